@@ -1,7 +1,9 @@
 #pragma once
 
 #include "QEN/hostlink/QenNet.h"
+#include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
@@ -9,7 +11,7 @@
 namespace fuzz {
 
 // The design the cross-probe fuzz programs light nets in: it holds the net "GND" and is
-// the active design while the object lives.
+// the active design, with the program's display colours, while the object lives.
 class CrossProbeDesign {
 public:
     CrossProbeDesign()
@@ -20,15 +22,24 @@ public:
         if (!nets.Add(gnd))
             delete gnd;
         design.nets = &nets;
+        design.layers = &layers;
         testsupport::SetActiveDesign(&design);
+        DisplayMgr::SetInstance(&display);
     }
-    ~CrossProbeDesign() { testsupport::SetActiveDesign(nullptr); }
+    ~CrossProbeDesign()
+    {
+        DisplayMgr::SetInstance(nullptr);
+        testsupport::SetActiveDesign(nullptr);
+    }
     CrossProbeDesign(const CrossProbeDesign&) = delete;
     CrossProbeDesign& operator=(const CrossProbeDesign&) = delete;
 
 private:
     NetMgr nets;
+    QenLayerMgr layers;
     testsupport::FakeDesign design;
+    // The colours highlights take.
+    DisplayMgr display;
 };
 
 }  // namespace fuzz

@@ -11,7 +11,13 @@
 namespace fuzz {
 namespace {
 
-void IgnoreFailedCheck(const char*, int) {}
+// A failed check of the program is a finding like a sanitizer report: the process ends
+// and the fuzzer keeps the input.
+[[noreturn]] void AbortOnFailedCheck(const char* path, int line)
+{
+    std::fprintf(stderr, "a check of the program failed at %s(%d)\n", path, line);
+    std::abort();
+}
 
 // Every box answers as if the user pressed its first button.
 class FirstButton : public platform::MessageBoxPresenter {
@@ -54,7 +60,7 @@ void Quiet()
 {
     static const bool done = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        SetAssertHandler(IgnoreFailedCheck);
+        SetAssertHandler(AbortOnFailedCheck);
         static FirstButton boxes;
         platform::SetMessageBoxPresenter(&boxes);
         return true;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-// What every fuzz program shares: a quiet process (failed checks and message boxes go
-// nowhere, so the fuzzer's output shows only what it finds) and scratch files for the
-// readers that take a path.
+// What every fuzz program shares: a quiet process (message boxes go nowhere, so the
+// fuzzer's output shows only what it finds; a failed check of the program aborts, like a
+// sanitizer report) and scratch files for the readers that take a path.
 namespace fuzz {
 
 // Call first in LLVMFuzzerTestOneInput; does its work once per process.

@@ -5,6 +5,8 @@
 #include "QEN/hostlink/QenComponent.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "fuzz/FuzzSupport.h"
+#include "testsupport/ActiveContextWriter.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
@@ -20,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // Records are read into the active design, as QEN reads them.
+    static testsupport::FakeDesign design;
+    testsupport::SetActiveDesign(&design);
     testsupport::MemoryStore store(kBlockSize, kBlockSize);
     for (std::size_t at = 0; at < size; at += kBlockSize) {
         const std::size_t n = std::min<std::size_t>(kBlockSize, size - at);

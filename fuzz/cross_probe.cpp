@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TopicMgr topics;
         QenHighlightTopicObj topic(topics);
         topic.Init();
-        topic.OnData(item, payload.data(), static_cast<int>(payload.size()));
+        // An empty payload arrives as an empty text, never as a null pointer.
+        const std::uint8_t* bytes = payload.empty() ? reinterpret_cast<const std::uint8_t*>("") : payload.data();
+        topic.OnData(item, bytes, static_cast<int>(payload.size()));
     }
     return 0;
 }

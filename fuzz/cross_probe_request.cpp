@@ -51,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TopicMgr topics;
         QenHighlightTopicObj topic(topics);
         topic.Init();
-        topics.AddTopic(&topic);
+        const bool added = topics.AddTopic(&topic);
         Bytes in(data, size);
         for (int calls = 0; !in.AtEnd() && calls < 64; ++calls) {
             const std::uint8_t event = in.Byte();
             platform::DdeCall call(kEvents[event % std::size(kEvents)]);
-            call.sameInstance = (event & 0x80) != 0;
+            // Only a connect can come from this instance itself; the platform never says so of
+            // a confirmation.
+            call.sameInstance = (event & 0x80) != 0 && call.event != platform::DdeEvent::ConnectConfirm;
             call.conversation = in.Byte();
             const std::uint8_t topicChoice = in.Byte();
             call.topic = topicChoice < 0xC0 ? std::string(kTopics[topicChoice % std::size(kTopics)]) : in.Text();
@@ -65,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             call.data = in.Text();
             topics.DdeCallback(call);
         }
-        topics.RemoveTopic(&topic);
+        if (added)
+            topics.RemoveTopic(&topic);
     }
     return 0;
 }

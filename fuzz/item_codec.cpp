@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
+    // Every reader takes a block only once its size holds the count word.
     ParameterBlock reply;
-    if (reply.Deserialize(data, static_cast<int>(size))) {
+    if (size >= 4 && reply.Deserialize(data, static_cast<int>(size))) {
         auto fromReply = std::make_unique<ItemRecord>();
         ReadItemParameter(reply, 19, fromReply.get());
     }

@@ -26,7 +26,8 @@ std::vector<unsigned char> Serialized(ParameterBlock& block)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
-    if (size > INT_MAX)
+    // Every reader takes a block only once its size holds the count word.
+    if (size > INT_MAX || size < 4)
         return 0;
     ParameterBlock block;
     if (!block.Deserialize(data, static_cast<int>(size)))

@@ -7,7 +7,7 @@
 //
 // Whatever the host answers, the load ends in one of two ways: it fails and says so, or
 // it succeeds and the design holds every component, room and net class the host served.
-// A failed check of the program aborts, like a sanitizer report.
+// A failed check of the program aborts, like a sanitizer report (fuzz::Quiet).
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostWalks.h"
@@ -48,12 +48,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-[[noreturn]] void AbortOnFailedCheck(const char* path, int line)
-{
-    std::fprintf(stderr, "qen_load: a check of the program failed at %s(%d)\n", path, line);
-    std::abort();
-}
 
 [[noreturn]] void Fault(const char* what)
 {
@@ -447,7 +441,6 @@ struct Program {
             if (mkdir(folder.c_str(), 0700) != 0 || setenv(name, folder.c_str(), 1) != 0)
                 Fault("the private folders cannot be made");
         }
-        SetAssertHandler(AbortOnFailedCheck);
         platform::SetMessageBoxPresenter(&boxes);
         fonts.UseFontFolder();
         AttrReg::Initialize();

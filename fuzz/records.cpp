@@ -46,9 +46,14 @@
 
 namespace {
 
+// A design's reader hands an object only a record of the object's own type.
 template <typename T>
 bool ReadInto(FileObj& store)
 {
+    if constexpr (requires { T::kRecordType; }) {
+        if (store.recordType != T::kRecordType)
+            return false;
+    }
     T object;
     return object.Read(&store);
 }
@@ -88,6 +93,11 @@ public:
         return 2;
     }
     CString GetGuidText() override { return CString(); }
+    // A design always has its workspace, which a title sheet's frame is made inside.
+    const GenRect* GetWorkspaceExtent() override { return &workspace; }
+
+private:
+    GenRect workspace = GenRect(0, 0, 100000000, 100000000);
 };
 
 // Details: a diagram whose picture comes from nowhere: only its records are read.
@@ -138,7 +148,8 @@ const Reader kReaders[] = {
     ReadInto<FieldMgr>,
     ReadNew<Net, 0>,
     ReadNew<NetClass, 0>,
-    ReadInto<ReadRoom>,
+    // A design's reader hands a room only its own record.
+    [](FileObj& store) { return store.recordType == Room::kRecordRoom && ReadInto<ReadRoom>(store); },
     ReadNew<Line, 0, 0>,
     ReadNew<VaskoArc, 0>,
     ReadInto<VaskoText>,

@@ -42,6 +42,8 @@ struct Connection {
         if (manager.OnMessage(zubprotocol::kAttach, forHost) == zubprotocol::kDone)
             id = platform::ReadLE32(view);
     }
+    // The topic leaves the manager before the manager goes, as a program's shutdown does.
+    ~Connection() { manager.Remove(&topic); }
 
     Topic topic;
     MmfMgr manager;

@@ -7,6 +7,7 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/TechnologyTemplate.h"
+#include "cmn/core/ConfigMgr.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <string>
@@ -59,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // The program's settings, as a start installs them: lengths show in their display unit.
+    static ConfigMgr config;
+    static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
+    static_cast<void>(configured);
     const std::string path = fuzz::ScratchFile("template.dtp", data, size);
     TechnologyTemplate tmpl;
     if (!tmpl.IsTechnologyTemplate(path) || !tmpl.Open(path, false))

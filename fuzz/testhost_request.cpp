@@ -55,6 +55,8 @@ struct Host {
             std::abort();
         connection = platform::ReadLE32(view);
     }
+    // The topic leaves the manager before the manager goes, as a program's shutdown does.
+    ~Host() { manager.Remove(&topic); }
 
     testsupport::HostDesign fixture;
     testsupport::HostDesign design;

@@ -2,21 +2,30 @@
 // suffix in each unit, a grid definition, and OLK's typed lengths.
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
+#include "cmn/core/ConfigMgr.h"
 #include "fuzz/FuzzSupport.h"
 #include "olk/OlkText.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
+    // The program's settings, as a start installs them: lengths show in their display unit.
+    static ConfigMgr config;
+    static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
+    static_cast<void>(configured);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     const std::string text(fuzz::Text(input.data, input.size));
-    const int unit = input.selector % 8;
+    // The units a length may be typed in; a typed value may also be a weight of copper.
+    static const int kLengthUnits[] = {kUnitMil, kUnitInch, kUnitMm, kUnitCm, kUnitApp,
+                                       kUnitMetre, kUnitMicrometre, kUnitNanometre};
+    const int unit = kLengthUnits[input.selector % std::size(kLengthUnits)];
     int appUnits = 0;
     static_cast<void>(ParseLength(text.c_str(), &appUnits, unit));
-    static_cast<void>(TextToAppUnits(text.c_str(), unit));
+    static_cast<void>(TextToAppUnits(text.c_str(), (input.selector & 0x20) != 0 ? kUnitOunce : unit));
     static_cast<void>(olk::ParseLength(text, (input.selector & 0x80) != 0));
 
     static GridMngr grids;

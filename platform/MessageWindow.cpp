@@ -198,8 +198,11 @@ bool MessageWindow::MakeRoomFor(int peer, bool full)
 {
     std::vector<SenderState> senders;
     senders.reserve(m_senders.size());
-    for (const auto& [fd, sender] : m_senders)
-        senders.push_back({fd, sender.peer, sender.id, sender.spoken, sender.lastFrame, sender.lastHeard});
+    for (const auto& [fd, sender] : m_senders) {
+        const DesignStanding standing = m_standing ? m_standing(sender.id) : DesignStanding {};
+        senders.push_back({fd, sender.peer, sender.id, sender.spoken, sender.lastFrame, sender.lastHeard,
+                           standing.holds, standing.opened || standing.holds});
+    }
     const RoomChoice choice = ChooseRoom(senders, peer, Now(), full);
     if (choice.kind == RoomChoice::kDrop)
         Drop(choice.link);

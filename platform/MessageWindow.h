@@ -37,6 +37,13 @@ public:
     using SenderGone = std::function<void(std::uint64_t sender)>;
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<std::uint64_t()>;
+    // What the server knows of a sender's designs: whether it holds one open now, and
+    // whether it ever opened one.
+    struct DesignStanding {
+        bool holds = false;
+        bool opened = false;
+    };
+    using StandingOf = std::function<DesignStanding(std::uint64_t sender)>;
 
     // Only messages `mappingMessage` with wParam `mappingCommand` may carry a mapping;
     // any other message that brings one is dropped, its mapping closed.
@@ -54,6 +61,9 @@ public:
     // The clock that tells how long a sender has been quiet; the system's steady clock
     // unless set.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // Tells the window which senders hold an open design: such a link is never the one
+    // that goes to make room (see ChooseRoom). Without it no sender holds one.
+    void SetDesignStanding(StandingOf standing) { m_standing = std::move(standing); }
     // Closes every sender's link, as if each sender had ended.
     void DropSenders();
 
@@ -99,6 +109,7 @@ private:
     Handler m_handler;
     SenderGone m_onGone;
     Clock m_clock;
+    StandingOf m_standing;
     int m_listen = -1;
     // A descriptor held back so a connection can be taken and closed at the limit.
     int m_reserve = -1;

@@ -12,20 +12,26 @@ RoomChoice Drop(const SenderState& sender)
 }
 
 // Whether a is idler than b: a link that never spoke before one that did, the earlier
-// connection first among those; else the one that spoke less recently.
+// connection first among those; else one that never opened a design before one that
+// did; else the one that spoke less recently.
 bool Idler(const SenderState& a, const SenderState& b)
 {
     if (a.spoken != b.spoken)
         return !a.spoken;
-    return a.spoken ? a.lastFrame < b.lastFrame : a.order < b.order;
+    if (!a.spoken)
+        return a.order < b.order;
+    if (a.openedDesign != b.openedDesign)
+        return !a.openedDesign;
+    return a.lastFrame < b.lastFrame;
 }
 
+// The idlest link that `keep` takes and that may go at all.
 template <typename Keep>
 const SenderState* IdlestWhere(const std::vector<SenderState>& senders, Keep keep)
 {
     const SenderState* idlest = nullptr;
     for (const SenderState& sender : senders) {
-        if (keep(sender) && (idlest == nullptr || Idler(sender, *idlest)))
+        if (!sender.holdsDesign && keep(sender) && (idlest == nullptr || Idler(sender, *idlest)))
             idlest = &sender;
     }
     return idlest;
@@ -52,12 +58,17 @@ RoomChoice ChooseRoom(const std::vector<SenderState>& senders, int peer, std::ui
     std::size_t most = 0;
     for (const auto& [process, count] : links)
         most = std::max(most, count);
-    const SenderState* idlest =
-        IdlestWhere(senders, [&links, most](const SenderState& s) { return links.at(s.peer) == most; });
-    if (idlest == nullptr)
-        return {RoomChoice::kRefuse, -1};
-    if (most >= own + 2 || now - std::min(now, idlest->lastHeard) >= kQuietMillis)
-        return Drop(*idlest);
+    // Of the links that may go, those that never opened a design are tried first; a link
+    // that did goes only when none of those may.
+    const auto quiet = [now](const SenderState& s) { return now - std::min(now, s.lastHeard) >= kQuietMillis; };
+    for (const bool opened : {false, true}) {
+        const SenderState* idlest = IdlestWhere(senders, [&links, most, opened, &quiet, busiest = most >= own + 2](
+                                                             const SenderState& s) {
+            return s.openedDesign == opened && links.at(s.peer) == most && (busiest || quiet(s));
+        });
+        if (idlest != nullptr)
+            return Drop(*idlest);
+    }
     return {RoomChoice::kRefuse, -1};
 }
 

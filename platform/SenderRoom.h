@@ -28,6 +28,10 @@ struct SenderState {
     bool spoken = false;
     std::uint64_t lastFrame = 0;
     std::uint64_t lastHeard = 0;
+    // Whether the sender holds an open design now, and whether it ever opened one on
+    // this link.
+    bool holdsDesign = false;
+    bool openedDesign = false;
 };
 
 struct RoomChoice {
@@ -42,6 +46,9 @@ struct RoomChoice {
 
 // How a connection from `peer` finds room among `senders` at `now`; `full` when none can
 // be added without dropping one (the table's limit aside, as at the descriptor limit).
+// A link that holds an open design never goes, however long it has been quiet: that is
+// a client between its load and its save. Wherever a link must go, one that never opened
+// a design goes before one that did.
 //  - Past its process's limit, its own process's link goes: the one that never spoke
 //    and came first, else the one that spoke least recently.
 //  - Below the table's limit, and not full, it fits.

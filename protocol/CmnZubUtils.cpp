@@ -238,11 +238,21 @@ using zubprotocol::ItemKindInfo;
 using zubprotocol::ItemMemberOffset;
 using zubprotocol::ItemMemberSize;
 
+namespace {
+
+// The item kind of a listed object type; kUnlistedType for any other.
+std::int32_t ListedItemKind(std::int32_t objectType)
+{
+    return objectType >= 0 && objectType <= zubprotocol::kHighestObjectType
+               ? zubprotocol::kKindOfObjectType[static_cast<std::size_t>(objectType)]
+               : zubprotocol::kUnlistedType;
+}
+
+}  // namespace
+
 std::int32_t ItemKindFromObjectType(std::int32_t objectType)
 {
-    const std::int32_t kind = objectType >= 0 && objectType <= zubprotocol::kHighestObjectType
-                                  ? zubprotocol::kKindOfObjectType[static_cast<std::size_t>(objectType)]
-                                  : zubprotocol::kUnlistedType;
+    const std::int32_t kind = ListedItemKind(objectType);
     if (kind != zubprotocol::kUnlistedType)
         return kind;
     GEN_FAIL();
@@ -253,7 +263,11 @@ bool UnpackItemRecord(const unsigned char* item, int length, ItemRecord* record)
 {
     if (item == nullptr || record == nullptr || length < 4)
         return false;
-    const std::int32_t kind = ItemKindFromObjectType(platform::ReadLE32Signed(item));
+    // A type the table does not list is the sender's fault, not this program's: the record
+    // is refused as one of no kind.
+    std::int32_t kind = ListedItemKind(platform::ReadLE32Signed(item));
+    if (kind == zubprotocol::kUnlistedType)
+        kind = ItemKindNone;
     const ItemKindInfo* info = FindItemKind(kind);
     if (info == nullptr || !info->travels) {
         record->kind = kind;

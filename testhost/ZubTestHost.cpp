@@ -174,6 +174,7 @@ bool ZubTestHost::Setup(platform::EventLoop& loop)
             return OnWindowMessage(message, wParam, lParam);
         });
     m_window->SetSenderGone([this](std::uint64_t sender) { m_manager->OnSenderGone(sender); });
+    m_window->SetDesignStanding([this](std::uint64_t sender) { return m_manager->StandingOf(sender); });
     return m_window->Register(m_className);
 }
 

@@ -242,6 +242,8 @@ bool QenApp::OpenIniFile()
     GEN_CHECK(iniFile != nullptr);
     // Its answer does not stop the program: without a file the defaults hold.
     const std::string directory = IniDirectory();
+    // A first start says what it made in one message once the key bindings are read.
+    iniFile->DeferCreatedMessage();
     iniFile->Open(kResourceSection, kAppName, false, directory.c_str());
     SetIniFile(iniFile.get());
     if (iniFile->IsOpen()) {
@@ -294,7 +296,9 @@ bool QenApp::InitInstance()
         return false;
     mainFrame = ownedFrame.get();
     AMainFrame::Set(mainFrame);
-    if (!mainFrame->LoadFrame(kWindowClass))
+    const bool framed = mainFrame->LoadFrame(kWindowClass);
+    iniFile->ReportCreated();
+    if (!framed)
         return false;
     // The frame's messages keep the design's rules and its constraints in step from now on,
     // and reach the tools and views of the active design.

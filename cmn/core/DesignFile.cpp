@@ -147,7 +147,9 @@ bool DesignFile::ReadCompressedBlock()
     const unsigned length = platform::ReadLE16(header + 6);
     if (std::memcmp(header, expected, sizeof expected) != 0 || length > static_cast<unsigned>(blockSize))
         return false;
-    if (!GEN_CHECK(std::fread(g_compressedIn, 1, length, file) == length))
+    // A file cut short or a block that does not expand to a whole block is a bad file,
+    // not a fault of the program.
+    if (std::fread(g_compressedIn, 1, length, file) != length)
         return false;
 
     DecompressState state;
@@ -156,7 +158,7 @@ bool DesignFile::ReadCompressedBlock()
     state.output = blockBuffer;
     state.outputRemaining = blockSize;
     const unsigned result = platform::explode(ReadCallback, WriteCallback, g_workBuffer, &state);
-    return GEN_CHECK(result == platform::kCmpNoError && !state.overflowed && state.outputPosition == blockSize);
+    return result == platform::kCmpNoError && !state.overflowed && state.outputPosition == blockSize;
 }
 
 bool DesignFile::WriteBlock()

@@ -95,10 +95,13 @@ bool ReadInt32(const char* text, std::int32_t* out)
     return true;
 }
 
+// The settings file when it is open. One that could not be opened (a folder in its place,
+// a file that cannot be written) was said when it was opened: the program runs on with
+// the defaults and saves nothing.
 IniFile* OpenIniFile()
 {
     IniFile* ini = GetIniFile();
-    if (!GEN_CHECK(ini != nullptr && ini->IsOpen()))
+    if (!GEN_CHECK(ini != nullptr) || !ini->IsOpen())
         return nullptr;
     return ini;
 }
@@ -457,8 +460,11 @@ CString Environment::RecentFileKey(int index)
 void Environment::LoadSettings()
 {
     IniFile* ini = OpenIniFile();
-    if (!ini)
+    if (!ini) {
+        if (grids.empty())
+            SetCurrentGrid(kDefaultGrid);
         return;
+    }
 
     grids.clear();
     char buffer[kGridTextSize];

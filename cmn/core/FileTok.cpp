@@ -393,7 +393,8 @@ bool FileTok::ReadQuotedString(char* buffer, int size)
         pendingTokens.Pop();
         char* next = FirstToken();
         buffer[copied] = '\0';
-        if (!GEN_CHECK(next))
+        // The file ends inside the quotes: a text that is never closed.
+        if (!next)
             return false;
         at = next;
         textStart = next;

@@ -22,7 +22,6 @@ constexpr int kPathSize = 260;
 constexpr int kValueSize = 80;
 constexpr int kKeySize = 256;
 constexpr int kListingStep = 1024;
-constexpr int kMsgNoIniFile = 5377;
 constexpr int kMsgNoIniFileHint = 5378;
 constexpr int kMsgReadOnly = 5386;
 constexpr int kMsgNoSave = 5101;
@@ -34,7 +33,6 @@ constexpr int kMsgMoreIgnored = 5463;
 constexpr int kMsgCannotSave = 5464;
 // The notes a start-up message lists before it only counts the rest.
 constexpr std::size_t kListedNotes = 10;
-constexpr std::size_t kQuotedText = 40;
 
 IniFile* g_iniFile = nullptr;
 
@@ -80,24 +78,12 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
 }
 
-// A text of the file as a message quotes it: control bytes shown as '?', cut short.
-std::string Quoted(const std::string& text)
-{
-    std::string shown = text.substr(0, kQuotedText);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    if (text.size() > kQuotedText)
-        shown += "...";
-    return shown;
-}
-
 std::string Formatted(int id, ...)
 {
-    char format[kKeySize] = "";
+    char format[kMessageTextSize] = "";
     if (!GEN_CHECK(platform::LoadString(id, format, sizeof format)))
         return {};
-    char text[kKeySize * 2];
+    char text[kMessageTextSize];
     va_list args;
     va_start(args, id);
     platform::FormatInto(text, sizeof text, format, args);
@@ -173,21 +159,17 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             break;
         }
     }
+    // A file made here is said in one message once it is in use (see ReportCreated).
+    bool created = false;
     if (path.empty()) {
-        if (!quiet) {
-            char hint[kPathSize] = "";
-            GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
-            WarningBox(kButtonsOk, kMsgNoIniFile, nullptr, appName, appName, hint);
-        }
         for (const std::string& candidate : {profilePath, InDirectory(platform::ModuleDirectory(), fileName),
                                              InDirectory(current, fileName)}) {
             if (CreateEmpty(candidate)) {
                 path = candidate;
+                created = true;
                 break;
             }
         }
-        if (!path.empty() && !quiet)
-            InfoBox(kButtonsOk, kMsgIniCreated, nullptr, platform::ShownPath(path).c_str());
     }
     // A file that cannot be read, a folder in its place among others, is not used, and
     // the message gives the system's reason.
@@ -199,7 +181,10 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             m_appName = name;
             m_section = name;
             for (const platform::UnusableProfileLine& line : unusable)
-                m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, Quoted(line.text).c_str()));
+                m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, QuotedFileText(line.text).c_str()));
+            m_createdPending = created && !quiet;
+            if (m_createdPending && !m_deferCreated)
+                ReportCreated();
             return true;
         }
         if (!quiet)
@@ -214,6 +199,18 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
     }
     Close();
     return false;
+}
+
+bool IniFile::ReportCreated(const std::string& more)
+{
+    if (!m_createdPending)
+        return false;
+    m_createdPending = false;
+    char hint[kPathSize] = "";
+    GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
+    InfoBox(kButtonsOk, kMsgIniCreated, nullptr, m_appName.c_str(), platform::ShownPath(m_path).c_str(), hint,
+            more.c_str());
+    return true;
 }
 
 bool IniFile::Init(const char* path, const char* section, const char* appName)
@@ -393,7 +390,7 @@ void IniFile::NoteUnreadable(const char* key, const char* value) const
     int line = platform::ProfileKeyLine(m_section.c_str(), key, m_path);
     if (line == 0 && !m_fallbackSection.empty())
         line = platform::ProfileKeyLine(m_fallbackSection.c_str(), key, m_path);
-    m_ignored.push_back(Formatted(kMsgUnreadableValue, line, Quoted(value).c_str(), key));
+    m_ignored.push_back(Formatted(kMsgUnreadableValue, line, QuotedFileText(value).c_str(), key));
 }
 
 void IniFile::NoteUnreadable(unsigned keyId, const char* value) const
@@ -405,13 +402,11 @@ bool IniFile::ReportIgnored()
 {
     if (m_ignored.empty())
         return false;
-    std::string notes;
-    for (std::size_t i = 0; i < m_ignored.size() && i < kListedNotes; ++i)
-        notes += "\n" + m_ignored[i];
-    if (m_ignored.size() > kListedNotes)
-        notes += "\n" + Formatted(kMsgMoreIgnored, static_cast<int>(m_ignored.size() - kListedNotes));
+    const std::string shown = platform::ShownPath(m_path);
+    const std::string notes = ListedNotes(m_ignored, kListedNotes, kMsgMoreIgnored,
+                                          MessageRoomAfter(Formatted(kMsgIgnoredHeading, shown.c_str(), "")));
     m_ignored.clear();
-    WarningBox(kButtonsOk, kMsgIgnoredHeading, nullptr, platform::ShownPath(m_path).c_str(), notes.c_str());
+    WarningBox(kButtonsOk, kMsgIgnoredHeading, nullptr, shown.c_str(), notes.c_str());
     return true;
 }
 

@@ -18,8 +18,16 @@ public:
 
     // Finds, creates or refuses the file; `quiet` shows no message. Without a WIN.INI
     // path the file is first looked for (and made) in `defaultDirectory`, when given,
-    // else in the current directory.
+    // else in the current directory. A file it made is said in one information message,
+    // at once or, after DeferCreatedMessage, when ReportCreated is called.
     bool Open(const char* vendorSection, const char* appName, bool quiet, const char* defaultDirectory = nullptr);
+    // The message that the file was made waits for ReportCreated, so that what else a first
+    // start makes can be said in the same message.
+    void DeferCreatedMessage() { m_deferCreated = true; }
+    bool CreatedMessagePending() const { return m_createdPending; }
+    // Shows the waiting message that the file was made, with `more` (lines of its own,
+    // each starting with "\n") at its end; false when none waits. It is shown once.
+    bool ReportCreated(const std::string& more = std::string());
     bool Init(const char* path, const char* section, const char* appName);
     bool IsOpen() const { return !m_appName.empty(); }
 
@@ -82,6 +90,8 @@ private:
     mutable std::vector<std::string> m_ignored;
     mutable std::set<std::string> m_notedKeys;
     std::string m_saveFailure;
+    bool m_deferCreated = false;
+    bool m_createdPending = false;
 };
 
 // The one INI file of the run (set up by the program's start-up); null before.

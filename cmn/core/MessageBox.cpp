@@ -239,6 +239,50 @@ int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platfor
     return ErrorBoxText(buttons, errorNumber, text, owner);
 }
 
+std::string QuotedFileText(const std::string& text)
+{
+    std::string shown = text.substr(0, kQuotedFileText);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    if (text.size() > kQuotedFileText)
+        shown += "...";
+    return shown;
+}
+
+std::string ListedNotes(const std::vector<std::string>& notes, std::size_t listed, int moreId, std::size_t room)
+{
+    const auto moreLine = [moreId](std::size_t count) {
+        char format[kMessageTextSize] = "";
+        GEN_CHECK(platform::LoadString(moreId, format, sizeof format));
+        char text[kMessageTextSize] = "";
+        platform::FormatInto(text, sizeof text, format, static_cast<int>(count));
+        return "\n" + std::string(text);
+    };
+    // Room is kept for the closing line whenever a note might be left out.
+    const std::size_t closing = moreLine(notes.size()).size();
+    std::string lines;
+    std::size_t shown = 0;
+    for (const std::string& note : notes) {
+        if (shown == listed)
+            break;
+        const bool last = shown + 1 == notes.size();
+        if (lines.size() + 1 + note.size() + (last ? 0 : closing) > room)
+            break;
+        lines += '\n' + note;
+        ++shown;
+    }
+    if (shown < notes.size() && lines.size() + closing <= room)
+        lines += moreLine(notes.size() - shown);
+    return lines;
+}
+
+std::size_t MessageRoomAfter(const std::string& text)
+{
+    const std::size_t whole = static_cast<std::size_t>(kMessageTextSize) - 1;
+    return text.size() < whole ? whole - text.size() : 0;
+}
+
 bool BeginMessageLog(const char* path)
 {
     if (g_log.depth > 0) {

@@ -2,6 +2,10 @@
 
 #include "platform/Window.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 // Message boxes by string id: information, warning and error messages whose texts
 // and captions come from the string table, with printf-style arguments. While a
 // message log is open (a macro's batch mode) every box is written to the log instead
@@ -42,6 +46,19 @@ int ErrorBoxIds(int buttons, platform::WindowHandle owner, int messageId, int ex
 int ErrorBoxText(int buttons, int errorNumber, const char* text, platform::WindowHandle owner);
 int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platform::WindowHandle owner, ...)
     __attribute__((format(printf, 2, 5)));
+
+// Messages that tell what a file held that was ignored quote the file's bytes and list
+// one note a line; both are kept short enough that the message stays whole.
+// The file's text as a message quotes it: control bytes shown as '?', cut to
+// kQuotedFileText characters followed by "..." when it is longer.
+constexpr std::size_t kQuotedFileText = 40;
+std::string QuotedFileText(const std::string& text);
+// The notes, each on a line of its own ("\n" before it), at most `listed` of them and no
+// more than keep the lines within `room` characters; the text `moreId` ("... and %d
+// more.") with the count of the rest ends the lines when some were left out.
+std::string ListedNotes(const std::vector<std::string>& notes, std::size_t listed, int moreId, std::size_t room);
+// The room a message text leaves for further lines once `text` is in it.
+std::size_t MessageRoomAfter(const std::string& text);
 
 // Opens the message log (nested: an inner call only counts, answers false and needs
 // its own EndMessageLog). A log that cannot be opened shows error 5017.

@@ -170,6 +170,7 @@ int MmfMgr::Attach(platform::MappingHandle mapping)
     }
     entry->connectionId = NewConnectionId();
     entry->sender = platform::MessageWindow::CurrentSender();
+    m_attachedBy.insert(entry->sender);
     platform::WriteLE32(view, entry->connectionId);
     return kDone;
 }
@@ -212,9 +213,24 @@ int MmfMgr::Request(std::uint32_t id)
 
 void MmfMgr::OnSenderGone(std::uint64_t sender)
 {
+    m_attachedBy.erase(sender);
     for (int i = 0; i < GetCount(); ++i) {
         Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->sender == sender && entry->view != nullptr)
             Release(*entry);
     }
+}
+
+platform::MessageWindow::DesignStanding MmfMgr::StandingOf(std::uint64_t sender) const
+{
+    platform::MessageWindow::DesignStanding standing;
+    if (sender == 0)
+        return standing;
+    for (int i = 0; i < GetCount(); ++i) {
+        const Entry* entry = ItemAt<Entry>(i);
+        if (entry != nullptr && entry->sender == sender && entry->view != nullptr)
+            standing.holds = true;
+    }
+    standing.opened = standing.holds || m_attachedBy.count(sender) != 0;
+    return standing;
 }

@@ -2,9 +2,11 @@
 
 #include "cmn/core/VaskoArray.h"
 #include "protocol/ZubRequestView.h"
+#include "platform/MessageWindow.h"
 #include "platform/SharedMapping.h"
 
 #include <cstdint>
+#include <set>
 
 class MmfObj;
 
@@ -39,6 +41,9 @@ public:
     Entry* FindById(std::uint32_t id);
     // A sender's link has closed: its connections are released as if it had detached.
     void OnSenderGone(std::uint64_t sender);
+    // Whether the sender holds a connection to a topic (an open design) now, and whether it
+    // ever attached one on its link: the window keeps such links when it makes room.
+    platform::MessageWindow::DesignStanding StandingOf(std::uint64_t sender) const;
 
 private:
     // The collection's own Add and Remove of raw entries stay inside the manager.
@@ -57,4 +62,6 @@ private:
     // buffers of its own.
     zubprotocol::Request m_request;
     bool m_handlingRequest = false;
+    // The senders that attached a connection, until their links close.
+    std::set<std::uint64_t> m_attachedBy;
 };

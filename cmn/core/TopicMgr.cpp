@@ -198,7 +198,8 @@ platform::DdeReply TopicMgr::DdeCallback(const platform::DdeCall& call)
     using platform::DdeEvent;
     const std::string topic = Bounded(call.topic);
     const std::string item = Bounded(call.item);
-    Entry* entry = topic.empty() ? nullptr : FindEntry(topic.c_str());
+    // A partner's topic that is empty as a text (it may start with a NUL) names no topic.
+    Entry* entry = topic.c_str()[0] == '\0' ? nullptr : FindEntry(topic.c_str());
     platform::DdeReply reply;
     switch (call.event) {
     case DdeEvent::Connect:

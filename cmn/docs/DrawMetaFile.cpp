@@ -801,7 +801,7 @@ bool DrawMetaFile::Read(FileObj* store)
     if (!store->ReadRecord(kRecordDrawObj) || !DrawObj::Read(store))
         return false;
     // Counts that disagree would make the picture from bytes that were never read.
-    if (!GEN_CHECK(byteCount >= 0 && wordCount == static_cast<int>((static_cast<std::int64_t>(byteCount) + 3) / 4)))
+    if (byteCount < 0 || wordCount != static_cast<int>((static_cast<std::int64_t>(byteCount) + 3) / 4))
         return false;
     if (!ReadWords(store, byteCount, wordCount))
         return false;

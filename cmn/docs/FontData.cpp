@@ -203,11 +203,12 @@ bool FontData::LoadKanji(FileBuffer& file, const char* path)
     widths = std::make_unique<std::uint8_t[]>(kKanjiGlyphs);
     strokeCounts = std::make_unique<std::uint8_t[]>(kKanjiGlyphs);
 
-    if (!GEN_CHECK(file.Read(&version, 1)) || !GEN_CHECK(version == kKanjiVersion))
+    // A file cut short or of another version is a bad font, not a fault of the program.
+    if (!file.Read(&version, 1) || version != kKanjiVersion)
         return false;
     std::vector<std::uint8_t> positions(4 * kKanjiGlyphs);
-    if (!GEN_CHECK(file.Read(keptBlock, sizeof keptBlock)) || !GEN_CHECK(file.Read(positions.data(), 4 * kKanjiGlyphs)) ||
-        !GEN_CHECK(file.Read(widths.get(), kKanjiGlyphs)) || !GEN_CHECK(file.Read(strokeCounts.get(), kKanjiGlyphs)))
+    if (!file.Read(keptBlock, sizeof keptBlock) || !file.Read(positions.data(), 4 * kKanjiGlyphs) ||
+        !file.Read(widths.get(), kKanjiGlyphs) || !file.Read(strokeCounts.get(), kKanjiGlyphs))
         return false;
     for (int i = 0; i < kKanjiGlyphs; ++i)
         glyphPositions[i] = platform::ReadLE32Signed(&positions[static_cast<std::size_t>(4 * i)]);
@@ -231,7 +232,8 @@ const FontData::Stroke* FontData::ReadKanjiStrokes(int index, Stroke* buffer, in
     if (count == 0 || glyphPositions[index] <= 0)
         return nullptr;
     std::uint8_t bytes[kMaxStrokes * kStrokeEntrySize];
-    if (!GEN_CHECK(glyphFile->ReadAt(bytes, count * kStrokeEntrySize, glyphPositions[index])))
+    // A glyph that lies past the end of the file is a damaged font: it has no strokes.
+    if (!glyphFile->ReadAt(bytes, count * kStrokeEntrySize, glyphPositions[index]))
         return nullptr;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* entry = bytes + kStrokeEntrySize * i;

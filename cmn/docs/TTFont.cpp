@@ -433,6 +433,9 @@ bool TTFont::Read(FileObj* store)
         if (!store->ReadByte(&storedItalic))
             storedItalic = 0;
     }
+    // A font without a face name is a damaged record.
+    if (face[0] == '\0')
+        return false;
     if (!Define(face, type, cellHeight, storedStrokeWidth, storedWeight, storedItalic))
         return false;
     if (PayloadRemains(store)) {

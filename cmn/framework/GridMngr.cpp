@@ -396,9 +396,8 @@ bool GridMngr::ParseGridText(const char* text, GridDefinition** out, int unit)
 {
     if (!GEN_CHECK(text != nullptr && out != nullptr && *out == nullptr))
         return false;
-    const std::size_t length = std::strlen(text);
-    GEN_CHECK(length <= kMaxGridText);
-    if (length > kMaxGridText)
+    // An overlong text, typed or read from a file, is refused like any other bad one.
+    if (std::strlen(text) > kMaxGridText)
         return false;
     auto* definition = new GridDefinition;
     *out = definition;

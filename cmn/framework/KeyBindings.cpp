@@ -52,6 +52,7 @@ constexpr int kKeyFileCharacters = 5471;
 constexpr int kKeyFileSyntax = 5472;
 constexpr int kKeyFileBadKey = 5473;
 constexpr int kKeyFileMore = 5474;
+constexpr int kKeyFileMadeWithSettings = 5475;
 // The problems the key file's one message lists before it only counts the rest.
 constexpr std::size_t kListedProblems = 10;
 
@@ -89,7 +90,7 @@ std::string Text(int id)
 std::string FormatText(int id, ...)
 {
     const std::string format = Text(id);
-    char text[512];
+    char text[kMessageTextSize];
     va_list args;
     va_start(args, id);
     platform::FormatInto(text, sizeof text, format.c_str(), args);
@@ -98,24 +99,19 @@ std::string FormatText(int id, ...)
 }
 
 // The lines of the key file's message of what it held that was ignored.
-std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems)
+std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems, std::size_t room)
 {
-    std::string list;
+    std::vector<std::string> notes;
     for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i) {
         const MacroPlayer::Problem& problem = problems[i];
-        std::string text = problem.text;
-        if (problem.kind == MacroPlayer::Problem::kBadCharacters)
-            std::replace_if(
-                text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
-                '?');
         const int id = problem.kind == MacroPlayer::Problem::kBadCharacters ? kKeyFileCharacters
                        : problem.kind == MacroPlayer::Problem::kSyntaxError ? kKeyFileSyntax
                                                                              : kKeyFileBadKey;
-        list += '\n' + FormatText(id, problem.line, text.c_str());
+        notes.push_back(FormatText(id, problem.line, QuotedFileText(problem.text).c_str()));
     }
-    if (problems.size() > kListedProblems)
-        list += '\n' + FormatText(kKeyFileMore, static_cast<int>(problems.size() - kListedProblems));
-    return list;
+    // Those past the listed ones are counted, not formatted.
+    notes.resize(problems.size());
+    return ListedNotes(notes, kListedProblems, kKeyFileMore, room);
 }
 
 bool StartsWithNoCase(const char* text, const std::string& prefix)
@@ -331,8 +327,14 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         m_changed = false;
         return;
     }
-    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
-               UnreadableReason(m_path).c_str());
+    // On a first start the settings file was just made too: one message says both.
+    platform::FileStatus status;
+    IniFile* ini = GetIniFile();
+    if (ini && ini->CreatedMessagePending() && !platform::GetFileStatus(m_path, &status))
+        ini->ReportCreated(FormatText(kKeyFileMadeWithSettings, platform::ShownPath(m_path).c_str()));
+    else
+        WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
+                   UnreadableReason(m_path).c_str());
     if (m_frame)
         m_frame->InstallDefaultKeyBindings(*this);
     m_changed = true;
@@ -349,8 +351,12 @@ bool KeybdMgr::ReadKeyFile()
     std::vector<MacroPlayer::Problem> problems;
     player.GatherProblems(&problems);
     keyfileparse(player, *this);
-    if (!problems.empty())
-        ErrorBox(kButtonsOk, kKeyFileIgnored, nullptr, platform::ShownPath(m_path).c_str(), ProblemList(problems).c_str());
+    if (!problems.empty()) {
+        const std::string shown = platform::ShownPath(m_path);
+        const std::string list =
+            ProblemList(problems, MessageRoomAfter(FormatText(kKeyFileIgnored, shown.c_str(), "")));
+        ErrorBox(kButtonsOk, kKeyFileIgnored, nullptr, shown.c_str(), list.c_str());
+    }
     return true;
 }
 

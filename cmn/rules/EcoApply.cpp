@@ -72,9 +72,10 @@ Net* FindNet(const char* name)
     return GEN_CHECK(nets != nullptr) && name ? nets->FindByName(name) : nullptr;
 }
 
+// A name the file gives; an empty one names nothing and is refused as such.
 bool Present(const char* text)
 {
-    return GEN_CHECK(text != nullptr) && GEN_CHECK(*text != '\0');
+    return GEN_CHECK(text != nullptr) && *text != '\0';
 }
 
 // The long form's texts, or the short form's empty texts and plain type.

@@ -530,7 +530,7 @@ bool Variant::Read(FileObj* file)
         if (!ReadString(file, &excluded))
             return false;
         // An empty entry would break the excluded list's invariant: the file is damaged.
-        if (!GEN_CHECK(!excluded.IsEmpty()))
+        if (excluded.IsEmpty())
             return false;
         m_excluded.push_back(excluded);
     }

@@ -295,6 +295,10 @@ bool VariantsMgr::Read(FileObj* file)
         auto variant = std::make_unique<Variant>();
         if (!variant->Read(file))
             return false;
+        // A variant without a name or with the name of an earlier one is dropped: the
+        // file's fault, not the program's.
+        if (variant->GetName().IsEmpty() || Find(variant->GetName().GetString()) >= 0)
+            continue;
         AddVariantObject(std::move(variant));
     }
     return true;

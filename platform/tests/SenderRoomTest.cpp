@@ -45,6 +45,16 @@ public:
         at->lastHeard = now;
         return true;
     }
+    // The link of `peer` opens a design and holds it, or closes it.
+    void Hold(int peer, bool holds)
+    {
+        for (SenderState& sender : senders) {
+            if (sender.peer == peer) {
+                sender.holdsDesign = holds;
+                sender.openedDesign = true;
+            }
+        }
+    }
     bool Linked(int peer) const
     {
         return std::any_of(senders.begin(), senders.end(), [peer](const SenderState& s) { return s.peer == peer; });
@@ -92,6 +102,52 @@ TEST(SenderRoom, TheFirstClientKeepsItsLinkThroughAFloodOfSpeakingProcesses)
     }
 }
 
+// A client that loaded a design and holds it open goes quiet (its user edits for ten
+// minutes) while one-link processes flood the window, each speaking once and then only
+// now and then: the client is never the link that goes. Of the flood, a link that once
+// opened a design stays while quiet links that never did go.
+TEST(SenderRoom, AClientThatHoldsADesignKeepsItsLinkWhileItIsQuiet)
+{
+    for (const int processes : {32, 40, 70}) {
+        Table table;
+        const int client = 100;
+        ASSERT_TRUE(table.Connect(client));
+        ASSERT_TRUE(table.Speak(client));
+        table.Hold(client, true);
+        // A tool that opened a design once and closed it again.
+        const int tool = 101;
+        ASSERT_TRUE(table.Connect(tool));
+        ASSERT_TRUE(table.Speak(tool));
+        table.Hold(tool, false);
+        int taken = 0;
+        for (int i = 0; i < processes; ++i) {
+            // Every newcomer comes after a quiet minute and a half of everybody else.
+            table.now += 90000;
+            const int peer = 1000 + i;
+            if (table.Connect(peer) && table.Speak(peer))
+                ++taken;
+            ASSERT_TRUE(table.Linked(client)) << processes << " processes, after " << i;
+            ASSERT_TRUE(table.Linked(tool)) << processes << " processes, after " << i;
+        }
+        // Every newcomer found room: once the table was full, the idlest flood link went.
+        EXPECT_EQ(taken, processes) << processes;
+        EXPECT_EQ(table.senders.size(), std::min<std::size_t>(processes + 2, platform::kMaxSenders)) << processes;
+    }
+    // Once it closes its design it is like any other link: quiet for a minute, it goes
+    // before a flood link that never opened one.
+    Table table;
+    ASSERT_TRUE(table.Connect(100));
+    ASSERT_TRUE(table.Speak(100));
+    table.Hold(100, true);
+    for (int i = 1; i < static_cast<int>(platform::kMaxSenders); ++i)
+        ASSERT_TRUE(table.Connect(1000 + i) && table.Speak(1000 + i));
+    table.now += 10 * kMinute;
+    table.Hold(100, false);
+    ASSERT_TRUE(table.Connect(2000));
+    EXPECT_TRUE(table.Linked(100));
+    EXPECT_FALSE(table.Linked(1001));
+}
+
 // Rows of a full table and the link that goes for a newcomer of process 9.
 TEST(SenderRoom, TheLinkThatGoesIsTheIdlestOfTheBusiestOrOneQuietForAMinute)
 {
@@ -100,6 +156,8 @@ TEST(SenderRoom, TheLinkThatGoesIsTheIdlestOfTheBusiestOrOneQuietForAMinute)
         bool spoken;
         std::uint64_t lastFrame;
         std::uint64_t lastHeard;
+        bool holds = false;
+        bool opened = false;
     };
     struct Case {
         const char* what;
@@ -133,6 +191,21 @@ TEST(SenderRoom, TheLinkThatGoesIsTheIdlestOfTheBusiestOrOneQuietForAMinute)
          equals({{30, {40, true, 300, 5099}}, {31, {40, true, 301, 5099}}, {4, {40, true, 299, 5099}}}), 5100,
          RoomChoice::kDrop, 4},
         {"two processes of sixteen: the idlest of all their links", twoFloods, 5100, RoomChoice::kDrop, 31},
+        {"a link that holds a design stays however long it is quiet", equals({{7, {17, true, 1, 40, true, true}}}),
+         40 + kMinute, RoomChoice::kRefuse, -1},
+        {"past it, the next quiet one goes", equals({{7, {17, true, 1, 40, true, true}}, {9, {19, true, 2, 40}}}),
+         40 + kMinute, RoomChoice::kDrop, 9},
+        {"a quiet link that never opened a design goes before an idler one that did",
+         equals({{3, {13, true, 1, 20, false, true}}, {9, {19, true, 2, 40}}}), 40 + kMinute, RoomChoice::kDrop, 9},
+        {"with only links that opened one quiet, the idlest of them goes",
+         equals({{3, {13, true, 2, 20, false, true}}, {9, {19, true, 1, 40, false, true}}}), 40 + kMinute,
+         RoomChoice::kDrop, 9},
+        {"a busy process gives up a link that never opened a design first",
+         equals({{30, {40, true, 300, 5099}}, {31, {40, true, 301, 5099}}, {4, {40, true, 299, 5099, false, true}}}),
+         5100, RoomChoice::kDrop, 30},
+        {"but never the one that holds a design",
+         equals({{30, {40, true, 300, 5099}}, {31, {40, true, 301, 5099}}, {4, {40, true, 299, 5099, true, true}}}),
+         5100, RoomChoice::kDrop, 30},
     };
     for (const Case& c : cases) {
         std::vector<SenderState> senders;
@@ -144,6 +217,8 @@ TEST(SenderRoom, TheLinkThatGoesIsTheIdlestOfTheBusiestOrOneQuietForAMinute)
             s.spoken = c.links[i].spoken;
             s.lastFrame = c.links[i].lastFrame;
             s.lastHeard = c.links[i].lastHeard;
+            s.holdsDesign = c.links[i].holds;
+            s.openedDesign = c.links[i].opened;
             senders.push_back(s);
         }
         const RoomChoice choice = ChooseRoom(senders, 9, c.now, false);
@@ -174,6 +249,14 @@ TEST(SenderRoom, LimitsOfTheProcessAndOfTheDescriptors)
     const RoomChoice own = ChooseRoom(senders, 7, 1000, false);
     EXPECT_EQ(own.kind, RoomChoice::kDrop);
     EXPECT_EQ(own.link, 15);
+    // Its idlest holds a design: the next idlest goes for it; with all holding, it is turned away.
+    senders[15].holdsDesign = true;
+    EXPECT_EQ(ChooseRoom(senders, 7, 1000, false).link, 14);
+    for (SenderState& s : senders)
+        s.holdsDesign = true;
+    EXPECT_EQ(ChooseRoom(senders, 7, 1000, false).kind, RoomChoice::kRefuse);
+    for (SenderState& s : senders)
+        s.holdsDesign = false;
     // No descriptor left: another process's first link takes the place of the busy
     // process's idlest, though every one of its links is speaking.
     const RoomChoice other = ChooseRoom(senders, 8, 1000, true);

@@ -178,7 +178,11 @@ TEST(WindowLink, FramesOutsideTheProtocolDropTheLinkAndCloseWhatTheyBrought)
 // A window served by a poll loop the test turns itself, one step at a time.
 struct SteppedWindow {
     explicit SteppedWindow(const char* className)
-        : window(loop, 0xC001, 1, [](std::uint32_t, std::uintptr_t, std::intptr_t lParam) { return lParam; }),
+        : window(loop, 0xC001, 1,
+                 [this](std::uint32_t, std::uintptr_t, std::intptr_t lParam) {
+                     lastSender = platform::MessageWindow::CurrentSender();
+                     return lParam;
+                 }),
           path(platform::WindowClassSocketPath(className))
     {
         registered = window.Register(className);
@@ -196,6 +200,8 @@ struct SteppedWindow {
     platform::MessageWindow window;
     std::string path;
     bool registered = false;
+    // The sender of the message answered last.
+    std::uint64_t lastSender = 0;
 };
 
 bool SendFrame(int fd, std::int64_t lParam)
@@ -452,6 +458,72 @@ TEST(MessageWindow, AFloodOfOneLinkProcessesLeavesTheFirstClientServed)
         close(release[0]);
         close(client);
     }
+    alarm(0);
+}
+
+// A client that holds an open design is quiet for ten minutes (its user edits what it
+// loaded) while more one-link processes than the window takes come, each speaking once, a
+// minute and a half apart: every newcomer finds room, but never in the client's place, and
+// the client's next message is answered.
+TEST(MessageWindow, AClientThatHoldsADesignKeepsItsLinkThroughAFloodWhileItIsQuiet)
+{
+    alarm(120);
+    constexpr int kProcesses = static_cast<int>(platform::MessageWindow::kMaxSenders) + 2;
+    SteppedWindow host("Holding Flood Window");
+    ASSERT_TRUE(host.registered);
+    std::uint64_t now = 1000;
+    host.window.SetClock([&now] { return now; });
+    std::uint64_t holder = 0;
+    host.window.SetDesignStanding([&holder](std::uint64_t sender) {
+        return platform::MessageWindow::DesignStanding {sender == holder, sender == holder};
+    });
+    const int client = platform::ConnectSameUser(host.path);
+    ASSERT_TRUE(SendFrame(client, 1));
+    ASSERT_TRUE(host.Settle());
+    ASSERT_EQ(ReadAnswer(client), 1);
+    holder = host.lastSender;
+    ASSERT_NE(holder, 0u);
+    now += 10 * 60000;
+
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> children;
+    int served = 0;
+    for (int i = 0; i < kProcesses; ++i) {
+        now += 90000;
+        int sent[2];
+        ASSERT_EQ(pipe(sent), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(sent[0]);
+            close(release[1]);
+            const int fd = platform::ConnectSameUser(host.path);
+            const bool spoke = fd >= 0 && SendFrame(fd, 100 + i);
+            char byte = 1;
+            (void)!write(sent[1], &byte, 1);
+            (void)!read(release[0], &byte, 1);
+            _exit(spoke && ReadAnswer(fd) == 100 + i ? 0 : 1);
+        }
+        children.push_back(child);
+        close(sent[1]);
+        char byte = 0;
+        ASSERT_EQ(read(sent[0], &byte, 1), 1);
+        close(sent[0]);
+        ASSERT_TRUE(host.Settle());
+    }
+    close(release[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        served += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_EQ(served, kProcesses) << "each newcomer took the place of a quiet flood link";
+    ASSERT_TRUE(SendFrame(client, 2));
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(ReadAnswer(client), 2) << "the client that holds a design was dropped";
+    close(release[0]);
+    close(client);
     alarm(0);
 }
 

@@ -115,7 +115,8 @@ TEST(UnpackItemRecord, KindsWithoutAWireFormKeepOnlyTheirKindWord)
         std::int32_t kind;
         int reports;
     };
-    const Case cases[] = {{19, 19, 0}, {27, 27, 0}, {28, 28, 0}, {70, 70, 0}, {0, -1, 0}, {10, -1, 1}, {901, -1, 1}};
+    // Types the table does not list come from the other process: refused, never reported.
+    const Case cases[] = {{19, 19, 0}, {27, 27, 0}, {28, 28, 0}, {70, 70, 0}, {0, -1, 0}, {10, -1, 0}, {901, -1, 0}};
     for (const Case& c : cases) {
         const Bytes item = WireItem(c.objectType, bytemap::Pattern(1000));
         ItemRecord record = FilledRecord(0xAB);

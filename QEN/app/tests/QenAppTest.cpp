@@ -14,12 +14,17 @@
 #include "cmn/model/objects/Attr.h"
 #include "platform/Profile.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +199,48 @@ TEST(QenApp, ARuntimeFolderOpenToOthersEndsTheStartWithItsReason)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].request.text, "QEN cannot start: the runtime folder \"" + open +
                                                  "\" is open to other users (mode 0755); it must be mode 0700.");
+}
+
+// A first start (no settings file, no key-binding file) and a settings file that is a
+// folder: each says what there is to say in one message and QEN starts with the defaults.
+TEST(QenApp, EachStartWithMissingOrBadSettingsSaysItOnceAndGoesOn)
+{
+    struct Case {
+        const char* what;
+        bool iniIsFolder;
+        const char* caption;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"first start", false, "Information 6035",
+         {"QEN.INI was not found: a new, empty one was created as ", "/QEN.INI. Every option starts with its default",
+          "/QEN.KEY was not there either: the default key bindings are used"}},
+        {"a folder in the settings file's place", true, "Warning 5101",
+         {"/QEN.INI: Is a directory\nNo configuration changes will be saved!"}},
+    };
+    for (const Case& c : cases) {
+        StartFolder folder;
+        testsupport::EnvOverride config("TIRVO_CONFIG_DIR", folder.temp.Path());
+        std::remove(folder.IniPath().c_str());
+        std::remove(folder.temp.File("QEN.KEY").c_str());
+        if (c.iniIsFolder) {
+            ASSERT_EQ(mkdir(folder.IniPath().c_str(), 0700), 0);
+            testsupport::WriteFileBytes(folder.temp.File("QEN.KEY"), "# no bindings\r\n");
+        }
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        Log log;
+        TestApp app(log, folder.temp.Path());
+        ASSERT_TRUE(app.InitInstance()) << c.what;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Boxes()[0].request.caption, c.caption) << c.what;
+        for (const std::string& part : c.said)
+            EXPECT_NE(boxes.Boxes()[0].request.text.find(part), std::string::npos)
+                << c.what << ": " << part << " in " << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(GetEnvironment()->GetCurrentGrid(), 25400) << c.what;
+        app.ExitInstance();
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << c.what;
+    }
 }
 
 TEST(QenApp, SettingsSurviveARestart)

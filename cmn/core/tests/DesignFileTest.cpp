@@ -139,8 +139,9 @@ TEST(DesignFile, DamagedCompressedDataIsRefusedWithoutOverrun)
         ReadDesign(path);
         testsupport::TakeAsserts();
     }
+    // A file cut short is a bad file, not a fault of the program.
     ASSERT_TRUE(WriteFileBytes(path, good.substr(0, good.size() - 5)));
-    EXPECT_ASSERTS(1, EXPECT_EQ(ReadDesign(path), -1));
+    EXPECT_EQ(ReadDesign(path), -1);
 }
 
 TEST(DesignFile, CloseFlushesOnlyWhatWasWritten)

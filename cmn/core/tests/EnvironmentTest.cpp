@@ -595,4 +595,21 @@ TEST(Environment, SettingsNeedTheIniFile)
     EXPECT_EQ(Grids(env), (std::vector<std::int32_t>{500}));
 }
 
+// A settings file that could not be opened (a folder in its place) was said when it was
+// opened: the settings keep their defaults without a failed check, and nothing is saved.
+TEST(Environment, ASettingsFileThatIsNotOpenLeavesTheDefaults)
+{
+    IniFile closed;
+    SetIniFile(&closed);
+    Environment env;
+    CString out;
+    env.LoadSettings();
+    EXPECT_EQ(Grids(env), (std::vector<std::int32_t>{25400}));
+    EXPECT_EQ(env.GetCurrentGrid(), 25400);
+    env.SetCurrentGrid(500);
+    env.SaveSettings();
+    EXPECT_FALSE(env.GetTitleDirectory(&out, true));
+    SetIniFile(nullptr);
+}
+
 }  // namespace

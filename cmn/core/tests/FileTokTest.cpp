@@ -103,13 +103,14 @@ TEST(FileTok, QuotedTexts)
     EXPECT_STREQ(text, "after");
 }
 
-TEST(FileTok, UnclosedQuoteAtTheEndIsReported)
+// A file that ends inside the quotes is a bad file: the read fails, without a failed check.
+TEST(FileTok, UnclosedQuoteAtTheEndFailsTheRead)
 {
     TextFile file("\"never closed\n");
     FileTok tok;
     ASSERT_TRUE(OpenTokens(tok, file));
     char text[32];
-    EXPECT_ASSERTS(1, EXPECT_FALSE(tok.ReadQuotedString(text, sizeof text)));
+    EXPECT_FALSE(tok.ReadQuotedString(text, sizeof text));
 }
 
 TEST(FileTok, CommentsAndLineEnds)

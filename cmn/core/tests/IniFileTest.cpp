@@ -78,20 +78,37 @@ TEST_F(IniFileTest, AnEmptyOrOverlongProfileKeyRefusesWithoutAMessage)
     EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
 }
 
-TEST_F(IniFileTest, MissingFileIsCreatedInTheProfileDirectory)
+// A file made at the start is said in one information message with its path; a program
+// that has more to say about what it made adds it to the same message later.
+TEST_F(IniFileTest, MissingFileIsCreatedInTheProfileDirectoryAndSaidOnce)
 {
     SetProfilePath(m_temp.File("profile").c_str());
-    m_boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
-    IniFile ini;
-    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
-    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
-    EXPECT_EQ(m_boxes.Boxes()[0].request.icon, platform::MessageBoxIcon::Warning);
-    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5377"), std::string::npos);
-    EXPECT_NE(m_boxes.Boxes()[0].request.text.find("QEN.INI"), std::string::npos);
-    EXPECT_EQ(m_boxes.Boxes()[1].request.icon, platform::MessageBoxIcon::Information);
-    EXPECT_NE(m_boxes.Boxes()[1].request.caption.find("6035"), std::string::npos);
-    EXPECT_TRUE(fs::exists(m_temp.File("profile/QEN.INI")));
-    EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
+    const std::string said = "The settings file QEN.INI was not found: a new, empty one was created as " +
+                             m_temp.File("profile/QEN.INI") + ". Every option starts with its default value.";
+    for (const bool deferred : {false, true}) {
+        fs::remove(m_temp.File("profile/QEN.INI"));
+        m_boxes.Answer(platform::MessageBoxChoice::Ok);
+        const std::size_t before = m_boxes.Boxes().size();
+        IniFile ini;
+        if (deferred)
+            ini.DeferCreatedMessage();
+        ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+        EXPECT_TRUE(fs::exists(m_temp.File("profile/QEN.INI")));
+        EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
+        EXPECT_EQ(ini.CreatedMessagePending(), deferred);
+        EXPECT_EQ(ini.ReportCreated("\nAnd more."), deferred);
+        EXPECT_FALSE(ini.ReportCreated());
+        ASSERT_EQ(m_boxes.Boxes().size(), before + 1) << deferred;
+        const platform::MessageBoxRequest& box = m_boxes.Boxes().back().request;
+        EXPECT_EQ(box.icon, platform::MessageBoxIcon::Information);
+        EXPECT_EQ(box.caption, "Information 6035");
+        EXPECT_EQ(box.text, deferred ? said + "\nAnd more." : said);
+    }
+    // Found the next time: nothing to say.
+    IniFile again;
+    again.DeferCreatedMessage();
+    ASSERT_TRUE(again.Open("TIRVO", "QEN", false));
+    EXPECT_FALSE(again.ReportCreated());
 }
 
 TEST_F(IniFileTest, AFileInTheProgramDirectoryAloneIsUsed)
@@ -227,7 +244,7 @@ TEST_F(IniFileTest, AKeyTheSectionLacksIsReadFromTheFallbackSection)
 
 TEST_F(IniFileTest, ADefaultDirectoryTakesThePlaceOfTheCurrentOne)
 {
-    m_boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
     IniFile ini;
     ASSERT_TRUE(ini.Open("TIRVO", "QEN", false, m_temp.File("profile").c_str()));
     EXPECT_EQ(platform::ToPosixPath(ini.GetPath()), m_temp.File("profile/QEN.INI"));
@@ -282,6 +299,29 @@ TEST_F(IniFileTest, AFileOfRandomBytesGivesOneMessage)
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_NE(m_boxes.Boxes()[0].request.text.find("\nline 1: "), std::string::npos);
     EXPECT_NE(m_boxes.Boxes()[0].request.text.find(" more."), std::string::npos);
+}
+
+// Unreadable values of long keys and many lines that are no setting: one warning, whole,
+// that lists what fits and counts the rest.
+TEST_F(IniFileTest, LongNotesKeepTheMessageWhole)
+{
+    std::string bytes = "[QEN]\n";
+    for (int i = 0; i < 12; ++i)
+        bytes += std::string(200, static_cast<char>('a' + i)) + "=" + std::string(300, 'v') + "\n";
+    for (int i = 0; i < 30; ++i)
+        bytes += std::string(100, '~') + "\n";
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), bytes);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    for (int i = 0; i < 12; ++i)
+        ini.NoteUnreadable(std::string(200, static_cast<char>('a' + i)).c_str(), std::string(300, 'v').c_str());
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(ini.ReportIgnored());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const std::string& text = m_boxes.Boxes()[0].request.text;
+    EXPECT_LT(text.size(), 1024u);
+    EXPECT_NE(text.find("\nline 14: \"" + std::string(40, '~') + "...\" is no setting."), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 6), " more.") << text;
 }
 
 TEST_F(IniFileTest, AFolderInTheFilesPlaceIsSaidWithTheReason)

@@ -322,7 +322,7 @@ TEST(DrawMetaFileTest, CountsThatDisagreeRefuseThePicture)
         DrawMetaFile picture;
         Give(picture, ColouredPicture());
         const platform::EnhMetafile* held = picture.GetPicture();
-        EXPECT_ASSERTS(1, EXPECT_FALSE(picture.Read(&store)) << c.what);
+        EXPECT_FALSE(picture.Read(&store)) << c.what;
         EXPECT_EQ(picture.GetPicture(), held) << c.what;
     }
 }

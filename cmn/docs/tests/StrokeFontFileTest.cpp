@@ -205,10 +205,11 @@ TEST(StrokeFontFile, ADoubleByteGlyphOutsideTheFileIsNotRead)
     FontData font;
     ASSERT_TRUE(font.Load("KANJI"));
     FontData::Stroke buffer[FontData::kMaxStrokes];
-    EXPECT_ASSERTS(1, EXPECT_EQ(font.ReadKanjiStrokes(300, buffer, FontData::kMaxStrokes), nullptr));
+    EXPECT_EQ(font.ReadKanjiStrokes(300, buffer, FontData::kMaxStrokes), nullptr);
 }
 
-TEST(StrokeFontFile, ABrokenDoubleByteFileIsReportedAndRefused)
+// A broken file is the file's fault: refused without a failed check.
+TEST(StrokeFontFile, ABrokenDoubleByteFileIsRefused)
 {
     StrokeFontFolder folder;
     folder.UseFontFolder();
@@ -219,7 +220,7 @@ TEST(StrokeFontFile, ABrokenDoubleByteFileIsReportedAndRefused)
     for (const FontBytes* bytes : {&wrongVersion, &cutInPositions, &cutInCounts}) {
         folder.Write("KANJI", *bytes);
         FontData font;
-        EXPECT_ASSERTS(1, EXPECT_FALSE(font.Load("KANJI")));
+        EXPECT_FALSE(font.Load("KANJI"));
         EXPECT_FALSE(font.loaded);
     }
 }

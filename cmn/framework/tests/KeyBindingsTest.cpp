@@ -1,6 +1,7 @@
 #include "cmn/framework/KeyBindings.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
@@ -195,6 +196,42 @@ TEST_F(KeyBindingsTest, AKeyFileOfRandomBytesIsSaidOnceWithItsLines)
     EXPECT_NE(text.find(" more."), std::string::npos) << text;
 }
 
+// Long runs of bad characters, long key texts and a file deep in folders: the message is
+// one box, whole, naming the file; it quotes each text short and counts what it cannot list.
+TEST_F(KeyBindingsTest, AKeyFileOfLongBadLinesIsSaidInOneWholeMessage)
+{
+    std::string runs;
+    std::string keys;
+    for (int line = 0; line < 20; ++line) {
+        runs += std::string(500, static_cast<char>('\x80' + line)) + "\n";
+        keys += "menu \"" + std::string(60, 'Q') + "\" \"Net\";\n";
+    }
+    const std::string deep = std::string(40, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f');
+    std::filesystem::create_directories(folder.File(deep));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"runs of characters that start no token", "runs.key", runs},
+        {"key texts of 60 characters", "keys.key", keys},
+        {"both, in a deep folder", deep + "/both.key", runs + keys},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        auto manager = ManagerOnFile(c.name, c.bytes);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_LT(text.size(), static_cast<std::size_t>(kMessageTextSize)) << c.what;
+        EXPECT_NE(text.find(folder.File(c.name)), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("\nline 1: "), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("...\""), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.substr(text.size() - 6), " more.") << c.what << ": " << text;
+    }
+}
+
 TEST_F(KeyBindingsTest, BadEntriesAreReportedWithTheirLineAndSkipped)
 {
     ScriptedMessageBox boxes;
@@ -341,6 +378,39 @@ TEST_F(KeyBindingsTest, UnreadableDefaultFileInstallsTheDefaultsAndWritesThem)
     EXPECT_EQ(frame.defaultsInstalled, 1);
     EXPECT_FALSE(manager->IsChanged());
     EXPECT_EQ(manager->GetBindingKind('D', 0), kKeyMenuCommand);
+}
+
+// A first start makes the settings file and finds no key-binding file: one message says
+// what was made and that the default keys are used. A later start without the key file
+// (its settings file found) says that alone.
+TEST_F(KeyBindingsTest, AFirstStartSaysWhatItMadeAndThatTheDefaultKeysAreUsedInOneMessage)
+{
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    for (int start = 0; start < 2; ++start) {
+        IniFile ini;
+        ini.DeferCreatedMessage();
+        ASSERT_TRUE(ini.Open("TIRVO", "QEN", false, folder.Path().c_str()));
+        struct Installed {
+            explicit Installed(IniFile* file) { SetIniFile(file); }
+            ~Installed() { SetIniFile(nullptr); }
+        } installed(&ini);
+        auto manager = MakeManager();
+        manager->LoadBindings("QEN.KEY");
+        ini.ReportCreated();
+        EXPECT_EQ(frame.defaultsInstalled, start + 1);
+        manager.reset();
+        std::filesystem::remove(folder.File("QEN.KEY"));
+        ini.DeleteKey("KeyFile");
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Information 6035");
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The settings file QEN.INI was not found: a new, empty one was created as " + folder.File("QEN.INI") +
+                  ". Every option starts with its default value.\nThe key-binding file " + folder.File("QEN.KEY") +
+                  " was not there either: the default key bindings are used, and they are written to it when the "
+                  "program ends.");
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Warning 5007");
 }
 
 TEST_F(KeyBindingsTest, TheKeyFileInUseIsKeptInTheSettingsForTheNextStart)

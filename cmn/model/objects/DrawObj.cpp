@@ -126,7 +126,7 @@ bool DrawObj::Read(FileObj* store)
             return false;
         layerId = layer;
     }
-    GEN_CHECK(!PayloadLeft(store));
+    // Whatever else the record holds is a later writer's and is passed over.
 
     AppRect rect;
     if (!store->ReadRecord(kRecordRect) || !rect.Read(store))

@@ -238,7 +238,7 @@ TEST_F(VariantsMgrRecordTest, AFailedVariantStopsTheReadAndADuplicateNameIsDropp
     Load(Cat({Record(0xA0, Short(3)), Record(0xA1, Cat({Str("Lite"), Str(""), Short(0), Short(0)})),
               Record(0xA1, Cat({Str("LITE"), Str(""), Short(0), Short(0)})), Record(0xA1, {'X'})}));
     ASSERT_TRUE(store.ReadRecord(FileObj::kAnyRecord));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(read.Read(&store)));
+    EXPECT_FALSE(read.Read(&store));
     ASSERT_EQ(read.GetVariantCount(), 1);
     EXPECT_STREQ(read.GetVariant(0)->GetName().GetString(), "Lite");
 }

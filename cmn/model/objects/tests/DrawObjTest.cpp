@@ -541,13 +541,14 @@ TEST_F(DrawObjRecord, ARecordOfAnOlderVersionEndsAfterTheMirroredByte)
     EXPECT_TRUE(dimensions.noted.empty());
 }
 
-TEST_F(DrawObjRecord, PayloadAfterTheLayerIsReported)
+// Fields after the layer are a later writer's: passed over, without a failed check.
+TEST_F(DrawObjRecord, PayloadAfterTheLayerIsPassedOver)
 {
     auto store = StoreOf(Concat({0x02, 0x0F, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00,
                                  0x00, 0x05, 0x00, 0x63},
                                 Concat(kBoxRecord, {0xFF})));
     BoxObj obj;
-    EXPECT_ASSERTS(1, EXPECT_TRUE(obj.Read(store.get())));
+    EXPECT_TRUE(obj.Read(store.get()));
     EXPECT_EQ(obj.layerId, 5);
 }
 
