@@ -231,6 +231,33 @@ bool ClosedByTheWindow(int fd)
     return received == 0;
 }
 
+// A process of one link that connects, speaks `frame` once and waits, linked, until the
+// `release` pipe is closed; its exit status is 0 when its message was answered (and, with
+// `mustStayLinked`, the window had not closed its link by then). Answers once it has spoken.
+pid_t ForkSpeaker(const std::string& path, int frame, const int release[2], bool mustStayLinked)
+{
+    int sent[2];
+    if (pipe(sent) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(sent[0]);
+        close(release[1]);
+        const int fd = platform::ConnectSameUser(path);
+        const bool spoke = fd >= 0 && SendFrame(fd, frame);
+        char byte = 1;
+        (void)!write(sent[1], &byte, 1);
+        (void)!read(release[0], &byte, 1);
+        const bool served = spoke && ReadAnswer(fd) == frame && !(mustStayLinked && ClosedByTheWindow(fd));
+        _exit(served ? 0 : 1);
+    }
+    close(sent[1]);
+    char byte = 0;
+    const bool spoke = child > 0 && read(sent[0], &byte, 1) == 1;
+    close(sent[0]);
+    return spoke ? child : -1;
+}
+
 // A sender that never reads its answers is dropped once they stop fitting, and the
 // window goes on serving the others; before, the window's one thread blocked in send.
 TEST(MessageWindow, SenderThatDoesNotReadIsDropped)
@@ -418,27 +445,10 @@ TEST(MessageWindow, AFloodOfOneLinkProcessesLeavesTheFirstClientServed)
         ASSERT_EQ(pipe(release), 0);
         std::vector<pid_t> children;
         for (int i = 0; i < processes; ++i) {
-            int sent[2];
-            ASSERT_EQ(pipe(sent), 0);
-            const pid_t child = fork();
+            // Served: answered, and still linked at the end of the flood.
+            const pid_t child = ForkSpeaker(host.path, 100 + i, release, true);
             ASSERT_GE(child, 0);
-            if (child == 0) {
-                close(sent[0]);
-                close(release[1]);
-                const int fd = platform::ConnectSameUser(host.path);
-                const bool spoke = fd >= 0 && SendFrame(fd, 100 + i);
-                char byte = 1;
-                (void)!write(sent[1], &byte, 1);
-                (void)!read(release[0], &byte, 1);
-                // Served: answered, and still linked at the end of the flood.
-                const bool served = spoke && ReadAnswer(fd) == 100 + i && !ClosedByTheWindow(fd);
-                _exit(served ? 0 : 1);
-            }
             children.push_back(child);
-            close(sent[1]);
-            char byte = 0;
-            ASSERT_EQ(read(sent[0], &byte, 1), 1);
-            close(sent[0]);
             ASSERT_TRUE(host.Settle());
             ASSERT_TRUE(SendFrame(client, 2 + i));
             ASSERT_TRUE(host.Settle());
@@ -491,25 +501,9 @@ TEST(MessageWindow, AClientThatHoldsADesignKeepsItsLinkThroughAFloodWhileItIsQui
     int served = 0;
     for (int i = 0; i < kProcesses; ++i) {
         now += 90000;
-        int sent[2];
-        ASSERT_EQ(pipe(sent), 0);
-        const pid_t child = fork();
+        const pid_t child = ForkSpeaker(host.path, 100 + i, release, false);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(sent[0]);
-            close(release[1]);
-            const int fd = platform::ConnectSameUser(host.path);
-            const bool spoke = fd >= 0 && SendFrame(fd, 100 + i);
-            char byte = 1;
-            (void)!write(sent[1], &byte, 1);
-            (void)!read(release[0], &byte, 1);
-            _exit(spoke && ReadAnswer(fd) == 100 + i ? 0 : 1);
-        }
         children.push_back(child);
-        close(sent[1]);
-        char byte = 0;
-        ASSERT_EQ(read(sent[0], &byte, 1), 1);
-        close(sent[0]);
         ASSERT_TRUE(host.Settle());
     }
     close(release[1]);
