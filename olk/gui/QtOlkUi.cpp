@@ -2,6 +2,8 @@
 
 #include "olk/OlkText.h"
 #include "olk/gui/OlkControls.h"
+#include "cmn/framework/WinMessages.h"
+#include "platform/Desktop.h"
 #include "platform/QtWindow.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -47,6 +49,23 @@ bool ProgressDialog::OnInit()
     return true;
 }
 
+void ProgressDialog::SetCaption(const std::string& caption)
+{
+    SetTitle(caption.c_str());
+    QWidget* window = GetWindow();
+    if (window == nullptr)
+        return;
+    const int grow = platform::WindowWidthForTitle(caption) - window->width();
+    if (grow <= 0)
+        return;
+    window->setFixedSize(window->width() + grow, window->height());
+    window->move(window->x() - grow / 2, window->y());
+    if (QWidget* text = GetControl(kStepText))
+        text->resize(text->width() + grow, text->height());
+    if (QWidget* cancel = GetControl(win::IDCANCEL))
+        cancel->move(cancel->x() + grow / 2, cancel->y());
+}
+
 ProgressDialog* QtOlkUi::Progress() const
 {
     return m_progress != nullptr && m_progress->GetMode() == ADialog::kModeless ? m_progress.get() : nullptr;
@@ -66,7 +85,7 @@ void QtOlkUi::ProgressShow(const std::string& caption)
             m_owner->setEnabled(true);
         return;
     }
-    m_progress->SetTitle(caption.c_str());
+    m_progress->SetCaption(caption);
     if (QWidget* window = m_progress->GetWindow()) {
         // The box is the one window that takes input while it is shown: over an analysis
         // dialog, itself modal, its Cancel and Escape would otherwise never reach it, and
