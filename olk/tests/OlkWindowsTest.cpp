@@ -261,6 +261,34 @@ TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
     EXPECT_EQ(driver.Runs()[1].templateId, 113u);
 }
 
+// The frame fits its form and is not sized by the user, so a window manager draws no
+// resize handle under it; a longer design name, read once it shows, widens it to show the
+// name whole.
+TEST(OlkWindowsTest, MainFormHasAFixedSizeThatShowsTheDesignName)
+{
+    EnsureApplication();
+    testsupport::TempDir drive;
+    std::filesystem::create_directory(drive.File("BOARDS"));
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
+    FakeExchangeClient client = Design();
+    RecordingUi ui;
+    MainDialog window(client, ui);
+    window.OnInitialUpdate();
+    window.show();
+    QApplication::processEvents();
+    for (const char* path : {"C:\\BOARDS\\CPU.PCB", "C:\\BOARDS\\MAIN-CONTROLLER-BOARD-REVISION-C-FINAL.PCB"}) {
+        SCOPED_TRACE(path);
+        client.designPath = path;
+        window.OnInitialUpdate();
+        QApplication::processEvents();
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());
+        EXPECT_EQ(window.size(), window.minimumSize());
+        const QLabel* name = Control<QLabel>(&window, 175);
+        EXPECT_GE(name->width(), name->sizeHint().width());
+        EXPECT_LE(name->mapTo(&window, QPoint(name->width(), 0)).x(), window.width());
+    }
+}
+
 TEST(OlkWindowsTest, NoHostDisablesTheAnalyses)
 {
     EnsureApplication();
