@@ -72,6 +72,7 @@ void MainDialog::showEvent(QShowEvent* event)
     setFixedSize(size());
     QMainWindow::showEvent(event);
 }
+
 void MainDialog::OnInitialUpdate()
 {
     ReadDesignName(m_client, m_ui, m_settings);
