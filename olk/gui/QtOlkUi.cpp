@@ -2,8 +2,6 @@
 
 #include "olk/OlkText.h"
 #include "olk/gui/OlkControls.h"
-#include "cmn/framework/WinMessages.h"
-#include "platform/Desktop.h"
 #include "platform/QtWindow.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -52,18 +50,7 @@ bool ProgressDialog::OnInit()
 void ProgressDialog::SetCaption(const std::string& caption)
 {
     SetTitle(caption.c_str());
-    QWidget* window = GetWindow();
-    if (window == nullptr)
-        return;
-    const int grow = platform::WindowWidthForTitle(caption) - window->width();
-    if (grow <= 0)
-        return;
-    window->setFixedSize(window->width() + grow, window->height());
-    window->move(window->x() - grow / 2, window->y());
-    if (QWidget* text = GetControl(kStepText))
-        text->resize(text->width() + grow, text->height());
-    if (QWidget* cancel = GetControl(win::IDCANCEL))
-        cancel->move(cancel->x() + grow / 2, cancel->y());
+    FitTitle();
 }
 
 ProgressDialog* QtOlkUi::Progress() const

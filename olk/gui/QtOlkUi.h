@@ -22,8 +22,8 @@ public:
 
     bool OnInit() override;
     bool OnControl(int, int, LPARAM) override { return false; }
-    // Sets the caption and widens the box, as far as it must, for the window manager to
-    // show the whole caption; the step text and Cancel stay centred.
+    // Sets the caption, and widens the box as far as the window manager needs to show the
+    // whole caption; the step text and Cancel stay centred.
     void SetCaption(const std::string& caption);
 };
 
