@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,13 +112,8 @@ void WidenToShow(QWidget* control, const QString& text)
 
 StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
 {
-    // The fields in a row, and under them the message with the bar's whole width: at a
-    // frame's usual width the fields leave a message too little room in their row.
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(2, 2, 2, 2);
-    rows->setSpacing(2);
-    fields = new QHBoxLayout;
-    rows->addLayout(fields);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
     auto enter = [this] {
         if (statusLine)
             statusLine->OnEnter();
@@ -169,26 +163,25 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         new GridCombo(
             this, [this] { if (statusLine) statusLine->OnEnvironmentGridComboDropDown(); },
             [this](int index) { if (statusLine) statusLine->OnEnvironmentGridSelected(index); }));
-    fields->addStretch(1);
+    // The message takes the room the fields leave; a long one is cut at the end rather than
+    // squeezing the fields or widening the frame.
+    auto* message = new QLabel(this);
+    message->setMinimumWidth(1);
+    Add(StatusLine::kMessage, message, 1);
     Add(StatusLine::kHookControl, new QLabel(this));
     Add(StatusLine::kRecorderIndicator, new Indicator(this));
     Add(StatusLine::kGridIndicator, new Indicator(this));
     for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo})
         connect(Combo(id)->lineEdit(), &QLineEdit::returnPressed, this, enter);
-    // Only a message wider than the frame is cut, at its end, rather than widening the
-    // frame.
-    auto* message = new QLabel(this);
-    message->setMinimumWidth(1);
-    Add(StatusLine::kMessage, message, rows);
 }
 
 StatusLineWidget::~StatusLineWidget() = default;
 
-void StatusLineWidget::Add(int id, QWidget* control, QBoxLayout* row)
+void StatusLineWidget::Add(int id, QWidget* control, int stretch)
 {
     controls[id] = control;
     control->installEventFilter(this);
-    (row ? row : fields)->addWidget(control);
+    static_cast<QHBoxLayout*>(layout())->addWidget(control, stretch);
 }
 
 QWidget* StatusLineWidget::Control(int id) const

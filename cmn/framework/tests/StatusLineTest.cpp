@@ -443,27 +443,6 @@ TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
     }
 }
 
-// At a frame's usual width, beside every field filled, a command's message shows whole.
-TEST_F(StatusLineWidgetTest, AMessageShowsWholeBesideTheFieldsAtTheFramesUsualWidth)
-{
-    widget->resize(850, 30);
-    widget->SetText(StatusLine::kCursorX, "1290.0");
-    widget->SetText(StatusLine::kCursorY, "1000.0");
-    widget->SetText(StatusLine::kGridCombo, "10.0");
-    widget->SetText(StatusLine::kEnvironmentGridCombo, "10.0mil");
-    widget->SetText(StatusLine::kHookControl, "Top Side");
-    for (const char* message : {"5 objects selected",
-                                "The design was written to the host: 12 components and 3 rules changed."}) {
-        widget->SetText(StatusLine::kMessage, message);
-        widget->layout()->activate();
-        const auto* label = qobject_cast<QLabel*>(widget->Control(StatusLine::kMessage));
-        ASSERT_NE(label, nullptr);
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(message)) << message;
-        const QRect place(label->mapTo(widget.get(), QPoint(0, 0)), label->size());
-        EXPECT_TRUE(widget->rect().contains(place)) << message;
-    }
-}
-
 TEST_F(StatusLineWidgetTest, AChosenGridPostsOnceAndAListClosedWithoutChoiceActsAsEnter)
 {
     AddGrid({12700});
