@@ -1,5 +1,6 @@
 #include "platform/Desktop.h"
 
+#include "platform/CodePage.h"
 #include "platform/QtWindow.h"
 
 #include <QApplication>
@@ -98,6 +99,18 @@ bool IsCursorOverWindow(WindowHandle window)
 int TitleBarHeight()
 {
     return QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+}
+
+int WindowWidthForTitle(const std::string& title)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    // The bar holds the icon and up to three buttons, each about a bar's height square,
+    // and a margin on either side of the title.
+    constexpr int kBarSquares = 6;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(ToQString(title)) + kBarSquares * TitleBarHeight();
 }
 
 unsigned NewMessageNumber()

@@ -2,6 +2,8 @@
 
 #include "platform/Window.h"
 
+#include <string>
+
 // The window system as the core services' utilities need it: the event loop while a
 // long operation runs, the cursor, the screen, window frames and font metrics of the
 // dialog units. Programs without an application object get the answers stated below.
@@ -20,6 +22,10 @@ bool ProcessEventsDroppingInput();
 bool IsCursorOverWindow(WindowHandle window);
 // The style's title-bar height; 0 without an application object.
 int TitleBarHeight();
+// The width a top-level window needs for the window manager to show the whole of `title`
+// in its title bar: the title in the bold application font, with room for the window's
+// icon and its buttons; 0 without an application object.
+int WindowWidthForTitle(const std::string& title);
 // A message number of the event system, new for every call.
 unsigned NewMessageNumber();
 // The primary screen's rectangle; 640 by 480 without one.

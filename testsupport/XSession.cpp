@@ -282,6 +282,10 @@ WindowFrame XSession::FrameOf(const std::string& window) const
     frame.y = value("Absolute upper-left Y") - margins[2];
     frame.width = value("Width") + margins[0] + margins[1];
     frame.height = value("Height") + margins[2] + margins[3];
+    frame.left = margins[0];
+    frame.right = margins[1];
+    frame.top = margins[2];
+    frame.bottom = margins[3];
     return frame;
 }
 

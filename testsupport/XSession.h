@@ -38,6 +38,12 @@ struct WindowFrame {
     int y = -1;
     int width = 0;
     int height = 0;
+    // What the frame adds on each side of the client area: the title bar above, and below
+    // a resize handle where the window manager draws one.
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
 };
 
 // A user's screen for the programs a test starts: a virtual display of 1280 × 1024 (Xvfb),

@@ -49,6 +49,8 @@ ZubTestDialog::ZubTestDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1, Qt::AlignTop);
     layout->addLayout(buttons);
+    // A dialog the user does not size: a window manager then draws no resize handle under it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The window menu's About entry, as a context action of the dialog.
     auto* about = new QAction(QStringLiteral("&About ZubTest..."), this);
@@ -85,4 +87,5 @@ ZubTestAboutDialog::ZubTestAboutDialog(QWidget* parent) : QDialog(parent)
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(ok);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -6,6 +6,7 @@
 #include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
+#include "platform/Desktop.h"
 #include "platform/QtWindow.h"
 #include "platform/StringTable.h"
 
@@ -499,6 +500,20 @@ void ADialog::SetTitle(const char* text)
     if (!GEN_CHECK(window != nullptr) || !GEN_CHECK(text != nullptr))
         return;
     window->setWindowTitle(QText(text));
+}
+
+void ADialog::FitTitle()
+{
+    if (!GEN_CHECK(window != nullptr))
+        return;
+    const int grow = platform::WindowWidthForTitle(Text(window->windowTitle())) - window->width();
+    if (grow <= 0)
+        return;
+    window->setFixedSize(window->width() + grow, window->height());
+    window->move(window->x() - grow / 2, window->y());
+    for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow())
+            control->move(control->x() + grow / 2, control->y());
 }
 
 bool ADialog::GetTitle(char* buffer, int size)

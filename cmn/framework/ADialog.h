@@ -138,6 +138,10 @@ public:
 
     // Dialog.
     void SetTitle(const char* text);
+    // Widens the window, as far as it must, for the window manager to show its whole title
+    // beside the title bar's icon and buttons; the window and its controls move so that
+    // the dialog stays where it was centred.
+    void FitTitle();
     bool GetTitle(char* buffer, int size);
     bool GetDialogRect(win::RECT* rect);
     void MoveDialog(const win::RECT& rect);

@@ -73,6 +73,7 @@ bool CancelDlg::OnInit()
 {
     HoldPlayback();
     SetTitle(title.c_str());
+    FitTitle();
     SetItemText(kMessageControl, message.c_str());
     ShowItem(win::IDCANCEL, cancellable);
     return true;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,6 +64,15 @@ MainDialog::MainDialog(ExchangeClient& client, OlkUi& ui, QWidget* parent)
     setCentralWidget(form);
 }
 
+void MainDialog::showEvent(QShowEvent* event)
+{
+    // The frame fits the form and the user does not size it: a window manager then draws
+    // no resize handle, which would read as an empty status bar under the form. The size
+    // stays as it is, so that the window keeps its place as that of its frame.
+    setFixedSize(size());
+    QMainWindow::showEvent(event);
+}
+
 void MainDialog::OnInitialUpdate()
 {
     ReadDesignName(m_client, m_ui, m_settings);
@@ -83,6 +93,9 @@ void MainDialog::UpdateForm()
             Control<QPushButton>(this, id)->setEnabled(false);
     }
     m_designName->setText(ToQt(m_settings.designName));
+    // A longer name widens the fixed frame so that it shows whole.
+    if (isVisible() && minimumSize() == maximumSize())
+        setFixedSize(size().expandedTo(layout()->totalMinimumSize()));
 }
 
 void MainDialog::OpenAnalysis(AnalysisKind kind)

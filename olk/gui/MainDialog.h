@@ -36,6 +36,9 @@ public:
     void OnEditPreferences();
     void OnAbout();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OpenAnalysis(AnalysisKind kind);
     void UpdateForm();

@@ -47,6 +47,12 @@ bool ProgressDialog::OnInit()
     return true;
 }
 
+void ProgressDialog::SetCaption(const std::string& caption)
+{
+    SetTitle(caption.c_str());
+    FitTitle();
+}
+
 ProgressDialog* QtOlkUi::Progress() const
 {
     return m_progress != nullptr && m_progress->GetMode() == ADialog::kModeless ? m_progress.get() : nullptr;
@@ -66,7 +72,7 @@ void QtOlkUi::ProgressShow(const std::string& caption)
             m_owner->setEnabled(true);
         return;
     }
-    m_progress->SetTitle(caption.c_str());
+    m_progress->SetCaption(caption);
     if (QWidget* window = m_progress->GetWindow()) {
         // The box is the one window that takes input while it is shown: over an analysis
         // dialog, itself modal, its Cancel and Escape would otherwise never reach it, and

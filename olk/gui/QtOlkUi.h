@@ -4,6 +4,7 @@
 #include "olk/OlkUi.h"
 
 #include <memory>
+#include <string>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ public:
 
     bool OnInit() override;
     bool OnControl(int, int, LPARAM) override { return false; }
+    // Sets the caption, and widens the box as far as the window manager needs to show the
+    // whole caption; the step text and Cancel stay centred.
+    void SetCaption(const std::string& caption);
 };
 
 // The stack-up error box (`CErrorDlg`, template 118): its three lines and OK button are all

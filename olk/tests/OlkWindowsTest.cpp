@@ -15,9 +15,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <filesystem>
@@ -258,6 +261,34 @@ TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
     EXPECT_EQ(driver.Runs()[1].templateId, 113u);
 }
 
+// The frame fits its form and is not sized by the user, so a window manager draws no
+// resize handle under it; a longer design name, read once it shows, widens it to show the
+// name whole.
+TEST(OlkWindowsTest, MainFormHasAFixedSizeThatShowsTheDesignName)
+{
+    EnsureApplication();
+    testsupport::TempDir drive;
+    std::filesystem::create_directory(drive.File("BOARDS"));
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
+    FakeExchangeClient client = Design();
+    RecordingUi ui;
+    MainDialog window(client, ui);
+    window.OnInitialUpdate();
+    window.show();
+    QApplication::processEvents();
+    for (const char* path : {"C:\\BOARDS\\CPU.PCB", "C:\\BOARDS\\MAIN-CONTROLLER-BOARD-REVISION-C-FINAL.PCB"}) {
+        SCOPED_TRACE(path);
+        client.designPath = path;
+        window.OnInitialUpdate();
+        QApplication::processEvents();
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());
+        EXPECT_EQ(window.size(), window.minimumSize());
+        const QLabel* name = Control<QLabel>(&window, 175);
+        EXPECT_GE(name->width(), name->sizeHint().width());
+        EXPECT_LE(name->mapTo(&window, QPoint(name->width(), 0)).x(), window.width());
+    }
+}
+
 TEST(OlkWindowsTest, NoHostDisablesTheAnalyses)
 {
     EnsureApplication();
@@ -450,6 +481,33 @@ TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeCancels)
     ASSERT_NE(ui.Progress(), nullptr);
     ui.ProgressHide();
     EXPECT_EQ(ui.Progress(), nullptr);
+}
+
+// The window manager shows the box's caption in its title bar beside the icon and the
+// buttons: the box is wide enough for the whole caption, its step text and Cancel still
+// centred in it.
+TEST(OlkWindowsTest, TheProgressBoxIsWideEnoughForItsCaption)
+{
+    EnsureApplication();
+    QtOlkUi ui;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    for (const char* caption : {"Check Connection Length", "Check Matched Lengths", "Nets"}) {
+        SCOPED_TRACE(caption);
+        ui.ProgressShow(caption);
+        ProgressDialog* progress = ui.Progress();
+        ASSERT_NE(progress, nullptr);
+        const QWidget* box = progress->GetWindow();
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(caption) + 4 * bar);
+        EXPECT_GE(box->width(), 260);  // the template's width
+        for (int id : {ProgressDialog::kStepText, 2}) {
+            const QRect control = progress->GetControl(id)->geometry();
+            EXPECT_NEAR(control.center().x(), box->width() / 2, 1) << id;
+            EXPECT_GE(control.left(), 0) << id;
+        }
+        ui.ProgressHide();
+    }
 }
 
 }  // namespace

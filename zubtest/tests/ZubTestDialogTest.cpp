@@ -98,4 +98,26 @@ TEST(ZubTestDialogTest, SystemCommandSixteenShowsTheAboutBox)
     EXPECT_EQ(shown, 3);
 }
 
+// Neither box is sized by the user, so a window manager draws no resize handle under it;
+// each shows its controls whole.
+TEST(ZubTestDialogTest, TheBoxesHaveAFixedSizeThatShowsTheirControls)
+{
+    App();
+    ZubTestDialog dialog;
+    ZubTestAboutDialog about;
+    for (QDialog* box : {static_cast<QDialog*>(&dialog), static_cast<QDialog*>(&about)}) {
+        SCOPED_TRACE(box->windowTitle().toStdString());
+        box->show();
+        QApplication::processEvents();
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_EQ(box->size(), box->minimumSize());
+        for (QWidget* control : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible() || control->isWindow())
+                continue;
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << control->metaObject()->className();
+            EXPECT_TRUE(box->rect().contains(control->geometry())) << control->metaObject()->className();
+        }
+    }
+}
+
 }  // namespace

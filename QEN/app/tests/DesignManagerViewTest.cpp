@@ -6,7 +6,9 @@
 
 #include "testsupport/HostProgram.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -412,6 +414,38 @@ TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
     DesignManagerView unshown;
     ADockingPane unmade;
     EXPECT_FALSE(unshown.Create(unmade));
+}
+
+// At the frame's first size, each of the six tabs shows its whole label inside the pane.
+TEST(DesignManagerPane, EveryTabShowsItsWholeLabelAtTheDefaultWidth)
+{
+    testsupport::EnsureQtApplication();
+    SetHostKind("PCB");
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+    ASSERT_TRUE(app.InitInstance());
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    QWidget* tabs = frame->GetDesignManagerView()->GetWindow();
+    ASSERT_NE(tabs, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(tabs->isVisible());
+    const framework::TabWindow& window = frame->GetDesignManagerView()->GetTabWindow();
+    ASSERT_EQ(window.GetTabCount(), 6);
+    for (int i = 0; i < window.GetTabCount(); ++i) {
+        const QString label = QString::fromStdString(window.GetTabLabel(i));
+        SCOPED_TRACE(label.toStdString());
+        const QAbstractButton* shown = nullptr;
+        for (const QAbstractButton* tab : tabs->findChildren<QAbstractButton*>())
+            if (tab->text() == label && tab->isVisible())
+                shown = tab;
+        ASSERT_NE(shown, nullptr) << "no tab shows the label whole";
+        const QRect place(shown->mapTo(tabs, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(tabs->rect().contains(place)) << "the tab lies outside the pane";
+        EXPECT_GT(shown->width(), shown->fontMetrics().horizontalAdvance(label) + shown->iconSize().width());
+    }
+    app.ExitInstance();
 }
 
 TEST(DesignManagerPane, EachLoadShowsTheNewDesign)

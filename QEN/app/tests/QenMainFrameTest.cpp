@@ -13,6 +13,7 @@
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/Profile.h"
 #include "testsupport/AssertCapture.h"
@@ -21,9 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFrame>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -672,6 +676,45 @@ TEST_F(MainFrameTest, AKeyRunsItsCommandOnlyWhileTheCommandIsEnabled)
     const int loads = app.loads;
     frame->SendCommand(32873);
     EXPECT_EQ(app.loads, loads);
+}
+
+// Preferences, Keyboard: the page's list shows the name of each of QEN's menu commands,
+// shortcuts and macros whole, and so does the line that says what a key is bound to.
+TEST_F(MainFrameTest, TheKeyboardPageShowsEveryNameWhole)
+{
+    std::vector<std::string> cut;
+    int listed = 0;
+    framework::ScriptedModalDriver driver;
+    driver.Then([&](framework::DialogInput& in) {
+        const auto room = [](const QWidget* control) {
+            const auto* frame = qobject_cast<const QFrame*>(control);
+            const int border = frame ? 2 * frame->frameWidth() : 0;
+            return control->width() - border - control->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6;
+        };
+        for (const int kind : {1246, 1247, 1248}) {
+            in.Click(kind);
+            auto* list = qobject_cast<QListWidget*>(in.Dialog().GetControl(1113));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i) {
+                ++listed;
+                const QString name = list->item(i)->text();
+                if (list->fontMetrics().horizontalAdvance(name) > room(list))
+                    cut.push_back(name.toStdString());
+            }
+            // The line under the key box names a command as the list does.
+            const QWidget* bound = in.Dialog().GetControl(1330);
+            ASSERT_NE(bound, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                if (bound->fontMetrics().horizontalAdvance(list->item(i)->text()) > bound->width())
+                    cut.push_back("bound to: " + list->item(i)->text().toStdString());
+        }
+        in.PressEscape();
+    });
+    EXPECT_TRUE(frame->OnCommand(qencmd::kPreferences));
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_GT(listed, 40);
+    for (const std::string& name : cut)
+        ADD_FAILURE() << "cut: " << name;
 }
 
 TEST_F(MainFrameTest, TabsAreLabelledWithTheDesignsFileName)

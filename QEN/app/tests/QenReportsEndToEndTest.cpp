@@ -83,7 +83,7 @@ TEST_F(ReportsEndToEndTest, TheReportsCommandWritesEveryReportOfTheLoadedDesignI
     EXPECT_EQ(read("text_c2c.rpt").rfind("Class to Class: POWER SIGNAL\r\n", 0), 0u) << read("text_c2c.rpt");
     EXPECT_EQ(read("text_netclasses.rpt").rfind("Net Classes: POWER\r\n    GND\r\n    VCC\r\n\r\n", 0), 0u)
         << read("text_netclasses.rpt");
-    EXPECT_EQ(read("text_partitions.rpt"), "    The design has no partitions.");
+    EXPECT_EQ(read("text_partitions.rpt"), "    The design has no partitions.\r\n");
     EXPECT_EQ(read("text_levels.rpt").rfind("Design\r\n", 0), 0u) << read("text_levels.rpt");
     EXPECT_NE(read("text_levels.rpt").find("    ANALOG\r\n"), std::string::npos) << read("text_levels.rpt");
     EXPECT_NE(read("text_domains.rpt").find("        Clearance\r\n"), std::string::npos) << read("text_domains.rpt");

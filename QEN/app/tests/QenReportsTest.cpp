@@ -352,15 +352,15 @@ TEST_F(ReportsTest, AnEmptyDesignGivesEachReportsNoRowsTextOrItsHeaderLine)
     };
     const Case cases[] = {
         {[] { return std::unique_ptr<QenReportsGenerator>(new ClassToClassReportGenerator); }, "_c2c.rpt",
-         "    The design has no class to class rules.", "Net Class,Net Class,Attribute,Formula,Value,Comment\r\n"},
+         "    The design has no class to class rules.\r\n", "Net Class,Net Class,Attribute,Formula,Value,Comment\r\n"},
         {[] { return std::unique_ptr<QenReportsGenerator>(new NetClassesReportGenerator); }, "_netclasses.rpt",
-         "    The design has no net classes.", "Net Classes,Nets\r\n"},
+         "    The design has no net classes.\r\n", "Net Classes,Nets\r\n"},
         {[] { return std::unique_ptr<QenReportsGenerator>(new PartitionsReportGenerator); }, "_partitions.rpt",
-         "    The design has no partitions.", "Partition,Component\r\n"},
+         "    The design has no partitions.\r\n", "Partition,Component\r\n"},
         {[] { return std::unique_ptr<QenReportsGenerator>(new PrecedenceLevelReportGenerator); }, "_levels.rpt",
-         "    The design has no constraints.", "Domain,Object,Attribute,Formula,Value,Comment\r\n"},
+         "    The design has no constraints.\r\n", "Domain,Object,Attribute,Formula,Value,Comment\r\n"},
         {[] { return std::unique_ptr<QenReportsGenerator>(new ConstraintDomainReportGenerator); }, "_domains.rpt",
-         "    The design has no constraints of the registered kinds.",
+         "    The design has no constraints of the registered kinds.\r\n",
          "Section,Attribute,Domain,Object,Formula,Value,Comment\r\n"},
     };
     for (const Case& c : cases) {

@@ -329,6 +329,16 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
     for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"}) {
         const std::string report = temp.File(std::string("viewed") + suffix);
         EXPECT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(report); }, 400)) << suffix;
+        // Each report ends its lines with CR LF, as every text file written does.
+        const std::string text = testsupport::ReadFileBytes(report);
+        std::size_t lines = 0;
+        std::size_t crLf = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+            ++lines;
+            crLf += at > 0 && text[at - 1] == '\r' ? 1 : 0;
+        }
+        EXPECT_GT(lines, 0u) << suffix;
+        EXPECT_EQ(crLf, lines) << suffix;
     }
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"});
     // The box comes once every viewer has ended, and is the only one.

@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +66,27 @@ TEST_F(CancelDlgTest, CancelBetweenPollsEndsTheDialogAndEnablesTheParent)
     EXPECT_TRUE(dlg.IsCancelled());
     EXPECT_EQ(dlg.GetWindow(), nullptr);
     EXPECT_TRUE(owner->isEnabled());
+}
+
+// The window manager shows the title beside the title bar's icon and buttons: a title
+// longer than the template is wide widens the box, whose message and Cancel stay centred.
+TEST_F(CancelDlgTest, TheBoxIsWideEnoughForItsTitle)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    for (const char* title : {"Loading", "Writing to the host: MAIN-CONTROLLER-BOARD-REVISION-C.pcb"}) {
+        SCOPED_TRACE(title);
+        CancelDlg dlg(Parent(), title, "Reading components", true, true);
+        const QWidget* box = dlg.GetWindow();
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 4 * bar);
+        EXPECT_GE(box->width(), 260);  // the template's width
+        for (int id : {CancelDlg::kMessageControl, 2}) {
+            const QRect control = dlg.GetControl(id)->geometry();
+            EXPECT_NEAR(control.center().x(), box->width() / 2, 1) << id;
+        }
+    }
 }
 
 // Disabling the parent takes the keyboard from the window that had it; once the

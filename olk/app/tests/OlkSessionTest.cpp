@@ -247,7 +247,8 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
 }
 
 // The main form's frame, title bar included, is placed at (5, 5) of the screen, with and
-// without a window manager.
+// without a window manager; the user does not size the form, so no resize handle is drawn
+// under it.
 TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
 {
     testsupport::TempDir answers;
@@ -270,6 +271,7 @@ TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
         const testsupport::WindowFrame frame = screen.FrameOf(main);
         EXPECT_EQ(frame.x, 5);
         EXPECT_EQ(frame.y, 5) << "the title bar is on the screen";
+        EXPECT_EQ(frame.bottom, frame.left) << "no resize handle under the form, where it reads as a status bar";
         ASSERT_TRUE(screen.GiveUntilNoWindow(
             testsupport::Then(Focus(main, windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
         ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
