@@ -7,11 +7,13 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/framework/ViewMgr.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace hostlink {
@@ -70,9 +72,8 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
 {
     char format[kMessageTextSize] {};
     LoadResourceString(messageId, format, sizeof format);
-    char text[kMessageTextSize] {};
-    std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    throw HostFailure {kIdBeyondDesign, text, messageId};
+    const std::optional<std::string> text = gen::FormatChecked(format, name.c_str(), static_cast<int>(id));
+    throw HostFailure {kIdBeyondDesign, text ? text->substr(0, kMessageTextSize - 1) : std::string(), messageId};
 }
 
 const AString& GetHostTopic()
