@@ -4,6 +4,11 @@
 #include <utility>
 
 namespace gen {
+namespace {
+
+constexpr long kMaxFieldDigits = 3;
+
+}  // namespace
 
 std::optional<std::vector<FormatArg>> FormatConversions(const char* format)
 {
@@ -30,23 +35,33 @@ std::optional<std::vector<FormatArg>> FormatConversions(const char* format)
         }
         while (*p && std::strchr("-+ #0", *p))
             ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        if (*p == '.') {
-            ++p;
+        // Widths and precisions of up to three digits: a text of a data file cannot make
+        // the formatter write, or allocate, gigabytes.
+        const auto passDigits = [&p] {
+            const char* first = p;
             while (*p >= '0' && *p <= '9')
                 ++p;
+            return p - first <= kMaxFieldDigits;
+        };
+        if (!passDigits())
+            return std::nullopt;
+        if (*p == '.') {
+            ++p;
+            if (!passDigits())
+                return std::nullopt;
         }
+        // The length: none, h, hh or l; the C library reads any other run of them its own way.
         int longs = 0;
-        bool shorts = false;
+        int shortCount = 0;
         while (*p == 'l' || *p == 'h') {
             if (*p == 'l')
                 ++longs;
             else
-                shorts = true;
+                ++shortCount;
             ++p;
         }
-        if (longs > 1 || (longs && shorts) || !*p)
+        const bool shorts = shortCount > 0;
+        if (longs > 1 || shortCount > 2 || (longs && shorts) || !*p)
             return std::nullopt;
         FormatArg arg = FormatArg::Int;
         switch (*p) {

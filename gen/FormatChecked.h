@@ -21,7 +21,8 @@ namespace gen {
 enum class FormatArg { Int, Unsigned, Long, UnsignedLong, Double, Text };
 
 // The arguments a format reads, in order; nullopt for a format that is not one we
-// allow (%n, %p, '*' widths, unknown conversions, a lone '%' at the end). Conversions
+// allow (%n, %p, '*' widths, widths or precisions of more than three digits, unknown
+// conversions, a lone '%' at the end). Conversions
 // may name their arguments ("%2$s"), all of them then, reading each from the first to
 // the last named.
 std::optional<std::vector<FormatArg>> FormatConversions(const char* format);

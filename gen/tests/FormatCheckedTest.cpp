@@ -25,6 +25,14 @@ TEST(FormatChecked, FormatsOnlyWhenTheConversionsMatchTheArguments)
     EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%*d", 5, 6)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%", 5)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked(nullptr)));
+    // A field a data file could make gigabytes wide.
+    EXPECT_EQ(gen::FormatChecked("%999d|%.999s", 1, "x").value().size(), 999u + 1 + 1);
+    EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%1000d", 1)));
+    // Lengths the C library reads in ways of its own.
+    EXPECT_EQ(gen::FormatChecked("%hhd %hd", 300, 70000).value(), "44 4464");
+    EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%hhhd=%s", 42, "name")));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%lld", 1L)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(gen::FormatChecked("%.999999999f", 1.0)));
 }
 
 // Conversions that name their arguments read them in the order of their numbers.
