@@ -54,7 +54,7 @@ public:
 
     // printf-style formatting into this string.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(const char* format, va_list args);
+    void FormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
     // A writable buffer of at least `minLength` bytes plus the terminator; call
     // ReleaseBuffer afterwards (-1: the text ends at the first zero byte).

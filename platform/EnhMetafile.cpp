@@ -739,20 +739,6 @@ void EmfPlayer::Play(const EmfRecord& record)
 
 namespace {
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    std::uint8_t b[4];
-    WriteLE32(b, value);
-    out.insert(out.end(), b, b + 4);
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
-{
-    std::uint8_t b[2];
-    WriteLE16(b, value);
-    out.insert(out.end(), b, b + 2);
-}
-
 std::uint32_t FloatBits(float value)
 {
     std::uint32_t bits = 0;
@@ -772,8 +758,8 @@ EmfBuilder::EmfBuilder() = default;
 void EmfBuilder::Add(std::uint32_t type, const std::vector<std::uint8_t>& payload)
 {
     const std::size_t padded = (payload.size() + 3) / 4 * 4;
-    Put32(m_records, type);
-    Put32(m_records, static_cast<std::uint32_t>(8 + padded));
+    AppendLE32(m_records, type);
+    AppendLE32(m_records, static_cast<std::uint32_t>(8 + padded));
     m_records.insert(m_records.end(), payload.begin(), payload.end());
     m_records.resize(m_records.size() + padded - payload.size(), 0);
     ++m_count;
@@ -783,7 +769,7 @@ void EmfBuilder::Add(std::uint32_t type, std::initializer_list<std::int32_t> fie
 {
     std::vector<std::uint8_t> payload;
     for (std::int32_t field : fields)
-        Put32(payload, static_cast<std::uint32_t>(field));
+        AppendLE32(payload, static_cast<std::uint32_t>(field));
     Add(type, payload);
 }
 
@@ -813,44 +799,44 @@ std::vector<std::uint8_t> EmfBuilder::Finish(const std::string& description, DcR
     auto hundredths = [dpi](int pixels) { return static_cast<std::int32_t>(std::lround(pixels * 2540.0 / dpi)); };
     std::vector<std::uint8_t> out;
     out.reserve(total);
-    Put32(out, emr::kHeader);
-    Put32(out, headerSize);
+    AppendLE32(out, emr::kHeader);
+    AppendLE32(out, headerSize);
     const DcRect bounds = m_hasBounds ? m_bounds : DcRect{};
     for (std::int32_t v : {bounds.left, bounds.top, bounds.right, bounds.bottom})
-        Put32(out, static_cast<std::uint32_t>(v));
+        AppendLE32(out, static_cast<std::uint32_t>(v));
     const DcRect written = frameHundredths ? *frameHundredths
                                            : DcRect{hundredths(frame.left), hundredths(frame.top),
                                                     hundredths(frame.right), hundredths(frame.bottom)};
     for (std::int32_t v : {written.left, written.top, written.right, written.bottom})
-        Put32(out, static_cast<std::uint32_t>(v));
-    Put32(out, kEmfSignature);
-    Put32(out, 0x10000);
-    Put32(out, total);
-    Put32(out, m_count + 2);
-    Put16(out, handles);
-    Put16(out, 0);
-    Put32(out, static_cast<std::uint32_t>(description.size()));
-    Put32(out, description.empty() ? 0 : static_cast<std::uint32_t>(kEmfWrittenHeader));
-    Put32(out, 0);  // palette entries
+        AppendLE32(out, static_cast<std::uint32_t>(v));
+    AppendLE32(out, kEmfSignature);
+    AppendLE32(out, 0x10000);
+    AppendLE32(out, total);
+    AppendLE32(out, m_count + 2);
+    AppendLE16(out, handles);
+    AppendLE16(out, 0);
+    AppendLE32(out, static_cast<std::uint32_t>(description.size()));
+    AppendLE32(out, description.empty() ? 0 : static_cast<std::uint32_t>(kEmfWrittenHeader));
+    AppendLE32(out, 0);  // palette entries
     // A notional reference screen of 20 by 15 inches at the resolution.
-    Put32(out, static_cast<std::uint32_t>(dpi * 20));
-    Put32(out, static_cast<std::uint32_t>(dpi * 15));
-    Put32(out, 508);
-    Put32(out, 381);
-    Put32(out, 0);  // pixel format size
-    Put32(out, 0);  // pixel format offset
-    Put32(out, 0);  // no OpenGL
-    Put32(out, 508000);
-    Put32(out, 381000);
+    AppendLE32(out, static_cast<std::uint32_t>(dpi * 20));
+    AppendLE32(out, static_cast<std::uint32_t>(dpi * 15));
+    AppendLE32(out, 508);
+    AppendLE32(out, 381);
+    AppendLE32(out, 0);  // pixel format size
+    AppendLE32(out, 0);  // pixel format offset
+    AppendLE32(out, 0);  // no OpenGL
+    AppendLE32(out, 508000);
+    AppendLE32(out, 381000);
     for (char c : description)
-        Put16(out, static_cast<std::uint8_t>(c));
+        AppendLE16(out, static_cast<std::uint8_t>(c));
     out.resize(headerSize, 0);
     out.insert(out.end(), m_records.begin(), m_records.end());
-    Put32(out, emr::kEof);
-    Put32(out, 20);
-    Put32(out, 0);
-    Put32(out, 16);
-    Put32(out, 20);
+    AppendLE32(out, emr::kEof);
+    AppendLE32(out, 20);
+    AppendLE32(out, 0);
+    AppendLE32(out, 16);
+    AppendLE32(out, 20);
     return out;
 }
 
@@ -895,7 +881,7 @@ void EmfRecordingDc::ReplaceObject(std::uint32_t slot, std::uint32_t stock, std:
     m_builder.Add(emr::kSelectObject, {static_cast<std::int32_t>(kStockFlag | stock)});
     m_builder.Add(emr::kDeleteObject, {static_cast<std::int32_t>(slot)});
     std::vector<std::uint8_t> create;
-    Put32(create, slot);
+    AppendLE32(create, slot);
     create.insert(create.end(), payload.begin(), payload.end());
     m_builder.Add(type, create);
     m_builder.Add(emr::kSelectObject, {static_cast<std::int32_t>(slot)});
@@ -904,10 +890,10 @@ void EmfRecordingDc::ReplaceObject(std::uint32_t slot, std::uint32_t stock, std:
 DcPen EmfRecordingDc::SelectPen(const DcPen& pen)
 {
     std::vector<std::uint8_t> logPen;
-    Put32(logPen, static_cast<std::uint32_t>(pen.style));
-    Put32(logPen, static_cast<std::uint32_t>(pen.width));
-    Put32(logPen, 0);
-    Put32(logPen, pen.colour & 0xFFFFFF);
+    AppendLE32(logPen, static_cast<std::uint32_t>(pen.style));
+    AppendLE32(logPen, static_cast<std::uint32_t>(pen.width));
+    AppendLE32(logPen, 0);
+    AppendLE32(logPen, pen.colour & 0xFFFFFF);
     ReplaceObject(kPenSlot, kBlackPenStock, emr::kCreatePen, logPen);
     return Dc::SelectPen(pen);
 }
@@ -915,9 +901,9 @@ DcPen EmfRecordingDc::SelectPen(const DcPen& pen)
 DcBrush EmfRecordingDc::SelectBrush(const DcBrush& brush)
 {
     std::vector<std::uint8_t> logBrush;
-    Put32(logBrush, static_cast<std::uint32_t>(brush.style));
-    Put32(logBrush, brush.colour & 0xFFFFFF);
-    Put32(logBrush, brush.style == kBrushHatched ? 5 : 0);  // diagonal cross
+    AppendLE32(logBrush, static_cast<std::uint32_t>(brush.style));
+    AppendLE32(logBrush, brush.colour & 0xFFFFFF);
+    AppendLE32(logBrush, brush.style == kBrushHatched ? 5 : 0);  // diagonal cross
     ReplaceObject(kBrushSlot, kStockWhiteBrush, emr::kCreateBrushIndirect, logBrush);
     return Dc::SelectBrush(brush);
 }
@@ -926,12 +912,12 @@ LogFont EmfRecordingDc::SelectFont(const LogFont& font)
 {
     std::vector<std::uint8_t> logFont;
     for (std::int32_t v : {font.height, font.width, font.escapement, font.orientation, font.weight})
-        Put32(logFont, static_cast<std::uint32_t>(v));
+        AppendLE32(logFont, static_cast<std::uint32_t>(v));
     for (std::uint8_t v : {font.italic, font.underline, font.strikeOut, font.charSet, font.outPrecision,
                            font.clipPrecision, font.quality, font.pitchAndFamily})
         logFont.push_back(v);
     for (int i = 0; i < 32; ++i)
-        Put16(logFont, static_cast<std::uint8_t>(i < 31 ? font.faceName[i] : 0));
+        AppendLE16(logFont, static_cast<std::uint8_t>(i < 31 ? font.faceName[i] : 0));
     ReplaceObject(kFontSlot, kDefaultGuiFont, emr::kExtCreateFontIndirectW, logFont);
     return MetafileRecordingDc::SelectFont(font);
 }
@@ -1011,11 +997,11 @@ std::vector<std::uint8_t> PolyPayload(const DcPoint* points, int count, DcRect* 
         b.bottom = std::max(b.bottom, points[i].y);
     }
     for (std::int32_t v : {b.left, b.top, b.right, b.bottom})
-        Put32(payload, static_cast<std::uint32_t>(v));
-    Put32(payload, static_cast<std::uint32_t>(count));
+        AppendLE32(payload, static_cast<std::uint32_t>(v));
+    AppendLE32(payload, static_cast<std::uint32_t>(count));
     for (int i = 0; i < count; ++i) {
-        Put32(payload, static_cast<std::uint32_t>(points[i].x));
-        Put32(payload, static_cast<std::uint32_t>(points[i].y));
+        AppendLE32(payload, static_cast<std::uint32_t>(points[i].x));
+        AppendLE32(payload, static_cast<std::uint32_t>(points[i].y));
     }
     *bounds = b;
     return payload;
@@ -1074,22 +1060,22 @@ void EmfRecordingDc::TextOut(int x, int y, std::string_view text)
     const std::uint32_t paddedText = static_cast<std::uint32_t>((text.size() + 3) / 4 * 4);
     std::vector<std::uint8_t> payload;
     for (std::int32_t v : {x, y, x + advance, y + metrics.height})
-        Put32(payload, static_cast<std::uint32_t>(v));
-    Put32(payload, 1);  // compatible graphics mode
-    Put32(payload, FloatBits(1.0f));
-    Put32(payload, FloatBits(1.0f));
-    Put32(payload, static_cast<std::uint32_t>(x));
-    Put32(payload, static_cast<std::uint32_t>(y));
-    Put32(payload, static_cast<std::uint32_t>(count));
-    Put32(payload, stringOffset);
-    Put32(payload, 0);  // options
+        AppendLE32(payload, static_cast<std::uint32_t>(v));
+    AppendLE32(payload, 1);  // compatible graphics mode
+    AppendLE32(payload, FloatBits(1.0f));
+    AppendLE32(payload, FloatBits(1.0f));
+    AppendLE32(payload, static_cast<std::uint32_t>(x));
+    AppendLE32(payload, static_cast<std::uint32_t>(y));
+    AppendLE32(payload, static_cast<std::uint32_t>(count));
+    AppendLE32(payload, stringOffset);
+    AppendLE32(payload, 0);  // options
     for (int i = 0; i < 4; ++i)
-        Put32(payload, 0);
-    Put32(payload, stringOffset + paddedText);
+        AppendLE32(payload, 0);
+    AppendLE32(payload, stringOffset + paddedText);
     payload.insert(payload.end(), text.begin(), text.end());
     payload.resize(payload.size() + paddedText - text.size(), 0);
     for (unsigned char c : text)
-        Put32(payload, static_cast<std::uint32_t>(widths[c]));
+        AppendLE32(payload, static_cast<std::uint32_t>(widths[c]));
     Cover(x, y, x + advance, y + metrics.height);
     m_builder.Add(emr::kExtTextOutA, payload);
 }

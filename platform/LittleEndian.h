@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // The one codec of little-endian fields in records and wire formats: every field is
 // read and written at its offset, whatever its alignment, never by casting a struct
@@ -77,5 +78,11 @@ inline void WriteLE64(void* at, std::uint64_t value)
 {
     detail::Store(at, value);
 }
+
+// Appending to a record being built: the record grows by the field's size. Out of line, so
+// that the optimiser sees no record's allocation beside its growth (g++ 12 at -O3 then
+// misreads the bounds of the growth and warns of overflows that cannot happen).
+void AppendLE16(std::vector<std::uint8_t>& out, std::uint16_t value);
+void AppendLE32(std::vector<std::uint8_t>& out, std::uint32_t value);
 
 }  // namespace platform

@@ -2,9 +2,6 @@
 
 #include "platform/FileSystem.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,24 +23,7 @@ std::vector<StartedChild>& StartedChildren()
     return children;
 }
 
-// The timer of the event loop that reaps while children run; none without an application.
-QTimer* ReapTimer()
-{
-    static QTimer* timer = nullptr;
-    if (timer == nullptr && QCoreApplication::instance() != nullptr) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(kReapInterval);
-        // The reaping is posted, not done in the timer's own call: a timer is not fired again
-        // while its call runs, so a told caller's modal loop (a message box about the end)
-        // would leave every program that ends under it unreaped and untold until it closes.
-        QObject::connect(timer, &QTimer::timeout, [] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ReapFinishedPrograms(); },
-                                      Qt::QueuedConnection);
-        });
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
-    }
-    return timer;
-}
+ReapTimer* g_reapTimer = nullptr;
 
 int EndStatus(int waitStatus)
 {
@@ -114,12 +94,15 @@ void ReapFinishedPrograms()
             told.emplace_back(std::move(child.ended), EndStatus(waitStatus));
         return true;
     });
-    if (children.empty()) {
-        if (QTimer* timer = ReapTimer())
-            timer->stop();
-    }
+    if (children.empty() && g_reapTimer != nullptr)
+        g_reapTimer->Stop();
     for (auto& [ended, status] : told)
         ended(status);
+}
+
+void SetReapTimer(ReapTimer* timer)
+{
+    g_reapTimer = timer;
 }
 
 std::size_t RunningPrograms()
@@ -148,8 +131,8 @@ int StartProgram(const std::vector<std::string>& argv, ProgramEnded ended)
     if (error != 0)
         return FromErrno(error);
     StartedChildren().push_back({pid, std::move(ended)});
-    if (QTimer* timer = ReapTimer(); timer != nullptr && !timer->isActive())
-        timer->start();
+    if (g_reapTimer != nullptr)
+        g_reapTimer->Start();
     return kStartOk;
 }
 

@@ -40,4 +40,18 @@ inline constexpr int kReapInterval = 100;
 // How many started programs have not been reaped yet.
 std::size_t RunningPrograms();
 
+// The event loop's timer that calls ReapFinishedPrograms every kReapInterval milliseconds
+// while started programs run. The toolkit's side of the platform provides it in every
+// program that links the toolkit; a program without an event loop has none, and reaps
+// whenever it starts another program.
+class ReapTimer {
+public:
+    virtual ~ReapTimer() = default;
+    // Starts the timer unless it runs, if the program has an event loop.
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+};
+// Sets the timer (nullptr: none); it stays owned by the caller.
+void SetReapTimer(ReapTimer* timer);
+
 }  // namespace platform

@@ -66,35 +66,21 @@ bool Fail(std::string* why, const char* text)
     return false;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
-{
-    std::uint8_t b[2];
-    WriteLE16(b, value);
-    out.insert(out.end(), b, b + 2);
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    std::uint8_t b[4];
-    WriteLE32(b, value);
-    out.insert(out.end(), b, b + 4);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodePlaceableHeader(const PlaceableHeader& header)
 {
     std::vector<std::uint8_t> out;
-    Put32(out, kPlaceableKey);
-    Put16(out, 0);
+    AppendLE32(out, kPlaceableKey);
+    AppendLE16(out, 0);
     for (std::int16_t v : {header.left, header.top, header.right, header.bottom})
-        Put16(out, static_cast<std::uint16_t>(v));
-    Put16(out, header.unitsPerInch);
-    Put32(out, 0);
+        AppendLE16(out, static_cast<std::uint16_t>(v));
+    AppendLE16(out, header.unitsPerInch);
+    AppendLE32(out, 0);
     std::uint16_t checksum = 0;
     for (int i = 0; i < 10; ++i)
         checksum ^= ReadLE16(out.data() + 2 * i);
-    Put16(out, checksum);
+    AppendLE16(out, checksum);
     return out;
 }
 
@@ -247,7 +233,7 @@ private:
         if (index < 0 || type == 0)
             return;
         std::vector<std::uint8_t> record;
-        Put32(record, static_cast<std::uint32_t>(index + 1));
+        AppendLE32(record, static_cast<std::uint32_t>(index + 1));
         record.insert(record.end(), payload.begin(), payload.end());
         m_builder.Add(type, record);
     }
@@ -256,18 +242,18 @@ private:
     {
         std::vector<std::uint8_t> payload;
         for (int i = 0; i < 4; ++i)
-            Put32(payload, 0);
-        Put32(payload, 1);
-        Put32(payload, 0x3F800000);
-        Put32(payload, 0x3F800000);
-        Put32(payload, static_cast<std::uint32_t>(x));
-        Put32(payload, static_cast<std::uint32_t>(y));
-        Put32(payload, static_cast<std::uint32_t>(count));
-        Put32(payload, 76);
-        Put32(payload, 0);
+            AppendLE32(payload, 0);
+        AppendLE32(payload, 1);
+        AppendLE32(payload, 0x3F800000);
+        AppendLE32(payload, 0x3F800000);
+        AppendLE32(payload, static_cast<std::uint32_t>(x));
+        AppendLE32(payload, static_cast<std::uint32_t>(y));
+        AppendLE32(payload, static_cast<std::uint32_t>(count));
+        AppendLE32(payload, 76);
+        AppendLE32(payload, 0);
         for (int i = 0; i < 4; ++i)
-            Put32(payload, 0);
-        Put32(payload, 0);
+            AppendLE32(payload, 0);
+        AppendLE32(payload, 0);
         payload.insert(payload.end(), chars, chars + count);
         m_builder.Add(emr::kExtTextOutA, payload);
     }
@@ -276,11 +262,11 @@ private:
     {
         std::vector<std::uint8_t> payload;
         for (int i = 0; i < 4; ++i)
-            Put32(payload, 0);
-        Put32(payload, static_cast<std::uint32_t>(count));
+            AppendLE32(payload, 0);
+        AppendLE32(payload, static_cast<std::uint32_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            Put32(payload, static_cast<std::uint32_t>(static_cast<std::int32_t>(I16(p + 4 * i))));
-            Put32(payload, static_cast<std::uint32_t>(static_cast<std::int32_t>(I16(p + 4 * i + 2))));
+            AppendLE32(payload, static_cast<std::uint32_t>(static_cast<std::int32_t>(I16(p + 4 * i))));
+            AppendLE32(payload, static_cast<std::uint32_t>(static_cast<std::int32_t>(I16(p + 4 * i + 2))));
         }
         m_builder.Add(type, payload);
     }
@@ -398,10 +384,10 @@ private:
             if (!enough(5))
                 break;
             std::vector<std::uint8_t> pen;
-            Put32(pen, static_cast<std::uint16_t>(word(0)));
-            Put32(pen, static_cast<std::uint32_t>(std::abs(word(1))));
-            Put32(pen, 0);
-            Put32(pen, ReadLE32(p + 6) & 0xFFFFFF);
+            AppendLE32(pen, static_cast<std::uint16_t>(word(0)));
+            AppendLE32(pen, static_cast<std::uint32_t>(std::abs(word(1))));
+            AppendLE32(pen, 0);
+            AppendLE32(pen, ReadLE32(p + 6) & 0xFFFFFF);
             Create(emr::kCreatePen, pen);
             break;
         }
@@ -409,9 +395,9 @@ private:
             if (!enough(4))
                 break;
             std::vector<std::uint8_t> brush;
-            Put32(brush, static_cast<std::uint16_t>(word(0)));
-            Put32(brush, ReadLE32(p + 2) & 0xFFFFFF);
-            Put32(brush, static_cast<std::uint16_t>(word(3)));
+            AppendLE32(brush, static_cast<std::uint16_t>(word(0)));
+            AppendLE32(brush, ReadLE32(p + 2) & 0xFFFFFF);
+            AppendLE32(brush, static_cast<std::uint16_t>(word(3)));
             Create(emr::kCreateBrushIndirect, brush);
             break;
         }
@@ -420,10 +406,10 @@ private:
                 break;
             std::vector<std::uint8_t> font;
             for (int i = 0; i < 5; ++i)
-                Put32(font, static_cast<std::uint32_t>(word(i)));
+                AppendLE32(font, static_cast<std::uint32_t>(word(i)));
             font.insert(font.end(), p + 10, p + 18);
             for (std::size_t i = 0; i < 32; ++i)
-                Put16(font, i < 31 && 18 + i < n ? p[18 + i] : 0);
+                AppendLE16(font, i < 31 && 18 + i < n ? p[18 + i] : 0);
             Create(emr::kExtCreateFontIndirectW, font);
             break;
         }
@@ -491,8 +477,8 @@ void WmfRecordingDc::Add(std::uint16_t function, const std::vector<std::uint8_t>
 {
     const std::vector<std::uint8_t>& even = payload;
     const std::uint32_t words = static_cast<std::uint32_t>(3 + (even.size() + 1) / 2);
-    Put32(m_records, words);
-    Put16(m_records, function);
+    AppendLE32(m_records, words);
+    AppendLE16(m_records, function);
     m_records.insert(m_records.end(), even.begin(), even.end());
     if (even.size() % 2)
         m_records.push_back(0);
@@ -503,7 +489,7 @@ void WmfRecordingDc::Add(std::uint16_t function, std::initializer_list<std::int1
 {
     std::vector<std::uint8_t> payload;
     for (std::int16_t w : words)
-        Put16(payload, static_cast<std::uint16_t>(w));
+        AppendLE16(payload, static_cast<std::uint16_t>(w));
     Add(function, payload);
 }
 
@@ -527,16 +513,16 @@ std::shared_ptr<const WinMetafile> WmfRecordingDc::Close()
     m_closed = true;
     std::vector<std::uint8_t> bytes;
     const std::uint32_t total = static_cast<std::uint32_t>(kWmfHeaderSize + m_records.size() + 6);
-    Put16(bytes, 1);  // in memory
-    Put16(bytes, 9);
-    Put16(bytes, 0x0300);
-    Put32(bytes, total / 2);
-    Put16(bytes, static_cast<std::uint16_t>(m_table.size()));
-    Put32(bytes, m_largest);
-    Put16(bytes, 0);
+    AppendLE16(bytes, 1);  // in memory
+    AppendLE16(bytes, 9);
+    AppendLE16(bytes, 0x0300);
+    AppendLE32(bytes, total / 2);
+    AppendLE16(bytes, static_cast<std::uint16_t>(m_table.size()));
+    AppendLE32(bytes, m_largest);
+    AppendLE16(bytes, 0);
     bytes.insert(bytes.end(), m_records.begin(), m_records.end());
-    Put32(bytes, 3);
-    Put16(bytes, meta::kEof);
+    AppendLE32(bytes, 3);
+    AppendLE16(bytes, meta::kEof);
     return WinMetafile::FromBytes(bytes.data(), bytes.size());
 }
 
@@ -566,10 +552,10 @@ void WmfRecordingDc::ReplaceObject(int kind, std::uint16_t function, const std::
 DcPen WmfRecordingDc::SelectPen(const DcPen& pen)
 {
     std::vector<std::uint8_t> payload;
-    Put16(payload, static_cast<std::uint16_t>(pen.style));
-    Put16(payload, static_cast<std::uint16_t>(Clamp16(pen.width)));
-    Put16(payload, 0);
-    Put32(payload, pen.colour & 0xFFFFFF);
+    AppendLE16(payload, static_cast<std::uint16_t>(pen.style));
+    AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(pen.width)));
+    AppendLE16(payload, 0);
+    AppendLE32(payload, pen.colour & 0xFFFFFF);
     ReplaceObject(0, meta::kCreatePenIndirect, payload);
     return Dc::SelectPen(pen);
 }
@@ -577,9 +563,9 @@ DcPen WmfRecordingDc::SelectPen(const DcPen& pen)
 DcBrush WmfRecordingDc::SelectBrush(const DcBrush& brush)
 {
     std::vector<std::uint8_t> payload;
-    Put16(payload, static_cast<std::uint16_t>(brush.style));
-    Put32(payload, brush.colour & 0xFFFFFF);
-    Put16(payload, brush.style == kBrushHatched ? 5 : 0);
+    AppendLE16(payload, static_cast<std::uint16_t>(brush.style));
+    AppendLE32(payload, brush.colour & 0xFFFFFF);
+    AppendLE16(payload, brush.style == kBrushHatched ? 5 : 0);
     ReplaceObject(1, meta::kCreateBrushIndirect, payload);
     return Dc::SelectBrush(brush);
 }
@@ -588,7 +574,7 @@ LogFont WmfRecordingDc::SelectFont(const LogFont& font)
 {
     std::vector<std::uint8_t> payload;
     for (int v : {font.height, font.width, font.escapement, font.orientation, font.weight})
-        Put16(payload, static_cast<std::uint16_t>(Clamp16(v)));
+        AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(v)));
     for (std::uint8_t v : {font.italic, font.underline, font.strikeOut, font.charSet, font.outPrecision,
                            font.clipPrecision, font.quality, font.pitchAndFamily})
         payload.push_back(v);
@@ -613,7 +599,7 @@ int WmfRecordingDc::SetBkMode(int mode)
 DcColour WmfRecordingDc::SetBkColour(DcColour colour)
 {
     std::vector<std::uint8_t> payload;
-    Put32(payload, colour & 0xFFFFFF);
+    AppendLE32(payload, colour & 0xFFFFFF);
     Add(meta::kSetBkColor, payload);
     return Dc::SetBkColour(colour);
 }
@@ -621,7 +607,7 @@ DcColour WmfRecordingDc::SetBkColour(DcColour colour)
 DcColour WmfRecordingDc::SetTextColour(DcColour colour)
 {
     std::vector<std::uint8_t> payload;
-    Put32(payload, colour & 0xFFFFFF);
+    AppendLE32(payload, colour & 0xFFFFFF);
     Add(meta::kSetTextColor, payload);
     return Dc::SetTextColour(colour);
 }
@@ -666,10 +652,10 @@ void WmfRecordingDc::AddPoints(std::uint16_t function, const DcPoint* points, in
         return;
     count = std::min(count, 0x7FFF);
     std::vector<std::uint8_t> payload;
-    Put16(payload, static_cast<std::uint16_t>(count));
+    AppendLE16(payload, static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
-        Put16(payload, static_cast<std::uint16_t>(Clamp16(points[i].x)));
-        Put16(payload, static_cast<std::uint16_t>(Clamp16(points[i].y)));
+        AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(points[i].x)));
+        AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(points[i].y)));
     }
     Add(function, payload);
 }
@@ -681,9 +667,9 @@ void WmfRecordingDc::Polyline(const DcPoint* points, int count) { AddPoints(meta
 void WmfRecordingDc::SetPixel(int x, int y, DcColour colour)
 {
     std::vector<std::uint8_t> payload;
-    Put32(payload, colour & 0xFFFFFF);
-    Put16(payload, static_cast<std::uint16_t>(Clamp16(y)));
-    Put16(payload, static_cast<std::uint16_t>(Clamp16(x)));
+    AppendLE32(payload, colour & 0xFFFFFF);
+    AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(y)));
+    AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(x)));
     Add(meta::kSetPixel, payload);
 }
 
@@ -701,12 +687,12 @@ void WmfRecordingDc::TextOut(int x, int y, std::string_view text)
         return;
     const std::size_t count = std::min<std::size_t>(text.size(), 0x7FFF);
     std::vector<std::uint8_t> payload;
-    Put16(payload, static_cast<std::uint16_t>(count));
+    AppendLE16(payload, static_cast<std::uint16_t>(count));
     payload.insert(payload.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count));
     if (count % 2)
         payload.push_back(0);
-    Put16(payload, static_cast<std::uint16_t>(Clamp16(y)));
-    Put16(payload, static_cast<std::uint16_t>(Clamp16(x)));
+    AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(y)));
+    AppendLE16(payload, static_cast<std::uint16_t>(Clamp16(x)));
     Add(meta::kTextOut, payload);
 }
 

@@ -83,6 +83,8 @@ FOLDERS = {
 # CMake targets that are another face of a library in the table (the shared exchange
 # library is zubcore's code built for clients), and programs that belong to a library.
 TARGET_ALIASES = {
+    "platformbase": "platform",
+    "platformreaptimer": "platform",
     "Zub32": "zubcore",
     "zubhostfixture": "zubhost",
     "PadsToZorp": "translator",

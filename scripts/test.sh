@@ -5,7 +5,8 @@
 #      every test, so that a fault the sanitizers' allocator hides (a reused address, an
 #      uninitialised value that happens to be zero) shows (at -O0: g++ 12 warns falsely
 #      about inlined std::string copies at -O1 without the sanitizers, and -O0 costs no
-#      more);
+#      more), and compiles the platform library once more with the release flags, where a
+#      -Wstringop-overflow or -Warray-bounds warning is an error (SUITE_RELEASE_WARNINGS);
 #   3. clang builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      fuzz programs (one compile serves both), runs every test, then runs each fuzz
 #      program for a short, fixed time (FUZZ_SECONDS, default 25) on a copy of its seed
@@ -44,7 +45,7 @@ python3 scripts/check-layers.py
 
 gcc_build=build/gcc
 cmake -S . -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
-  -DSUITE_PCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror"
+  -DSUITE_PCH=ON -DSUITE_RELEASE_WARNINGS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror"
 phase "g++ build" cmake --build "$gcc_build"
 phase "g++ tests" ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" --timeout 300
 

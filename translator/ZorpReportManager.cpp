@@ -25,10 +25,12 @@ private:
     platform::ReplacementFile m_file;
 };
 
-std::string Stamp(const char* format, const std::tm& when)
+// The date of `when`, or its time of day.
+std::string Stamp(bool date, const std::tm& when)
 {
     char buffer[64];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &when);
+    const std::size_t length = date ? std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &when)
+                                    : std::strftime(buffer, sizeof buffer, "%H:%M:%S", &when);
     return std::string(buffer, length);
 }
 
@@ -71,8 +73,8 @@ bool TZorpReportManager::WriteReport(const std::tm& when) const
     }
     file.Line("PADS PowerPCB To Zorp 2001 Translator Report");
     file.Line("PCB ASCII File : " + PcbFileName);
-    file.Line("Date           : " + Stamp("%Y-%m-%d", when));
-    file.Line("Time           : " + Stamp("%H:%M:%S", when));
+    file.Line("Date           : " + Stamp(true, when));
+    file.Line("Time           : " + Stamp(false, when));
     file.Line("Version        : 16.02.02");
     file.Line("Build Number   : 02");
     file.Line("");

@@ -5,14 +5,15 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
+#include "gen/FormatChecked.h"
 #include "platform/StringTable.h"
 #include "platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -175,16 +176,13 @@ double EnclosedArea(const std::vector<GenPoint>& points)
     return static_cast<double>(std::fabs(twice) / 2);
 }
 
-std::string FormatText(int stringId, ...)
+template <typename... Args>
+std::string FormatText(int stringId, Args... args)
 {
     char format[kMessageTextSize] = "";
     platform::LoadString(stringId, format, sizeof format);
-    char text[kMessageTextSize] = "";
-    va_list arguments;
-    va_start(arguments, stringId);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+    const std::optional<std::string> text = gen::FormatChecked(format, args...);
+    return text ? text->substr(0, kMessageTextSize - 1) : std::string();
 }
 
 // One line a piece, its ends in whole mils (truncated toward zero, as the gap message).

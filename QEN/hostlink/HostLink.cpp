@@ -7,11 +7,13 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/framework/ViewMgr.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace hostlink {
@@ -80,13 +82,12 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
 {
     char format[kMessageTextSize] {};
     LoadResourceString(messageId, format, sizeof format);
-    char text[kMessageTextSize] {};
-    std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    std::string message = text;
+    const std::optional<std::string> text = gen::FormatChecked(format, name.c_str(), static_cast<int>(id));
+    std::string message = text ? text->substr(0, kMessageTextSize - 1) : std::string();
     // Found late in a load, the user is told how far it came.
     if (const std::string stage = LoadStageText(); !stage.empty()) {
-        std::snprintf(text, sizeof text, ResourceText(kLoadCameThisFar).c_str(), stage.c_str());
-        message += std::string("\n\n") + text;
+        if (const std::optional<std::string> far = gen::FormatChecked(ResourceText(kLoadCameThisFar).c_str(), stage.c_str()))
+            message += "\n\n" + *far;
     }
     throw HostFailure {FailureKind::kIdBeyondDesign, 0, message, messageId};
 }
@@ -268,9 +269,7 @@ std::string LoadStageText()
     const HostLinkState& state = State();
     if (state.stageMessage == 0)
         return {};
-    char text[kMessageTextSize] {};
-    std::snprintf(text, sizeof text, ResourceText(state.stageMessage).c_str(), state.stageCount);
-    return text;
+    return gen::FormatChecked(ResourceText(state.stageMessage).c_str(), state.stageCount).value_or(std::string());
 }
 
 void SetProgressClock(std::function<std::uint32_t()> clock)

@@ -1,16 +1,15 @@
 #include "cmn/core/IniFile.h"
 
 #include "cmn/core/MessageBox.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/FileSystem.h"
-#include "platform/FormatInto.h"
 #include "platform/Profile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,16 +77,14 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
 }
 
-std::string Formatted(int id, ...)
+template <typename... Args>
+std::string Formatted(int id, Args... args)
 {
     char format[kMessageTextSize] = "";
     if (!GEN_CHECK(platform::LoadString(id, format, sizeof format)))
         return {};
     char text[kMessageTextSize];
-    va_list args;
-    va_start(args, id);
-    platform::FormatInto(text, sizeof text, format, args);
-    va_end(args);
+    gen::FormatCheckedInto(text, sizeof text, format, args...);
     return text;
 }
 

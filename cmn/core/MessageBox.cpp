@@ -69,7 +69,7 @@ void FormatCaption(int kind, int number, char* caption)
     char format[kMessageCaptionSize];
     if (!IsKind(kind) || !platform::LoadString(kKinds[kind].captionFormat, format, sizeof format))
         std::snprintf(format, sizeof format, "%%d");
-    GEN_CHECK(platform::FormatInto(caption, kMessageCaptionSize, format, number));
+    gen::FormatCheckedInto(caption, kMessageCaptionSize, format, number);
 }
 
 void ShowMissingTextBox(int kind, int messageId)
@@ -80,24 +80,13 @@ void ShowMissingTextBox(int kind, int messageId)
     if (!platform::LoadString(kMissingTextFormat, format, sizeof format))
         std::snprintf(format, sizeof format, "%%d");
     char text[kMessageTextSize];
-    GEN_CHECK(platform::FormatInto(text, sizeof text, format, messageId));
+    gen::FormatCheckedInto(text, sizeof text, format, messageId);
     platform::MessageBoxRequest request;
     request.icon = platform::MessageBoxIcon::Error;
     request.text = text;
     request.caption = caption;
     request.plain = true;
     platform::ShowMessageBox(request);
-}
-
-int BoxWithFormat(int kind, int buttons, int messageId, platform::WindowHandle owner, va_list args)
-{
-    char format[kMessageTextSize];
-    char caption[kMessageCaptionSize];
-    if (!LoadMessageBoxTexts(kind, messageId, format, caption))
-        return kAnswerCancel;
-    char text[kMessageTextSize];
-    GEN_CHECK(platform::FormatInto(text, sizeof text, format, args));
-    return ShowMessageBox(kind, buttons, text, caption, owner);
 }
 
 }  // namespace
@@ -178,31 +167,16 @@ int InfoBoxText(int buttons, const char* format, platform::WindowHandle owner, .
     return ShowMessageBox(kInfoBox, buttons, text, caption, owner);
 }
 
-int InfoBox(int buttons, int messageId, platform::WindowHandle owner, ...)
+int BoxWithFormat(int kind, int buttons, int messageId, platform::WindowHandle owner,
+                  const std::function<void(const char* format, char* text)>& format)
 {
-    va_list args;
-    va_start(args, owner);
-    const int answer = BoxWithFormat(kInfoBox, buttons, messageId, owner, args);
-    va_end(args);
-    return answer;
-}
-
-int WarningBox(int buttons, int messageId, platform::WindowHandle owner, ...)
-{
-    va_list args;
-    va_start(args, owner);
-    const int answer = BoxWithFormat(kWarningBox, buttons, messageId, owner, args);
-    va_end(args);
-    return answer;
-}
-
-int ErrorBox(int buttons, int messageId, platform::WindowHandle owner, ...)
-{
-    va_list args;
-    va_start(args, owner);
-    const int answer = BoxWithFormat(kErrorBox, buttons, messageId, owner, args);
-    va_end(args);
-    return answer;
+    char text[kMessageTextSize];
+    char caption[kMessageCaptionSize];
+    if (!LoadMessageBoxTexts(kind, messageId, text, caption))
+        return kAnswerCancel;
+    char formatted[kMessageTextSize] = "";
+    format(text, formatted);
+    return ShowMessageBox(kind, buttons, formatted, caption, owner);
 }
 
 int InfoBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1, int extraId2, int extraId3)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gen/FormatChecked.h"
 #include "platform/Window.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,34 @@ int MessageBoxByIds(int buttons, int kind, platform::WindowHandle owner, int mes
 
 int InfoBoxText(int buttons, const char* format, platform::WindowHandle owner, ...)
     __attribute__((format(printf, 2, 4)));
-// The message text is the printf format of the further arguments.
-int InfoBox(int buttons, int messageId, platform::WindowHandle owner, ...);
-int WarningBox(int buttons, int messageId, platform::WindowHandle owner, ...);
-int ErrorBox(int buttons, int messageId, platform::WindowHandle owner, ...);
+// The box of `kind` whose text is the message's format, given to `format` with a buffer of
+// kMessageTextSize bytes to write the text into.
+int BoxWithFormat(int kind, int buttons, int messageId, platform::WindowHandle owner,
+                  const std::function<void(const char* format, char* text)>& format);
+// The message text is the printf format of the further arguments: a text whose conversions
+// do not take them is reported and shows empty (gen::FormatChecked).
+template <typename... Args>
+int MessageBoxFormatted(int kind, int buttons, int messageId, platform::WindowHandle owner, Args... args)
+{
+    return BoxWithFormat(kind, buttons, messageId, owner, [&](const char* format, char* text) {
+        gen::FormatCheckedInto(text, kMessageTextSize, format, args...);
+    });
+}
+template <typename... Args>
+int InfoBox(int buttons, int messageId, platform::WindowHandle owner, Args... args)
+{
+    return MessageBoxFormatted(kInfoBox, buttons, messageId, owner, args...);
+}
+template <typename... Args>
+int WarningBox(int buttons, int messageId, platform::WindowHandle owner, Args... args)
+{
+    return MessageBoxFormatted(kWarningBox, buttons, messageId, owner, args...);
+}
+template <typename... Args>
+int ErrorBox(int buttons, int messageId, platform::WindowHandle owner, Args... args)
+{
+    return MessageBoxFormatted(kErrorBox, buttons, messageId, owner, args...);
+}
 int InfoBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1 = 0, int extraId2 = 0,
                int extraId3 = 0);
 int WarningBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1 = 0, int extraId2 = 0,

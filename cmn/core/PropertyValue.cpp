@@ -78,14 +78,16 @@ bool ParseDateTime(const CString& text, std::int32_t* time)
     return true;
 }
 
-CString FormatTime(std::int32_t time, const char* format)
+// The date of `time` followed by a blank, or its date and time of day.
+CString FormatTime(std::int32_t time, bool withTime)
 {
     const std::time_t value = time;
     std::tm local{};
     if (!localtime_r(&value, &local))
         return {};
     char text[64];
-    const std::size_t length = std::strftime(text, sizeof text, format, &local);
+    const std::size_t length = withTime ? std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local)
+                                        : std::strftime(text, sizeof text, "%m/%d/%Y ", &local);
     return CString(std::string(text, length));
 }
 
@@ -382,14 +384,14 @@ bool PropertyValueDateTime::Match(const PropertyValue& pattern) const
             return false;
         const bool hasTime = local.tm_hour != 0 || local.tm_min != 0 || local.tm_sec != 0;
         const CString text = hasTime ? pattern.GetString()
-                                     : FormatTime(static_cast<std::int32_t>(time), "%m/%d/%Y ") + "*";
+                                     : FormatTime(static_cast<std::int32_t>(time), false) + "*";
         return AString(GetString()).MatchWildcard(AString(text));
     });
 }
 
 CString PropertyValueDateTime::GetString() const
 {
-    return FormatTime(m_value, "%m/%d/%Y %H:%M:%S");
+    return FormatTime(m_value, true);
 }
 
 int PropertyValueDateTime::Compare(const PropertyValue& other, bool) const

@@ -300,17 +300,9 @@ bool RptWritr::Printf(const char* format, ...)
     return Write(text);
 }
 
-bool RptWritr::PrintfId(unsigned formatId, ...)
+bool RptWritr::LoadFormat(unsigned formatId, char* format, int size)
 {
-    char format[kResourceTextSize + 1];
-    if (!GEN_CHECK(platform::LoadString(static_cast<int>(formatId), format, sizeof format)))
-        return false;
-    char text[kPrintfSize];
-    va_list args;
-    va_start(args, formatId);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return Write(text);
+    return GEN_CHECK(platform::LoadString(static_cast<int>(formatId), format, size));
 }
 
 bool RptWritr::TabTo(int targetColumn)

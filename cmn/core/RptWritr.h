@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/ReportPrinter.h"
+#include "gen/FormatChecked.h"
 #include "platform/CString.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Window.h"
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 
 class IniFile;
 
@@ -51,7 +53,17 @@ public:
     bool WriteCString(const CString& text);
     bool WriteString(unsigned id);
     bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    bool PrintfId(unsigned formatId, ...);
+    // Writes the string table's format `formatId` with the arguments, when its conversions
+    // take them (gen::FormatChecked); cut to kPrintfSize - 1 bytes as Printf.
+    template <typename... Args>
+    bool PrintfId(unsigned formatId, Args... args)
+    {
+        char format[kResourceTextSize + 1];
+        if (!LoadFormat(formatId, format, sizeof format))
+            return false;
+        const std::optional<std::string> text = gen::FormatChecked(format, args...);
+        return text && Write(text->substr(0, kPrintfSize - 1).c_str());
+    }
     bool TabTo(int targetColumn);
     bool NewPage();
     // Answers whether the footer was written.
@@ -95,6 +107,7 @@ public:
     std::int32_t indent = 1;
 
 private:
+    static bool LoadFormat(unsigned formatId, char* format, int size);
     bool IsOutputOpen() const;
     void ComputeLinesPerPage(bool countFooterTextWithoutText);
     bool WritePageHeader();

@@ -140,9 +140,9 @@ bool CloseList(RptWritr* writer)
     return writer->indent >= writer->width || writer->WriteString(kClose);
 }
 
-bool WriteKeyValue(RptWritr* writer, unsigned keyword, const char* format, long value)
+bool WriteKeyValue(RptWritr* writer, unsigned keyword, long value)
 {
-    return writer->WriteString(keyword) && writer->Printf(format, value) && writer->WriteString(kClose);
+    return writer->WriteString(keyword) && writer->Printf("%ld", value) && writer->WriteString(kClose);
 }
 
 bool WriteKeyFlag(RptWritr* writer, unsigned keyword, bool value)
@@ -940,27 +940,27 @@ bool Dimension::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
         return false;
     if (!AppPoint(referencePoint).WriteReport(writer, origin))
         return false;
-    if (!WriteKeyValue(writer, kKeywordRotation, "%ld", rotation) ||
+    if (!WriteKeyValue(writer, kKeywordRotation, rotation) ||
         !WriteKeyFlag(writer, kKeywordMirrored, GetMirrored() != 0))
         return false;
     if (!WriteKeyKeyword(writer, kKeywordOrientation, KeywordOf(kOrientationKeywords, orientation)) ||
         !WriteKeyKeyword(writer, kKeywordTextOrientation, KeywordOf(kOrientationKeywords, textOrientation)))
         return false;
     const bool unitKnown = GEN_CHECK(displayUnits >= 0 && displayUnits < kDisplayUnitCount);
-    if (!WriteKeyValue(writer, kKeywordPrecision, "%ld", precision) ||
+    if (!WriteKeyValue(writer, kKeywordPrecision, precision) ||
         !WriteKeyFlag(writer, kKeywordShowUnits, showUnits) ||
         (unitKnown && !WriteKeyKeyword(writer, kKeywordDisplayUnits,
                                        kFirstUnitKeyword + static_cast<unsigned>(displayUnits))))
         return false;
-    if (!WriteKeyValue(writer, kKeywordLineWidth, "%ld", lineWidth) ||
+    if (!WriteKeyValue(writer, kKeywordLineWidth, lineWidth) ||
         !WriteKeyKeyword(writer, kKeywordFrame, KeywordOf(kFrameKeywords, leaderFrame)))
         return false;
-    if (!WriteKeyValue(writer, kKeywordFrameSize, "%ld", frameSize) ||
-        !WriteKeyValue(writer, kKeywordCentreMarkExtension, "%ld", centreMarkExtension) ||
-        !WriteKeyValue(writer, kKeywordPlusTolerance, "%ld", plusTolerance) ||
-        !WriteKeyValue(writer, kKeywordMinusTolerance, "%ld", minusTolerance) ||
-        !WriteKeyValue(writer, kKeywordSpare1, "%ld", spareValue1) ||
-        !WriteKeyValue(writer, kKeywordSpare2, "%ld", spareValue2) ||
+    if (!WriteKeyValue(writer, kKeywordFrameSize, frameSize) ||
+        !WriteKeyValue(writer, kKeywordCentreMarkExtension, centreMarkExtension) ||
+        !WriteKeyValue(writer, kKeywordPlusTolerance, plusTolerance) ||
+        !WriteKeyValue(writer, kKeywordMinusTolerance, minusTolerance) ||
+        !WriteKeyValue(writer, kKeywordSpare1, spareValue1) ||
+        !WriteKeyValue(writer, kKeywordSpare2, spareValue2) ||
         !WriteKeyFlag(writer, kKeywordShowTolerance, showTolerance) ||
         !WriteKeyFlag(writer, kKeywordDiameterSymbol, useDiameterSymbol))
         return false;
@@ -985,7 +985,8 @@ bool Dimension::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
         !writer->Write(FormatLengthTrimmed(arrowWidth, text, sizeof text, false, true) ? text : "") ||
         !writer->WriteString(kClose) || !writer->WriteString(kKeywordArrowLength) ||
         !writer->Write(FormatLengthTrimmed(arrowLength, text, sizeof text, false, true) ? text : "") ||
-        !writer->WriteString(kClose) || !WriteKeyValue(writer, kKeywordManagerIndex, " %ld", managerIndex))
+        !writer->WriteString(kClose) || !writer->WriteString(kKeywordManagerIndex) ||
+        !writer->Printf(" %ld", static_cast<long>(managerIndex)) || !writer->WriteString(kClose))
         return false;
     if (!measuredPoints.empty()) {
         if (!writer->WriteString(kKeywordMeasuredPoints))

@@ -64,13 +64,15 @@ std::function<std::time_t()>& Clock()
     return clock;
 }
 
-CString FormatTime(std::time_t when, const char* format)
+// The date of `when`, or its time of day.
+CString FormatTime(std::time_t when, bool date)
 {
     std::tm local{};
     if (!localtime_r(&when, &local))
         return CString();
     char buffer[128];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
+    const std::size_t n = date ? std::strftime(buffer, sizeof buffer, "%a %b %d, %Y", &local)
+                               : std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
     return CString(std::string(buffer, n));
 }
 
@@ -186,10 +188,10 @@ bool Field::UpdateValue()
     const int shownLayer = ShownLayerId();
     switch (fieldId) {
     case kDateField:
-        SetValue(FormatTime(Now(), "%a %b %d, %Y").GetString());
+        SetValue(FormatTime(Now(), true).GetString());
         break;
     case kTimeField:
-        SetValue(FormatTime(Now(), "%H:%M:%S").GetString());
+        SetValue(FormatTime(Now(), false).GetString());
         break;
     case kFileNameField: {
         char path[4096] = {};
@@ -216,7 +218,7 @@ bool Field::UpdateValue()
             design->GetPathName(path, sizeof path);
         struct stat info {};
         if (path[0] && stat(path, &info) == 0)
-            SetValue(FormatTime(info.st_mtime, "%a %b %d, %Y").GetString());
+            SetValue(FormatTime(info.st_mtime, true).GetString());
         else
             ShowPlaceholder();
         break;

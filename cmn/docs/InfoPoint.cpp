@@ -6,7 +6,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/ErrorFinder.h"
-#include "cmn/framework/ResourceLibraryFormat.h"
+#include "gen/FormatChecked.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -52,7 +52,7 @@ int RoundScaled(int value, double factor)
 AString NumberPrefix(int formatId, int number)
 {
     const AString format(formatId);
-    const std::optional<std::string> text = resources::FormatChecked(format.GetString(), number);
+    const std::optional<std::string> text = gen::FormatChecked(format.GetString(), number);
     return text ? AString(*text) : AString();
 }
 

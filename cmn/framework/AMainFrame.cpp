@@ -443,10 +443,18 @@ bool AMainFrame::OnAutosaveTimer()
 
 namespace {
 
-std::string Extension(char letter, const char* format, int number)
+// The extension of a numbered backup and of the file being written.
+std::string BackupExtension(char letter, int number)
 {
     char text[8];
-    std::snprintf(text, sizeof text, format, letter, number);
+    std::snprintf(text, sizeof text, "%c%02d", letter, number);
+    return text;
+}
+
+std::string TemporaryExtension(char letter)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%ca$", letter);
     return text;
 }
 
@@ -509,8 +517,8 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
 
     const std::size_t dot = name.rfind('.');
     const std::string base = folder + (dot == std::string::npos ? name.substr(0, 256) + "." : name.substr(0, dot + 1));
-    const auto backup = [&](int k) { return base + Extension(autosaveLetter, "%c%02d", k); };
-    const std::string temporary = base + Extension(autosaveLetter, "%ca$", 0);
+    const auto backup = [&](int k) { return base + BackupExtension(autosaveLetter, k); };
+    const std::string temporary = base + TemporaryExtension(autosaveLetter);
 
     bool troubled = false;
     const int n = backupCount;

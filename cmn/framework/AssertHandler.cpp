@@ -3,7 +3,7 @@
 #include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/MessageBox.h"
-#include "cmn/framework/ResourceLibraryFormat.h"
+#include "gen/FormatChecked.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
@@ -34,7 +34,7 @@ AssertDlg::AssertDlg(const char* fileName, int line, platform::WindowHandle pare
 
 bool AssertDlg::OnInit()
 {
-    std::string text = resources::FormatChecked("%s (%d).", fileName.c_str(), line).value_or("");
+    std::string text = gen::FormatChecked("%s (%d).", fileName.c_str(), line).value_or("");
     if (text.size() > kMaxFileLineText)
         text.resize(kMaxFileLineText);
     SetItemText(kFileLineControl, text.c_str());
@@ -81,8 +81,8 @@ std::string AssertLogLine(const std::string& title, const std::string& version, 
     const char* file = fileName ? fileName : "";
     const std::optional<std::string> text =
         designPath.empty()
-            ? resources::FormatChecked("%s(v%s): %s (%d) at %s", title.c_str(), version.c_str(), file, line, stamp)
-            : resources::FormatChecked("%s(v%s) '%s': %s (%d) at %s", title.c_str(), version.c_str(),
+            ? gen::FormatChecked("%s(v%s): %s (%d) at %s", title.c_str(), version.c_str(), file, line, stamp)
+            : gen::FormatChecked("%s(v%s) '%s': %s (%d) at %s", title.c_str(), version.c_str(),
                                        designPath.c_str(), file, line, stamp);
     return text.value_or("");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/framework/ResourceLibraryFormat.h"
+#include "gen/FormatChecked.h"
 #include "platform/KeyState.h"
 
 #include <array>
@@ -182,5 +182,5 @@ std::string EventRecordText(int id);
 template <typename... Args>
 std::string EventRecordFormat(int formatId, Args... args)
 {
-    return resources::FormatChecked(EventRecordText(formatId).c_str(), args...).value_or(std::string());
+    return gen::FormatChecked(EventRecordText(formatId).c_str(), args...).value_or(std::string());
 }

@@ -29,8 +29,8 @@ bool IsHeader(unsigned id)
 std::string EventRecorderException::Message() const
 {
     // A message without a place for the line or the text is shown as it is.
-    const std::optional<std::vector<resources::FormatArg>> places =
-        resources::FormatConversions(EventRecordText(messageId).c_str());
+    const std::optional<std::vector<gen::FormatArg>> places =
+        gen::FormatConversions(EventRecordText(messageId).c_str());
     if (places && places->empty())
         return EventRecordFormat(messageId);
     if (number > 0)

@@ -10,18 +10,17 @@
 #include "cmn/framework/KeyFileParser.hpp"
 #include "cmn/framework/MacroParser.hpp"
 #include "cmn/framework/MacroPlayer.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
-#include "platform/FormatInto.h"
 #include "platform/KeyState.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -87,14 +86,12 @@ std::string Text(int id)
     return text ? *text : std::string();
 }
 
-std::string FormatText(int id, ...)
+template <typename... Args>
+std::string FormatText(int id, Args... args)
 {
     const std::string format = Text(id);
     char text[kMessageTextSize];
-    va_list args;
-    va_start(args, id);
-    platform::FormatInto(text, sizeof text, format.c_str(), args);
-    va_end(args);
+    gen::FormatCheckedInto(text, sizeof text, format.c_str(), args...);
     return text;
 }
 

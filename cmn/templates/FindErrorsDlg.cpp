@@ -5,7 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/docs/InfoPoint.h"
 #include "cmn/framework/ResourceLibrary.h"
-#include "cmn/framework/ResourceLibraryFormat.h"
+#include "gen/FormatChecked.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
@@ -288,16 +288,16 @@ std::string FindErrorsDlg::StatusText(int status)
     std::optional<std::string> text;
     switch (status) {
     case kEmpty:
-        text = resources::FormatChecked(AString(kNoErrorsFormat).GetString(), word.c_str());
+        text = gen::FormatChecked(AString(kNoErrorsFormat).GetString(), word.c_str());
         break;
     case kOutside: {
         int last = 0;
         FindPrevious(slotCount, &last);
-        text = resources::FormatChecked(AString(kOutsideFormat).GetString(), word.c_str(), current, last);
+        text = gen::FormatChecked(AString(kOutsideFormat).GetString(), word.c_str(), current, last);
         break;
     }
     case kNoMessage:
-        text = resources::FormatChecked(AString(kNoSuchErrorFormat).GetString(), word.c_str(), current);
+        text = gen::FormatChecked(AString(kNoSuchErrorFormat).GetString(), word.c_str(), current);
         break;
     case kHidden:
         text = AString(kFilteredOutText).GetString();

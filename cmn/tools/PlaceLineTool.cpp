@@ -14,6 +14,7 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/StringTable.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -84,13 +86,13 @@ std::string ResourceText(int id, int size)
     return text;
 }
 
-// The format of a string id with one or two texts inserted.
-std::string Formatted(int id, const char* first, const char* second = "")
+// The format of a string id with one or two texts inserted, cut to twice a format's size.
+template <typename... Texts>
+std::string Formatted(int id, Texts... texts)
 {
     const std::string format = ResourceText(id, kFormatSize);
-    char text[kFormatSize * 2] = "";
-    std::snprintf(text, sizeof text, format.c_str(), first, second);
-    return text;
+    const std::optional<std::string> text = gen::FormatChecked(format.c_str(), texts...);
+    return text ? text->substr(0, kFormatSize * 2 - 1) : std::string();
 }
 
 GenPoint StartOf(const Line& line)

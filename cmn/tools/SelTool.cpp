@@ -18,6 +18,7 @@
 #include "cmn/rules/SelectionEvents.h"
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -442,12 +443,12 @@ void SelectTool::ShowSelectionStatus()
             char name[kNetNameSize] = {};
             nets->GetNetName(obj->netId, name, sizeof name);
             if (LoadText(kOnNetSelectedId, format, sizeof format))
-                text.Format(format, name);
+                text = CString(gen::FormatChecked(format, name).value_or("").c_str());
         } else if (LoadText(kOneSelectedId, format, sizeof format)) {
-            text.Format(format, 1, mark);
+            text = CString(gen::FormatChecked(format, 1, mark).value_or("").c_str());
         }
     } else if (LoadText(kSeveralSelectedId, format, sizeof format)) {
-        text.Format(format, count, mark);
+        text = CString(gen::FormatChecked(format, count, mark).value_or("").c_str());
     }
     SetStatusText(text);
 }

@@ -24,10 +24,12 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
 #include "cmn/tools/SelTool.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -174,9 +176,8 @@ void SelectTool::ShowOffsetStatus(const GenPoint& offset)
     char format[256];
     if (!GEN_CHECK(LoadResourceString(kMessageOffset, format, sizeof format)))
         return;
-    char text[512];
-    std::snprintf(text, sizeof text, format, x, y);
-    SetStatusText(CString(text));
+    const std::optional<std::string> text = gen::FormatChecked(format, x, y);
+    SetStatusText(CString(text ? text->substr(0, 511).c_str() : ""));
 }
 
 void SelectTool::RecordMacro(int subCommand, const GenPoint& offset)

@@ -10,10 +10,12 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/SelToolDialogs.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
 #include <cstdio>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -119,9 +121,9 @@ void SelectTool::ShowPlacingStatus()
     char format[kStatusSize] = "";
     if (!GEN_CHECK(LoadResourceString(kStatusListed, format, sizeof format)))
         return;
-    char text[kStatusSize * 2] = "";
-    std::snprintf(text, sizeof text, format, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
-    SetStatusText(CString(text));
+    const std::optional<std::string> text =
+        gen::FormatChecked(format, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
+    SetStatusText(CString(text ? text->substr(0, kStatusSize * 2 - 1).c_str() : ""));
 }
 
 void SelectTool::PlaceListedAtCursor(const GenPoint&, DrawObj*)

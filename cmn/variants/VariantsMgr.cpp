@@ -8,10 +8,11 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/variants/ChangeVariantComponentList.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
-#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -114,10 +115,13 @@ AString VariantsMgr::MakeUniqueName() const
     // At most count names are taken, so one of the first count + 1 texts is free unless
     // the format ignores its number.
     for (int n = 1; n <= GetVariantCount() + 1; ++n) {
-        char text[256];
-        std::snprintf(text, sizeof text, format.GetString(), n);
-        if (IsNameFree(text))
-            return AString(text);
+        const std::optional<std::string> text = gen::FormatChecked(format.GetString(), n);
+        if (!text)
+            return AString();  // the formatter has said why
+        // A name is cut to 255 bytes.
+        const std::string name = text->substr(0, 255);
+        if (IsNameFree(name.c_str()))
+            return AString(name.c_str());
     }
     GEN_FAIL();
     return AString();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST(PadsToZorpRun, AnOutputThatCannotBeWrittenLeavesTheEarlierFileWhole)
         }
         EXPECT_EQ(testsupport::ReadFileBytes(temp.File(c.output)), earlier) << c.what;
         if (c.logSays) {
-            char expected[512];
-            std::snprintf(expected, sizeof expected, c.logSays, temp.File("sample.pcb").c_str());
+            std::string expected = c.logSays;
+            expected.replace(expected.find("%s"), 2, temp.File("sample.pcb"));
             EXPECT_NE(testsupport::ReadFileBytes(temp.File("sample.log")).find(expected), std::string::npos) << c.what;
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 3) << c.what;

@@ -3,6 +3,7 @@
 
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/model/objects/AttrReg.h"
+#include "gen/FormatChecked.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "cmn/core/AString.h"
@@ -225,9 +226,8 @@ TEST_F(ConstraintErrorDlgEndingTest, ALongConflictMessageWrapsWithinItsLabel)
     // The message names the object and its attribute; a net class's rule makes it longer
     // than one line of the label.
     const std::string message = AString(21181).GetString();
-    char text[512];
-    std::snprintf(text, sizeof text, message.c_str(), "Net Classes{SIGNAL_DIFFERENTIAL}.Width");
-    ConstraintErrorDlg dialog(true, text, "4mil+5mil", "9.0mil", "8mil", true, nullptr);
+    const std::string text = gen::FormatChecked(message.c_str(), "Net Classes{SIGNAL_DIFFERENTIAL}.Width").value_or("");
+    ConstraintErrorDlg dialog(true, text.c_str(), "4mil+5mil", "9.0mil", "8mil", true, nullptr);
     int needed = 0;
     int height = 0;
     ScriptedModalDriver driver;

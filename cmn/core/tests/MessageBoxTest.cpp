@@ -22,13 +22,13 @@ constexpr int kUnknownId = 2147483000;
 TEST(MessageBox, KindsGiveIconAndCaption)
 {
     struct Case {
-        int (*box)(int, int, platform::WindowHandle, ...);
+        int (*box)(int, int, platform::WindowHandle);
         MessageBoxIcon icon;
         const char* caption;
     };
-    const Case kCases[] = {{InfoBox, MessageBoxIcon::Information, "Information 8501"},
-                           {WarningBox, MessageBoxIcon::Warning, "Warning 8501"},
-                           {ErrorBox, MessageBoxIcon::Error, "Error 8501"}};
+    const Case kCases[] = {{InfoBox<>, MessageBoxIcon::Information, "Information 8501"},
+                           {WarningBox<>, MessageBoxIcon::Warning, "Warning 8501"},
+                           {ErrorBox<>, MessageBoxIcon::Error, "Error 8501"}};
     for (const Case& c : kCases) {
         ScriptedMessageBox script;
         script.Answer(MessageBoxChoice::Ok);
@@ -84,6 +84,20 @@ TEST(MessageBox, FormatsTheMessageTextWithTheArguments)
     EXPECT_EQ(script.Boxes()[2].request.text, "Go?");
     EXPECT_EQ(script.Boxes()[2].request.caption, "Information");
     EXPECT_EQ(script.Boxes()[2].request.icon, MessageBoxIcon::Information);
+}
+
+// A message's text comes from the string table or a resource library: a text whose
+// conversions do not take the arguments is reported and read nothing.
+TEST(MessageBox, AMessageTextThatDoesNotTakeTheArgumentsShowsNothingOfThem)
+{
+    ScriptedMessageBox script;
+    script.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_ASSERTS(1, EXPECT_EQ(ErrorBox(kButtonsOk, 5017, nullptr, 5017), 1));
+    EXPECT_ASSERTS(1, EXPECT_EQ(ErrorBox(kButtonsOk, 5017, nullptr), 1));
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0].request.text, "");
+    EXPECT_EQ(script.Boxes()[0].request.caption, "Error 5017");
+    EXPECT_EQ(script.Boxes()[1].request.text, "");
 }
 
 TEST(MessageBox, LongTextsAreReportedAndCut)

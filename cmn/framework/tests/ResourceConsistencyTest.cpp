@@ -2,7 +2,7 @@
 // picture, toolbar and message id the code names resolves in the built library, and every
 // message format reads as many arguments, of the kinds given, as its callers pass.
 #include "cmn/framework/ResourceLibraryFile.h"
-#include "cmn/framework/ResourceLibraryFormat.h"
+#include "gen/FormatChecked.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ struct Checker {
         if (text == library.strings.end())
             return;  // reported by String
         ++checkedFormats;
-        const auto wanted = resources::FormatConversions(text->second.c_str());
+        const auto wanted = gen::FormatConversions(text->second.c_str());
         if (!wanted) {
             failures.push_back(Where(file, pos) + ": the format of " + std::to_string(id) + " is not allowed");
             return;
@@ -202,7 +202,7 @@ struct Checker {
             const bool literalText = !arg.empty() && arg.front() == '"';
             const bool literalNumber = !arg.empty() && std::isdigit(static_cast<unsigned char>(arg.front())) &&
                                        arg.find('.') == std::string::npos;
-            const bool wantsText = (*wanted)[i] == resources::FormatArg::Text;
+            const bool wantsText = (*wanted)[i] == gen::FormatArg::Text;
             const bool textish = literalText || arg.find("c_str()") != std::string::npos ||
                                  arg.find("GetString()") != std::string::npos;
             if ((wantsText && literalNumber) || (!wantsText && textish))

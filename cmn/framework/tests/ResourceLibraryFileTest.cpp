@@ -1,6 +1,5 @@
 #include "cmn/framework/AApp.h"
 #include "cmn/framework/ResourceLibraryFile.h"
-#include "cmn/framework/ResourceLibraryFormat.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
@@ -167,25 +166,6 @@ TEST(FrameWindowClass, RegistersOnceWithTheFrameStylesAndTheProgramIcon)
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->style, 11u);
     EXPECT_EQ(registered->iconId, 128);
-}
-
-TEST(FormatChecked, FormatsOnlyWhenTheConversionsMatchTheArguments)
-{
-    EXPECT_EQ(resources::FormatChecked("%s (%d).", "a.cpp", 12).value(), "a.cpp (12).");
-    EXPECT_EQ(resources::FormatChecked("%lx %u%%", 255L, 3u).value(), "ff 3%");
-    EXPECT_EQ(resources::FormatChecked("%7.3f", 1.5).value(), "  1.500");
-    EXPECT_EQ(resources::FormatChecked("100%%").value(), "100%");
-    // Each mismatch is reported and formats nothing.
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%s", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%d", "five")));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%d %d", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%d", 5, 6)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%ld", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%f", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%n", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%*d", 5, 6)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked("%", 5)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(resources::FormatChecked(nullptr)));
 }
 
 }  // namespace

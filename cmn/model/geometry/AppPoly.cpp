@@ -8,6 +8,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/core/VaskoObj.h"
 #include "gen/BitArray.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/Geom.h"
 #include "gen/GeomMath.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -90,13 +92,8 @@ bool WriteFormatted(RptWritr* writer, int formatId, Args... args)
     char format[kFormatSize];
     if (!GEN_CHECK(LoadResourceString(formatId, format, sizeof format)))
         return false;
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    if (size < 0)
-        return false;
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<std::size_t>(size));
-    return writer->Write(text.c_str());
+    const std::optional<std::string> text = gen::FormatChecked(format, args...);
+    return text && writer->Write(text->c_str());
 }
 
 }  // namespace

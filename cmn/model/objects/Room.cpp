@@ -10,12 +10,15 @@
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -462,10 +465,9 @@ bool Room::GetTrackingText(char* buffer, int length, int)
     char yText[kTrackingFieldSize];
     FormatLength(x, xText, sizeof xText, GetDisplayUnit(), false);
     FormatLength(y, yText, sizeof yText, GetDisplayUnit(), false);
-    CString text;
-    text.Format(format.GetString(), xText, yText);
-    GenStrCopy(buffer, text.GetString(), length);
-    return true;
+    const std::optional<std::string> text = gen::FormatChecked(format.GetString(), xText, yText);
+    GenStrCopy(buffer, text ? text->c_str() : "", length);
+    return text.has_value();
 }
 
 bool Room::ApplyProperties(const DrawObj* pattern)

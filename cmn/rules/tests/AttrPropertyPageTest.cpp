@@ -9,6 +9,7 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "gen/FormatChecked.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "testsupport/ActiveContextWriter.h"
@@ -275,8 +276,7 @@ TEST_F(AttrPropertyPageTest, DeleteThenCancelPutsTheAttributeBackAtTheEnd)
     });
     EXPECT_EQ(result, 0);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    char question[200];
-    std::snprintf(question, sizeof question, Text(5404).c_str(), "B");
+    const std::string question = gen::FormatChecked(Text(5404).c_str(), "B").value_or("");
     EXPECT_EQ(boxes.Boxes()[1].request.text, question);
     EXPECT_EQ(Contents(list), (Rows{{"A", "1"}, {"C", "3"}, {"B", "2"}}));
     EXPECT_EQ(list.Items()[2], b);
@@ -384,8 +384,7 @@ TEST_F(AttrPropertyPageTest, AddOfAnExistingNameShows5105AndAddsNothing)
     });
     EXPECT_EQ(Contents(list), (Rows{{"Note", "1"}}));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    char message[200];
-    std::snprintf(message, sizeof message, Text(5105).c_str(), "NOTE");
+    const std::string message = gen::FormatChecked(Text(5105).c_str(), "NOTE").value_or("");
     EXPECT_EQ(boxes.Boxes()[0].request.text, message);
 }
 
@@ -489,8 +488,7 @@ TEST_F(AttrPropertyPageTest, OpenTakesTheValueOfLinksAndUserNamesToTheDesktopOnc
     });
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"C:\\docs\\sheet.pdf", "https://example.com/a b"}));
     ASSERT_EQ(boxes.Boxes().size(), 4u);
-    char question[200];
-    std::snprintf(question, sizeof question, Text(6105).c_str(), "C:\\docs\\sheet.pdf");
+    const std::string question = gen::FormatChecked(Text(6105).c_str(), "C:\\docs\\sheet.pdf").value_or("");
     EXPECT_EQ(boxes.Boxes()[0].request.text, question);
     EXPECT_EQ(boxes.Boxes()[3].request.text, Text(6104));
 }

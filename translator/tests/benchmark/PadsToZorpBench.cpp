@@ -351,6 +351,25 @@ struct RunResult {
 constexpr const char* kChildOption = "--translate-and-report-to";
 
 // The child's part: one translation, timed, its result written to descriptor `fd`.
+// The peak resident memory of this program since it was started, from the system's
+// status of the process: the peak of getrusage would count the copy of the benchmark
+// that the fork made before the start too.
+long PeakOfThisProgramKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    long peakKb = -1;
+    char line[256];
+    while (status != nullptr && peakKb < 0 && std::fgets(line, sizeof line, status) != nullptr)
+        std::sscanf(line, "VmHWM: %ld kB", &peakKb);
+    if (status != nullptr)
+        std::fclose(status);
+    if (peakKb >= 0)
+        return peakKb;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 int TranslateAndReport(const char* input, int fd)
 {
     // The translator's summary line would interleave with the table.
@@ -368,9 +387,7 @@ int TranslateAndReport(const char* input, int fd)
     own.status = TranslatePadsFile(input);
     own.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     own.cpu = processorSeconds() - cpuStart;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    own.maxrssKb = usage.ru_maxrss;
+    own.maxrssKb = PeakOfThisProgramKb();
     return write(fd, &own, sizeof own) == static_cast<ssize_t>(sizeof own) ? 0 : 127;
 }
 

@@ -2,23 +2,29 @@
 
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-// A checked formatter for the printf formats of the resource library: a format comes
-// from a data file, so its conversions are compared with the arguments before it is
-// applied, and a mismatch formats nothing instead of reading the wrong argument.
-namespace resources {
+// The one formatter of printf formats that are not literals in the code: a format of the
+// string table or the resource library comes from a data file, so its conversions are
+// compared with the arguments before it is applied, and a mismatch formats nothing
+// instead of reading the wrong argument.
+namespace gen {
 
 // What a conversion reads: an int (d i c, with h or hh), an unsigned int (u x X o), a
 // long (l with d i), an unsigned long (l with u x X o), a double (f F e E g G), a text (s).
 enum class FormatArg { Int, Unsigned, Long, UnsignedLong, Double, Text };
 
 // The arguments a format reads, in order; nullopt for a format that is not one we
-// allow (%n, %p, '*' widths, positional or unknown conversions, a lone '%' at the end).
+// allow (%n, %p, '*' widths, widths or precisions of more than three digits, unknown
+// conversions, a lone '%' at the end). Conversions
+// may name their arguments ("%2$s"), all of them then, reading each from the first to
+// the last named.
 std::optional<std::vector<FormatArg>> FormatConversions(const char* format);
 
 namespace detail {
@@ -85,4 +91,20 @@ std::optional<std::string> FormatChecked(const char* format, Args... args)
     }
 }
 
-}  // namespace resources
+// FormatChecked into a buffer of `size` bytes, always terminated: false (reported) when
+// the format does not take the arguments, its text then empty, or when the text was cut.
+template <typename... Args>
+bool FormatCheckedInto(char* buffer, int size, const char* format, Args... args)
+{
+    if (!GEN_CHECK(buffer != nullptr && size > 0))
+        return false;
+    const std::optional<std::string> text = FormatChecked(format, args...);
+    const std::size_t room = static_cast<std::size_t>(size) - 1;
+    const std::size_t length = text ? std::min(text->size(), room) : 0;
+    if (length > 0)
+        std::memcpy(buffer, text->data(), length);
+    buffer[length] = '\0';
+    return text && GEN_CHECK(text->size() <= room);
+}
+
+}  // namespace gen
