@@ -100,7 +100,7 @@ GenRect Offset(const GenRect& r, const GenPoint& by)
     return GenRect(AddClamped(r.x1, by.x), AddClamped(r.y1, by.y), AddClamped(r.x2, by.x), AddClamped(r.y2, by.y));
 }
 
-APort* CurrentPort() { return dynamic_cast<APort*>(model::DrawPort::Current()); }
+model::DrawPort* CurrentPort() { return model::DrawPort::Current(); }
 
 bool HasLayerManager()
 {
@@ -370,7 +370,7 @@ void DrawMetaFile::PlayInto(platform::Dc& dc, const platform::DcRect& target, st
 
 void DrawMetaFile::DrawDragOutline()
 {
-    APort* port = CurrentPort();
+    model::DrawPort* port = CurrentPort();
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     port->SelectPen(platform::kPenSolid, 1, model::kWhite);
@@ -385,7 +385,7 @@ void DrawMetaFile::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    auto* port = dynamic_cast<APort*>(target);
+    model::DrawPort* port = target;
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {
@@ -411,7 +411,7 @@ void DrawMetaFile::Erase()
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    APort* port = CurrentPort();
+    model::DrawPort* port = CurrentPort();
     if (!GEN_CHECK(DesignContext::GetActive()) || !GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {

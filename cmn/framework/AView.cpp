@@ -184,7 +184,8 @@ bool AView::CanScrollBackImage()
 
 void AView::ScrollBackImage(int dx, int dy)
 {
-    auto* drawPort = dynamic_cast<APort*>(port);
+    // The back image is there only with the view's own port.
+    APort* drawPort = port == ownPort.get() ? ownPort.get() : nullptr;
     if (!drawPort || !CanScrollBackImage() || !drawPort->IsDrawing())
         return;
     const GenRect device = mapping->GetDeviceRect();
@@ -313,8 +314,8 @@ void AView::OnInitialUpdate()
 {
     if (savedPlacementSet && parentFrame)
         parentFrame->SetPlacement(savedPlacement);
-    if (auto* drawPort = dynamic_cast<APort*>(port))
-        drawPort->SetMappingValid(true);
+    if (port)
+        port->SetMappingValid(true);
     mapping->SetDeviceRect(GenRect(0, 0, clientSize.cx, clientSize.cy));
     ZoomToContents();
 }
@@ -1049,7 +1050,7 @@ void AView::SyncCursorToMouse()
 
 void AView::OnDraw(const win::RECT& paintRect)
 {
-    auto* drawPort = dynamic_cast<APort*>(port);
+    APort* drawPort = port == ownPort.get() ? ownPort.get() : nullptr;
     ViewTool* tool = CurrentTool();
     if (!drawPort || !portWindow) {
         // A view drawing through a port it was given: the same sequence, no off-screen bitmap.

@@ -146,7 +146,7 @@ void ViewMgrViewSite::Beep() { SoundBeep(); }
 void ViewMgrViewSite::DrawBand()
 {
     const AView::ZoomBand& state = view->Band();
-    auto* port = dynamic_cast<APort*>(view->GetPort());
+    model::DrawPort* port = view->GetPort();
     if (!port || !port->BeginDraw())
         return;
     const int rop = port->SetROP2(platform::kRopXorPen);
