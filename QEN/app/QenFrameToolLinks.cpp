@@ -80,7 +80,7 @@ void QenFrameToolLinks::OnGridChanged() { ::OnGridChanged(); }
 GenRect QenFrameToolLinks::GetWorldWindow()
 {
     AView* view = AView::GetActive();
-    auto* port = view ? dynamic_cast<APort*>(view->GetPort()) : nullptr;
+    model::DrawPort* port = view ? view->GetPort() : nullptr;
     if (!GEN_CHECK(port != nullptr))
         return {};
     return port->GetWorldWindow();

@@ -22,6 +22,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/PromptWidget.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 #include "platform/Profile.h"
@@ -202,7 +203,7 @@ public:
     void FocusActiveView() override
     {
         if (AView* view = ContextMgr::GetActiveView())
-            framework::SetFocusWindow(platform::HandleOf(view->GetWidget()));
+            framework::SetFocusWindow(platform::HandleOf(view->QtWindow().GetWidget()));
     }
     void Beep() override { SoundBeep(); }
     bool HasActiveDesign() override { return Design::GetActiveDesign() != nullptr; }
@@ -743,7 +744,7 @@ void QenMainFrame::HideIfOverView(platform::WindowHandle floating, platform::Win
 {
     *hidden = nullptr;
     AView* view = ContextMgr::GetActiveView();
-    const platform::WindowHandle viewWindow = view ? platform::HandleOf(view->GetWidget()) : nullptr;
+    const platform::WindowHandle viewWindow = view ? platform::HandleOf(view->QtWindow().GetWidget()) : nullptr;
     win::RECT barRect;
     win::RECT viewRect;
     if (!floating || !framework::GetWindowScreenRect(floating, &barRect) ||

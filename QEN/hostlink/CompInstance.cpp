@@ -1129,7 +1129,7 @@ int CompInstance::RefDesLayout()
 void CompInstance::DrawRefDes(model::DrawPort* target, std::uint32_t colour)
 {
     hostlink::PlacementDisplay* settings = hostlink::PlacementDisplay::Get();
-    auto* port = dynamic_cast<APort*>(target);
+    model::DrawPort* port = target;
     LayerMgr* layers = ActiveLayerMgr();
     if (!GEN_CHECK(settings != nullptr) || !GEN_CHECK(port != nullptr) ||
         !GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr) || !GEN_CHECK(layers != nullptr))

@@ -263,7 +263,7 @@ void QenPad::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
     const PadShapeObj* shape = FindShape(shapeId);
     if (!shape || shape->shapeType == PadShapeObj::kNoShape)
         return;
-    auto* port = dynamic_cast<APort*>(target);
+    model::DrawPort* port = target;
     if (!GEN_CHECK(port != nullptr))
         return;
 
@@ -279,7 +279,7 @@ void QenPad::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
         port->SetROP2(previousRop);
 }
 
-void QenPad::DrawPolygon(APort& port, AppPoly& poly, bool outline) const
+void QenPad::DrawPolygon(model::DrawPort& port, AppPoly& poly, bool outline) const
 {
     if (poly.GetCount() == 0)
         return;
@@ -292,7 +292,7 @@ void QenPad::DrawPolygon(APort& port, AppPoly& poly, bool outline) const
         port.FillPolygon(&poly);
 }
 
-void QenPad::DrawShape(APort& port, int shapeType, int x, int y, int w, int h, int turn, bool outline) const
+void QenPad::DrawShape(model::DrawPort& port, int shapeType, int x, int y, int w, int h, int turn, bool outline) const
 {
     const ShapeFigure figure = FigureOf(shapeType);
     if (figure == kNoFigure)
@@ -359,7 +359,7 @@ void QenPad::DrawShape(APort& port, int shapeType, int x, int y, int w, int h, i
     DrawPolygon(port, poly, outline);
 }
 
-void QenPad::DrawCross(APort& port, int x, int y, int w, int h, int turn) const
+void QenPad::DrawCross(model::DrawPort& port, int x, int y, int w, int h, int turn) const
 {
     if (!GEN_CHECK(port.IsDrawing()))
         return;

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class AppPoly;
-class APort;
 class ComponentPin;
 class LayerMgr;
 class PadShapeObj;
@@ -91,9 +90,9 @@ public:
 private:
     void MoveBoth(const GenPoint& offset);
     std::uint32_t ChooseColour(int mode, std::uint32_t colour, int layerId) const;
-    void DrawShape(APort& port, int shapeType, int x, int y, int w, int h, int angle, bool outline) const;
-    void DrawPolygon(APort& port, AppPoly& poly, bool outline) const;
-    void DrawCross(APort& port, int x, int y, int w, int h, int angle) const;
+    void DrawShape(model::DrawPort& port, int shapeType, int x, int y, int w, int h, int angle, bool outline) const;
+    void DrawPolygon(model::DrawPort& port, AppPoly& poly, bool outline) const;
+    void DrawCross(model::DrawPort& port, int x, int y, int w, int h, int angle) const;
     // The pin of the owner's definition mapped to this pad; null without one.
     const ComponentPin* FindPin() const;
 };

@@ -414,8 +414,11 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 
     MetaPort port(true);
     port.extent = extent;
-    if (auto* shown = dynamic_cast<APort*>(model::DrawPort::Current()))
-        shown->CopyMappingTo(&port);
+    if (const model::DrawPort* shown = model::DrawPort::Current()) {
+        model::PortMapping mapping;
+        if (shown->GetMapping(&mapping))
+            port.SetMapping(mapping);
+    }
     bool result = false;
     {
         // The objects draw into the metafile's port; it is also the active port while the picture

@@ -100,8 +100,6 @@ GenRect Offset(const GenRect& r, const GenPoint& by)
     return GenRect(AddClamped(r.x1, by.x), AddClamped(r.y1, by.y), AddClamped(r.x2, by.x), AddClamped(r.y2, by.y));
 }
 
-APort* CurrentPort() { return dynamic_cast<APort*>(model::DrawPort::Current()); }
-
 bool HasLayerManager()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -368,9 +366,8 @@ void DrawMetaFile::PlayInto(platform::Dc& dc, const platform::DcRect& target, st
     });
 }
 
-void DrawMetaFile::DrawDragOutline()
+void DrawMetaFile::DrawDragOutline(model::DrawPort* port)
 {
-    APort* port = CurrentPort();
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     port->SelectPen(platform::kPenSolid, 1, model::kWhite);
@@ -385,11 +382,11 @@ void DrawMetaFile::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    auto* port = dynamic_cast<APort*>(target);
+    model::DrawPort* port = target;
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {
-        DrawDragOutline();
+        DrawDragOutline(port);
         return;
     }
     platform::DcRect device;
@@ -411,11 +408,11 @@ void DrawMetaFile::Erase()
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    APort* port = CurrentPort();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(DesignContext::GetActive()) || !GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {
-        DrawDragOutline();
+        DrawDragOutline(port);
         return;
     }
     if (ShowsEditHandlesOf(serialNumber))

@@ -107,7 +107,7 @@ public:
     std::int32_t maxHeight = 0;
 
 private:
-    void DrawDragOutline();
+    void DrawDragOutline(model::DrawPort* port);
     void PlayInto(platform::Dc& dc, const platform::DcRect& target, std::uint32_t colour);
     std::uint32_t DrawingColour(bool useColour, std::uint32_t colour) const;
     bool ReadWords(FileObj* store, std::int32_t byteCount, std::int32_t wordCount);

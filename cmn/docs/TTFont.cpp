@@ -55,9 +55,9 @@ bool WriteNumberLine(RptWritr* writer, int keyId, int value)
            writer->Write(")\n");
 }
 
-APort* ActivePort()
+model::DrawPort* ActivePort()
 {
-    return dynamic_cast<APort*>(model::DrawPort::Current());
+    return model::DrawPort::Current();
 }
 
 bool PayloadRemains(const FileObj* store)
@@ -114,7 +114,7 @@ int TTFont::LogFontHeight(int dpiY) const
 void TTFont::BuildLogFont()
 {
     int dpiY = 0;
-    APort* port = ActivePort();
+    model::DrawPort* port = ActivePort();
     if (port && port->BeginDraw()) {
         port->GetDpiY(&dpiY);
         port->EndDraw();
@@ -190,7 +190,7 @@ bool TTFont::IsEqual(const VaskoFont* other) const
 
 bool TTFont::MeasureText(const char* text, GenPoint* extent)
 {
-    APort* port = ActivePort();
+    model::DrawPort* port = ActivePort();
     if (!GEN_CHECK(text && extent) || !GEN_CHECK(port != nullptr))
         return false;
     int widthPixels = 0;
@@ -217,7 +217,7 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
 
 bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* widthPixels, int* lineCount)
 {
-    APort* port = ActivePort();
+    model::DrawPort* port = ActivePort();
     if (!GEN_CHECK(dc && text && widthPixels && lineCount) || !GEN_CHECK(logFont) || !GEN_CHECK(port != nullptr))
         return false;
     if (!GEN_CHECK(dc->Technology() != platform::kTechnologyMetafile))
@@ -312,7 +312,7 @@ bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* w
 bool TTFont::DrawText(model::DrawPort* drawPort, const char* text, const GenRect* box, COLORREF colour, int angle,
                       bool mirror, bool transparent)
 {
-    auto* port = dynamic_cast<APort*>(drawPort);
+    model::DrawPort* port = drawPort;
     if (!GEN_CHECK(port && text && box) || !GEN_CHECK(port->GetDc() != nullptr) || !GEN_CHECK(logFont))
         return false;
     platform::Dc* dc = port->GetDc();
@@ -326,7 +326,7 @@ bool TTFont::DrawText(model::DrawPort* drawPort, const char* text, const GenRect
     port->ScaleHeightToDevice(&fh);
     const platform::DcRect rect{corner.x, corner.y - h, corner.x + w, corner.y};
 
-    APort* active = ActivePort();
+    model::DrawPort* active = ActivePort();
     const int activeKind = active ? active->kind : port->kind;
     const bool reused = std::memcmp(logFont.get(), &cachedLogFont, sizeof cachedLogFont) == 0 &&
                         activeKind == cachedPortKind && hasDrawFont && fh - 1 == cachedDrawHeight &&
@@ -384,7 +384,7 @@ bool TTFont::DrawRotatedLines(platform::Dc* dc, const char* text, int length, co
         s = std::sin(theta);
     }
     int step = height;
-    if (APort* active = ActivePort())
+    if (model::DrawPort* active = ActivePort())
         active->ScaleHeightToDevice(&step);
     if (mirror)
         GEN_CHECK(IsWindowsNT());

@@ -4,6 +4,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DesktopOpen.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/Document.h"
@@ -125,7 +126,7 @@ void AChildFrame::SetView(AView* shown)
 {
     view = shown;
     if (shown)
-        dockWindow->setCentralWidget(shown->GetWidget());
+        dockWindow->setCentralWidget(shown->QtWindow().GetWidget());
 }
 
 void AChildFrame::SetCaption(const char* text)

@@ -2,6 +2,7 @@
 
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ResourceLibrary.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
@@ -168,7 +169,7 @@ int APopupMenu::Track(int x, int y)
     if (!GEN_CHECK(view != nullptr) || !GEN_CHECK(handler != nullptr))
         return 0;
     win::POINT screen{x, y};
-    if (QWidget* widget = view->GetWidget()) {
+    if (QWidget* widget = view->QtWindow().GetWidget()) {
         const QPoint global = widget->mapToGlobal(QPoint(x, y));
         screen = {global.x(), global.y()};
     }

@@ -306,20 +306,45 @@ bool APort::SetWorldWindow(const GenRect* w, bool integral)
 
 void APort::CopyMappingTo(APort* other) const
 {
-    other->deviceRect = deviceRect;
-    other->worldWindow = worldWindow;
-    other->mappingValid = mappingValid;
-    other->scaleX = scaleX;
-    other->scaleY = scaleY;
-    other->quarterTurn = quarterTurn;
-    other->mirrorX = mirrorX;
-    other->autoRescale = autoRescale;
-    other->mappedDeviceRect = mappedDeviceRect;
-    other->mappedWorldWindow = mappedWorldWindow;
-    other->cachedPenWorldWidth = cachedPenWorldWidth;
-    other->cachedPenDeviceWidth = cachedPenDeviceWidth;
-    other->pixelSize = pixelSize;
-    other->ReleaseGdiCache();
+    model::PortMapping mapping;
+    GetMapping(&mapping);
+    other->SetMapping(mapping);
+}
+
+bool APort::GetMapping(model::PortMapping* out) const
+{
+    out->deviceRect = deviceRect;
+    out->worldWindow = worldWindow;
+    out->valid = mappingValid;
+    out->scaleX = scaleX;
+    out->scaleY = scaleY;
+    out->quarterTurn = quarterTurn;
+    out->mirrorX = mirrorX;
+    out->autoRescale = autoRescale;
+    out->mappedDeviceRect = mappedDeviceRect;
+    out->mappedWorldWindow = mappedWorldWindow;
+    out->cachedPenWorldWidth = cachedPenWorldWidth;
+    out->cachedPenDeviceWidth = cachedPenDeviceWidth;
+    out->pixelSize = pixelSize;
+    return true;
+}
+
+void APort::SetMapping(const model::PortMapping& mapping)
+{
+    deviceRect = mapping.deviceRect;
+    worldWindow = mapping.worldWindow;
+    mappingValid = mapping.valid;
+    scaleX = mapping.scaleX;
+    scaleY = mapping.scaleY;
+    quarterTurn = mapping.quarterTurn;
+    mirrorX = mapping.mirrorX;
+    autoRescale = mapping.autoRescale;
+    mappedDeviceRect = mapping.mappedDeviceRect;
+    mappedWorldWindow = mapping.mappedWorldWindow;
+    cachedPenWorldWidth = mapping.cachedPenWorldWidth;
+    cachedPenDeviceWidth = mapping.cachedPenDeviceWidth;
+    pixelSize = mapping.pixelSize;
+    ReleaseGdiCache();
 }
 
 bool APort::WorldToDevice(GenPoint* p)
@@ -839,12 +864,6 @@ void APort::DrawArcOutline(const VaskoArc* arcObject)
 
 // Arcs.
 
-APort* APort::VisiblePort()
-{
-    auto* active = dynamic_cast<APort*>(Current());
-    return active ? active : this;
-}
-
 void APort::Arc(const AppArc* arc)
 {
     Arc(arc->Center(), arc->GetRadius(), arc->GetStartAngle(), arc->GetEndAngle());
@@ -886,7 +905,11 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
     if (!Representable(c.x) || !Representable(c.y) || !Representable(r))
         return;
     const platform::DcRect box{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1};
-    const platform::DcRect visible = VisiblePort()->GetDeviceRect();
+    // Arcs are drawn as far as the active port shows them (the view's, while a picture of it
+    // is recorded).
+    platform::DcRect visible = deviceRect;
+    if (const model::DrawPort* active = Current())
+        active->GetDeviceBounds(&visible);
     if (!Overlaps(box, visible))
         return;
     if (!coordinatesUnlimited) {

@@ -14,6 +14,24 @@ class AppPoly;
 class Line;
 class VaskoArc;
 
+// What a port's mapping is made of: the world window on the device rectangle and what was
+// worked out from them.
+struct model::PortMapping {
+    platform::DcRect deviceRect;
+    GenRect worldWindow;
+    bool valid = false;
+    double scaleX = 0;
+    double scaleY = 0;
+    bool quarterTurn = false;
+    bool mirrorX = false;
+    bool autoRescale = true;
+    platform::DcRect mappedDeviceRect;
+    GenRect mappedWorldWindow;
+    int cachedPenWorldWidth = -1;
+    int cachedPenDeviceWidth = -1;
+    int pixelSize = 1;
+};
+
 // Where a port's device context comes from: the window whose client area it draws into.
 class PortWindow {
 public:
@@ -76,15 +94,15 @@ public:
     virtual void ReportDrawingProblem(int messageId);
     void Message(int stringId) override { ReportDrawingProblem(stringId); }
     // The device context's resolutions; 0 and false outside a drawing scope.
-    virtual bool GetDpiX(int* out);
-    virtual bool GetDpiY(int* out);
+    bool GetDpiX(int* out) override;
+    bool GetDpiY(int* out) override;
     bool WorldToDevice(GenPoint* point) override;
     bool DeviceToWorld(GenPoint* point) override;
     using model::DrawPort::WorldToDevice;
     bool WorldToDevice(const GenRect& world, GenRect* device) override;
     // Text in the port's text font (null: plain text at the box's upper-left corner in the
     // context's font); flag non-zero asks for a transparent background.
-    virtual int DrawText(const char* text, const GenRect* box, int angle, bool mirror, int flag);
+    int DrawText(const char* text, const GenRect* box, int angle, bool mirror, int flag) override;
     void MoveTo(int x, int y) { MoveTo(GenPoint(x, y)); }
     void MoveTo(const GenPoint& point) override;
     void LineTo(int x, int y) { LineTo(GenPoint(x, y)); }
@@ -97,22 +115,22 @@ public:
     void Arc(const GenPoint& centre, int radius, int startAngle, int endAngle) override;
     void Arc(const AppArc* arc) override;
     // Outlines with the current pen (no fill).
-    virtual void DrawRect(const GenRect* r);
-    virtual void DrawRoundRect(const GenRect* r, int divisor);
-    virtual void DrawEllipse(const AppEllipse* e);
+    void DrawRect(const GenRect* r) override;
+    void DrawRoundRect(const GenRect* r, int divisor) override;
+    void DrawEllipse(const AppEllipse* e) override;
     virtual void DrawPolygon(const AppPoly* poly);
     virtual void DrawLineOutline(const Line* line);
     void DrawArcOutline(const VaskoArc* arc) override;
     // Outlines made of world segments.
-    virtual void DrawRectLines(const GenRect* r);
+    void DrawRectLines(const GenRect* r) override;
     virtual void DrawRoundRectLines(const GenRect* r, int divisor);
     virtual void DrawEllipseLines(const AppEllipse* e);
     virtual void DrawPolygonLines(const AppPoly* poly);
     // Filled with the current brush and outlined with the current pen.
-    virtual void FillRect(const GenRect* r);
-    virtual void FillRoundRect(const GenRect* r, int divisor);
-    virtual void FillEllipse(const AppEllipse* e);
-    virtual void FillPolygon(const AppPoly* poly);
+    void FillRect(const GenRect* r) override;
+    void FillRoundRect(const GenRect* r, int divisor) override;
+    void FillEllipse(const AppEllipse* e) override;
+    void FillPolygon(const AppPoly* poly) override;
     virtual void FillRectHatched(const GenRect* r, COLORREF colour);
     bool GetPen(int* style, int* width, COLORREF* colour) override;
     bool SelectPen(int style, int worldWidth, COLORREF colour) override;
@@ -122,8 +140,10 @@ public:
     bool SetDeviceRect(const platform::DcRect* r);
     bool SetWorldWindow(const GenRect* w, bool integral);
     void CopyMappingTo(APort* other) const;
+    bool GetMapping(model::PortMapping* out) const override;
+    void SetMapping(const model::PortMapping& mapping) override;
     // {min x, min y, max x + 1, max y + 1} of the converted corners.
-    bool WorldRectToDevice(const GenRect* world, platform::DcRect* out);
+    bool WorldRectToDevice(const GenRect* world, platform::DcRect* out) override;
     bool ScaleLengthToDevice(int* length) override;
     bool ScaleHeightToDevice(int* length) override;
     bool ScaleLengthToWorld(int* length);
@@ -142,7 +162,7 @@ public:
     void EraseWorldRect(const GenRect* world);
     // Copies pixels within the port's own context; only plain copies (kSourceCopy).
     void CopyArea(int x, int y, int width, int height, int sourceX, int sourceY, std::uint32_t rop);
-    void SetDevicePixel(int x, int y, COLORREF colour);
+    void SetDevicePixel(int x, int y, COLORREF colour) override;
     // One pixel in the colour: set outright when copying, drawn with the raster operation
     // otherwise (so a dot drawn twice in XOR is gone again).
     void DrawDot(const GenPoint* world, COLORREF colour);
@@ -150,7 +170,7 @@ public:
     bool IsDottedPen(int brushEntry) const;
     // Counts one more use of the selected brush when it has the colour and hatch; false
     // (nothing counted) otherwise.
-    bool ReuseCurrentBrush(COLORREF colour, bool hatched);
+    bool ReuseCurrentBrush(COLORREF colour, bool hatched) override;
     void DrawWidePolyline(const GenPoint& a, const GenPoint& b, int worldWidth, COLORREF colour,
                           int lineStyle) override;
     void DrawWideSegment(const GenPoint& a, const GenPoint& b, int worldWidth, COLORREF colour, int lineStyle) override;
@@ -170,16 +190,21 @@ public:
     void Polygon(const GenPoint* points, int count) override;
 
     // The device context of the current scope; null outside one.
-    platform::Dc* GetDc() const { return dc; }
+    platform::Dc* GetDc() const override { return dc; }
     const platform::DcRect& GetDeviceRect() const { return deviceRect; }
-    const GenRect& GetWorldWindow() const { return worldWindow; }
+    const GenRect& GetWorldWindow() const override { return worldWindow; }
+    bool GetDeviceBounds(platform::DcRect* out) const override
+    {
+        *out = deviceRect;
+        return true;
+    }
     double GetScaleX() const { return scaleX; }
     double GetScaleY() const { return scaleY; }
     int GetPixelSize() const { return pixelSize; }
     int GetDrawDepth() const { return drawDepth; }
     bool IsMappingValid() const { return mappingValid; }
     // The owner declares the mapping usable (a view's initial update).
-    void SetMappingValid(bool valid) { mappingValid = valid; }
+    void SetMappingValid(bool valid) override { mappingValid = valid; }
     const PenEntry& GetPenEntry(int index) const { return penCache[index]; }
     const BrushEntry& GetBrushEntry(int index) const { return brushCache[index]; }
     int GetCurrentPen() const { return currentPen; }
@@ -205,7 +230,6 @@ private:
     void DotPixel(int x, int y, COLORREF colour);
     void ScanLineEllipse(int cx, int cy, int a, int b);
     void DeviceLine(const GenPoint& from, const GenPoint& to);
-    APort* VisiblePort();
 
     PortWindow* window;
     platform::DcRect deviceRect;

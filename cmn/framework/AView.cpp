@@ -8,20 +8,13 @@
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/ViewPortWindows.h"
-#include "cmn/framework/ViewWidget.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
 #include "platform/KeyState.h"
 #include "platform/Printer.h"
-#include "platform/QtWindow.h"
-
-#include <QAbstractScrollArea>
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +28,7 @@ constexpr std::uintptr_t kSoftwareCursorBlank = 14;
 }  // namespace
 
 AView::AView()
-    : mapping(std::make_unique<framework::LinearViewMapping>()), unpainted(std::make_unique<QRegion>())
+    : qtWindow(std::make_unique<framework::ViewQtWindow>(*this)), mapping(std::make_unique<framework::LinearViewMapping>())
 {
 }
 
@@ -47,7 +40,7 @@ AView::~AView()
         document->RemoveView(this);
     if (hoverTimerRunning && viewTimers)
         viewTimers->Stop(reinterpret_cast<std::uintptr_t>(this));
-    delete widget;
+    qtWindow->DeleteWidget();
 }
 
 AView* AView::GetActive() { return static_cast<AView*>(model::ActiveRecord::View()); }
@@ -62,55 +55,25 @@ const GenRect* AView::Workspace() const
     return viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
 }
 
-QWidget* AView::GetWidget()
-{
-    if (!widget) {
-        widget = new framework::ViewWidget(*this);
-        // A window that closes the widget with itself leaves the view without one.
-        QObject::connect(widget, &QObject::destroyed, widget, [this] { widget = nullptr; });
-    }
-    return widget;
-}
-
 void AView::ShowTipText(const char* text)
 {
     shownTip = text ? text : "";
-    if (!widget)
-        return;
-    auto* area = static_cast<QAbstractScrollArea*>(widget)->viewport();
-    if (shownTip.empty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(area->mapToGlobal(QPoint(pointer.x, pointer.y)), QString::fromLatin1(shownTip.c_str()),
-                           area);
+    qtWindow->ShowTip(shownTip, pointer);
 }
 
-void AView::Repaint()
-{
-    if (widget)
-        widget->update();
-}
+void AView::Repaint() { qtWindow->UpdateWidget(); }
 
 void AView::InvalidateView(const win::RECT* deviceRect, bool updateNow)
 {
     MarkUnpainted(deviceRect);
-    if (!widget)
+    if (!qtWindow->HasWidget())
         return;
-    auto* area = static_cast<QAbstractScrollArea*>(widget)->viewport();
-    if (deviceRect)
-        area->update(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
-                     deviceRect->bottom - deviceRect->top);
-    else
-        area->update();
+    qtWindow->UpdateViewport(deviceRect, false);
     if (updateNow) {
         // The invalidated rectangle is drawn into the back image at once; the rest of what
         // is unpainted waits for its own paint.
         PaintUnpainted(deviceRect);
-        if (deviceRect)
-            area->repaint(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
-                          deviceRect->bottom - deviceRect->top);
-        else
-            area->repaint();
+        qtWindow->UpdateViewport(deviceRect, true);
     }
 }
 
@@ -124,20 +87,10 @@ void AView::CallClickHook(const GenPoint& world, int phase)
 
 void AView::MarkUnpainted(const win::RECT* deviceRect)
 {
-    if (!backImage)
-        return;
-    if (deviceRect)
-        *unpainted += QRect(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
-                            deviceRect->bottom - deviceRect->top);
-    else
-        *unpainted = QRegion(0, 0, clientSize.cx, clientSize.cy);
+    qtWindow->MarkUnpainted(deviceRect, clientSize.cx, clientSize.cy);
 }
 
-void AView::NotePainted(const win::RECT& paintRect)
-{
-    *unpainted -= QRect(paintRect.left, paintRect.top, paintRect.right - paintRect.left,
-                        paintRect.bottom - paintRect.top);
-}
+void AView::NotePainted(const win::RECT& paintRect) { qtWindow->NotePainted(paintRect); }
 
 bool AView::ForgetStaleWindow()
 {
@@ -151,16 +104,13 @@ bool AView::ForgetStaleWindow()
 void AView::PaintUnpainted(const win::RECT* within)
 {
     // Like a hidden window, a view that is not shown gets no paint: its invalid parts wait.
-    if (!backImage || !portWindow || !widget || !widget->isVisible())
+    if (!qtWindow->HasBackImage() || !portWindow || !qtWindow->IsShown())
         return;
     // After a move of the world window all is drawn again.
     if (ForgetStaleWindow())
         within = nullptr;
-    QRegion region = *unpainted & QRect(0, 0, clientSize.cx, clientSize.cy);
-    if (within)
-        region &= QRect(within->left, within->top, within->right - within->left, within->bottom - within->top);
-    for (const QRect& r : region)
-        OnDraw({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    for (const win::RECT& r : qtWindow->UnpaintedRects(clientSize.cx, clientSize.cy, within))
+        OnDraw(r);
 }
 
 void AView::FlushPaints()
@@ -173,9 +123,7 @@ bool AView::CanScrollBackImage()
     // The pixels are copied inside the view's own retained image, never read from the
     // screen, so windows or floating bars over the view hide nothing: the device rectangle
     // only has to lie in the client area of a shown view.
-    if (!backImage || !portWindow || !widget || !widget->isVisible())
-        return false;
-    if (backImage->width() != clientSize.cx || backImage->height() != clientSize.cy)
+    if (!portWindow || !qtWindow->IsShown() || !qtWindow->BackImageHasSize(clientSize.cx, clientSize.cy))
         return false;
     const GenRect device = mapping->GetDeviceRect();
     return device.x1 >= 0 && device.y1 >= 0 && device.x2 <= clientSize.cx && device.y2 <= clientSize.cy &&
@@ -184,23 +132,20 @@ bool AView::CanScrollBackImage()
 
 void AView::ScrollBackImage(int dx, int dy)
 {
-    auto* drawPort = dynamic_cast<APort*>(port);
+    // The back image is there only with the view's own port.
+    APort* drawPort = port == ownPort.get() ? ownPort.get() : nullptr;
     if (!drawPort || !CanScrollBackImage() || !drawPort->IsDrawing())
         return;
     const GenRect device = mapping->GetDeviceRect();
     const int w = device.x2 - device.x1;
     const int h = device.y2 - device.y1;
-    const QRect whole(device.x1, device.y1, w, h);
     if (std::abs(dx) < w && std::abs(dy) < h)
         drawPort->CopyArea(device.x1 + std::max(dx, 0), device.y1 + std::max(dy, 0), w - std::abs(dx),
                            h - std::abs(dy), device.x1 + std::max(-dx, 0), device.y1 + std::max(-dy, 0),
                            APort::kSourceCopy);
     // What was unpainted moves with the pixels; what the copy uncovered is unpainted now.
-    QRegion moved = unpainted->translated(dx, dy) & whole;
-    moved += QRegion(whole) - QRegion(whole.translated(dx, dy));
-    *unpainted = (*unpainted - whole) + moved;
     scrollPending = true;
-    static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
+    qtWindow->ScrollUnpainted(device, dx, dy);
 }
 
 void AView::ScrolledTo(const GenRect& window)
@@ -212,27 +157,10 @@ void AView::ScrolledTo(const GenRect& window)
     }
 }
 
-void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
-{
-    if (!image)
-        return;
-    if (!backImage || !portWindow) {
-        Render(image, &paintRect);
-        return;
-    }
-    FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy));
-    // The paint shows what it draws itself.
-    painting = true;
-    PaintUnpainted(&paintRect);
-    painting = false;
-    *image = backImage->copy();
-    ComposeOverlays(image);
-}
-
 void AView::ShowDrawn()
 {
-    if (!painting && widget)
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
+    if (!painting)
+        qtWindow->UpdateViewport(nullptr, false);
 }
 
 bool AView::RedrawNow()
@@ -258,7 +186,7 @@ bool AView::MakeActive()
 int AView::OnCreate()
 {
     if (!viewTimers) {
-        ownTimers = std::make_unique<framework::QtViewTimers>();
+        ownTimers = framework::MakeQtViewTimers();
         viewTimers = ownTimers.get();
     }
     if (!viewHooks) {
@@ -267,8 +195,7 @@ int AView::OnCreate()
     }
     // The view's own port, drawing on its back image, unless it was given one.
     if (!port) {
-        backImage = std::make_unique<QImage>();
-        portWindow = std::make_unique<framework::ViewPortWindow>(*backImage, [this] { ShowDrawn(); });
+        portWindow = qtWindow->MakeBackImage([this] { ShowDrawn(); });
         ownPort = std::make_unique<APort>(portWindow.get(), 0);
         port = ownPort.get();
         mapping = std::make_unique<framework::PortViewMapping>(*ownPort);
@@ -313,8 +240,8 @@ void AView::OnInitialUpdate()
 {
     if (savedPlacementSet && parentFrame)
         parentFrame->SetPlacement(savedPlacement);
-    if (auto* drawPort = dynamic_cast<APort*>(port))
-        drawPort->SetMappingValid(true);
+    if (port)
+        port->SetMappingValid(true);
     mapping->SetDeviceRect(GenRect(0, 0, clientSize.cx, clientSize.cy));
     ZoomToContents();
 }
@@ -346,7 +273,7 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const GenRect device = mapping->GetDeviceRect();
     const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
     clientSize = {cx, cy};
-    if (backImage)
+    if (qtWindow->HasBackImage())
         FitBackImage(cx, cy);
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
@@ -440,8 +367,7 @@ int AView::SetViewCursor(int style)
     const int previous = viewCursorStyle < 0 ? 0 : viewCursorStyle;
     ACursor::ShowCursor(false);
     viewCursorStyle = style;
-    if (widget)
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->setCursor(framework::CursorOfStyle(style));
+    qtWindow->SetCursorStyle(style);
     ACursor::ShowCursor(true);
     return previous;
 }
@@ -452,10 +378,7 @@ void AView::ShowScrollBarKind(int kind, bool show)
         hScrollShown = show;
     else if (kind == 2)
         vScrollShown = show;
-    if (auto* area = static_cast<QAbstractScrollArea*>(widget)) {
-        const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-        kind == 1 ? area->setHorizontalScrollBarPolicy(policy) : area->setVerticalScrollBarPolicy(policy);
-    }
+    qtWindow->ShowScrollBar(kind, show);
 }
 
 bool AView::IsScrollBarHidden(int kind)
@@ -569,8 +492,7 @@ void AView::UpdateHScrollPos(int worldX1)
         return;
     const GenRect window = mapping->GetWorldWindow();
     hScrollPos = ScrollPosition(worldX1, ws->x2 - (window.x2 - window.x1));
-    if (widget)
-        static_cast<framework::ViewWidget*>(widget)->Sync();
+    qtWindow->SyncScrollBars();
 }
 
 void AView::UpdateVScrollPos(int worldY1)
@@ -582,8 +504,7 @@ void AView::UpdateVScrollPos(int worldY1)
     // A scroll bar keeps its position within its range.
     vScrollPos = std::clamp(kScrollMax - ScrollPosition(worldY1, ws->y2 - (window.y2 - window.y1)), kScrollMin,
                             kScrollMax);
-    if (widget)
-        static_cast<framework::ViewWidget*>(widget)->Sync();
+    qtWindow->SyncScrollBars();
 }
 
 int AView::ScrollStep(bool page, bool horizontal)
@@ -975,7 +896,7 @@ void AView::OnRButtonUp(int x, int y)
 bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
 {
     const DirectDrawingShown shown(*this);
-    if (widget && !widget->isVisible())
+    if (qtWindow->HasWidget() && !qtWindow->IsShown())
         return true;
     const KeyEvent event(virtualKey, repeatCount, flags);
     ViewTool* tool = CurrentTool();
@@ -1049,7 +970,7 @@ void AView::SyncCursorToMouse()
 
 void AView::OnDraw(const win::RECT& paintRect)
 {
-    auto* drawPort = dynamic_cast<APort*>(port);
+    APort* drawPort = port == ownPort.get() ? ownPort.get() : nullptr;
     ViewTool* tool = CurrentTool();
     if (!drawPort || !portWindow) {
         // A view drawing through a port it was given: the same sequence, no off-screen bitmap.
@@ -1113,73 +1034,16 @@ void AView::OnDraw(const win::RECT& paintRect)
     ACursor::ShowDrawingCursor();
 }
 
-void AView::Render(QImage* image, const win::RECT* paintRect)
-{
-    if (!image)
-        return;
-    const int w = std::max(1, clientSize.cx);
-    const int h = std::max(1, clientSize.cy);
-    if (backImage && portWindow) {
-        FitBackImage(w, h);
-        const win::RECT whole{0, 0, w, h};
-        OnDraw(paintRect ? *paintRect : whole);
-        *image = backImage->copy();
-    } else {
-        *image = QImage(w, h, QImage::Format_RGB32);
-        image->fill(BackgroundQColor());
-        OnDraw({0, 0, w, h});
-    }
-    ComposeOverlays(image);
-}
-
 void AView::FitBackImage(int w, int h)
 {
-    if (backImage->width() == w && backImage->height() == h)
-        return;
-    *backImage = QImage(w, h, QImage::Format_RGB32);
-    backImage->fill(BackgroundQColor());
-    MarkUnpainted(nullptr);
-}
-
-QColor AView::BackgroundQColor() const
-{
-    return QColor(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
-                  static_cast<int>((backgroundColour >> 16) & 0xFF));
+    if (qtWindow->FitBackImage(w, h))
+        MarkUnpainted(nullptr);
 }
 
 void AView::ShowDirectDrawing()
 {
     if (portWindow && portWindow->IsHeld())
         ShowDrawn();
-}
-
-void AView::ComposeOverlays(QImage* image)
-{
-    const int w = image->width();
-    const int h = image->height();
-    QPainter painter(image);
-    if (crosshairShown) {
-        // XOR lines: drawing them again at the same place takes them away.
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(Qt::white, 0));
-        const int x = crosshairPos.x;
-        const int y = crosshairPos.y;
-        const int d = std::max(w, h);
-        if (crosshairStyle == 7 || crosshairStyle == 11) {
-            painter.drawLine(x, 0, x, h - 1);
-            painter.drawLine(0, y, w - 1, y);
-        } else {
-            painter.drawLine(x - d, y - d, x + d, y + d);
-            painter.drawLine(x - d, y + d, x + d, y - d);
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    if (imageShown && cursorEnabled) {
-        const QCursor cursor = framework::CursorOfStyle(cursorImageStyle);
-        const QPixmap pixmap = cursor.pixmap();
-        if (!pixmap.isNull())
-            painter.drawPixmap(imagePos.x - cursor.hotSpot().x(), imagePos.y - cursor.hotSpot().y(), pixmap);
-    }
 }
 
 namespace {
@@ -1252,20 +1116,20 @@ bool AView::PrintOrReport(platform::PrintDevice& job)
 {
     if (PrintJob(job))
         return true;
-    ErrorBox(0, kPrintFailedMessage, platform::HandleOf(widget));
+    ErrorBox(0, kPrintFailedMessage, qtWindow->Handle());
     return false;
 }
 
 bool AView::OnFilePrint()
 {
-    const platform::WindowHandle owner = platform::HandleOf(widget);
+    const platform::WindowHandle owner = qtWindow->Handle();
     std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
     return job && PrintOrReport(*job);
 }
 
 bool AView::OnFilePrintDirect()
 {
-    const platform::WindowHandle owner = platform::HandleOf(widget);
+    const platform::WindowHandle owner = qtWindow->Handle();
     platform::PrintDialogs& dialogs = platform::GetPrintDialogs();
     // Without a default printer the user is asked for one, as the framework does.
     std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
@@ -1276,7 +1140,7 @@ bool AView::OnFilePrintDirect()
 
 void AView::OnFilePrintPreview()
 {
-    platform::GetPrintDialogs().ShowPreview(platform::HandleOf(widget),
+    platform::GetPrintDialogs().ShowPreview(qtWindow->Handle(),
                                             [this](platform::PrintDevice& job) { PrintJob(job); });
 }
 

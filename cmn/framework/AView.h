@@ -20,10 +20,6 @@ class APort;
 class AView;
 class LayerMgr;
 class ViewMgrViewSite;
-class QWidget;
-class QImage;
-class QColor;
-class QRegion;
 namespace model {
 class GridLinks;
 }
@@ -35,6 +31,7 @@ class PrintDevice;
 namespace framework {
 
 class ViewPortWindow;
+class ViewQtWindow;
 
 // What a view asks of the design it shows.
 class ViewDesign {
@@ -178,8 +175,9 @@ public:
     model::DrawPort* GetPort() const { return port; }
     void SetPort(model::DrawPort* drawPort) { port = drawPort; }
 
-    // The view's widget (made on first use) and its client size.
-    QWidget* GetWidget();
+    // The view's window on the toolkit: its widget, its back image and their painting.
+    framework::ViewQtWindow& QtWindow() { return *qtWindow; }
+    const framework::ViewQtWindow& QtWindow() const { return *qtWindow; }
     win::SIZE GetClientSize() const { return clientSize; }
 
     virtual void OnContextDeactivate() {}
@@ -281,11 +279,6 @@ public:
     void OnDraw(const win::RECT& paintRect);
     // Draws the design's contents in the world rectangle; the program's view draws here.
     virtual void DrawContents(const GenRect& world) { (void)world; }
-    // The view as painted: background, contents, then the cross-hair lines (XOR) and the
-    // software cursor image, at the client size. A view with its own port repaints the
-    // paint rectangle (the whole client area when null) of its back image through the
-    // port's off-screen bitmap and shows that image.
-    void Render(QImage* image, const win::RECT* paintRect = nullptr);
     // The framework's print commands (their usual command ids), each printing one page:
     // the world window the view shows, fitted to the page and centred on it, drawn through
     // a port over the page's context. Print shows the print dialog first; print direct
@@ -317,17 +310,10 @@ public:
     // Draws the design onto a page: false without a mapping or with an empty page.
     bool OnPrint(platform::Dc& page);
 
-    // The image the view's own port draws into; null for a view drawing through a port
-    // it was given.
-    const QImage* GetBackImage() const { return backImage.get(); }
     // The back image is retained: a paint event of the window shows it and redraws only
     // the parts that were invalidated (or all of it once the world window changed without
     // a repaint). FlushPaints brings those parts up to date now, while the window is shown.
     void FlushPaints();
-    // What a paint event of the window shows: the back image with its unpainted parts
-    // redrawn, then the cross-hair lines and the software cursor (as Render for a view
-    // drawing through a port it was given).
-    void PaintWindow(QImage* image, const win::RECT& paintRect);
     // The fast pan's copy: the pixels of the port's device rectangle move by (dx, dy)
     // inside the back image, and the uncovered strips are left to be repainted. The next
     // world window set through ScrolledTo is the one the moved pixels show.
@@ -365,6 +351,7 @@ public:
     ViewMgrViewSite& GetViewMgrSite();
 
 private:
+    friend class framework::ViewQtWindow;
     friend void ACursor::DrawCrosshairLines(AView*, int, int, bool);
     friend void ACursor::DrawCursorImage(bool, const GenPoint*);
     friend void ACursor::SetCursorLocation(int, int, const GenPoint*, bool);
@@ -412,9 +399,6 @@ private:
     // Remakes the back image at (w, h), filled with the background colour and all
     // unpainted, when it has another size.
     void FitBackImage(int w, int h);
-    // The background colour (0x00BBGGRR) as a Qt colour.
-    QColor BackgroundQColor() const;
-    void ComposeOverlays(QImage* image);
     // Has the window painted again when a tool holds a context on the back image at the end
     // of an input (its feedback during a drag): the context's release comes only at the drop.
     void ShowDirectDrawing();
@@ -436,9 +420,10 @@ private:
     bool PrintOrReport(platform::PrintDevice& job);
 
     model::DrawPort* port = nullptr;
-    // The port made in OnCreate, the window it takes its contexts from and the image those
-    // contexts draw on.
-    std::unique_ptr<QImage> backImage;
+    // The widget, the back image and the parts of it still to be painted; it outlives the
+    // port drawing on the image.
+    std::unique_ptr<framework::ViewQtWindow> qtWindow;
+    // The port made in OnCreate and the window it takes its contexts from (on the back image).
     std::unique_ptr<framework::ViewPortWindow> portWindow;
     std::unique_ptr<APort> ownPort;
     std::unique_ptr<framework::ViewMapping> mapping;
@@ -462,7 +447,6 @@ private:
     // The world window the last fit to the contents set; none before the first fit.
     std::optional<GenRect> fittedWindow;
     ZoomBand zoomBand;
-    std::unique_ptr<QRegion> unpainted;
     // The world window the back image's painted pixels show; none before the first paint.
     std::optional<GenRect> paintedWindow;
     bool scrollPending = false;
@@ -483,7 +467,6 @@ private:
     framework::ViewTimers* viewTimers = nullptr;
     std::unique_ptr<framework::ViewTimers> ownTimers;
     std::unique_ptr<framework::ViewHooks> ownHooks;
-    QWidget* widget = nullptr;
     int wheelRemainder = 0;
     bool savedPlacementSet = false;
     framework::WindowPlacement savedPlacement;

@@ -8,6 +8,7 @@
 #include "cmn/framework/Prompt.h"
 #include "cmn/framework/QtInputHooks.h"
 #include "cmn/framework/StatusLine.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "gen/GenAssert.h"
 #include "platform/KeyState.h"
 #include "platform/QtWindow.h"
@@ -70,7 +71,7 @@ QWidget* MainWidget()
 QWidget* ActiveViewWindow()
 {
     AView* view = AView::GetActive();
-    return view ? view->GetWidget() : nullptr;
+    return view ? view->QtWindow().GetWidget() : nullptr;
 }
 
 QWidget* ActiveViewClient()

@@ -25,9 +25,9 @@ GridDisplaySite* g_site = nullptr;
 
 }  // namespace
 
-APort* ActiveGridDisplay::GetPort()
+model::DrawPort* ActiveGridDisplay::GetPort()
 {
-    return dynamic_cast<APort*>(ContextMgr::GetActivePort());
+    return ContextMgr::GetActivePort();
 }
 
 const GenRect* ActiveGridDisplay::GetWorkspaceExtent()
@@ -96,7 +96,7 @@ void GridMngr::DrawGrids(const GenRect* area, int index)
     framework::GridDisplaySite& site = framework::GetGridDisplaySite();
     if (!visible || site.PollInterrupt())
         return;
-    APort* port = site.GetPort();
+    model::DrawPort* port = site.GetPort();
     const GenRect* workspace = site.GetWorkspaceExtent();
     if (!GEN_CHECK(port != nullptr) || !GEN_CHECK(workspace != nullptr))
         return;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-class APort;
+namespace model {
+class DrawPort;
+}
 
 namespace framework {
 
@@ -15,7 +17,7 @@ namespace framework {
 class GridDisplaySite {
 public:
     virtual ~GridDisplaySite() = default;
-    virtual APort* GetPort() = 0;
+    virtual model::DrawPort* GetPort() = 0;
     // The active design's workspace extent; null without one.
     virtual const GenRect* GetWorkspaceExtent() = 0;
     virtual std::uint32_t GridColour() = 0;
@@ -37,7 +39,7 @@ public:
 // colours, set by the program when it loads them.
 class ActiveGridDisplay : public GridDisplaySite {
 public:
-    APort* GetPort() override;
+    model::DrawPort* GetPort() override;
     const GenRect* GetWorkspaceExtent() override;
     std::uint32_t GridColour() override { return gridColour; }
     std::uint32_t CoarseGridColour() override { return coarseGridColour; }

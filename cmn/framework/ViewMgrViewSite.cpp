@@ -6,6 +6,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/GridMngr.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include <QWidget>
 
@@ -29,7 +30,7 @@ GridMngr* ViewMgrViewSite::GetGridMngr()
 
 bool ViewMgrViewSite::IsWindowVisible()
 {
-    return view->GetWidget() && view->GetWidget()->isVisible();
+    return view->QtWindow().GetWidget() && view->QtWindow().GetWidget()->isVisible();
 }
 
 GenRect ViewMgrViewSite::GetWorldWindow() { return view->Mapping().GetWorldWindow(); }
@@ -111,7 +112,7 @@ LayerMgr* ViewMgrViewSite::GetLayerMgr()
 
 void ViewMgrViewSite::SetFocus()
 {
-    if (QWidget* widget = view->GetWidget())
+    if (QWidget* widget = view->QtWindow().GetWidget())
         widget->setFocus();
 }
 
@@ -146,7 +147,7 @@ void ViewMgrViewSite::Beep() { SoundBeep(); }
 void ViewMgrViewSite::DrawBand()
 {
     const AView::ZoomBand& state = view->Band();
-    auto* port = dynamic_cast<APort*>(view->GetPort());
+    model::DrawPort* port = view->GetPort();
     if (!port || !port->BeginDraw())
         return;
     const int rop = port->SetROP2(platform::kRopXorPen);

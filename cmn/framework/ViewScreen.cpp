@@ -1,3 +1,4 @@
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/ViewScreen.h"
 
 #include "cmn/framework/AView.h"
@@ -9,7 +10,7 @@ namespace framework {
 
 bool ScreenToViewClient(AView* view, win::RECT* rect)
 {
-    QWidget* widget = view && rect ? view->GetWidget() : nullptr;
+    QWidget* widget = view && rect ? view->QtWindow().GetWidget() : nullptr;
     if (!widget)
         return false;
     const QPoint origin = widget->mapFromGlobal(QPoint(0, 0));

@@ -1,3 +1,4 @@
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/ViewWidget.h"
 
 #include "cmn/framework/ResourceLibrary.h"
@@ -78,7 +79,7 @@ void ViewWidget::paintEvent(QPaintEvent* event)
     const QRect r = event->rect();
     const win::RECT paintRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     QImage image;
-    m_view.PaintWindow(&image, paintRect);
+    m_view.QtWindow().PaintWindow(&image, paintRect);
     QPainter painter(viewport());
     painter.drawImage(r, image, r);
 }

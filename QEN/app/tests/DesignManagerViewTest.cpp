@@ -3,6 +3,7 @@
 #include "QEN/app/QenView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DragDrop.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include "testsupport/HostProgram.h"
 
@@ -510,7 +511,7 @@ TEST(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInA
         QMimeData mime;
         mime.setData(QString::fromLatin1(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
         QDragEnterEvent event(QPoint(20, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport();
         QCoreApplication::sendEvent(viewport, &event);
         return framework::kDropEffectNone;
     });

@@ -7,6 +7,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
@@ -95,8 +96,8 @@ protected:
     // its panes and the view, which takes it a few rounds of the event loop.
     void FocusView()
     {
-        view->GetWidget()->activateWindow();
-        view->GetWidget()->setFocus();
+        view->QtWindow().GetWidget()->activateWindow();
+        view->QtWindow().GetWidget()->setFocus();
         for (int round = 0; round < 10; ++round)
             QApplication::processEvents();
     }
@@ -116,9 +117,9 @@ protected:
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(view->GetWidget(), &press);
+        QApplication::sendEvent(view->QtWindow().GetWidget(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(view->GetWidget(), &release);
+        QApplication::sendEvent(view->QtWindow().GetWidget(), &release);
     }
     CompInstance* Instance(const char* refDes)
     {

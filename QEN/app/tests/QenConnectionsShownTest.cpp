@@ -4,6 +4,7 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/PlacementDisplay.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
         const std::uint32_t colour = hostlink::PlacementDisplay::Get()->GetConnectionColor();
         const QRgb wanted = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
         // What the window shows, as the window system has it painted.
-        const QImage image = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport()->grab().toImage();
+        const QImage image = static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport()->grab().toImage();
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -55,7 +56,7 @@ protected:
 TEST_F(QenConnectionsShownTest, ShownConnectionsAppearAtOnceAndHiddenOnesGo)
 {
     FocusView();
-    QWidget* window = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+    QWidget* window = static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport();
     ASSERT_EQ(ConnectionPixels(), 0);
     PaintCounter counter;
     window->installEventFilter(&counter);

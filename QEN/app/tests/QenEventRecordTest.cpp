@@ -11,6 +11,7 @@
 #include "cmn/framework/EventRecordEvents.h"
 #include "cmn/framework/FrameEventRecordSite.h"
 #include "cmn/framework/StatusLine.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -158,7 +159,7 @@ TEST_F(QenEventRecordTest, ClicksOnTheViewAreRecordedInWorldUnits)
     int x = c1Body.x;
     int y = c1Body.y;
     ASSERT_TRUE(site->WorldToScreen(x, y));
-    QWindow* window = view->GetWidget()->window()->windowHandle();
+    QWindow* window = view->QtWindow().GetWidget()->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     const QPointF local = window->mapFromGlobal(QPointF(x, y));
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -205,7 +206,7 @@ TEST_F(QenEventRecordTest, TheResumeDialogFloatsAtTheFramesTopRightAndCancelsPla
     ASSERT_TRUE(dialog->GetDialogRect(&rect));
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    const QWidget* main = view->GetWidget()->window();
+    const QWidget* main = view->QtWindow().GetWidget()->window();
     EXPECT_EQ(rect.left, static_cast<int>(main->width() - 1.5 * width));
     EXPECT_EQ(rect.top, static_cast<int>(0.5 * height));
 

@@ -12,6 +12,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DragDrop.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 
@@ -95,7 +96,7 @@ protected:
         mime.setData(QenView::kComponentsFormat, QByteArray(bytes.data(), static_cast<int>(bytes.size())));
         QDragEnterEvent event(QPoint(40, 30), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport(), &event);
+        QCoreApplication::sendEvent(static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport(), &event);
     }
 
     QenMainFrame* frame = nullptr;

@@ -14,6 +14,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/StatusLine.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "testsupport/AssertCapture.h"
@@ -240,7 +241,7 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     } kClicks[] = {
         {frame->GetDesignManagerPane().GetContent(), qencmd::kDesignManager},
         {frame->GetConstraintEditorPane().GetContent(), qencmd::kConstraintEditor},
-        {child->GetView() ? child->GetView()->GetWidget() : nullptr, qencmd::kSelectTool},
+        {child->GetView() ? child->GetView()->QtWindow().GetWidget() : nullptr, qencmd::kSelectTool},
     };
     for (const auto& click : kClicks) {
         ASSERT_NE(click.target, nullptr) << click.command;

@@ -31,7 +31,7 @@ class CountingGridSite : public framework::GridDisplaySite {
 public:
     CountingGridSite() { framework::SetGridDisplaySite(this); }
     ~CountingGridSite() override { framework::SetGridDisplaySite(nullptr); }
-    APort* GetPort() override { return nullptr; }
+    model::DrawPort* GetPort() override { return nullptr; }
     const GenRect* GetWorkspaceExtent() override { return nullptr; }
     std::uint32_t GridColour() override { return 0; }
     std::uint32_t CoarseGridColour() override { return 0; }

@@ -14,6 +14,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/Profile.h"
 #include "testsupport/AssertCapture.h"
@@ -512,7 +513,7 @@ TEST_F(MainFrameTest, AFloatingPaneOverTheViewHidesForAScroll)
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
     AView* view = ContextMgr::GetActiveView();
     ASSERT_NE(view, nullptr);
-    QWidget* viewWidget = view->GetWidget();
+    QWidget* viewWidget = view->QtWindow().GetWidget();
     ASSERT_TRUE(viewWidget->isVisible());
     const QPoint viewOrigin = viewWidget->mapToGlobal(QPoint(0, 0));
 

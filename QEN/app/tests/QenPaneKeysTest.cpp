@@ -10,6 +10,7 @@
 #include "cmn/framework/AMenuBar.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/ReportListCtrl.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ protected:
             Table()->setCurrentCell(-1, -1);
         QWidget* target = nullptr;
         switch (pane) {
-        case kView: target = view->GetWidget(); break;
+        case kView: target = view->QtWindow().GetWidget(); break;
         case kNetsTree:
             Frame().GetDesignManagerView()->GetTabWindow().ActivateTab(DesignManagerView::kNetsTab);
             target = Frame().GetDesignManagerView()->GetNetsTree().GetWindow();

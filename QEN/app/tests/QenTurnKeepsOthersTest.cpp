@@ -5,6 +5,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PolyKeepout.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     std::set<QRgb> KeepoutColours(PolyKeepout* keepout)
     {
         QImage image;
-        view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+        view->QtWindow().PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         const QRgb background = Rgb(DisplayMgr::Get()->GetBackgroundColor());
         const GenRect& box = keepout->box;
         const int w = box.x2 - box.x1;

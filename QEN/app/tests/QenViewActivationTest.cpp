@@ -12,6 +12,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 
@@ -84,7 +85,7 @@ protected:
     // What the view's window shows now, through its own paint.
     static QRgb Pixel(QenView* view, GenPoint device)
     {
-        const QImage* image = view->GetBackImage();
+        const QImage* image = view->QtWindow().GetBackImage();
         if (!image || !image->valid(device.x, device.y)) {
             ADD_FAILURE() << "no pixel at " << device.x << ", " << device.y;
             return 0;

@@ -14,6 +14,7 @@
 #include "cmn/framework/AToolBar.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 
@@ -94,7 +95,7 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     // What the window shows, through its own paint: the pad at its new place and the
     // background where it was.
     QImage image;
-    view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+    view->QtWindow().PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
     const QRgb background = BackgroundPixel();
     const GenPoint oldPad = Device(padBefore);
     const GenPoint newPad = Device(GenPoint(moved->GetPads().front()->location));
@@ -256,7 +257,7 @@ protected:
 TEST_F(QenViewDragTest, TheDraggedComponentIsShownOnTheScreenWhileItMoves)
 {
     FocusView();
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport();
     ASSERT_TRUE(viewport->isVisible());
     CompInstance* u1 = Instance("U1");
     ASSERT_NE(u1, nullptr);

@@ -4,6 +4,7 @@
 #include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ protected:
         QMimeData mime;
         mime.setData(QString::fromLatin1(format), QByteArray(bytes.data(), static_cast<int>(bytes.size())));
         QDragEnterEvent event(QPoint(20, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget())->viewport();
         QCoreApplication::sendEvent(viewport, &event);
         app.frame->DispatchPostedMessages();
         return event.isAccepted();

@@ -6,6 +6,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -41,7 +42,7 @@ protected:
 TEST_F(QenViewLoadTest, TheViewShowsTheLoadedComponentsOnTheBackground)
 {
     QImage image;
-    view->Render(&image);
+    view->QtWindow().Render(&image);
     ASSERT_FALSE(image.isNull());
     const std::uint32_t background = DisplayMgr::Get()->GetBackgroundColor();
     const QRgb backgroundPixel = QColor(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF).rgb();

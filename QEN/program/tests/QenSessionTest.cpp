@@ -29,6 +29,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -120,7 +121,7 @@ protected:
     {
         ASSERT_TRUE(app.OnCommand(qencmd::kLoadFromPcbEditor));
         ASSERT_NO_FATAL_FAILURE(qenapptest::TakeLoadedDesign(app, &design, &view));
-        auto* area = dynamic_cast<QAbstractScrollArea*>(view->GetWidget());
+        auto* area = dynamic_cast<QAbstractScrollArea*>(view->QtWindow().GetWidget());
         ASSERT_NE(area, nullptr);
         viewport = area->viewport();
         frame = app.GetMainFrame();
@@ -149,7 +150,7 @@ protected:
     QImage Screen()
     {
         QImage image;
-        view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+        view->QtWindow().PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         return image;
     }
     static int CountColour(const QImage& image, const GenRect& device, QRgb colour)
@@ -183,9 +184,9 @@ protected:
     void Key(int key, const char* text)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-        QApplication::sendEvent(view->GetWidget(), &press);
+        QApplication::sendEvent(view->QtWindow().GetWidget(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
-        QApplication::sendEvent(view->GetWidget(), &release);
+        QApplication::sendEvent(view->QtWindow().GetWidget(), &release);
     }
 
     // The design the host serves.

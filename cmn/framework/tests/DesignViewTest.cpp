@@ -2,6 +2,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
@@ -340,7 +341,7 @@ TEST_F(DesignViewTest, CrosshairLinesAreXorOverlaysAtThePointer)
     ASSERT_TRUE(view.IsCrosshairShown());
     EXPECT_EQ(view.GetCrosshairPos(), (win::POINT{10, 20}));
     QImage image;
-    view.Render(&image);
+    view.QtWindow().Render(&image);
     ASSERT_EQ(image.size(), QSize(64, 64));
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
@@ -458,7 +459,7 @@ TEST(DesignViewPort, TheViewMapsThroughItsDrawingPort)
 
 TEST_F(DesignViewTest, ViewRunsAsAWidgetOffscreen)
 {
-    QWidget* widget = view.GetWidget();
+    QWidget* widget = view.QtWindow().GetWidget();
     widget->resize(120, 90);
     widget->show();
     QImage image = widget->grab().toImage();

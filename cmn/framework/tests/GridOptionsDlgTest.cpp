@@ -25,7 +25,7 @@ class QuietSite : public framework::GridDisplaySite {
 public:
     QuietSite() { framework::SetGridDisplaySite(this); }
     ~QuietSite() override { framework::SetGridDisplaySite(nullptr); }
-    APort* GetPort() override { return nullptr; }
+    model::DrawPort* GetPort() override { return nullptr; }
     const GenRect* GetWorkspaceExtent() override { return nullptr; }
     std::uint32_t GridColour() override { return 0; }
     std::uint32_t CoarseGridColour() override { return 0; }

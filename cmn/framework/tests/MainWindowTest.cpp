@@ -3,6 +3,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
@@ -122,10 +123,10 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     AView view;
     view.SetDesign(&design);
     ASSERT_EQ(view.OnCreate(), 0);
-    QWidget* child = frame.AddDocumentWindow(view.GetWidget());
+    QWidget* child = frame.AddDocumentWindow(view.QtWindow().GetWidget());
     ASSERT_NE(child, nullptr);
     child->resize(220, 220);
-    QWidget* surface = static_cast<QAbstractScrollArea*>(view.GetWidget())->viewport();
+    QWidget* surface = static_cast<QAbstractScrollArea*>(view.QtWindow().GetWidget())->viewport();
     ASSERT_GT(view.GetClientSize().cx, 0);
     view.OnInitialUpdate();  // zooms to the contents with a margin
     const GenRect window = view.Mapping().GetWorldWindow();
@@ -152,12 +153,12 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     EXPECT_FALSE(tool.moves.empty());
     EXPECT_EQ(tool.moves.back(), GenPoint(2000, 1500));
 
-    view.GetWidget()->setFocus();
-    Type(view.GetWidget(), Qt::Key_W);
-    Type(view.GetWidget(), Qt::Key_5);
+    view.QtWindow().GetWidget()->setFocus();
+    Type(view.QtWindow().GetWidget(), Qt::Key_W);
+    Type(view.QtWindow().GetWidget(), Qt::Key_5);
     // The view names keys as the keyboard page does: the main + key and the pad's + differ.
-    Type(view.GetWidget(), Qt::Key_Plus);
-    Type(view.GetWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    Type(view.QtWindow().GetWidget(), Qt::Key_Plus);
+    Type(view.QtWindow().GetWidget(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(tool.typed, (std::string{'W', '5', static_cast<char>(187), static_cast<char>(107)}));
 
     EXPECT_FALSE(frame.GetFrameWidget()->grab().isNull());

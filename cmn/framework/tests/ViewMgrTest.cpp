@@ -134,7 +134,7 @@ class GridOrderSite : public framework::GridDisplaySite {
 public:
     explicit GridOrderSite(FakeView* view) : view(view) { framework::SetGridDisplaySite(this); }
     ~GridOrderSite() override { framework::SetGridDisplaySite(nullptr); }
-    APort* GetPort() override { return nullptr; }
+    model::DrawPort* GetPort() override { return nullptr; }
     const GenRect* GetWorkspaceExtent() override { return &view->workspace; }
     std::uint32_t GridColour() override { return 0; }
     std::uint32_t CoarseGridColour() override { return 0; }

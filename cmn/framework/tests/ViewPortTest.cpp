@@ -8,6 +8,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
@@ -224,24 +225,24 @@ TEST_F(ViewPortTest, APaintDrawsTheDesignIntoTheViewsImage)
     view.lines = {100, 500};  // rows 90 and 50
 
     QImage image;
-    view.Render(&image);
+    view.QtWindow().Render(&image);
     ASSERT_EQ(image.size(), QSize(100, 100));
     EXPECT_EQ(RedRows(image, 0), (std::vector<int>{50, 90}));
     EXPECT_EQ(RedRows(image, 57), (std::vector<int>{50, 90}));
     EXPECT_EQ(RedRows(image, 99), (std::vector<int>{50, 90}));
     EXPECT_EQ(PixelAt(image, 40, 70), kWhite);
     // The image shown is the view's own, and the design drew through the view's port.
-    EXPECT_EQ(*view.GetBackImage(), image);
+    EXPECT_EQ(*view.QtWindow().GetBackImage(), image);
     EXPECT_EQ(view.activePortWasMine, std::vector<bool>{true});
     // The paint erased the old contents: a line taken away is gone at the next paint.
     view.lines = {500};
-    view.Render(&image);
+    view.QtWindow().Render(&image);
     EXPECT_EQ(RedRows(image, 57), std::vector<int>{50});
 
     // A paint of part of the view redraws only that part of the image.
     view.lines = {100};
     const win::RECT lower{0, 80, 100, 100};
-    view.Render(&image, &lower);
+    view.QtWindow().Render(&image, &lower);
     EXPECT_EQ(RedRows(image, 57), (std::vector<int>{50, 90}));
     EXPECT_EQ(view.areas.back().y2, 200);  // the world rectangle of rows 80..100
     EXPECT_EQ(view.areas.back().y1, 0);
@@ -279,7 +280,7 @@ TEST_F(ViewPortTest, TheDisplayManagersBackgroundIsErasedWithTheSoftwareCursorHi
 
     view.lines = {500};
     QImage image;
-    view.Render(&image);
+    view.QtWindow().Render(&image);
     EXPECT_EQ(PixelAt(image, 70, 10), 0x00FF00u);
     EXPECT_EQ(PixelAt(image, 70, 50), kRed);
 }
@@ -293,7 +294,7 @@ TEST_F(ViewPortTest, ANewBackImageHasTheBackgroundColour)
     view.OnSize(0, 40, 30);  // before the image exists
     ASSERT_EQ(view.OnCreate(), 0);
     QImage image;
-    view.PaintWindow(&image, win::RECT{0, 0, 40, 30});
+    view.QtWindow().PaintWindow(&image, win::RECT{0, 0, 40, 30});
     ASSERT_EQ(image.size(), QSize(40, 30));
     EXPECT_EQ(PixelAt(image, 0, 0), kGreen);
     EXPECT_EQ(PixelAt(image, 39, 29), kGreen);
@@ -311,7 +312,7 @@ TEST_F(ViewPortTest, AResizeKeepsTheMappingOnTheClientAreaAndTheImageFollows)
     auto* port = dynamic_cast<APort*>(view.GetPort());
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->GetDeviceRect(), (platform::DcRect{0, 0, 100, 50}));
-    EXPECT_EQ(view.GetBackImage()->size(), QSize(100, 50));
+    EXPECT_EQ(view.QtWindow().GetBackImage()->size(), QSize(100, 50));
     // The device corners spanned (0, 500)..(1000, 1000) at 10 units a pixel; the window
     // keeps its left edge and takes a whole number of units a pixel again.
     const GenRect window = view.Mapping().GetWorldWindow();
@@ -325,7 +326,7 @@ TEST_F(ViewPortTest, AResizeKeepsTheMappingOnTheClientAreaAndTheImageFollows)
     // A line ten pixels above the bottom edge lands on row 40 of the new image.
     view.lines = {window.y1 + 10 * unitsPerPixel};
     QImage image;
-    view.Render(&image);
+    view.QtWindow().Render(&image);
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(RedRows(image, 30), std::vector<int>{40});
     GenPoint device(500, window.y1 + 10 * unitsPerPixel);
@@ -349,7 +350,7 @@ protected:
         ViewMgr::SetInstance(&views);
         views.SetSiteSource([] { return ViewMgrViewSite::Active(); });
         ASSERT_EQ(view.OnCreate(), 0);
-        QWidget* widget = view.GetWidget();
+        QWidget* widget = view.QtWindow().GetWidget();
         widget->resize(140, 140);
         widget->show();
         // The window is mapped by the events its showing posted.
@@ -366,10 +367,10 @@ protected:
     }
     void TearDown() override
     {
-        view.GetWidget()->hide();
+        view.QtWindow().GetWidget()->hide();
         ViewPortTest::TearDown();
     }
-    QImage Shown() { return *view.GetBackImage(); }
+    QImage Shown() { return *view.QtWindow().GetBackImage(); }
 
     CountingViewMgr views;
     win::SIZE client;
@@ -558,7 +559,7 @@ TEST_F(ManagedViewTest, AMovedWindowRepaintsTheWholeView)
     view.Mapping().SetWorldWindow(window, false);
     const win::RECT left{0, 0, 10, h};
     QImage image;
-    view.Render(&image, &left);
+    view.QtWindow().Render(&image, &left);
     EXPECT_EQ(view.painted, std::vector<win::RECT>{left});
     EXPECT_EQ(RedRows(image, 5), std::vector<int>{20});
     EXPECT_EQ(RedRows(image, w - 5), std::vector<int>{15});
@@ -573,9 +574,9 @@ TEST_F(ManagedViewTest, AHiddenViewIsNotExposed)
 {
     ViewMgrViewSite site(&view);
     EXPECT_TRUE(site.IsDeviceRectExposed());
-    view.GetWidget()->hide();
+    view.QtWindow().GetWidget()->hide();
     EXPECT_FALSE(site.IsDeviceRectExposed());
-    view.GetWidget()->show();
+    view.QtWindow().GetWidget()->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(site.IsDeviceRectExposed());
 }

@@ -4,6 +4,26 @@ namespace model {
 
 // The base port has no device: it draws nothing and knows no pen or font.
 
+bool DrawPort::GetDpiX(int* out)
+{
+    if (out)
+        *out = 0;
+    return false;
+}
+
+bool DrawPort::GetDpiY(int* out)
+{
+    if (out)
+        *out = 0;
+    return false;
+}
+
+const GenRect& DrawPort::GetWorldWindow() const
+{
+    static const GenRect none;
+    return none;
+}
+
 bool DrawPort::GetPen(int*, int*, COLORREF*)
 {
     return false;

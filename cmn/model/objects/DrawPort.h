@@ -9,12 +9,16 @@
 namespace platform {
 struct LogFont;
 struct FontMetrics;
+struct DcRect;
+class Dc;
 }  // namespace platform
 
 // A colour as 0x00BBGGRR.
 using COLORREF = std::uint32_t;
 
 class AppArc;
+class AppEllipse;
+class AppPoly;
 class VaskoArc;
 
 namespace model {
@@ -23,6 +27,8 @@ namespace model {
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 class TextFont;
+// A port's mapping as its owner keeps it; the ports that have one define it.
+struct PortMapping;
 
 // The drawing surface of a view, a printed page or a metafile, as design objects and
 // fonts reach it: one current port for the whole process (none while nothing is drawn)
@@ -162,6 +168,82 @@ public:
     {
         (void)mode;
         return 0;
+    }
+
+    // The device context of the current drawing scope; null outside one and for a port
+    // without a device.
+    virtual platform::Dc* GetDc() const { return nullptr; }
+    // The device context's resolutions; 0 and false when the port cannot tell.
+    virtual bool GetDpiX(int* out);
+    virtual bool GetDpiY(int* out);
+    // The world window the port shows (empty without a mapping) and its device rectangle
+    // (false without one).
+    virtual const GenRect& GetWorldWindow() const;
+    virtual bool GetDeviceBounds(platform::DcRect* out) const
+    {
+        (void)out;
+        return false;
+    }
+    // The owner declares the mapping usable (a view's initial update).
+    virtual void SetMappingValid(bool valid) { (void)valid; }
+    // The whole mapping, to be given to another port of the same kind (a picture
+    // recorded as the view shows it); false when the port keeps none.
+    virtual bool GetMapping(PortMapping* out) const
+    {
+        (void)out;
+        return false;
+    }
+    virtual void SetMapping(const PortMapping& mapping) { (void)mapping; }
+    // {min x, min y, max x + 1, max y + 1} of the converted corners; false without a mapping.
+    virtual bool WorldRectToDevice(const GenRect* world, platform::DcRect* out)
+    {
+        (void)world;
+        (void)out;
+        return false;
+    }
+    // Text in the port's text font (currentFont); flag non-zero asks for a transparent
+    // background. Answers 1 when the text was drawn, 0 when not.
+    virtual int DrawText(const char* text, const GenRect* box, int angle, bool mirror, int flag)
+    {
+        (void)text;
+        (void)box;
+        (void)angle;
+        (void)mirror;
+        (void)flag;
+        return 0;
+    }
+    // Outlines with the current pen (no fill); the rectangle's also made of world segments.
+    virtual void DrawRect(const GenRect* r) { (void)r; }
+    virtual void DrawRoundRect(const GenRect* r, int divisor)
+    {
+        (void)r;
+        (void)divisor;
+    }
+    virtual void DrawEllipse(const AppEllipse* e) { (void)e; }
+    virtual void DrawRectLines(const GenRect* r) { (void)r; }
+    // Filled with the current brush and outlined with the current pen.
+    virtual void FillRect(const GenRect* r) { (void)r; }
+    virtual void FillRoundRect(const GenRect* r, int divisor)
+    {
+        (void)r;
+        (void)divisor;
+    }
+    virtual void FillEllipse(const AppEllipse* e) { (void)e; }
+    virtual void FillPolygon(const AppPoly* poly) { (void)poly; }
+    // One device pixel set in the colour.
+    virtual void SetDevicePixel(int x, int y, COLORREF colour)
+    {
+        (void)x;
+        (void)y;
+        (void)colour;
+    }
+    // Counts one more use of the selected brush when it has the colour and hatch; false
+    // (nothing counted) otherwise.
+    virtual bool ReuseCurrentBrush(COLORREF colour, bool hatched)
+    {
+        (void)colour;
+        (void)hatched;
+        return false;
     }
 
     int rop = kRopCopyPen;

@@ -13,6 +13,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/VaskoLayerIterator.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The view on the screen, the whole board shown and painted once.
-    QWidget* widget = board.view->GetWidget();
+    QWidget* widget = board.view->QtWindow().GetWidget();
     widget->resize(1600, 1200);
     widget->show();
     board.views->ZoomAll();

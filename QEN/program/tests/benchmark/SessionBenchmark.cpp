@@ -32,6 +32,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -132,7 +133,7 @@ class Session {
 public:
     explicit Session(QenView& view) : view(view)
     {
-        viewport = dynamic_cast<QAbstractScrollArea*>(view.GetWidget())->viewport();
+        viewport = dynamic_cast<QAbstractScrollArea*>(view.QtWindow().GetWidget())->viewport();
     }
     void Mouse(QEvent::Type type, GenPoint at, Qt::MouseButton button, Qt::MouseButtons held)
     {
@@ -459,13 +460,13 @@ int main(int argc, char** argv)
             session.Move(GenPoint(grab.x + step * 40 / (kDragMoves / 2), grab.y), true);
             // What the window's paint does.
             QImage painted;
-            view->PaintWindow(&painted, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+            view->QtWindow().PaintWindow(&painted, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         }
         const double dragSeconds = Seconds(dragAt);
         const bool dragging = tool->GetState() == SelectTool::kMovingSelection;
         // The shade is up while the button is held.
         QImage image;
-        view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+        view->QtWindow().PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         int shaded = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

@@ -11,6 +11,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
                 const QImage image = window->grab().toImage();
                 const std::uint32_t colour = DisplayMgr::Get()->GetBackgroundColor();
                 const QRgb background = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
-                const int board = BoardPixels(image, view->GetWidget(), window, background);
+                const int board = BoardPixels(image, view->QtWindow().GetWidget(), window, background);
                 if (image.width() != kWidth || image.height() != kHeight || board < 1000 || boxes.shown != 0) {
                     std::fprintf(stderr, "qen_readme_picture: a %dx%d picture with %d board pixels; not written\n",
                                  image.width(), image.height(), board);
