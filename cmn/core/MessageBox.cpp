@@ -1,5 +1,6 @@
 #include "cmn/core/MessageBox.h"
 
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatInto.h"
@@ -229,9 +230,7 @@ std::string ListedNotes(const std::vector<std::string>& notes, std::size_t liste
     const auto moreLine = [moreId](std::size_t count) {
         char format[kMessageTextSize] = "";
         GEN_CHECK(platform::LoadString(moreId, format, sizeof format));
-        char text[kMessageTextSize] = "";
-        platform::FormatInto(text, sizeof text, format, static_cast<int>(count));
-        return "\n" + std::string(text);
+        return "\n" + gen::FormatChecked(format, static_cast<int>(count)).value_or(std::string());
     };
     // Room is kept for the closing line whenever a note might be left out.
     const std::size_t closing = moreLine(notes.size()).size();
