@@ -271,10 +271,10 @@ bool NetClass::Read(FileObj* store)
 {
     if (!GEN_CHECK(store != nullptr))
         return false;
-    GEN_CHECK(store->readPosition == store->recordLength);
     GEN_CHECK(kind == kNetClass);
     GEN_CHECK(m_netIds.GetCount() == 0);
-    if (store->recordType != kRecordType)
+    // The class's own record is empty: one holding anything is damage.
+    if (store->recordType != kRecordType || store->readPosition != store->recordLength)
         return false;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
