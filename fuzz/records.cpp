@@ -164,9 +164,10 @@ const Reader kReaders[] = {
         Field field;
         return ReadDocumentObject(store, field);
     },
+    // A collection is handed only its own record, as a design's reader does.
     [](FileObj& store) {
         DrawCollection collection;
-        return ReadDocumentObject(store, collection);
+        return store.recordType == DrawCollection::kRecordType && ReadDocumentObject(store, collection);
     },
     [](FileObj& store) {
         ReadTable table;
