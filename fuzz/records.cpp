@@ -8,6 +8,9 @@
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/DrawTable.h"
 #include "cmn/docs/Field.h"
+#include "cmn/docs/FontFndr.h"
+#include "cmn/docs/FontServices.h"
+#include "cmn/docs/V3FntMgr.h"
 #include "cmn/docs/TitleSheet.h"
 #include "cmn/docs/Dimension.h"
 #include "cmn/docs/FieldMgr.h"
@@ -41,6 +44,7 @@
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -208,6 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (BuiltInFieldTable::Initialize(), AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // A start always has its stroke-font finder and manager; this one's font folder is empty.
+    static FontFndr finder(nullptr);
+    static V3FntMgr fonts;
+    static const bool fontsSet = [] {
+        const std::string folder = fuzz::ScratchFolder() + "/fonts";
+        std::filesystem::create_directories(folder);
+        finder.CheckRequiredFonts(folder.c_str());
+        docs::GetFontServices().finder = &finder;
+        docs::GetFontServices().manager = &fonts;
+        return true;
+    }();
+    static_cast<void>(fontsSet);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     testsupport::MemoryStore store(kBlockSize, kBlockSize);
     for (std::size_t at = 0; at < input.size; at += kBlockSize) {
