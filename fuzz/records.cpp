@@ -35,6 +35,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
@@ -97,6 +98,8 @@ public:
         return 2;
     }
     CString GetGuidText() override { return CString(); }
+    NetMgr* GetNetMgr() override { return nets; }
+    NetMgr* nets = nullptr;
     // A design always has its workspace, which a title sheet's frame is made inside.
     const GenRect* GetWorkspaceExtent() override { return &workspace; }
 
@@ -151,7 +154,18 @@ const Reader kReaders[] = {
     },
     ReadInto<FieldMgr>,
     ReadNew<Net, 0>,
-    ReadNew<NetClass, 0>,
+    // A net class is read into a design, whose nets it names.
+    [](FileObj& store) {
+        NetMgr nets;
+        nets.Init(NetMgr::kNetBuckets, false);
+        MemberReader design;
+        design.nets = &nets;
+        testsupport::SetActiveDesign(&design);
+        NetClass netClass(0);
+        const bool read = netClass.Read(&store);
+        testsupport::SetActiveDesign(nullptr);
+        return read;
+    },
     // A design's reader hands a room only its own record.
     [](FileObj& store) { return store.recordType == Room::kRecordRoom && ReadInto<ReadRoom>(store); },
     ReadNew<Line, 0, 0>,
