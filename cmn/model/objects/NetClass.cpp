@@ -288,9 +288,11 @@ bool NetClass::Read(FileObj* store)
     for (std::int16_t& member : m_netIds) {
         if (!store->ReadShort(&member))
             return false;
+        // A class naming a net the design lacks is damage.
         Net* net = FindNet(nets, member);
-        if (GEN_CHECK(net != nullptr))
-            net->SetNetClassId(id);
+        if (net == nullptr)
+            return false;
+        net->SetNetClassId(id);
     }
     if (!store->ReadRecord(kRecordAttrList) || !m_attrs.Read(store))
         return false;
