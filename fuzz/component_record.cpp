@@ -5,8 +5,8 @@
 #include "QEN/hostlink/QenComponent.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StyledDesign.h"
 #include "testsupport/ActiveContextWriter.h"
-#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool initialised = (AttrReg::Initialize(), true);
     static_cast<void>(initialised);
     // Records are read into the active design, as QEN reads them.
-    static testsupport::FakeDesign design;
+    static fuzz::StyledDesign design;
     testsupport::SetActiveDesign(&design);
     testsupport::MemoryStore store(kBlockSize, kBlockSize);
     for (std::size_t at = 0; at < size; at += kBlockSize) {

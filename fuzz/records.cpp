@@ -8,6 +8,9 @@
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/DrawTable.h"
 #include "cmn/docs/Field.h"
+#include "cmn/docs/FontFndr.h"
+#include "cmn/docs/FontServices.h"
+#include "cmn/docs/V3FntMgr.h"
 #include "cmn/docs/TitleSheet.h"
 #include "cmn/docs/Dimension.h"
 #include "cmn/docs/FieldMgr.h"
@@ -32,6 +35,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
@@ -41,6 +45,7 @@
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -93,6 +98,8 @@ public:
         return 2;
     }
     CString GetGuidText() override { return CString(); }
+    NetMgr* GetNetMgr() override { return nets; }
+    NetMgr* nets = nullptr;
     // A design always has its workspace, which a title sheet's frame is made inside.
     const GenRect* GetWorkspaceExtent() override { return &workspace; }
 
@@ -147,7 +154,18 @@ const Reader kReaders[] = {
     },
     ReadInto<FieldMgr>,
     ReadNew<Net, 0>,
-    ReadNew<NetClass, 0>,
+    // A net class is read into a design, whose nets it names.
+    [](FileObj& store) {
+        NetMgr nets;
+        nets.Init(NetMgr::kNetBuckets, false);
+        MemberReader design;
+        design.nets = &nets;
+        testsupport::SetActiveDesign(&design);
+        NetClass netClass(0);
+        const bool read = netClass.Read(&store);
+        testsupport::SetActiveDesign(nullptr);
+        return read;
+    },
     // A design's reader hands a room only its own record.
     [](FileObj& store) { return store.recordType == Room::kRecordRoom && ReadInto<ReadRoom>(store); },
     ReadNew<Line, 0, 0>,
@@ -164,9 +182,10 @@ const Reader kReaders[] = {
         Field field;
         return ReadDocumentObject(store, field);
     },
+    // A collection is handed only its own record, as a design's reader does.
     [](FileObj& store) {
         DrawCollection collection;
-        return ReadDocumentObject(store, collection);
+        return store.recordType == DrawCollection::kRecordType && ReadDocumentObject(store, collection);
     },
     [](FileObj& store) {
         ReadTable table;
@@ -207,6 +226,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (BuiltInFieldTable::Initialize(), AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // A start always has its stroke-font finder and manager; this one's font folder is empty.
+    static FontFndr finder(nullptr);
+    static V3FntMgr fonts;
+    static const bool fontsSet = [] {
+        const std::string folder = fuzz::ScratchFolder() + "/fonts";
+        std::filesystem::create_directories(folder);
+        finder.CheckRequiredFonts(folder.c_str());
+        docs::GetFontServices().finder = &finder;
+        docs::GetFontServices().manager = &fonts;
+        return true;
+    }();
+    static_cast<void>(fontsSet);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     testsupport::MemoryStore store(kBlockSize, kBlockSize);
     for (std::size_t at = 0; at < input.size; at += kBlockSize) {

@@ -9,6 +9,7 @@
 #include "cmn/templates/TechnologyTemplate.h"
 #include "cmn/core/ConfigMgr.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StyledDesign.h"
 
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ConfigMgr config;
     static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
     static_cast<void>(configured);
+    // The editor works with a design open: the attributes read measure their texts in it.
+    static fuzz::StyledDesign design;
     const std::string path = fuzz::ScratchFile("template.dtp", data, size);
     TechnologyTemplate tmpl;
     if (!tmpl.IsTechnologyTemplate(path) || !tmpl.Open(path, false))

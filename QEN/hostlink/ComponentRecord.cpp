@@ -133,7 +133,8 @@ bool Component::ReadHeader(FileObj* store, bool* newLayout, char* oldPatternName
     int parts = 0;
     if (HasBytesLeft(store) && store->ReadLong(&parts))
         partCount = parts;
-    return true;
+    // The symbol table is stored with an int16 count: more parts than it can name is damage.
+    return GetSymbolEntryCount() <= INT16_MAX;
 }
 
 bool Component::ReadSymbolTable(FileObj* store)

@@ -374,8 +374,6 @@ bool FileTok::ReadQuotedString(char* buffer, int size)
     char* token = FirstToken();
     if (!token)
         return false;
-    if (!GEN_CHECK(*token != '\0'))
-        return false;
     if (*token != quoteChar)
         return false;
     int copied = 0;

@@ -653,9 +653,9 @@ bool DrawTable::Read(FileObj* store)
         return false;
     // Some column holds the last row's cell: the cells, not the stored count, give the
     // rows, so a damaged count cannot size the layout.
+    // (A column holding the last row may also have been removed since the count was kept.)
     for (const Column& column : columns)
         rowCount = std::max(rowCount, static_cast<int>(column.cells.size()));
-    GEN_CHECK(rowCount == rows);
     return store->ReadRecord(FileObj::kEndOfList);
 }
 
@@ -676,18 +676,21 @@ bool DrawTable::ReadColumns(FileObj* store, int count)
                     return false;
                 column.cells.push_back(std::move(cell));
             }
-            GEN_CHECK(store->readPosition == store->recordLength);
+            if (store->readPosition != store->recordLength)
+                return false;
             columns.push_back(std::move(column));
             continue;
         }
         if (store->recordType != kColumnRecord || !store->ReadCString(column.label) ||
-            !store->ReadLong(&column.minChars) || !store->ReadLong(&column.tag) || !store->ReadLong(&cellCount))
+            !store->ReadLong(&column.minChars) || !store->ReadLong(&column.tag) || !store->ReadLong(&cellCount) ||
+            store->readPosition != store->recordLength)
             return false;
         for (;;) {
             const std::uint8_t next = store->PeekRecordType();
             if (next == kCellRecord || next == kContinuationRecord) {
                 CString piece;
-                if (!store->ReadRecord(next) || !store->ReadCString(piece))
+                if (!store->ReadRecord(next) || !store->ReadCString(piece) ||
+                    store->readPosition != store->recordLength)
                     return false;
                 if (next == kCellRecord || column.cells.empty())
                     column.cells.push_back(std::move(piece));
@@ -699,7 +702,8 @@ bool DrawTable::ReadColumns(FileObj* store, int count)
                 return false;
             break;
         }
-        GEN_CHECK(static_cast<int>(column.cells.size()) == cellCount);
+        if (static_cast<int>(column.cells.size()) != cellCount)
+            return false;
         columns.push_back(std::move(column));
     }
     return true;

@@ -29,6 +29,18 @@ bool ReadNameValue(FileObj* file, CString* name, CString* value)
     return file->ReadCString(*name) && file->ReadCString(*value);
 }
 
+// Every record of the table is used up by its fields; one holding more is damage, and the
+// type of the record after it could not be looked at.
+bool UsedUp(const FileObj* file)
+{
+    return file->readPosition == file->recordLength;
+}
+
+bool ReadEndOfList(FileObj* file)
+{
+    return file->ReadRecord(FileObj::kEndOfList) && UsedUp(file);
+}
+
 bool WriteReportLine(RptWritr* writer, const CString& name, int nameMax, const CString& value, int valueMax)
 {
     return writer->WriteString(kFieldKeyword) &&
@@ -154,19 +166,24 @@ const FieldTable::NameValues& FieldTable::GetNameValues(int set) const
     return IsNameSet(set) ? nameSets[static_cast<std::size_t>(set)] : kNone;
 }
 
-void FieldTable::StoreUserField(const CString& name, const CString& value, int set)
+// A file's field without a name, or one under a built-in field's name where only
+// user-defined fields are kept, is damage: the read is refused.
+bool FieldTable::StoreUserField(const CString& name, const CString& value, int set)
 {
+    if (name.IsEmpty() || BuiltInFieldTable::IsBuiltInName(name.GetString()))
+        return false;
     AddUserField(name.GetString(), value.GetString(), set);
     SetUserFieldValue(name.GetString(), value.GetString(), set);
+    return true;
 }
 
-void FieldTable::StoreById(const CString& name, const CString& value, int set)
+bool FieldTable::StoreById(const CString& name, const CString& value, int set)
 {
     const int id = BuiltInFieldTable::GetFieldId(name.GetString());
     if (id == BuiltInFieldTable::kUserField)
-        StoreUserField(name, value, set);
-    else
-        SetFieldValue(id, value.GetString(), set);
+        return StoreUserField(name, value, set);
+    SetFieldValue(id, value.GetString(), set);
+    return true;
 }
 
 bool FieldTable::Read(FileObj* file)
@@ -195,7 +212,9 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
     int idsPerSet = 0;
     if (!file->ReadLong(&setCount) || !file->ReadLong(&namesPerSet) || !file->ReadLong(&idsPerSet))
         return false;
-    GEN_CHECK(file->readPosition == file->recordLength);
+    // The counts must describe the records that follow, and the header hold nothing more.
+    if (!UsedUp(file) || setCount < 0)
+        return false;
 
     std::vector<PutAside> putAside;
     for (int j = 0; j < setCount; ++j) {
@@ -204,22 +223,22 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
         while (file->PeekRecordType() == kNameRecord) {
             CString name;
             CString value;
-            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value))
+            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value) || !UsedUp(file))
                 return false;
             ++read;
             const int id = BuiltInFieldTable::GetFieldId(name.GetString());
-            if (id == BuiltInFieldTable::kUserField)
-                StoreUserField(name, value, j);
-            else
+            if (id != BuiltInFieldTable::kUserField) {
                 putAside.push_back({id, value});
+            } else if (!StoreUserField(name, value, j)) {
+                return false;
+            }
         }
-        if (!file->ReadRecord(FileObj::kEndOfList))
+        if (!ReadEndOfList(file) || read != namesPerSet)
             return false;
-        GEN_CHECK(read == namesPerSet);
     }
-    if (setCount > 0)
-        GEN_CHECK(putAside.size() % static_cast<std::size_t>(setCount) == 0);
-    if (!file->ReadRecord(FileObj::kEndOfList))
+    if (setCount > 0 && putAside.size() % static_cast<std::size_t>(setCount) != 0)
+        return false;
+    if (!ReadEndOfList(file))
         return false;
 
     const std::size_t slice = setCount > 0 ? putAside.size() / static_cast<std::size_t>(setCount) : 0;
@@ -230,20 +249,21 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
             int storedId = 0;
             CString name;
             CString value;
-            if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value))
+            if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value) ||
+                !UsedUp(file))
                 return false;
             ++read;
             // The stored id is not used: the name decides, so a renumbered field keeps its value.
-            StoreById(name, value, m);
+            if (!StoreById(name, value, m))
+                return false;
         }
-        if (!file->ReadRecord(FileObj::kEndOfList))
+        if (!ReadEndOfList(file) || read != idsPerSet)
             return false;
-        GEN_CHECK(read == idsPerSet);
         const std::size_t first = static_cast<std::size_t>(m) * slice;
         for (std::size_t k = first; k < first + slice; ++k)
             SetFieldValue(putAside[k].id, putAside[k].value.GetString(), m);
     }
-    return file->ReadRecord(FileObj::kEndOfList);
+    return ReadEndOfList(file);
 }
 
 bool FieldTable::ReadOldForm(FileObj* file)
@@ -259,13 +279,13 @@ bool FieldTable::ReadOldForm(FileObj* file)
         for (int k = 0; k < count; ++k) {
             CString name;
             CString value;
-            if (!ReadNameValue(file, &name, &value))
+            if (!ReadNameValue(file, &name, &value) || !StoreUserField(name, value, j))
                 return false;
-            StoreUserField(name, value, j);
         }
     }
+    // Every set has both halves: values by id belong to the set of the same number.
     int idSetCount = 0;
-    if (!file->ReadLong(&idSetCount))
+    if (!file->ReadLong(&idSetCount) || idSetCount != static_cast<int>(nameSets.size()))
         return false;
     for (int m = 0; m < idSetCount; ++m) {
         AddIdSet();
@@ -276,9 +296,8 @@ bool FieldTable::ReadOldForm(FileObj* file)
             int storedId = 0;
             CString name;
             CString value;
-            if (!file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value))
+            if (!file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value) || !StoreById(name, value, m))
                 return false;
-            StoreById(name, value, m);
         }
     }
     return true;

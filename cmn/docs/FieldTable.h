@@ -64,8 +64,9 @@ private:
     bool IsNameSet(int set) const;
     bool ReadCurrentForm(FileObj* file);
     bool ReadOldForm(FileObj* file);
-    void StoreUserField(const CString& name, const CString& value, int set);
-    void StoreById(const CString& name, const CString& value, int set);
+    // A value read from a file; false when the name cannot be a user-defined field's.
+    bool StoreUserField(const CString& name, const CString& value, int set);
+    bool StoreById(const CString& name, const CString& value, int set);
 
     std::vector<IdValues> idSets;
     std::vector<NameValues> nameSets;

@@ -201,7 +201,8 @@ bool TextStyle::Read(FileObj* store)
         const int type = store->recordType;
         if (type == StyleObj::kRecordType)
             break;
-        if (!GEN_CHECK(type == Vasko3Font::kRecordType || type == WinFont::kRecordType || type == kTrueTypeRecord))
+        // Only fonts come before the style's own record; anything else is damage.
+        if (type != Vasko3Font::kRecordType && type != WinFont::kRecordType && type != kTrueTypeRecord)
             return false;
         std::unique_ptr<VaskoFont> font = MakeFontForRecord(type);
         if (!font || !font->Read(store))
@@ -209,8 +210,9 @@ bool TextStyle::Read(FileObj* store)
         (type == kTrueTypeRecord ? trueTypeFont : strokeFont) = std::move(font);
     }
 
+    // A style without any font is damage.
     if (!strokeFont) {
-        if (!GEN_CHECK(trueTypeFont))
+        if (!trueTypeFont)
             return false;
         allowTrueType = useTrueType = true;
         strokeFont.reset(docs::CreateDefaultFont());

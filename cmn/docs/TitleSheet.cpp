@@ -471,7 +471,8 @@ bool TitleSheet::Read(FileObj* store)
         if (!store->ReadShort(&value))
             return false;
     }
-    if (!store->ReadLong(&ax) || !store->ReadLong(&ay))
+    // A record holding more than its fields is damage.
+    if (!store->ReadLong(&ax) || !store->ReadLong(&ay) || store->readPosition != store->recordLength)
         return false;
     name = buffer;
     scale = readScale;

@@ -291,7 +291,8 @@ bool Vasko3Font::TakeFace(const char* face, int keep)
     V3FntMgr* manager = docs::GetFontServices().manager;
     if (!GEN_CHECK(manager))
         return false;
-    if (GEN_CHECK(face && *face) && manager->Load(face)) {
+    // A face without a name (as a damaged file gives it) is replaced like one that is missing.
+    if (face && *face && manager->Load(face)) {
         GenStrCopy(faceName, face, keep + 1);
         return true;
     }

@@ -211,12 +211,9 @@ bool KeyStrokeEvent::Parse(const std::string& text)
             return false;
     }
     const std::string& name = parts.back();
-    if (name.empty()) {
-        // A text ending in "+" names no key.
-        GEN_FAIL();
-        virtualKey = 0;
-        return true;
-    }
+    // A text ending in "+" names no key: a bad key, like any other name of none.
+    if (name.empty())
+        return false;
     int key = 0;
     int state = 0;
     if (!ParseKeyTextString(name, &key, &state) || state != 0 || KeyName(key).empty())

@@ -540,7 +540,9 @@ bool GridMngr::WriteRecord(FileObj* file)
 {
     if (!GEN_CHECK(file != nullptr))
         return false;
-    GEN_CHECK(IsIndex(primaryIndex) && IsIndex(alternateIndex));
+    // The grids in use must be among those read: a record naming others is damage.
+    if (!IsIndex(primaryIndex) || !IsIndex(alternateIndex))
+        return false;
     if (!IsIndex(thirdIndex))
         InfoBox(kButtonsOk, kMessageBadThirdGrid, nullptr);
     const bool header =
@@ -638,7 +640,9 @@ bool GridMngr::ReadRecord(FileObj* file, double fileVersion)
             thirdIndex = GetCount() - 1;
         }
     }
-    GEN_CHECK(IsIndex(primaryIndex) && IsIndex(alternateIndex));
+    // The grids in use must be among those read: a record naming others is damage.
+    if (!IsIndex(primaryIndex) || !IsIndex(alternateIndex))
+        return false;
     if (!IsIndex(thirdIndex))
         InfoBox(kButtonsOk, kMessageBadThirdGrid, nullptr);
     return true;

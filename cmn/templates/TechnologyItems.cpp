@@ -45,7 +45,9 @@ void TechnologyItemRules::Read()
     std::unique_ptr<TechnologyItemStream> stream = MakeStream();
     if (!stream || !stream->ReadItemHeader(header))
         return;
-    if (!stream->ReadRecord(kAttrListRecord) || !attributes->Read(stream.get()))
+    // A list whose end record holds more than nothing is damage: no more is read.
+    if (!stream->ReadRecord(kAttrListRecord) || !attributes->Read(stream.get()) ||
+        stream->readPosition != stream->recordLength)
         return;
     if (stream->PeekRecordType() == kLayerRuleBlock && stream->ReadRecord(kLayerRuleBlock))
         layerRules->Read(stream.get());

@@ -323,7 +323,9 @@ std::unique_ptr<TechnologyTemplateEntry> TechnologyTemplate::CreateEntry(std::un
     const int kind = KindFromClassId(element->ReadClassId());
     const bool isStorage = element->GetKind() == CompoundElement::kStorage;
     if (kind <= kLastSectionKind) {
-        GEN_CHECK(isStorage);
+        // The root, groups and sections hold entries: a stream marked as one is damage.
+        if (!isStorage)
+            return nullptr;
         if (kind == kRootKind)
             return std::make_unique<TechnologyTemplateRoot>(kind, this, std::move(element));
         if (kind == kGroupKind)

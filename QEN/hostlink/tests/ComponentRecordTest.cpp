@@ -202,6 +202,25 @@ TEST_F(ComponentRecordTest, ASymbolCountWithoutATableIsWrittenReadable)
     EXPECT_EQ(Symbol(read, 2, 0), "");
 }
 
+// The symbol table is stored with an int16 count: a part count whose table could not be
+// stored again is damage, refused on reading with no failed check.
+TEST_F(ComponentRecordTest, APartCountBeyondWhatTheSymbolTableCanNameIsRefused)
+{
+    const auto group = [](std::int32_t parts) {
+        return Cat({
+            Record(12, Cat({{1, 65, 3}, kMarker, Short(0), Short(0), Str(""), {1}, Short(0), Str(""), Long(parts)})),
+            Record(29, Cat({Short(1), Str("R")})),
+            Empty(),
+            Empty(),
+        });
+    };
+    Component read(0);
+    EXPECT_FALSE(ReadFrom(group(16384), read));  // two views: 32768 names
+    Component fits(0);
+    ASSERT_TRUE(ReadFrom(group(16383), fits));
+    EXPECT_EQ(fits.GetSymbolEntryCount(), 32766);
+}
+
 Bytes OldPin(int i)
 {
     const std::string number = std::to_string(i + 1);

@@ -1,7 +1,9 @@
 #include "cmn/docs/DrawTable.h"
 
 #include "cmn/docs/tests/DocObjectsFixture.h"
+#include "cmn/docs/tests/FontTestSupport.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,71 @@ TEST_F(DrawTableTest, ARecordWithoutTheGridFlagReadsWithGridLines)
     PartsTable back;
     ASSERT_TRUE(back.Read(&store));
     EXPECT_EQ(back.drawGrid, 1);
+}
+
+// Column and cell records that disagree with their counts, or hold more than their fields,
+// are damage: the table is refused with no failed check. A stored row count the cells do
+// not reach (the column holding the last row was removed) is no damage.
+TEST_F(DrawTableTest, ColumnsThatDisagreeWithTheirRecordsAreRefused)
+{
+    using testsupport::records::Bytes;
+    using testsupport::records::Cat;
+    using testsupport::records::Empty;
+    using testsupport::records::Long;
+    using testsupport::records::Record;
+    using testsupport::records::Short;
+    using testsupport::records::Str;
+    // The collection's own records, as an empty table writes them between its head record
+    // and its end record.
+    PartsTable empty;
+    store.Open("", FileObj::kWrite);
+    ASSERT_TRUE(empty.Write(&store));
+    store.Close();
+    const Bytes& block = store.blocks.at(0);
+    std::vector<Bytes> written;
+    for (std::size_t at = 0; at + 3 <= block.size() && block[at] != FileObj::kEndOfBlock;) {
+        const std::size_t length = block[at + 1] | (block[at + 2] << 8);
+        written.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(at),
+                             block.begin() + static_cast<std::ptrdiff_t>(at + 3 + length));
+        at += 3 + length;
+    }
+    ASSERT_GE(written.size(), 3u);
+    Bytes collection;
+    for (std::size_t i = 1; i + 1 < written.size(); ++i)
+        collection = Cat({collection, written[i]});
+    const auto table = [&collection](int rows, const Bytes& columns) {
+        return Cat({Record(DrawTable::kRecordType, Cat({Str("T"), Long(25400), Long(0), Short(0), Long(rows), Long(1),
+                                                        Str(""), Long(0), Short(1)})),
+                    collection, columns, Empty()});
+    };
+    const Bytes column = Record(DrawTable::kColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(1)}));
+    const Bytes cell = Record(DrawTable::kCellRecord, Str("x"));
+    const Bytes kDamaged[] = {
+        // Fewer cells than the column announces.
+        table(2, Cat({Record(DrawTable::kColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(2)})), cell, Empty()})),
+        // A column record holding more than its fields.
+        table(1, Cat({Record(DrawTable::kColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(1), Long(9)})), cell,
+                      Empty()})),
+        // A cell record holding more than its text.
+        table(1, Cat({column, Record(DrawTable::kCellRecord, Cat({Str("x"), Long(9)})), Empty()})),
+        // The older single column record with bytes after its cells.
+        table(1, Record(DrawTable::kOldColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(1), Str("x"), Long(9)}))),
+    };
+    for (const Bytes& bytes : kDamaged) {
+        testsupport::LoadBlock(store, bytes);
+        ASSERT_TRUE(store.ReadRecord(DrawTable::kRecordType));
+        PartsTable back;
+        EXPECT_FALSE(back.Read(&store));
+    }
+
+    testsupport::LoadBlock(store, table(3, Cat({column, cell, Empty()})));
+    ASSERT_TRUE(store.ReadRecord(DrawTable::kRecordType));
+    PartsTable back;
+    ASSERT_TRUE(back.Read(&store));
+    EXPECT_EQ(back.GetRowCount(), 1);
+    CString text;
+    ASSERT_TRUE(back.GetCell(0, 0, &text));
+    EXPECT_EQ(std::string(text.GetString()), "x");
 }
 
 TEST_F(DrawTableTest, PropertiesOfSeveralTablesAndApplyingThem)

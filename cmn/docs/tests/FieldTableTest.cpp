@@ -246,4 +246,42 @@ TEST_F(FieldTableTest, ADamagedFileFailsAndLeavesTheValuesAsTheyWere)
     }
 }
 
+// Records that do not agree with their header, fields without a usable name and records
+// holding more than their fields are refused as damage, with no failed check.
+TEST_F(FieldTableTest, RecordsThatDisagreeWithTheirCountsOrNamesAreRefused)
+{
+    table.SetFieldValue(8005, "Kept", 0);
+    const Bytes kCases[] = {
+        // A set holds fewer name records than the header says.
+        Cat({Record(124, Cat({Long(1), Long(2), Long(0)})), Record(119, Cat({Str("Rev"), Str("A")})), Empty(),
+             Empty(), Empty(), Empty()}),
+        // A set holds more id records than the header says.
+        Cat({Record(124, Cat({Long(1), Long(0), Long(0)})), Empty(), Empty(),
+             Record(120, Cat({Long(8005), Str("Title"), Str("T")})), Empty(), Empty()}),
+        // Built-in values among the name records that do not divide among the sets.
+        Cat({Record(124, Cat({Long(2), Long(1), Long(0)})), Record(119, Cat({Str("Title"), Str("T0")})), Empty(),
+             Record(119, Cat({Str("Rev"), Str("B")})), Empty(), Empty(), Empty(), Empty(), Empty()}),
+        // The header holds more than its three counts.
+        Cat({Record(124, Cat({Long(0), Long(0), Long(0), Long(7)})), Empty(), Empty()}),
+        // A name record holds more than its name and value.
+        Cat({Record(124, Cat({Long(1), Long(1), Long(0)})), Record(119, Cat({Str("Rev"), Str("A"), Long(1)})),
+             Empty(), Empty(), Empty(), Empty()}),
+        // A set's closing record is not empty.
+        Cat({Record(124, Cat({Long(1), Long(0), Long(0)})), Record(0, Long(1)), Empty(), Empty(), Empty()}),
+        // A user-defined field without a name, in either form.
+        Cat({Record(124, Cat({Long(1), Long(1), Long(0)})), Record(119, Cat({Str(""), Str("A")})), Empty(),
+             Empty(), Empty(), Empty()}),
+        Record(115, Cat({Long(1), Long(1), Str(""), Str("C"), Long(1), Long(0)})),
+        // The older form's by-name values under a built-in field's name.
+        Record(115, Cat({Long(1), Long(1), Str("Title"), Str("C"), Long(1), Long(0)})),
+        // The older form with more by-id sets than by-name sets.
+        Record(115, Cat({Long(0), Long(1), Long(1), Long(8005), Str("Sheet"), Str("1")})),
+    };
+    for (const Bytes& records : kCases) {
+        EXPECT_FALSE(ReadFrom(table, records));
+        EXPECT_EQ(table.GetFieldValue(8005, 0), "Kept");
+        EXPECT_EQ(table.GetSetCount(), 1);
+    }
+}
+
 }  // namespace

@@ -292,25 +292,25 @@ TEST_F(TextStyleTest, ReadTakesOptionalFlagsAndFontsUpToTheStyleRecords)
     EXPECT_FALSE(oneFlag.IsTrueTypeUsed());
 }
 
+// A file's records are outside bytes: each of these is refused with no failed check.
 TEST_F(TextStyleTest, ReadRefusesStrangeRecordsBrokenFontsAndStylesWithoutFonts)
 {
     struct Case {
         const char* what;
         Bytes bytes;
-        int asserts;
     };
     const Case kCases[] = {
-        {"a record that is no font", {22, 0, 0, 5, 1, 0, 0, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}, 1},
-        {"a font record cut short", {22, 0, 0, 41, 3, 0, 3, 0, 3, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}, 0},
-        {"no font at all", {22, 0, 0, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}, 1},
-        {"no style records", {22, 0, 0}, 0},
+        {"a record that is no font", {22, 0, 0, 5, 1, 0, 0, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}},
+        {"a font record cut short", {22, 0, 0, 41, 3, 0, 3, 0, 3, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}},
+        {"no font at all", {22, 0, 0, 30, 2, 0, 'D', 0, 29, 4, 0, 1, 0, 'S', 0}},
+        {"no style records", {22, 0, 0}},
     };
     for (const Case& c : kCases) {
         MemoryStore store(256, 256);
         testsupport::LoadBlock(store, c.bytes);
         ASSERT_TRUE(store.ReadRecord(22));
         TextStyle style(0);
-        EXPECT_ASSERTS(c.asserts, EXPECT_FALSE(style.Read(&store)) << c.what);
+        EXPECT_ASSERTS(0, EXPECT_FALSE(style.Read(&store)) << c.what);
     }
 }
 

@@ -156,6 +156,20 @@ TEST_F(TitleSheetTest, RecordEncodesStylesAndOrdersAsZeroOrOne)
     EXPECT_EQ(back.GetTitleBlock(), nullptr);
 }
 
+// A record holding more than its fields is damage: refused, the sheet unchanged.
+TEST_F(TitleSheetTest, ARecordLongerThanItsFieldsIsRefused)
+{
+    Load(Cat({Record(93, Cat({Str("B"), Double(2.0), Short(0), Long(1), Long(2), Long(3), Long(4), Short(1), Short(0),
+                              Short(0), Short(0), Short(2), Short(0), Short(0), Short(3), Long(0), Long(0), Short(9)})),
+              Record(98, {})}));
+    ASSERT_TRUE(store.ReadRecord(TitleSheet::kRecordType));
+    TitleSheet sheet;
+    sheet.SetName("Kept");
+    EXPECT_FALSE(sheet.Read(&store));
+    EXPECT_EQ(sheet.GetName(), "Kept");
+    EXPECT_EQ(sheet.GetTitleBlock(), nullptr);
+}
+
 TEST_F(TitleSheetTest, TitleBlockComesFromTheDesignAndRoundTrips)
 {
     TitleSheet sheet;

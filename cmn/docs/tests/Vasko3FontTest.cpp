@@ -282,6 +282,20 @@ TEST_F(StrokeFontTest, ARecordOfAnotherKindStillReadsAStrokeFont)
     EXPECT_TRUE(font.MeasureText("A", &extent));
 }
 
+// A record whose face has no name falls back to the default face like a missing one.
+TEST_F(StrokeFontTest, ARecordWithoutAFaceNameReadsTheDefaultFace)
+{
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    testsupport::MemoryStore store(256, 256);
+    testsupport::LoadBlock(store, {41, 13, 0, 4, 0, 2, 0, 0, 100, 0, 0, 0, 10, 0, 0, 0});
+    ASSERT_TRUE(store.ReadRecord(41));
+    Vasko3Font font;
+    ASSERT_TRUE(font.Read(&store));
+    EXPECT_STREQ(font.faceName, "QUALITY");
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
 TEST_F(StrokeFontTest, CloneAndEqualityIgnoreWeightSlantAndLineGap)
 {
     auto font = Font();

@@ -252,11 +252,9 @@ TEST(RecordedEvents, LinesOfEachKind)
     EXPECT_EQ(unnamed.Format(), "");
     EXPECT_EQ(boxes.Boxes().at(0).request.caption, "Error 30912");
 
-    // A key text ending in "+" is reported and names no key.
+    // A key text ending in "+" names no key: refused like any bad key, with no failed check.
     KeyStrokeEvent open;
-    EXPECT_ASSERTS(1, EXPECT_TRUE(open.Parse("Ctrl+")));
-    EXPECT_EQ(open.virtualKey, 0);
-    EXPECT_TRUE(open.ctrl);
+    EXPECT_ASSERTS(0, EXPECT_FALSE(open.Parse("Ctrl+")));
 }
 
 TEST(RecordedEvents, PlayedMessagesTakeTheirScreenPositionByMode)

@@ -436,6 +436,20 @@ TEST_F(GridRecordTest, AThirdIndexOffTheListIsShownToTheUser)
     EXPECT_EQ(grids.GetGridStyle(), 7);
 }
 
+// The grids in use must be among those read: a record naming others fails the read.
+TEST_F(GridRecordTest, AGridInUseOffTheListFailsTheRead)
+{
+    const Bytes kSettings[] = {
+        Cat({Short(1), Short(0), Short(0), Long(0), Long(0), {1, 1, 1, 0, 1, 1}}),
+        Cat({Short(0), Short(-1), Short(0), Long(0), Long(0), {1, 1, 1, 0, 1, 1}}),
+    };
+    for (const Bytes& settings : kSettings) {
+        GridMngr loaded;
+        Load(Cat({Record(62, settings), Record(1, Str("100app")), testsupport::records::Empty()}));
+        EXPECT_FALSE(loaded.ReadRecord(&store, 18.0));
+    }
+}
+
 // A stored grid that does not advance would stall every snap and step of the design.
 TEST_F(GridRecordTest, GridTextsThatAreNoGridFailTheRead)
 {

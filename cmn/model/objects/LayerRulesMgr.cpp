@@ -234,7 +234,9 @@ bool LayerRulesMgr::Read(FileObj* file)
         return false;
     GEN_CHECK(file->readPosition == 0);
     GEN_CHECK(m_layers.empty());
-    if (file->recordType != kBlockStartRecord)
+    // The block's records hold nothing beyond their fields; one that does is damage, and the
+    // record after it could not be looked at.
+    if (file->recordType != kBlockStartRecord || file->readPosition != file->recordLength)
         return false;
 
     while (file->PeekRecordType() == kLayerHeaderRecord) {
@@ -244,7 +246,8 @@ bool LayerRulesMgr::Read(FileObj* file)
         if (!file->ReadRecord(VaskoObj::kRecordAttrList))
             return false;
         auto rules = std::make_unique<AttrMgr>();
-        if (!rules->Read(file) || file->recordType != VaskoObj::kRecordEndOfList)
+        if (!rules->Read(file) || file->recordType != VaskoObj::kRecordEndOfList ||
+            file->readPosition != file->recordLength)
             return false;
         m_layers[KeyOf(name.GetString())] = std::move(rules);
     }

@@ -732,10 +732,10 @@ bool Net::Read(FileObj* store)
 {
     if (!GEN_CHECK(store != nullptr))
         return false;
-    GEN_CHECK(store->readPosition == store->recordLength);
     GEN_CHECK(kind == kNet);
     GEN_CHECK(m_firstMember == nullptr);
-    if (store->recordType != kRecordNet)
+    // The net's own record is empty: one holding anything is damage.
+    if (store->recordType != kRecordNet || store->readPosition != store->recordLength)
         return false;
     m_netClassId = 0;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))

@@ -271,10 +271,10 @@ bool NetClass::Read(FileObj* store)
 {
     if (!GEN_CHECK(store != nullptr))
         return false;
-    GEN_CHECK(store->readPosition == store->recordLength);
     GEN_CHECK(kind == kNetClass);
     GEN_CHECK(m_netIds.GetCount() == 0);
-    if (store->recordType != kRecordType)
+    // The class's own record is empty: one holding anything is damage.
+    if (store->recordType != kRecordType || store->readPosition != store->recordLength)
         return false;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
@@ -288,9 +288,11 @@ bool NetClass::Read(FileObj* store)
     for (std::int16_t& member : m_netIds) {
         if (!store->ReadShort(&member))
             return false;
+        // A class naming a net the design lacks is damage.
         Net* net = FindNet(nets, member);
-        if (GEN_CHECK(net != nullptr))
-            net->SetNetClassId(id);
+        if (net == nullptr)
+            return false;
+        net->SetNetClassId(id);
     }
     if (!store->ReadRecord(kRecordAttrList) || !m_attrs.Read(store))
         return false;

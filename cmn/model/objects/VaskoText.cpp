@@ -16,9 +16,11 @@
 #include "cmn/model/objects/TextFont.h"
 #include "gen/Dbcs.h"
 #include "gen/GenAssert.h"
+#include "gen/GeomMath.h"
 #include "gen/GenStr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -55,8 +57,8 @@ GenRect BoundsOfTurned(const GenRect& r, const GenPoint& centre, int angle)
 
 void MirrorRectAbout(GenRect* r, int axisX)
 {
-    const int left = 2 * axisX - r->x2;
-    const int right = 2 * axisX - r->x1;
+    const int left = gen::Mirror(r->x2, axisX);
+    const int right = gen::Mirror(r->x1, axisX);
     r->x1 = left;
     r->x2 = right;
 }
@@ -307,10 +309,11 @@ void VaskoText::ComputeTextBox(GenRect* out, const model::TextFontStyle* style) 
     GenPoint extent;
     font->MeasureText(display, &extent);
 
-    out->x1 = position.x + xoff - h / 16 - stroke / 2;
-    out->y1 = position.y - yoff - h / 16 - stroke / 2;
-    out->x2 = out->x1 + extent.x + h / 8 + stroke;
-    out->y2 = out->y1 + extent.y + h / 8 + stroke;
+    // A text placed at the edge of the coordinate range keeps its box inside it.
+    out->x1 = gen::Saturate(std::int64_t {position.x} + xoff - h / 16 - stroke / 2);
+    out->y1 = gen::Saturate(std::int64_t {position.y} - yoff - h / 16 - stroke / 2);
+    out->x2 = gen::Saturate(std::int64_t {out->x1} + extent.x + h / 8 + stroke);
+    out->y2 = gen::Saturate(std::int64_t {out->y1} + extent.y + h / 8 + stroke);
 }
 
 void VaskoText::UpdateBoundingBox(const model::TextFontStyle* style)

@@ -218,6 +218,24 @@ TEST_F(TemplateFileTest, AnElementOfAnUnknownClassIdIsAPlainItemOfKind28)
     EXPECT_FALSE(section->OpenChild("box", true));
 }
 
+// Groups and sections hold entries: a stream marked as one is no entry, and no check fails.
+TEST_F(TemplateFileTest, AStreamMarkedAsAGroupOrSectionIsNoEntry)
+{
+    MakeTemplate();
+    CompoundFile compound;
+    ASSERT_TRUE(compound.Open(path, platform::kStgmReadWrite | platform::kStgmShareExclusive));
+    ASSERT_TRUE(compound.CreateStream("/G/" + kSections + "/group", TechnologyTemplate::ClassIdFromKind(kGroupKind)));
+    ASSERT_TRUE(compound.CreateStream("/G/" + kSections + "/section", TechnologyTemplate::ClassIdFromKind(2)));
+    ASSERT_TRUE(compound.Close());
+    ASSERT_TRUE(tmpl.Open(path, false));
+    auto section = tmpl.OpenEntry(Path({"G", kSections}));
+    ASSERT_TRUE(section);
+    for (const char* name : {"group", "section"}) {
+        EXPECT_FALSE(section->OpenChild(name, false)) << name;
+        EXPECT_FALSE(section->OpenChild(name, true)) << name;
+    }
+}
+
 TEST_F(TemplateFileTest, RenameAndDeleteWorkOnDisplayPaths)
 {
     MakeTemplate();

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,6 +310,42 @@ TEST_F(ItemFixture, RulesRoundTripWithAndWithoutLayerRules)
     ASSERT_TRUE(again->layerRules->FindRuleByName("TOP", "CLEARANCE"));
     // Written into a template opened for reading: nothing can be written.
     EXPECT_FALSE(again->Write());
+}
+
+// An attribute list whose end record holds more than nothing is damage: the layer rules
+// after it are not read, and no check fails.
+TEST_F(ItemFixture, ARulesListEndRecordHoldingMoreStopsTheRead)
+{
+    auto item = NewItem<TechnologyItemRules>(kNetRulesSection, "GND");
+    ASSERT_TRUE(item);
+    item->Read();
+    Attr* rule = Attr::AttrWithStyle(0);
+    rule->SetName("CLEARANCE");
+    rule->SetValue("8");
+    ASSERT_TRUE(item->layerRules->AddRule("top", rule));
+    ASSERT_TRUE(item->Write());
+    item.reset();
+    const std::string element = "/G/" + TechnologyTemplate::SectionDisplayName(kNetRulesSection) + "/GND";
+    ASSERT_TRUE(tmpl.Close());
+    Bytes bytes = ReadStreamBytes(path, element);
+    // The item's empty list (its record, its end record) then the layer rules block: the
+    // end record gets one byte.
+    const Bytes list = {0x1F, 0, 0, 0, 0, 0, 0x91, 0, 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), list.begin(), list.end());
+    ASSERT_NE(at, bytes.end());
+    const auto offset = at - bytes.begin();
+    bytes.insert(bytes.begin() + offset + 4, 7);
+    bytes[static_cast<std::size_t>(offset) + 4] = 1;
+
+    ASSERT_TRUE(tmpl.Open(path, true));
+    auto opened = tmpl.GetFile().OpenElement(element);
+    auto* stream = dynamic_cast<CompoundStream*>(opened.get());
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->Truncate());
+    ASSERT_TRUE(stream->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    TechnologyItemRules damaged(kNetRulesItem, &tmpl, std::move(opened));
+    damaged.Read();
+    EXPECT_EQ(damaged.layerRules->GetCount(), 0);
 }
 
 TEST_F(ItemFixture, TextStylesAndGridsRoundTrip)

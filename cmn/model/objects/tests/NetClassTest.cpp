@@ -272,6 +272,24 @@ const std::vector<unsigned char> kClassRecords = {
     0xFF,
 };
 
+// A class naming a net the design lacks, or whose own record holds anything, is damage:
+// refused with no failed check.
+TEST_F(NetClassTest, RecordsNamingAMissingNetOrWithAPayloadAreRefused)
+{
+    AddNets(5);
+    std::vector<unsigned char> withPayload = {0x54, 0x01, 0x00, 0x09};
+    withPayload.insert(withPayload.end(), kClassRecords.begin() + 3, kClassRecords.end());
+    for (const std::vector<unsigned char>& bytes : {kClassRecords, withPayload}) {
+        testsupport::MemoryStore in(256, 64);
+        in.blocks = {bytes};
+        ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+        ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
+        NetClass read(0);
+        EXPECT_FALSE(read.Read(&in));
+    }
+    design.Heard();
+}
+
 TEST_F(NetClassTest, RecordsWithoutLayerRules)
 {
     std::vector<Net*> nets = AddNets(7);

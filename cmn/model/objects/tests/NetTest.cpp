@@ -400,7 +400,10 @@ TEST(Net, ReadsItsRecordSkippingOldNodeRecords)
     truncated[21] = 0xFF;  // the block ends before the net does
     std::vector<unsigned char> wrongEnd = bytes;
     wrongEnd[21] = 40;
-    const Case kCases[] = {{bytes, true}, {truncated, false}, {wrongEnd, false}};
+    // The net's own record holds a byte: damage, refused with no failed check.
+    std::vector<unsigned char> withPayload = {34, 1, 0, 9};
+    withPayload.insert(withPayload.end(), bytes.begin() + 3, bytes.end());
+    const Case kCases[] = {{bytes, true}, {truncated, false}, {wrongEnd, false}, {withPayload, false}};
     for (const Case& c : kCases) {
         testsupport::MemoryStore store(256, 64);
         store.blocks.push_back(c.bytes);

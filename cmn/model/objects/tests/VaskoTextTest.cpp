@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -228,6 +230,22 @@ TEST_F(VaskoTextTest, BoxFollowsJustificationRotationAndMirror)
     VaskoText twoLines = Make("AB\r\nC");
     EXPECT_EQ(twoLines.box.y2 - twoLines.box.y1, 2 * kHeight + kHeight / 4 + kGrow);
     EXPECT_EQ(Font()->lineGap, 0) << "the line gap is put back";
+}
+
+// A text read at the edge of the coordinate range keeps its box inside the range.
+TEST_F(VaskoTextTest, BoxAtTheEdgeOfTheCoordinateRangeStaysInIt)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const VaskoText low = Make("ABCD", kMin, kMin, VaskoText::kBottomLeft);
+    EXPECT_EQ(low.box, GenRect(kMin, kMin, kMin + 400 + kGrow, kMin + 800 + kGrow));
+    const VaskoText high = Make("ABCD", kMax, kMax, VaskoText::kTopRight);
+    EXPECT_EQ(high.box.x2, kMax);
+    EXPECT_EQ(high.box.y2, kMax);
+    VaskoText flipped = Make("ABCD", kMin, 0);
+    ASSERT_TRUE(flipped.Flip(nullptr, 0));
+    EXPECT_EQ(flipped.box.x1, kMin);
+    EXPECT_EQ(flipped.box.x2, kMin);
 }
 
 TEST_F(VaskoTextTest, JustificationChangeKeepsTheTextOrTheAnchor)
