@@ -4,6 +4,7 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/variants/VariantsMgr.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StyledDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int kBlockSize = 4096;
 
-// A manager without a design: reading needs none.
+// A manager that makes no components of the design.
 class ReadOnlyVariantsMgr : public VariantsMgr {
 public:
     std::unique_ptr<VariantComponent> CreateDesignComponent(const char*) override { return nullptr; }
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // Variants are read into an open design: the attributes read measure their texts in it.
+    static fuzz::StyledDesign design;
     testsupport::MemoryStore store(kBlockSize, kBlockSize);
     for (std::size_t at = 0; at < size; at += kBlockSize) {
         const std::size_t n = std::min<std::size_t>(kBlockSize, size - at);
