@@ -6,6 +6,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/core/WinUtil.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
@@ -384,16 +385,12 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
 namespace {
 
 // The text of a message id formatted with the arguments.
-std::string FormattedText(int messageId, ...)
+template <typename... Args>
+std::string FormattedText(int messageId, Args... arguments)
 {
     char format[kMessageTextSize] {};
     LoadResourceString(messageId, format, sizeof format);
-    char text[kMessageTextSize] {};
-    va_list arguments;
-    va_start(arguments, messageId);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+    return gen::FormatChecked(format, arguments...).value_or(std::string());
 }
 
 }  // namespace
