@@ -13,6 +13,10 @@ namespace {
 template <typename... Args>
 void Apply(const std::string& format, Args... args)
 {
+    // A format that does not take the arguments is refused before anything is formatted;
+    // the formatter reports it as a fault of the program's own texts, so it is not applied.
+    if (!gen::FormatMatches(format.c_str(), args...))
+        return;
     const std::optional<std::string> text = gen::FormatChecked(format.c_str(), args...);
     // A text without conversions is its own result.
     if (format.find('%') == std::string::npos && sizeof...(Args) == 0 && text != format)

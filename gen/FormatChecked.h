@@ -55,17 +55,25 @@ bool Compatible(FormatArg wanted, FormatArg given);
 
 }  // namespace detail
 
-// Formats `format` with `args` when its conversions match them; otherwise reports the
-// mismatch and answers nullopt. A null format is a mismatch too.
+// Whether the conversions of `format` take exactly `args`, in kind and number. A null
+// format takes nothing.
 template <typename... Args>
-std::optional<std::string> FormatChecked(const char* format, Args... args)
+bool FormatMatches(const char* format, Args...)
 {
     const std::optional<std::vector<FormatArg>> wanted = format ? FormatConversions(format) : std::nullopt;
     constexpr FormatArg given[] = {detail::ArgOf<Args>()..., FormatArg::Int};
     bool ok = wanted && wanted->size() == sizeof...(Args);
     for (std::size_t i = 0; ok && i < sizeof...(Args); ++i)
         ok = detail::Compatible((*wanted)[i], given[i]);
-    if (!GEN_CHECK(ok))
+    return ok;
+}
+
+// Formats `format` with `args` when its conversions match them; otherwise reports the
+// mismatch and answers nullopt. A null format is a mismatch too.
+template <typename... Args>
+std::optional<std::string> FormatChecked(const char* format, Args... args)
+{
+    if (!GEN_CHECK(FormatMatches(format, args...)))
         return std::nullopt;
     if constexpr (sizeof...(Args) == 0) {
         std::string out;
@@ -91,8 +99,9 @@ std::optional<std::string> FormatChecked(const char* format, Args... args)
     }
 }
 
-// FormatChecked into a buffer of `size` bytes, always terminated: false (reported) when
-// the format does not take the arguments, its text then empty, or when the text was cut.
+// FormatChecked into a buffer of `size` bytes, always terminated: false when the format
+// does not take the arguments (reported, its text then empty) or when the text was cut
+// (not reported: a text of outside bytes may be longer than the buffer).
 template <typename... Args>
 bool FormatCheckedInto(char* buffer, int size, const char* format, Args... args)
 {
@@ -104,7 +113,7 @@ bool FormatCheckedInto(char* buffer, int size, const char* format, Args... args)
     if (length > 0)
         std::memcpy(buffer, text->data(), length);
     buffer[length] = '\0';
-    return text && GEN_CHECK(text->size() <= room);
+    return text && text->size() <= room;
 }
 
 }  // namespace gen

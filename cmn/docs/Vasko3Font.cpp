@@ -386,7 +386,9 @@ bool Vasko3Font::DrawText(model::DrawPort* port, const char* text, const GenRect
     const int width = box->x2 - box->x1;
     const int boxHeight = box->y2 - box->y1;
     const long long denominator = height ? static_cast<long long>(data->cellHeight) * width / height : 0;
-    GEN_CHECK(denominator < kLargestDenominator);
+    // A font whose cells are tall beside the text's width cannot be scaled into the box.
+    if (denominator >= kLargestDenominator)
+        return false;
     const int kanjiDenominator = height ? static_cast<int>(static_cast<long long>(width) * 16 / height) : 0;
 
     GenPoint bottomLeft(box->x1, box->y1);

@@ -61,7 +61,7 @@ TEST(FormatChecked, FormatsIntoABufferCutToFitAndAlwaysTerminated)
     };
     const Case cases[] = {
         {"%s=%d", 16, "width=12", true, 0},
-        {"%s=%d", 6, "width", false, 1},   // cut: the text kept, the cut reported
+        {"%s=%d", 6, "width", false, 0},   // cut: the text kept as far as it fits
         {"%s=%s", 16, "", false, 1},       // a conversion that does not take its argument
         {"%s=%d%n", 16, "", false, 1},     // a conversion that writes
     };
