@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawMetaFile picture;
     picture.Read(&in);
     if (const platform::EnhMetafile* held = picture.GetPicture()) {
-        if (held->Bytes().size() > size)
+        // A short last block reads as zeros to its end, so a picture may take up to the
+        // whole of the blocks the input fills, never more.
+        const std::size_t blocks = (size + kBlockSize - 1) / kBlockSize;
+        if (held->Bytes().size() > blocks * kBlockSize)
             std::abort();
         InputStore out(nullptr, 0);
         out.Open(nullptr, FileObj::kWrite);

@@ -774,10 +774,9 @@ bool DrawMetaFile::ReadWords(FileObj* store, std::int32_t byteCount, std::int32_
     }
     if (wordCount > 0 && wordCount % perRecord == 0 && !store->ReadRecord(kRecordData))
         return false;
-    auto made = platform::EnhMetafile::FromBytes(bytes.data(), static_cast<std::size_t>(byteCount));
-    GEN_CHECK(made);
-    picture = std::move(made);
-    return true;
+    // Bytes that make no picture are refused: they come from the file.
+    picture = platform::EnhMetafile::FromBytes(bytes.data(), static_cast<std::size_t>(byteCount));
+    return picture != nullptr;
 }
 
 bool DrawMetaFile::Read(FileObj* store)
