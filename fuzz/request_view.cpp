@@ -29,7 +29,9 @@ struct Connection {
                 void* copy = nullptr;
                 const int length = request.GetItemLengthAt(i);
                 request.GetItemAllocAt(i, &id, &copy);
-                reply.AddItem(id, copy, std::max(length, 0));
+                // The status is the server's to add: a function never answers with one.
+                if (id != 53)
+                    reply.AddItem(id, copy, std::max(length, 0));
                 delete[] static_cast<unsigned char*>(copy);
             }
             return 0;
