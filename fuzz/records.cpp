@@ -173,7 +173,14 @@ const Reader kReaders[] = {
     ReadInto<VaskoText>,
     ReadInto<VaskoPoly>,
     ReadInto<LayerRulesMgr>,
-    ReadInto<FieldSet>,
+    // The design's field sets hold the first set before they read the others.
+    [](FileObj& store) {
+        if (store.recordType != FieldSet::kRecordType)
+            return false;
+        FieldSet sets;
+        sets.Add();
+        return sets.Read(&store);
+    },
     ReadInto<Vasko3Font>,
     ReadInto<WinFont>,
     ReadInto<TTFont>,

@@ -53,8 +53,8 @@ bool FieldSet::Read(FileObj* file)
             SetName(index, name);
         }
     }
-    GEN_CHECK(file->readPosition == file->recordLength);
-    return true;
+    // A record cut short or with bytes left over is refused: it comes from the file.
+    return file->readPosition == file->recordLength;
 }
 
 bool FieldSet::Write(FileObj* file) const
