@@ -34,9 +34,12 @@ VirtualDisplay::VirtualDisplay(const std::string& server)
     int tell[2];
     if (pipe(tell) != 0)
         return;
+    // Without -noreset the server starts over each time its last client leaves, and a
+    // client that connects meanwhile is refused: a program started just after a look of
+    // xdotool's, with no window manager connected, could not open the display.
     std::vector<std::string> words{server, "-displayfd", std::to_string(tell[1]), "-screen", "0",
                                    std::to_string(XSession::kWidth) + "x" + std::to_string(XSession::kHeight) + "x24",
-                                   "-nolisten", "tcp"};
+                                   "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
