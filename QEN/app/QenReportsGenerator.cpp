@@ -1,7 +1,6 @@
 #include "QEN/app/QenReportsGenerator.h"
 
 #include "QEN/app/QenConstraintSync.h"
-#include "QEN/app/QenMessageText.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
@@ -11,6 +10,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/rules/RulesText.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
@@ -50,7 +50,8 @@ bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
         ErrorBox(kButtonsOk, kPathTooLongId, nullptr);
         return false;
     }
-    const std::string heading = FormatWithText(Text(titleId), Text(kProgramNameId));
+    const std::string heading =
+        gen::FormatChecked(Text(titleId).c_str(), Text(kProgramNameId).c_str()).value_or(std::string());
     const std::size_t separator = base.find_last_of("\\/:");
     const std::string name = separator == std::string::npos ? base : base.substr(separator + 1);
     const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
@@ -222,7 +223,7 @@ void QenReportsGenerator::ShowInViewer()
             return;
         }
         ViewerGroup::Failure failure;
-        failure.alone = FormatWithText(Text(kDesktopCannotOpenId), shown);
+        failure.alone = gen::FormatChecked(Text(kDesktopCannotOpenId).c_str(), shown.c_str()).value_or(std::string());
         failure.heading = Text(kDesktopCannotOpenThemId);
         failure.line = "  " + shown;
         failure.messageId = kDesktopCannotOpenId;

@@ -20,6 +20,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 
@@ -133,24 +134,8 @@ std::string WrittenText(const WriteCounts& counts)
     const std::string components = std::to_string(counts.components);
     const std::string rules = std::to_string(counts.rules);
     const std::string groups = std::to_string(counts.groups);
-    return FormatResourceText(kWrittenMessage, {components.c_str(), rules.c_str(), groups.c_str()});
-}
-
-std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments)
-{
-    const std::string format = ResourceText(stringId);
-    std::string text;
-    auto next = arguments.begin();
-    for (std::size_t at = 0; at < format.size(); ++at) {
-        if (format.compare(at, 2, "%s") == 0 && next != arguments.end()) {
-            text += *next != nullptr ? *next : "";
-            ++next;
-            ++at;
-        } else {
-            text += format[at];
-        }
-    }
-    return text;
+    return gen::FormatChecked(ResourceText(kWrittenMessage).c_str(), components.c_str(), rules.c_str(), groups.c_str())
+        .value_or(std::string());
 }
 
 bool IsLayerRuleAttr(const Attr* attr)
@@ -172,8 +157,9 @@ bool CheckRulesBeforeWrite(PlacementDesign& design)
     std::string names;
     for (const std::string& rule : rules)
         names += (names.empty() ? "" : ", ") + rule;
-    ErrorBoxText(kButtonsOk, kRulesInErrorMessage, FormatResourceText(kRulesInErrorMessage, {names.c_str()}).c_str(),
-                 platform::GetMainWindow());
+    const std::string text =
+        gen::FormatChecked(ResourceText(kRulesInErrorMessage).c_str(), names.c_str()).value_or(std::string());
+    ErrorBoxText(kButtonsOk, kRulesInErrorMessage, text.c_str(), platform::GetMainWindow());
     return false;
 }
 
@@ -200,8 +186,9 @@ bool CheckLayerRulesBeforeWrite(Design& document)
             ParseLength(value.GetString(), &length, DisplayUnit());
             if (length > 0)
                 continue;
-            text = FormatResourceText(kLayerRuleMessage,
-                                      {name.GetString(), value.GetString(), qenLayer->GetLayerName().GetString()});
+            text = gen::FormatChecked(ResourceText(kLayerRuleMessage).c_str(), name.GetString(), value.GetString(),
+                                      qenLayer->GetLayerName().GetString())
+                       .value_or(std::string());
             break;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 class Attr;
@@ -51,8 +50,5 @@ const WriteCounts& LastWriteCounts();
 // What the status line says after a write that succeeded: that the design was written,
 // and what went or that nothing had changed.
 std::string WrittenText(const WriteCounts& counts);
-
-// The text of a string id with each "%s" replaced by the next argument.
-std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments);
 
 }  // namespace hostlink

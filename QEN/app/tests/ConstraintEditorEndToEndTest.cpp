@@ -246,7 +246,7 @@ TEST_F(ConstraintEditorEndToEndTest, ARulePutInErrorByAChangeStandsOutAndIsNamed
     EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "40mil");
     EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
     EXPECT_FALSE(editor->GetGrid().IsCellMarked(width, 1));
-    EXPECT_NE(status().find(inError), std::string::npos) << status();
+    EXPECT_EQ(status(), std::string("The change leaves these rules without a value: ") + inError);
     SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
     EXPECT_EQ(editor->GetGrid().GetValueRowCol(clearance, 1), "Division by zero.");
     EXPECT_TRUE(editor->GetGrid().IsCellMarked(clearance, 1));
@@ -259,10 +259,9 @@ TEST_F(ConstraintEditorEndToEndTest, ARulePutInErrorByAChangeStandsOutAndIsNamed
         editor->GetGrid().EditCell(width, 1, "-5");
         editor->DispatchPostedMessages();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const std::string& text = boxes.Boxes()[0].request.text;
-        EXPECT_NE(text.find("Nets{GND}.Width"), std::string::npos) << text;
-        EXPECT_NE(text.find("\"-5\""), std::string::npos) << text;
-        EXPECT_NE(text.find("cannot be negative"), std::string::npos) << text;
+        EXPECT_EQ(boxes.Boxes()[0].request.text,
+                  "Nets{GND}.Width takes only a value of type Mil (Length), or a formula whose result has that type. "
+                  "\"-5\" is refused: A width or clearance cannot be negative. The rule keeps its value.");
     }
     EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
     EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "40mil");

@@ -25,6 +25,7 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ReplacedStrings.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -677,30 +678,38 @@ TEST_F(FrameRuleEditTest, ARuleTakesOnlyItsTypeNoCycleAndEachEditIsOneUndoStep)
         const char* formula;
         const char* gndAfter;
         const char* sig1After;
-        // The words of the one message a refused change shows; none for an accepted one.
-        std::vector<std::string> message;
+        // The one message a refused change shows; none for an accepted one.
+        const char* message;
     };
     const Case cases[] = {
-        {"GND", "abc", "", "20mil", "10.0mil", {"Nets{GND}.Width", "Mil", "\"abc\""}},
-        {"GND", "0.6mm", "", "23.622mil", "11.811mil", {}},
-        {"GND", "", "2 *", "23.622mil", "11.811mil", {"Nets{GND}.Width", "Mil", "syntax error"}},
-        {"GND", "", "Net.SIG1.Width * 2", "23.622mil", "11.811mil", {"Nets{GND}.Width, Nets{SIG1}.Width"}},
-        {"SIG1", "", "Net.SIG1.Width", "23.622mil", "11.811mil", {"Nets{SIG1}.Width"}},
+        {"GND", "abc", "", "20mil", "10.0mil",
+         "Nets{GND}.Width takes only a value of type Mil (Length), or a formula whose result has that type. \"abc\" "
+         "is refused, and the rule keeps its value."},
+        {"GND", "0.6mm", "", "23.622mil", "11.811mil", nullptr},
+        {"GND", "", "2 *", "23.622mil", "11.811mil",
+         "Nets{GND}.Width takes only a value of type Mil (Length), or a formula whose result has that type. \"2 *\" "
+         "is refused: The formula cannot be read: syntax error. The rule keeps its value."},
+        {"GND", "", "Net.SIG1.Width * 2", "23.622mil", "11.811mil",
+         "The formula of Nets{GND}.Width would make rules read each other in a circle: Nets{GND}.Width, "
+         "Nets{SIG1}.Width. It is refused, and the rules keep their values."},
+        {"SIG1", "", "Net.SIG1.Width", "23.622mil", "11.811mil",
+         "The formula of Nets{SIG1}.Width would make rules read each other in a circle: Nets{SIG1}.Width. It is "
+         "refused, and the rules keep their values."},
         // SIG1 holds a floating number since 0.6mm, which shows without ".0".
-        {"GND", "60mil", "", "60mil", "30mil", {}},
+        {"GND", "60mil", "", "60mil", "30mil", nullptr},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.value) + c.formula;
         testsupport::ScriptedMessageBox boxes;
-        if (!c.message.empty())
+        if (c.message)
             boxes.Answer(platform::MessageBoxChoice::Ok);
-        EXPECT_EQ(Send(Edited(*design.GetNetMgr()->FindByName(c.net), "Width", c.value, c.formula)), c.message.empty() ? 1 : 0) << label;
+        EXPECT_EQ(Send(Edited(*design.GetNetMgr()->FindByName(c.net), "Width", c.value, c.formula)), c.message ? 0 : 1) << label;
         EXPECT_EQ(Width(gnd), c.gndAfter) << label;
         EXPECT_EQ(Width(sig1), c.sig1After) << label;
-        ASSERT_EQ(boxes.Boxes().size(), c.message.empty() ? 0u : 1u) << label;
-        for (const std::string& word : c.message)
-            EXPECT_NE(boxes.Boxes()[0].request.text.find(word), std::string::npos)
-                << label << ": " << boxes.Boxes()[0].request.text;
+        ASSERT_EQ(boxes.Boxes().size(), c.message ? 1u : 0u) << label;
+        if (c.message) {
+            EXPECT_EQ(boxes.Boxes()[0].request.text, c.message) << label;
+        }
     }
     EXPECT_STREQ(sig1->GetAttrMgr()->FindByName("Width")->GetFormula().GetString(), "Net.GND.Width / 2");
 
@@ -715,6 +724,19 @@ TEST_F(FrameRuleEditTest, ARuleTakesOnlyItsTypeNoCycleAndEachEditIsOneUndoStep)
     EXPECT_TRUE(frame.Redo());
     EXPECT_EQ(Width(gnd), "23.622mil");
     EXPECT_EQ(Width(sig1), "11.811mil");
+}
+
+// The refusal's text comes from the resource library: one whose conversions do not take
+// the rule's words is reported and formats nothing; the value is refused all the same.
+TEST_F(FrameRuleEditTest, ARefusalTextThatDoesNotTakeItsWordsIsReportedAndFormatsNothing)
+{
+    const testsupport::ReplacedStrings strings({{25066, "%s takes only a value of type %d."}});
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_ASSERTS(1, EXPECT_EQ(Send(Edited(*gnd, "Width", "abc", "")), 0));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "");
+    EXPECT_EQ(Width(gnd), "20mil");
 }
 
 // What the two nets' rules hold, per-layer rules too: name, value, formula and comment.

@@ -35,6 +35,7 @@
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/ReplacedStrings.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -320,23 +321,27 @@ TEST_F(WriteBackTest, CancelWhileTheHostListIsReadSendsNothing)
 
 // A component that only one side holds refuses the write before anything is sent; the
 // design stays modified.
+void AddHostComponentQ9(HostDesign& d)
+{
+    testsupport::HostComponent extra;
+    extra.refDes = "Q9";
+    extra.typeName = "RES";
+    EXPECT_NE(d.AddComponent(extra), 0);
+}
+
 TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
 {
     struct Case {
         const char* name;
         std::function<void(HostDesign&)> change;
-        std::vector<std::string> named;
+        const char* text;
     };
     const Case cases[] = {
-        {"more on the host",
-         [](HostDesign& d) {
-             testsupport::HostComponent extra;
-             extra.refDes = "Q9";
-             extra.typeName = "RES";
-             EXPECT_NE(d.AddComponent(extra), 0);
-         },
-         {"Q9"}},
-        {"one renamed on the host", [](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; }, {"C1", "C9"}},
+        {"more on the host", AddHostComponentQ9,
+         "Component Q9 is in the host's design but not in QEN. The design was not written."},
+        {"one renamed on the host", [](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; },
+         "Component C1 is in QEN and component C9 in the host's design, but neither is on the other side. "
+         "The design was not written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,8 +354,7 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
         EXPECT_EQ(hostlink::UpdateHostDesign(*design), 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5537"), std::string::npos);
-        for (const std::string& name : c.named)
-            EXPECT_NE(boxes.Boxes()[0].request.text.find(name), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(boxes.Boxes()[0].request.text, c.text);
         EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
         EXPECT_EQ(Count("ZUB_TAddDesignAttribute"), 0);
         EXPECT_TRUE(design->IsModified());
@@ -792,7 +796,9 @@ TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
     EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5510"), std::string::npos);
-    EXPECT_NE(boxes.Boxes()[0].request.text.find("-2mil"), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "The layer rule Line To Line Clearance has the value '-2mil' on layer Top, "
+                                             "which is not a length above zero. Write the design to the host all the "
+                                             "same?");
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "2mil");
 }
 
@@ -802,8 +808,13 @@ TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
 {
     const std::string error = "Type mismatch in operator /.";
     NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue(error.c_str());
-    const std::vector<std::string> cases[] = {{"Nets{GND}.Width", "Nets{SIG1}{TOP}.Clearance"}, {"Design.Clearance"}};
-    for (const std::vector<std::string>& rules : cases) {
+    struct Case {
+        std::vector<std::string> rules;
+        std::string names;
+    };
+    const Case cases[] = {{{"Nets{GND}.Width", "Nets{SIG1}{TOP}.Clearance"}, "Nets{GND}.Width, Nets{SIG1}{TOP}.Clearance"},
+                          {{"Design.Clearance"}, "Design.Clearance"}};
+    for (const auto& [rules, names] : cases) {
         design->rulesInError = rules;
         const std::size_t requestsBefore = host->Requests().size();
         ScriptedMessageBox boxes;
@@ -811,8 +822,9 @@ TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
         EXPECT_EQ(hostlink::UpdateHostDesign(*design), hostlink::kWriteDeclined);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message";
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5540"), std::string::npos) << boxes.Boxes()[0].request.caption;
-        for (const std::string& rule : rules)
-            EXPECT_NE(boxes.Boxes()[0].request.text.find(rule), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "These rules hold an evaluation error, not a value: " + names +
+                                                     ". Nothing was written to the host. Correct the rules and write "
+                                                     "the design again.");
         EXPECT_EQ(host->Requests().size(), requestsBefore) << "nothing asked of the host, nothing written";
     }
     EXPECT_EQ(FindAttribute(Snapshot().FindNetByName("GND")->attributes, "Width")->value, "20mil");
@@ -823,6 +835,40 @@ TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
     EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_TRUE(none.Boxes().empty());
     EXPECT_EQ(FindAttribute(Snapshot().FindNetByName("GND")->attributes, "Width")->value, "25mil");
+}
+
+// The write's messages are texts of the resource library: one whose conversions do not
+// take the arguments is reported and formats nothing, where it once showed its "%d" and
+// left the name out; the write is refused or counted all the same.
+TEST_F(WriteBackTest, AMessageTextThatDoesNotTakeItsArgumentsIsReportedAndFormatsNothing)
+{
+    {
+        const testsupport::ReplacedStrings strings({{21065, "%s components, %d rules and %s entries changed."}});
+        EXPECT_ASSERTS(1, EXPECT_EQ(hostlink::WrittenText({1, 2, 3}), ""));
+    }
+    EXPECT_EQ(hostlink::WrittenText({1, 2, 3}),
+              "The design was written to the host: 1 components, 2 rules and 3 net-class and room entries changed.");
+
+    design->rulesInError = {"Design.Clearance"};
+    {
+        const testsupport::ReplacedStrings strings({{5540, "These rules hold an evaluation error: %s, %s."}});
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        EXPECT_ASSERTS(1, EXPECT_EQ(hostlink::UpdateHostDesign(*design), hostlink::kWriteDeclined));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "");
+    }
+    design->rulesInError.clear();
+
+    host->InspectDesign(AddHostComponentQ9);
+    Instance("U1").location.x += 100;
+    const testsupport::ReplacedStrings strings({{5522, "Component %d is in the host's design but not in QEN."}});
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    EXPECT_ASSERTS(1, EXPECT_EQ(hostlink::UpdateHostDesign(*design), 1));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "");
+    EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
 }
 
 // For a design of the schematic editor the layers and components are not written, and
