@@ -52,12 +52,10 @@ TEST(ConstraintAttrNames, OneRecordPerNameInAnyLetterCaseCountingItsUses)
 
 // The running program's constraint pane gets the names of the constraints the frame's
 // engine holds, for the add-constraint dialog to offer.
-TEST(ConstraintAttrNames, TheFramePassesTheNamesInUseToTheAddConstraintDialog)
+using ConstraintAttrNamesInQen = qenapptest::StartedAppTest;
+
+TEST_F(ConstraintAttrNamesInQen, TheFramePassesTheNamesInUseToTheAddConstraintDialog)
 {
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
-    ASSERT_TRUE(app.InitInstance());
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     auto* commands = dynamic_cast<ConstraintPaneCommands*>(frame->GetConstraintEditorView()->GetCommandHandler());
@@ -69,7 +67,6 @@ TEST(ConstraintAttrNames, TheFramePassesTheNamesInUseToTheAddConstraintDialog)
                                                         NetRule("GND", "Skew10", "1")}),
                                                 results);
     EXPECT_EQ(commands->GetNamesInUse()(), (std::vector<std::string>{"Skew10", "Skew9"}));
-    app.ExitInstance();
 }
 
 }  // namespace

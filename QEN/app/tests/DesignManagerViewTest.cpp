@@ -395,14 +395,10 @@ TEST_F(DesignManagerViewTest, RoomsSitUnderTheirSidesWithTheirComponents)
     EXPECT_EQ(tree.GetItemImage(tree.GetChildItem(Top(tree, 2))), 1);
 }
 
-TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
+using DesignManagerPane = qenapptest::StartedAppTest;
+
+TEST_F(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
 {
-    testsupport::EnsureQtApplication();
-    SetHostKind("PCB");
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
-    ASSERT_TRUE(app.InitInstance());
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     DesignManagerView* pane = frame->GetDesignManagerView();
@@ -410,7 +406,6 @@ TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
     EXPECT_EQ(frame->GetDesignManagerPane().GetContent(), pane->GetWindow());
     EXPECT_EQ(pane->GetTabWindow().GetTabLabel(0), "Components");
     EXPECT_EQ(pane->GetDesign(), nullptr);
-    app.ExitInstance();
 
     DesignManagerView unshown;
     ADockingPane unmade;
@@ -418,14 +413,8 @@ TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
 }
 
 // At the frame's first size, each of the six tabs shows its whole label inside the pane.
-TEST(DesignManagerPane, EveryTabShowsItsWholeLabelAtTheDefaultWidth)
+TEST_F(DesignManagerPane, EveryTabShowsItsWholeLabelAtTheDefaultWidth)
 {
-    testsupport::EnsureQtApplication();
-    SetHostKind("PCB");
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
-    ASSERT_TRUE(app.InitInstance());
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     QWidget* tabs = frame->GetDesignManagerView()->GetWindow();
@@ -446,17 +435,10 @@ TEST(DesignManagerPane, EveryTabShowsItsWholeLabelAtTheDefaultWidth)
         EXPECT_TRUE(tabs->rect().contains(place)) << "the tab lies outside the pane";
         EXPECT_GT(shown->width(), shown->fontMetrics().horizontalAdvance(label) + shown->iconSize().width());
     }
-    app.ExitInstance();
 }
 
-TEST(DesignManagerPane, EachLoadShowsTheNewDesign)
+TEST_F(DesignManagerPane, EachLoadShowsTheNewDesign)
 {
-    testsupport::EnsureQtApplication();
-    SetHostKind("PCB");
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
-    ASSERT_TRUE(app.InitInstance());
     const char* refDes = "U7";
     app.onLoad = [&refDes] {
         auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
@@ -479,18 +461,11 @@ TEST(DesignManagerPane, EachLoadShowsTheNewDesign)
     EXPECT_EQ(pane->GetDesign(), Design::GetActiveDesign());
     ASSERT_EQ(pane->GetComponentList().GetItemCount(), 1);
     EXPECT_EQ(pane->GetComponentList().GetItemText(0, 0), "R3");
-    app.ExitInstance();
 }
 
-TEST(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInANewPartition)
+TEST_F(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInANewPartition)
 {
     alarm(120);
-    testsupport::EnsureQtApplication();
-    SetHostKind("PCB");
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
-    ASSERT_TRUE(app.InitInstance());
     auto host = std::make_unique<testsupport::HostProgram>(
         ZUBHOST_PROGRAM_PATH,
         std::vector<std::string>{"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json"});
@@ -549,7 +524,6 @@ TEST(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInA
         item = tree.GetNextSiblingItem(item);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(tree.GetChildTexts(item), (Texts{"U1"}));
-    app.ExitInstance();
     host.reset();
     alarm(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenViewMgr.h"
@@ -13,6 +14,8 @@
 #include "platform/FileSystem.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -212,6 +215,21 @@ public:
 
 private:
     std::string previous;
+};
+
+// QEN started for the PCB editor in a start folder of its own; it exits after the test.
+class StartedAppTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetHostKind("PCB");
+        ASSERT_TRUE(app.InitInstance());
+    }
+    void TearDown() override { app.ExitInstance(); }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
 };
 
 }  // namespace qenapptest

@@ -501,11 +501,8 @@ TEST_F(ConstraintErrorDlgTest, OpensWithThePreviousChoiceAndAnswersOneOfTheTwo)
 namespace {
 
 // QEN's own load, with a design the test fills as the host would.
-class LoadSyncTest : public ::testing::Test {
+class LoadSyncTest : public qenapptest::StartedAppTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(app.InitInstance()); }
-    void TearDown() override { app.ExitInstance(); }
-
     static QenDesign* Active() { return dynamic_cast<QenDesign*>(Design::GetActiveDesign()); }
     // The load gives the design one rule and leaves it modified, as filling it does.
     void LoadRule(const char* value, const char* formula)
@@ -518,10 +515,6 @@ protected:
         ASSERT_NE(Active(), nullptr);
     }
     ConstraintEngine& Engine() { return app.GetMainFrame()->GetConstraintEngine(); }
-
-    qenapptest::StartFolder folder;
-    qenapptest::Log log;
-    qenapptest::TestApp app{log, folder.temp.Path()};
 };
 
 TEST_F(LoadSyncTest, ALoadedDesignWhoseRulesAgreeIsLeftUnmodified)

@@ -20,6 +20,7 @@
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/model/objects/tests/AttrTestObjects.h"
 #include "cmn/tools/Tool.h"
 #include "testsupport/ActiveContextWriter.h"
 
@@ -33,6 +34,7 @@
 
 namespace qenframetest {
 
+using modeltest::NewAttr;
 using qen::NameList;
 
 // The design's select tool: a selection list that sets the objects' selected bits.
@@ -297,14 +299,6 @@ protected:
         return netClass;
     }
 
-    static Attr* MakeAttr(const char* name, const char* value)
-    {
-        Attr* attr = Attr::AttrWithStyle(0);
-        attr->SetName(name);
-        attr->SetValue(value);
-        return attr;
-    }
-
     struct PadSpec {
         const char* pin;
         QenNet* net;
@@ -372,13 +366,13 @@ protected:
         power = AddClass("POWER", {gnd, vcc});
         signal = AddClass("SIGNAL", {clk, data});
         spare = AddClass("SPARE", {});
-        power->GetAttrs().Add(MakeAttr("WIDTH", "10"));
-        signal->GetAttrs().Add(MakeAttr("WIDTH", "5"));
+        power->GetAttrs().Add(NewAttr("WIDTH", "10"));
+        signal->GetAttrs().Add(NewAttr("WIDTH", "5"));
         NetClassMgr& classes = *design->GetNetClassMgr();
         EXPECT_TRUE(classes.AddClassToClass(power, signal, nullptr, nullptr));
         EXPECT_TRUE(classes.AddClassToClass(power, spare, nullptr, nullptr));
-        classes.GetClassToClassAttrMgr("POWER", "SIGNAL")->Add(MakeAttr("GAP", "8"));
-        classes.GetClassToClassAttrMgr("POWER", "SPARE")->Add(MakeAttr("GAP", "9"));
+        classes.GetClassToClassAttrMgr("POWER", "SIGNAL")->Add(NewAttr("GAP", "8"));
+        classes.GetClassToClassAttrMgr("POWER", "SPARE")->Add(NewAttr("GAP", "9"));
 
         u1 = AddComponent("U1", {1000, 1000},
                           {{"1", gnd, {900, 1000}}, {"2", vcc, {1000, 1000}}, {"12", clk, {1100, 1200}}});

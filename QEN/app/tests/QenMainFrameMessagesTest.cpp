@@ -31,8 +31,8 @@ protected:
 TEST_F(QenMainFrameMessagesTest, DeletingAClassDeletesItsPairsFirstAndTheEditorHearsThemInThatOrder)
 {
     // Per-layer rules of the class and of one of its pairs are constraints too.
-    power->GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "12"));
-    design->GetNetClassMgr()->GetClassToClassLayerRules("POWER", "SIGNAL")->AddRule("TOP", MakeAttr("GAP", "7"));
+    power->GetLayerRules().AddRule("TOP", NewAttr("CLEARANCE", "12"));
+    design->GetNetClassMgr()->GetClassToClassLayerRules("POWER", "SIGNAL")->AddRule("TOP", NewAttr("GAP", "7"));
     model.engine.insert({"POWER|TOP|CLEARANCE", "POWER SIGNAL|TOP|GAP"});
     ClearModified();
     Send(qen::QM_DELETE_NET_CLASSES, 7, {"power"});

@@ -19,13 +19,7 @@ namespace componenttest {
 namespace {
 
 using testsupport::MemoryStore;
-using testsupport::records::Bytes;
-using testsupport::records::Cat;
-using testsupport::records::Empty;
-using testsupport::records::Long;
-using testsupport::records::Record;
-using testsupport::records::Short;
-using testsupport::records::Str;
+using namespace testsupport::records;
 
 constexpr int kBlockSize = 4096;
 const Bytes kMarker = Str("zentrimoplaquvex");

@@ -3,7 +3,7 @@
 #include "protocol/AttributeRecord.h"
 #include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
-#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/tests/AttrTestObjects.h"
 #include "testhost/HostDesign.h"
 #include "testhost/program/DesignFixture.h"
 
@@ -52,14 +52,7 @@ inline const testsupport::HostAttribute* FindAttribute(const std::vector<testsup
     return nullptr;
 }
 
-// A new attribute of the design, name and value.
-inline Attr* NewAttr(const char* name, const char* value)
-{
-    Attr* attr = Attr::AttrWithStyle(0);
-    attr->SetName(name);
-    attr->SetValue(value);
-    return attr;
-}
+using modeltest::NewAttr;
 
 // An attribute record "Endless" = "1", for a walk of attributes that never ends.
 inline std::string EndlessAttribute()

@@ -249,13 +249,7 @@ TEST_F(DrawTableTest, ARecordWithoutTheGridFlagReadsWithGridLines)
 // not reach (the column holding the last row was removed) is no damage.
 TEST_F(DrawTableTest, ColumnsThatDisagreeWithTheirRecordsAreRefused)
 {
-    using testsupport::records::Bytes;
-    using testsupport::records::Cat;
-    using testsupport::records::Empty;
-    using testsupport::records::Long;
-    using testsupport::records::Record;
-    using testsupport::records::Short;
-    using testsupport::records::Str;
+    using namespace testsupport::records;
     // The collection's own records, as an empty table writes them between its head record
     // and its end record.
     PartsTable empty;
