@@ -1,7 +1,6 @@
 // The help page shipped beside the program: it names the menus' commands as the resources
 // do and lists the keys the program binds when it has no key-binding file, each key once,
 // so the page cannot drift from the program.
-#include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/QenAppFixture.h"
@@ -19,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
 
 std::string HelpPage()
 {
@@ -79,19 +74,7 @@ TEST(QenHelpPage, HasTheAnchorsOfTheHelpRequestsAndEveryMenuCommand)
         EXPECT_TRUE(ids.count((*it)[1])) << (*it)[1];
 }
 
-class HelpPageKeysTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetHostKind("PCB");
-        ASSERT_TRUE(app.InitInstance());
-    }
-    void TearDown() override { app.ExitInstance(); }
-
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-};
+using HelpPageKeysTest = qenapptest::StartedAppTest;
 
 TEST_F(HelpPageKeysTest, ListsEveryDefaultKeyWithItsCommandAndNoOther)
 {

@@ -20,21 +20,11 @@
 
 namespace {
 
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 constexpr int kReportsCommand = 32897;
 
-class ReportsEndToEndTest : public ::testing::Test {
+class ReportsEndToEndTest : public qenapptest::StartedAppTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(app.InitInstance()); }
-    void TearDown() override { app.ExitInstance(); }
-
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
     testsupport::TempDir out;
 };
 
