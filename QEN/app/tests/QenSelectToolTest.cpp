@@ -2,7 +2,7 @@
 
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/core/ConfigMgr.h"
-#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/tests/AttrTestObjects.h"
 #include "cmn/tools/tests/SelToolFixture.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/StyleMgr.h"
@@ -50,10 +50,7 @@ protected:
         instance->refDes = refDes;
         instance->box = box;
         if (attrName) {
-            Attr* attr = Attr::AttrWithStyle(0);
-            attr->SetName(attrName);
-            attr->SetValue(attrValue);
-            EXPECT_TRUE(instance->AddAttribute(attr));
+            EXPECT_TRUE(instance->AddAttribute(modeltest::NewAttr(attrName, attrValue)));
         }
         tool.movingList.Add(instance.get(), nullptr);
         instances.push_back(std::move(instance));

@@ -262,12 +262,7 @@ TEST_F(HostInventoryTest, AnEntryQenNeverReadIsNeverDeleted)
 
     // What the write put there is QEN's from then on: an entry the user adds, writes and
     // then deletes goes from the host too.
-    NetNamed("VCC").GetAttrMgr()->Add([] {
-        Attr* attr = Attr::AttrWithStyle(0);
-        attr->SetName("Current");
-        attr->SetValue("2A");
-        return attr;
-    }());
+    NetNamed("VCC").GetAttrMgr()->Add(loadtest::NewAttr("Current", "2A"));
     EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_TRUE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
     DeleteAttr(NetNamed("VCC").GetAttrMgr(), "Current");

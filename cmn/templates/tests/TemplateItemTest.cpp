@@ -6,6 +6,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/tests/AttrTestObjects.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/tests/TemplateTestSupport.h"
@@ -283,10 +284,7 @@ TEST_F(ItemFixture, RulesRoundTripWithAndWithoutLayerRules)
     ASSERT_TRUE(item);
     item->Read();
     EXPECT_EQ(item->attributes->GetCount(), 0);
-    Attr* width = Attr::AttrWithStyle(0);
-    width->SetName("WIDTH");
-    width->SetValue("10");
-    item->attributes->Add(width);
+    item->attributes->Add(modeltest::NewAttr("WIDTH", "10"));
     ASSERT_TRUE(item->Write());
     auto plain = std::make_unique<TechnologyItemRules>(
         kNetRulesItem, &tmpl,
@@ -295,10 +293,7 @@ TEST_F(ItemFixture, RulesRoundTripWithAndWithoutLayerRules)
     ASSERT_EQ(plain->attributes->GetCount(), 1);
     EXPECT_EQ(plain->layerRules->GetCount(), 0);
 
-    Attr* rule = Attr::AttrWithStyle(0);
-    rule->SetName("CLEARANCE");
-    rule->SetValue("8");
-    ASSERT_TRUE(item->layerRules->AddRule("top", rule));
+    ASSERT_TRUE(item->layerRules->AddRule("top", modeltest::NewAttr("CLEARANCE", "8")));
     ASSERT_TRUE(item->Write());
     item.reset();
     plain.reset();
@@ -319,10 +314,7 @@ TEST_F(ItemFixture, ARulesListEndRecordHoldingMoreStopsTheRead)
     auto item = NewItem<TechnologyItemRules>(kNetRulesSection, "GND");
     ASSERT_TRUE(item);
     item->Read();
-    Attr* rule = Attr::AttrWithStyle(0);
-    rule->SetName("CLEARANCE");
-    rule->SetValue("8");
-    ASSERT_TRUE(item->layerRules->AddRule("top", rule));
+    ASSERT_TRUE(item->layerRules->AddRule("top", modeltest::NewAttr("CLEARANCE", "8")));
     ASSERT_TRUE(item->Write());
     item.reset();
     const std::string element = "/G/" + TechnologyTemplate::SectionDisplayName(kNetRulesSection) + "/GND";
