@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionComboBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -112,8 +113,14 @@ void WidenToShow(QWidget* control, const QString& text)
 
 StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // The fields in a row, and under them the message with the bar's whole width: at the
+    // frame's first width the fields leave a message of a sentence too little room beside
+    // them.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    fields = new QHBoxLayout;
+    rows->addLayout(fields);
     auto enter = [this] {
         if (statusLine)
             statusLine->OnEnter();
@@ -163,25 +170,25 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         new GridCombo(
             this, [this] { if (statusLine) statusLine->OnEnvironmentGridComboDropDown(); },
             [this](int index) { if (statusLine) statusLine->OnEnvironmentGridSelected(index); }));
-    // The message takes the room the fields leave; a long one is cut at the end rather than
-    // squeezing the fields or widening the frame.
-    auto* message = new QLabel(this);
-    message->setMinimumWidth(1);
-    Add(StatusLine::kMessage, message, 1);
+    fields->addStretch(1);
     Add(StatusLine::kHookControl, new QLabel(this));
     Add(StatusLine::kRecorderIndicator, new Indicator(this));
     Add(StatusLine::kGridIndicator, new Indicator(this));
     for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo})
         connect(Combo(id)->lineEdit(), &QLineEdit::returnPressed, this, enter);
+    // Only a message wider than the frame is cut, rather than widening the frame.
+    auto* message = new QLabel(this);
+    message->setMinimumWidth(1);
+    Add(StatusLine::kMessage, message, rows);
 }
 
 StatusLineWidget::~StatusLineWidget() = default;
 
-void StatusLineWidget::Add(int id, QWidget* control, int stretch)
+void StatusLineWidget::Add(int id, QWidget* control, QBoxLayout* row)
 {
     controls[id] = control;
     control->installEventFilter(this);
-    static_cast<QHBoxLayout*>(layout())->addWidget(control, stretch);
+    (row ? row : fields)->addWidget(control);
 }
 
 QWidget* StatusLineWidget::Control(int id) const

@@ -418,8 +418,8 @@ TEST_F(StatusLineWidgetTest, TheGridCombosFitALengthInMillimetresWithFiveDecimal
     }
 }
 
-// A message in the bar takes the room the fields leave: the cursor position stays whole
-// and the bar asks for no more than the frame's width, so the frame does not grow.
+// A message, however long, leaves the cursor position whole and makes the bar ask for no
+// more than the frame's width, so the frame does not grow.
 TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
 {
     widget->resize(850, 30);
