@@ -121,6 +121,22 @@ void WaitForTheWriteToEnd(const testsupport::XSession& screen)
     }
 }
 
+// Waits until QEN's splash box has gone after its two seconds. A search that meets the box
+// as it closes fails as if it found none, so it is gone only when two looks in a row miss
+// it; false when it stays.
+bool WaitForTheSplashToGo(const testsupport::XSession& screen, const testsupport::HostProgram& qen)
+{
+    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", std::to_string(qen.Pid()),
+                                          "--name", "^$"};
+    int missed = 0;
+    return testsupport::WaitUntil(
+        [&] {
+            missed = screen.Finds(splash) ? 0 : missed + 1;
+            return missed == 2;
+        },
+        400);
+}
+
 // Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
 // `name`.evr; the recorder adds the extension to the bound name), F8 writes to the host and
 // F7 exits. `before` takes what the host holds before anyone touched it; the host dumps its
@@ -509,19 +525,8 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     const std::string& freeY = points.view[1];
     screen.Xdotool({"mousemove", freeX, freeY});
     // The splash box lies over the view's corner where the band starts, for its two
-    // seconds: the drag is played once it has gone. A search that meets the box as it
-    // closes fails as if it found none, so it is gone only when two searches in a row
-    // find none.
-    const std::string qenPid = std::to_string(run.qen->Pid());
-    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"};
-    int missed = 0;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            missed = screen.Finds(splash) ? 0 : missed + 1;
-            return missed == 2;
-        },
-        400))
-        << "the splash box stays";
+    // seconds: the drag is played once it has gone.
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
     // A click on the free point gives the view the focus; F9 plays the drag.
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     freeX, freeY, "click", "1", "sleep", "0.5", "key", "F9"});
@@ -547,6 +552,82 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
             EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
         }
     }
+    alarm(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Write to Host as a person does it: a component dragged, then Ctrl+S. The window's title
+// marks the change until the host has it, and the program then quits without asking.
+namespace {
+
+// QEN's record file of the move, in the placement view's world units: U1 selected by a
+// click on its body, then dragged by it to the right and down the board.
+const char kMoveSession[] =
+    "EventRecording\r\n"
+    "LeftDown 1016000 View 1365250 View\r\n"
+    "LeftUp 1016000 View 1365250 View\r\n"
+    "LeftDown 1016000 View 1365250 View\r\n"
+    "LeftUp 1143000 View 1047750 View\r\n"
+    "EndRecording\r\n";
+
+}  // namespace
+
+TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndTheTitleLosesItsModifiedMark)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("move") +
+                                                "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    ASSERT_FALSE(window.empty());
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    const std::string written = title();
+    EXPECT_EQ(written.find(" *"), std::string::npos) << written;
+
+    // A click on the free point gives the view the focus; F9 plays the move.
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+
+    // The mark goes once the write has ended and the host has the move.
+    screen.Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title() == written; }, 400)) << title();
+
+    // Nothing is left to ask about: F7 quits at once.
+    screen.Xdotool({"key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    EXPECT_GT(u1After.x, u1Before.x) << after.at("component U1");
+    EXPECT_LT(u1After.y, u1Before.y) << after.at("component U1");
     alarm(0);
 }
 
@@ -689,16 +770,7 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
             MainWindowPoints points;
             ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
             const testsupport::WindowFrame frame = screen.FrameOf(window);
-            // The splash box goes after its two seconds: gone once two looks in a row miss it.
-            const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid",
-                                                  std::to_string(run.qen->Pid()), "--name", "^$"};
-            int missed = 0;
-            ASSERT_TRUE(testsupport::WaitUntil(
-                [&] {
-                    missed = screen.Finds(splash) ? 0 : missed + 1;
-                    return missed == 2;
-                },
-                400));
+            ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen));
             shares[start] = BlackShareOf(temp, window);
             if (start == 0) {
                 screen.Xdotool(Then(mainWindow, {"key", "F1"}));
