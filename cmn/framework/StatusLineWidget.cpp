@@ -85,6 +85,36 @@ private:
     bool picked = true;
 };
 
+// The message field. A text wider than the field, which only a frame made narrower than
+// its first width leaves, ends in an ellipsis, and the whole text is the field's tip.
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget* parent) : QLabel(parent) { setMinimumWidth(1); }
+    void SetWholeText(const QString& text)
+    {
+        whole = text;
+        Fit();
+    }
+    const QString& WholeText() const { return whole; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        setToolTip(shown == whole ? QString() : whole);
+    }
+
+    QString whole;
+};
+
 // Widens an edit field, or a combo box whose edit field, would cut `text` off (a grid in
 // millimetres is longer than the box's first contents). It never narrows, so the row does
 // not jump. A position field is as wide as a coordinate needs, so that the message beside
@@ -176,10 +206,8 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
     Add(StatusLine::kGridIndicator, new Indicator(this));
     for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo})
         connect(Combo(id)->lineEdit(), &QLineEdit::returnPressed, this, enter);
-    // Only a message wider than the frame is cut, rather than widening the frame.
-    auto* message = new QLabel(this);
-    message->setMinimumWidth(1);
-    Add(StatusLine::kMessage, message, rows);
+    // A message wider than the frame is cut rather than widening the frame.
+    Add(StatusLine::kMessage, new MessageLabel(this), rows);
 }
 
 StatusLineWidget::~StatusLineWidget() = default;
@@ -211,6 +239,8 @@ std::string StatusLineWidget::GetText(int id)
         return platform::FromQString(combo->currentText());
     if (auto* button = qobject_cast<QPushButton*>(control))
         return platform::FromQString(button->text());
+    if (auto* message = dynamic_cast<MessageLabel*>(control))
+        return platform::FromQString(message->WholeText());
     if (auto* label = qobject_cast<QLabel*>(control))
         return platform::FromQString(label->text());
     return std::string();
@@ -237,6 +267,8 @@ void StatusLineWidget::SetText(int id, const std::string& text)
         widen();
     } else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(shown);
+    else if (auto* message = dynamic_cast<MessageLabel*>(control))
+        message->SetWholeText(shown);
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(shown);
 }

@@ -11,7 +11,8 @@ class QComboBox;
 class QSpinBox;
 
 // The status line's window: its fields in one row, and the message field under them with
-// the bar's whole width. The status line's logic is told of every user action.
+// the bar's whole width (a message wider still ends in an ellipsis, whole in the field's
+// tip). The status line's logic is told of every user action.
 class StatusLineWidget : public QWidget, public framework::StatusLineControls {
 public:
     explicit StatusLineWidget(QWidget* parent = nullptr);
