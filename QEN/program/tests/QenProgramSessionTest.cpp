@@ -579,8 +579,8 @@ public:
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
         const std::string said = temp.File("bus.txt");
-        daemon = std::make_unique<testsupport::HostProgram>(
-            screen.Program("dbus-daemon"), std::vector<std::string>{"--session", "--nofork", "--print-address=1"}, said);
+        const std::vector<std::string> words{"--session", "--nofork", "--print-address=1"};
+        daemon = std::make_unique<testsupport::HostProgram>(screen.Program("dbus-daemon"), words, said);
         std::string address;
         testsupport::WaitUntil(
             [&] {
