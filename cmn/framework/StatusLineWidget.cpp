@@ -85,8 +85,8 @@ private:
     bool picked = true;
 };
 
-// The message field. A text wider than the field, which only a frame made narrower than
-// its first width leaves, ends in an ellipsis, and the whole text is the field's tip.
+// The message field. A text wider than the field (a long one, or a frame made narrow) ends
+// in an ellipsis, and the whole text is the field's tip.
 class MessageLabel : public QLabel {
 public:
     explicit MessageLabel(QWidget* parent) : QLabel(parent) { setMinimumWidth(1); }
@@ -117,8 +117,8 @@ private:
 
 // Widens an edit field, or a combo box whose edit field, would cut `text` off (a grid in
 // millimetres is longer than the box's first contents). It never narrows, so the row does
-// not jump. A position field is as wide as a coordinate needs, so that the message beside
-// it gets the rest of the row.
+// not jump. A position field is as wide as a coordinate needs and no wider, so that the
+// row of fields fits the frame's first width.
 void WidenToShow(QWidget* control, const QString& text)
 {
     // A few pixels for the edit field's cursor and margins.
