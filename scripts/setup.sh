@@ -14,6 +14,7 @@ packages=(
   fontconfig fonts-liberation2
   xvfb xdotool x11-utils openbox
   x11-apps netpbm
+  dbus-daemon libglib2.0-bin at-spi2-core
 )
 
 missing=()

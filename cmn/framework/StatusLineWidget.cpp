@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionComboBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -84,10 +85,40 @@ private:
     bool picked = true;
 };
 
+// The message field. A text wider than the field (a long one, or a frame made narrow) ends
+// in an ellipsis, and the whole text is the field's tip.
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget* parent) : QLabel(parent) { setMinimumWidth(1); }
+    void SetWholeText(const QString& text)
+    {
+        whole = text;
+        Fit();
+    }
+    const QString& WholeText() const { return whole; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        setToolTip(shown == whole ? QString() : whole);
+    }
+
+    QString whole;
+};
+
 // Widens an edit field, or a combo box whose edit field, would cut `text` off (a grid in
 // millimetres is longer than the box's first contents). It never narrows, so the row does
-// not jump. A position field is as wide as a coordinate needs, so that the message beside
-// it gets the rest of the row.
+// not jump. A position field is as wide as a coordinate needs and no wider, so that the
+// row of fields fits the frame's first width.
 void WidenToShow(QWidget* control, const QString& text)
 {
     // A few pixels for the edit field's cursor and margins.
@@ -112,8 +143,14 @@ void WidenToShow(QWidget* control, const QString& text)
 
 StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // The fields in a row, and under them the message with the bar's whole width: at the
+    // frame's first width the fields leave a message of a sentence too little room beside
+    // them.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    fields = new QHBoxLayout;
+    rows->addLayout(fields);
     auto enter = [this] {
         if (statusLine)
             statusLine->OnEnter();
@@ -163,25 +200,23 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         new GridCombo(
             this, [this] { if (statusLine) statusLine->OnEnvironmentGridComboDropDown(); },
             [this](int index) { if (statusLine) statusLine->OnEnvironmentGridSelected(index); }));
-    // The message takes the room the fields leave; a long one is cut at the end rather than
-    // squeezing the fields or widening the frame.
-    auto* message = new QLabel(this);
-    message->setMinimumWidth(1);
-    Add(StatusLine::kMessage, message, 1);
+    fields->addStretch(1);
     Add(StatusLine::kHookControl, new QLabel(this));
     Add(StatusLine::kRecorderIndicator, new Indicator(this));
     Add(StatusLine::kGridIndicator, new Indicator(this));
     for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo})
         connect(Combo(id)->lineEdit(), &QLineEdit::returnPressed, this, enter);
+    // A message wider than the frame is cut rather than widening the frame.
+    Add(StatusLine::kMessage, new MessageLabel(this), rows);
 }
 
 StatusLineWidget::~StatusLineWidget() = default;
 
-void StatusLineWidget::Add(int id, QWidget* control, int stretch)
+void StatusLineWidget::Add(int id, QWidget* control, QBoxLayout* row)
 {
     controls[id] = control;
     control->installEventFilter(this);
-    static_cast<QHBoxLayout*>(layout())->addWidget(control, stretch);
+    (row ? row : fields)->addWidget(control);
 }
 
 QWidget* StatusLineWidget::Control(int id) const
@@ -204,6 +239,8 @@ std::string StatusLineWidget::GetText(int id)
         return platform::FromQString(combo->currentText());
     if (auto* button = qobject_cast<QPushButton*>(control))
         return platform::FromQString(button->text());
+    if (auto* message = dynamic_cast<MessageLabel*>(control))
+        return platform::FromQString(message->WholeText());
     if (auto* label = qobject_cast<QLabel*>(control))
         return platform::FromQString(label->text());
     return std::string();
@@ -230,6 +267,8 @@ void StatusLineWidget::SetText(int id, const std::string& text)
         widen();
     } else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(shown);
+    else if (auto* message = dynamic_cast<MessageLabel*>(control))
+        message->SetWholeText(shown);
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(shown);
 }

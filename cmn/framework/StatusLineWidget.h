@@ -6,11 +6,13 @@
 
 #include <map>
 
+class QBoxLayout;
 class QComboBox;
 class QSpinBox;
 
-// The status line's window: its fields in one row, the message field taking the width
-// the others leave. The status line's logic is told of every user action.
+// The status line's window: its fields in one row, and the message field under them with
+// the bar's whole width (a message wider still ends in an ellipsis, whole in the field's
+// tip). The status line's logic is told of every user action.
 class StatusLineWidget : public QWidget, public framework::StatusLineControls {
 public:
     explicit StatusLineWidget(QWidget* parent = nullptr);
@@ -44,11 +46,13 @@ protected:
 
 private:
     QComboBox* Combo(int id) const;
-    void Add(int id, QWidget* control, int stretch = 0);
+    // Adds the control to `row`, by default the row of fields.
+    void Add(int id, QWidget* control, QBoxLayout* row = nullptr);
 
     StatusLine* statusLine = nullptr;
     std::map<int, QWidget*> controls;
     // Per edit field, the length of the longest text it has been widened for.
     std::map<int, qsizetype> longestShown;
     QSpinBox* spin = nullptr;
+    QBoxLayout* fields = nullptr;
 };

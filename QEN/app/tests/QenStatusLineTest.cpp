@@ -1,11 +1,22 @@
 #include "QEN/app/QenStatusLine.h"
 
 #include "QEN/app/HostKind.h"
+#include "QEN/app/QenCommandIds.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
+#include "QEN/hostlink/WriteBack.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/GridMngr.h"
+#include "cmn/framework/StatusLineWidget.h"
+#include "platform/CodePage.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <map>
 #include <string>
@@ -120,6 +131,80 @@ TEST_F(QenStatusLineTest, NeitherIndicatorIsEverPainted)
     line.IdleUpdate();
     EXPECT_EQ(controls.painted[1010], 0);
     EXPECT_EQ(controls.painted[1011], 0);
+}
+
+// QEN's frame at the size a new main window takes on the sessions' screen of 1280 by 1024
+// (two thirds of it), with the small board loaded from the host.
+class QenStatusLineFrameTest : public qenapptest::LoadedBoardTest {
+protected:
+    std::string BoardFile() const override
+    {
+        return std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->GetFrameWidget()->resize(853, 682);
+        FocusView();
+        bar = dynamic_cast<StatusLineWidget*>(frame->GetStatusLineBar().GetControls());
+        ASSERT_NE(bar, nullptr);
+    }
+    // Whether the field shows in the frame, whole: inside the frame's window and at least
+    // `needed` pixels wide.
+    void ExpectShownWhole(int id, QWidget* field, int needed)
+    {
+        ASSERT_NE(field, nullptr) << id;
+        QWidget* window = frame->GetFrameWidget();
+        EXPECT_TRUE(field->isVisibleTo(window)) << id;
+        EXPECT_TRUE(window->rect().contains(QRect(field->mapTo(window, QPoint(0, 0)), field->size()))) << id;
+        EXPECT_GE(field->width(), needed) << id;
+    }
+
+    QenMainFrame* frame = nullptr;
+    StatusLineWidget* bar = nullptr;
+};
+
+TEST_F(QenStatusLineFrameTest, TheWriteToHostMessageShowsWholeBesideTheFields)
+{
+    // U1 turned by key, then File, Write to Host.
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    Click(Device(BodyPoint(u1)));
+    Press(Qt::Key_R);
+    ASSERT_TRUE(design->IsModified());
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    EXPECT_FALSE(design->IsModified());
+    frame->OnIdle();
+    FocusView();
+
+    std::string status;
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_EQ(status, hostlink::WrittenText({1, 0, 0}));
+    auto* message = qobject_cast<QLabel*>(bar->Control(StatusLine::kMessage));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), platform::ToQString(status));
+    ExpectShownWhole(StatusLine::kMessage, message, message->fontMetrics().horizontalAdvance(message->text()));
+
+    // The position, the grids and the side keep their texts whole beside it.
+    for (const int id : {StatusLine::kCursorX, StatusLine::kCursorY}) {
+        auto* edit = qobject_cast<QLineEdit*>(bar->Control(id));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->text().trimmed().isEmpty()) << id;
+        ExpectShownWhole(id, edit, edit->fontMetrics().horizontalAdvance(edit->text()) + 4);
+    }
+    for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo}) {
+        auto* combo = qobject_cast<QComboBox*>(bar->Control(id));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(combo->currentText().isEmpty()) << id;
+        ExpectShownWhole(id, combo, 0);
+        EXPECT_GE(combo->lineEdit()->width(), combo->fontMetrics().horizontalAdvance(combo->currentText())) << id;
+    }
+    auto* side = qobject_cast<QLabel*>(bar->Control(StatusLine::kHookControl));
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->text(), platform::ToQString(QenStatusLine::ActiveSideText()));
+    ExpectShownWhole(StatusLine::kHookControl, side, side->fontMetrics().horizontalAdvance(side->text()));
 }
 
 }  // namespace

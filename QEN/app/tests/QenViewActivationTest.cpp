@@ -11,22 +11,22 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
-#include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QImage>
+#include <QRect>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,20 +77,27 @@ protected:
         EXPECT_TRUE(view->Mapping().WorldToDevice(&world));
         return world;
     }
-    static QRgb BackgroundPixel()
-    {
-        const std::uint32_t colour = DisplayMgr::Get()->GetBackgroundColor();
-        return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
-    }
     // What the view's window shows now, through its own paint.
-    static QRgb Pixel(QenView* view, GenPoint device)
+    static QImage Shown(QenView* view)
     {
         const QImage* image = view->QtWindow().GetBackImage();
-        if (!image || !image->valid(device.x, device.y)) {
-            ADD_FAILURE() << "no pixel at " << device.x << ", " << device.y;
-            return 0;
-        }
-        return image->pixel(device.x, device.y);
+        return image ? image->copy() : QImage();
+    }
+    // The pixels of a square around a device point: the dragged copy's outlines and the
+    // grid dots under it fall on some of them, wherever the copy lands.
+    static std::vector<QRgb> Patch(const QImage& image, GenPoint centre)
+    {
+        constexpr int kReach = 4;
+        std::vector<QRgb> pixels;
+        for (int y = centre.y - kReach; y <= centre.y + kReach; ++y)
+            for (int x = centre.x - kReach; x <= centre.x + kReach; ++x) {
+                if (!image.valid(x, y)) {
+                    ADD_FAILURE() << "no pixel at " << x << ", " << y;
+                    return {};
+                }
+                pixels.push_back(image.pixel(x, y));
+            }
+        return pixels;
     }
     // The second pad of the dragged copy of U1, in world units.
     GenPoint CopiedPad()
@@ -144,40 +151,47 @@ double Distance(const GenPoint& a, const GenPoint& b)
 
 TEST_F(QenViewActivationTest, ADragReachingTheOtherViewGoesOnThereAndEndsThere)
 {
-    // The second view shows the board shifted, so that one device point is another
-    // world point in each view.
-    const int shift = first->Mapping().ScaleLengthToWorld(200);
+    // The second view shows the board shifted by a quarter of the views' width, so that one
+    // device point is another world point in each view, while the spots stay well inside
+    // the views whatever room the frame's bars leave them.
+    const win::SIZE size = first->GetClientSize();
+    const int shift = first->Mapping().ScaleLengthToWorld(size.cx / 4);
     GenRect window = first->Mapping().GetWorldWindow();
     window.x1 += shift;
     window.x2 += shift;
     second->Mapping().SetWorldWindow(window, false);
     ASSERT_NE(Device(second, kSecondSpot), Device(first, kSecondSpot));
+    const int margin = std::min(size.cx, size.cy) / 10;
+    const QRect inside(margin, margin, size.cx - 2 * margin, size.cy - 2 * margin);
+    const GenPoint firstSpot = Device(first, kFirstSpot);
+    const GenPoint secondSpot = Device(second, kSecondSpot);
+    ASSERT_TRUE(inside.contains(firstSpot.x, firstSpot.y)) << size.cx << "x" << size.cy;
+    ASSERT_TRUE(inside.contains(secondSpot.x, secondSpot.y)) << size.cx << "x" << size.cy;
 
     const AppPoint before = Instance("U1")->GetLocation();
+    // The board as the first view shows it once painted, before the drag.
+    FocusView();
+    const QImage firstBefore = Shown(first);
     ASSERT_NO_FATAL_FAILURE(StartDragInFirstView(kFirstSpot));
     QenSelectTool* tool = SelectToolOf();
-    const QRgb background = BackgroundPixel();
-    // Beside the pad's centre, which lies on a grid dot.
-    GenPoint copyInFirst = Device(first, CopiedPad());
-    copyInFirst.x += 2;
-    copyInFirst.y += 2;
-    EXPECT_NE(Pixel(first, copyInFirst), background) << "the dragged copy shows in the first view";
+    const GenPoint copyInFirst = Device(first, CopiedPad());
+    EXPECT_NE(Patch(Shown(first), copyInFirst), Patch(firstBefore, copyInFirst))
+        << "the dragged copy shows in the first view";
     EXPECT_TRUE(first->GetPort()->IsDrawing()) << "the drag holds its drawing bracket open";
 
     // The pointer reaches the second view with the button held.
+    const QImage secondBefore = Shown(second);
     const GenPoint over = Device(second, kSecondSpot);
     second->OnMouseMove(over.x, over.y);
     EXPECT_EQ(ContextMgr::GetActiveView(), second);
     EXPECT_EQ(ContextMgr::GetActivePort(), second->GetPort());
     EXPECT_EQ(tool->GetState(), SelectTool::kMovingSelection);
-    EXPECT_EQ(Pixel(first, copyInFirst), background) << "the copy left the first view";
+    EXPECT_EQ(Patch(Shown(first), copyInFirst), Patch(firstBefore, copyInFirst)) << "the copy left the first view";
     EXPECT_FALSE(first->GetPort()->IsDrawing());
     EXPECT_TRUE(second->GetPort()->IsDrawing()) << "the bracket went with the drag";
     EXPECT_LT(Distance(CopiedPad(), kSecondSpot), shift / 3.0) << "the copy follows the pointer there";
-    GenPoint copyInSecond = Device(second, CopiedPad());
-    copyInSecond.x += 2;
-    copyInSecond.y += 2;
-    EXPECT_NE(Pixel(second, copyInSecond), background) << "and shows in the second view";
+    const GenPoint copyInSecond = Device(second, CopiedPad());
+    EXPECT_NE(Patch(Shown(second), copyInSecond), Patch(secondBefore, copyInSecond)) << "and shows in the second view";
 
     // Let go there: the component lands where the second view shows the pointer.
     second->OnLButtonUp(over.x, over.y);

@@ -9,7 +9,10 @@
 // The input comes from xdotool, at places that do not follow the machine's fonts: the
 // dialog's controls lie where its template puts them, and the constraint editor is reached
 // by one click in the middle of its tree, then keys.
+#include "QEN/hostlink/WriteBack.h"
 #include "QEN/program/tests/ProgramRun.h"
+#include "cmn/framework/ResourceLibraryFile.h"
+#include "platform/StringTable.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/XSession.h"
@@ -22,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -119,6 +124,22 @@ void WaitForTheWriteToEnd(const testsupport::XSession& screen)
     if (!screen.WaitForWindow(progress, 10).empty()) {
         EXPECT_TRUE(screen.WaitForNoWindow(progress)) << "the write to the host did not end";
     }
+}
+
+// Waits until QEN's splash box has gone after its two seconds. A search that meets the box
+// as it closes fails as if it found none, so it is gone only when two looks in a row miss
+// it; false when it stays.
+bool WaitForTheSplashToGo(const testsupport::XSession& screen, const testsupport::HostProgram& qen)
+{
+    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", std::to_string(qen.Pid()),
+                                          "--name", "^$"};
+    int missed = 0;
+    return testsupport::WaitUntil(
+        [&] {
+            missed = screen.Finds(splash) ? 0 : missed + 1;
+            return missed == 2;
+        },
+        400);
 }
 
 // Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
@@ -509,19 +530,8 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     const std::string& freeY = points.view[1];
     screen.Xdotool({"mousemove", freeX, freeY});
     // The splash box lies over the view's corner where the band starts, for its two
-    // seconds: the drag is played once it has gone. A search that meets the box as it
-    // closes fails as if it found none, so it is gone only when two searches in a row
-    // find none.
-    const std::string qenPid = std::to_string(run.qen->Pid());
-    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"};
-    int missed = 0;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-            missed = screen.Finds(splash) ? 0 : missed + 1;
-            return missed == 2;
-        },
-        400))
-        << "the splash box stays";
+    // seconds: the drag is played once it has gone.
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
     // A click on the free point gives the view the focus; F9 plays the drag.
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     freeX, freeY, "click", "1", "sleep", "0.5", "key", "F9"});
@@ -547,6 +557,242 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
             EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
         }
     }
+    alarm(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Write to Host as a person does it: a component dragged, then Ctrl+S. The window's title
+// marks the change until the host has it, the status line then says what went, and the
+// program quits without asking.
+namespace {
+
+// A session bus of the test's own, on which the desktop's accessibility bus starts once a
+// program asks for it: there QEN's windows tell a screen reader what they show, and the
+// test reads it with gdbus. Programs started while the object lives use it.
+class AccessibilityBus {
+public:
+    AccessibilityBus(const testsupport::TempDir& temp, const testsupport::XSession& screen)
+        : temp(temp), gdbus(screen.Program("gdbus")), runtime(temp.File("bus")),
+          runtimeFolder("XDG_RUNTIME_DIR", runtime)
+    {
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        const std::string said = temp.File("bus.txt");
+        const std::vector<std::string> words{"--session", "--nofork", "--print-address=1"};
+        daemon = std::make_unique<testsupport::HostProgram>(screen.Program("dbus-daemon"), words, said);
+        std::string address;
+        testsupport::WaitUntil(
+            [&] {
+                const std::string text = testsupport::ReadFileBytes(said);
+                address = text.substr(0, text.find('\n'));
+                return text.find('\n') != std::string::npos;
+            },
+            200);
+        if (address.empty())
+            return;
+        sessionBus = std::make_unique<testsupport::EnvOverride>("DBUS_SESSION_BUS_ADDRESS", address);
+        alwaysOn = std::make_unique<testsupport::EnvOverride>("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    bool Started() const { return sessionBus != nullptr; }
+
+    // The texts of the labels in the tool bars of QEN's main window (the status line is
+    // one), as a screen reader finds them.
+    std::set<std::string> ToolBarLabels()
+    {
+        std::set<std::string> labels;
+        const std::string address = Quoted(Call({"--session", "--dest", "org.a11y.Bus", "--object-path",
+                                                 "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"}));
+        if (address.empty())
+            return labels;
+        const std::string root = "/org/a11y/atspi/accessible/root";
+        for (const std::string& app :
+             Names(Call({"--address", address, "--dest", "org.a11y.atspi.Registry", "--object-path", root, "--method",
+                         "org.a11y.atspi.Accessible.GetChildren"}),
+                   "':")) {
+            const Node top{address, ":" + app, root};
+            if (Quoted(Call(top.Get("Name"))) == "QEN")
+                Walk(top, false, &labels);
+        }
+        return labels;
+    }
+
+private:
+    struct Node {
+        std::string address;
+        std::string bus;
+        std::string path;
+
+        std::vector<std::string> Call(const std::string& method) const
+        {
+            return {"--address", address, "--dest", bus, "--object-path", path, "--method", method};
+        }
+        std::vector<std::string> Get(const char* property) const
+        {
+            std::vector<std::string> words = Call("org.freedesktop.DBus.Properties.Get");
+            words.insert(words.end(), {"org.a11y.atspi.Accessible", property});
+            return words;
+        }
+    };
+
+    // The frames, bars and fillers that lead to the bars' labels; under a tool bar, the
+    // labels' texts.
+    void Walk(const Node& node, bool inToolBar, std::set<std::string>* labels)
+    {
+        const std::string role = Quoted(Call(node.Call("org.a11y.atspi.Accessible.GetRoleName")));
+        if (role == "label" && inToolBar) {
+            labels->insert(Quoted(Call(node.Get("Name"))));
+            return;
+        }
+        static const std::set<std::string> kLeading{"application", "frame", "tool bar", "filler"};
+        if (!kLeading.count(role))
+            return;
+        const std::string children = Call(node.Call("org.a11y.atspi.Accessible.GetChildren"));
+        for (const std::string& path : Names(children, "'/org/a11y/atspi/accessible/"))
+            Walk({node.address, node.bus, "/org/a11y/atspi/accessible/" + path}, inToolBar || role == "tool bar",
+                 labels);
+    }
+
+    // What gdbus answers to a call.
+    std::string Call(std::vector<std::string> words)
+    {
+        words.insert(words.begin(), "call");
+        const std::string answer = temp.File("gdbus.txt");
+        testsupport::HostProgram call(gdbus, words, answer);
+        if (!call.WaitForEnd(200))
+            return {};
+        return call.End() == 0 ? testsupport::ReadFileBytes(answer) : std::string();
+    }
+
+    // The first quoted text of an answer, escapes undone: "(<'QEN'>,)" is "QEN".
+    static std::string Quoted(const std::string& answer)
+    {
+        const std::size_t open = answer.find('\'');
+        std::string text;
+        for (std::size_t at = open == std::string::npos ? answer.size() : open + 1; at < answer.size(); ++at) {
+            if (answer[at] == '\'')
+                break;
+            if (answer[at] == '\\' && at + 1 < answer.size())
+                ++at;
+            text += answer[at];
+        }
+        return text;
+    }
+    // What follows each `lead` up to the next quote.
+    static std::vector<std::string> Names(const std::string& answer, const std::string& lead)
+    {
+        std::vector<std::string> names;
+        for (std::size_t at = answer.find(lead); at != std::string::npos; at = answer.find(lead, at + 1)) {
+            const std::size_t start = at + lead.size();
+            names.push_back(answer.substr(start, answer.find('\'', start) - start));
+        }
+        return names;
+    }
+
+    const testsupport::TempDir& temp;
+    const std::string gdbus;
+    const std::string runtime;
+    testsupport::EnvOverride runtimeFolder;
+    std::unique_ptr<testsupport::HostProgram> daemon;
+    std::unique_ptr<testsupport::EnvOverride> sessionBus;
+    std::unique_ptr<testsupport::EnvOverride> alwaysOn;
+};
+
+// The status line's text after a write that moved one component, as the program's
+// resource library words it.
+std::string WrittenOneComponentText()
+{
+    const auto library = resources::LoadResourceModule(std::string(SUITE_RESOURCE_LIBRARY_DIR) + "/QENrsc.dll");
+    if (!library)
+        return {};
+    platform::InstallStringTable(&library->strings);
+    const std::string text = hostlink::WrittenText({1, 0, 0});
+    platform::InstallStringTable(nullptr);
+    return text;
+}
+
+// QEN's record file of the move, in the placement view's world units: U1 selected by a
+// click on its body, then dragged by it to the right and down the board.
+const char kMoveSession[] =
+    "EventRecording\r\n"
+    "LeftDown 1016000 View 1365250 View\r\n"
+    "LeftUp 1016000 View 1365250 View\r\n"
+    "LeftDown 1016000 View 1365250 View\r\n"
+    "LeftUp 1143000 View 1047750 View\r\n"
+    "EndRecording\r\n";
+
+}  // namespace
+
+TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheTitle)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("move") +
+                                                "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    AccessibilityBus bus(temp, screen);
+    ASSERT_TRUE(bus.Started());
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    ASSERT_FALSE(window.empty());
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    const std::string written = title();
+    EXPECT_EQ(written.find(" *"), std::string::npos) << written;
+
+    // A click on the free point gives the view the focus; F9 plays the move.
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+
+    // The mark goes once the write has ended and the host has the move; the status line
+    // says what went.
+    screen.Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title() == written; }, 400)) << title();
+    const std::string said = WrittenOneComponentText();
+    ASSERT_FALSE(said.empty());
+    std::set<std::string> labels;
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            labels = bus.ToolBarLabels();
+            return labels.count(said) > 0;
+        },
+        5))
+        << "the bars' labels: " << testing::PrintToString(labels);
+
+    // Nothing is left to ask about: F7 quits at once.
+    screen.Xdotool({"key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    EXPECT_GT(u1After.x, u1Before.x) << after.at("component U1");
+    EXPECT_LT(u1After.y, u1Before.y) << after.at("component U1");
     alarm(0);
 }
 
@@ -689,16 +935,7 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
             MainWindowPoints points;
             ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
             const testsupport::WindowFrame frame = screen.FrameOf(window);
-            // The splash box goes after its two seconds: gone once two looks in a row miss it.
-            const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid",
-                                                  std::to_string(run.qen->Pid()), "--name", "^$"};
-            int missed = 0;
-            ASSERT_TRUE(testsupport::WaitUntil(
-                [&] {
-                    missed = screen.Finds(splash) ? 0 : missed + 1;
-                    return missed == 2;
-                },
-                400));
+            ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen));
             shares[start] = BlackShareOf(temp, window);
             if (start == 0) {
                 screen.Xdotool(Then(mainWindow, {"key", "F1"}));

@@ -4,6 +4,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
+#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -418,8 +419,8 @@ TEST_F(StatusLineWidgetTest, TheGridCombosFitALengthInMillimetresWithFiveDecimal
     }
 }
 
-// A message in the bar takes the room the fields leave: the cursor position stays whole
-// and the bar asks for no more than the frame's width, so the frame does not grow.
+// A message, however long, leaves the cursor position whole and makes the bar ask for no
+// more than the frame's width, so the frame does not grow.
 TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
 {
     widget->resize(850, 30);
@@ -439,6 +440,39 @@ TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
             auto* edit = qobject_cast<QLineEdit*>(widget->Control(id));
             ASSERT_NE(edit, nullptr);
             EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4) << message;
+        }
+    }
+}
+
+// A message wider than the bar, at its narrowest, ends in an ellipsis with its whole text as
+// the field's tip; the status line keeps the whole text, and a wider bar shows it again.
+TEST_F(StatusLineWidgetTest, AMessageTooWideForTheBarIsElidedWithItsWholeTextAsTip)
+{
+    const QString whole = "The design was written to the host: 12 components, 3 rules and 4 net-class and room "
+                          "entries changed; the host's undo list holds the write as one step, named after the design.";
+    auto* label = qobject_cast<QLabel*>(widget->Control(StatusLine::kMessage));
+    ASSERT_NE(label, nullptr);
+    widget->SetText(StatusLine::kMessage, platform::FromQString(whole));
+    const int narrowest = widget->minimumSizeHint().width();
+    const int needed = label->fontMetrics().horizontalAdvance(whole);
+    ASSERT_GT(needed, narrowest) << "a message the narrowest bar cannot show";
+    struct Case {
+        int width;
+        bool cut;
+    };
+    for (const Case c : {Case{narrowest, true}, Case{needed + 50, false}, Case{narrowest, true}}) {
+        widget->resize(c.width, 60);
+        widget->layout()->activate();
+        EXPECT_EQ(widget->GetText(StatusLine::kMessage), platform::FromQString(whole)) << c.width;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << c.width;
+        if (c.cut) {
+            ASSERT_FALSE(label->text().isEmpty()) << c.width;
+            EXPECT_EQ(label->text().back(), QChar(0x2026)) << c.width;
+            EXPECT_TRUE(whole.startsWith(label->text().chopped(1))) << c.width;
+            EXPECT_EQ(label->toolTip(), whole) << c.width;
+        } else {
+            EXPECT_EQ(label->text(), whole);
+            EXPECT_TRUE(label->toolTip().isEmpty());
         }
     }
 }
