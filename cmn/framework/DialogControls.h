@@ -60,6 +60,10 @@ void SetListTabStops(QListWidget* list, std::vector<int> stops, int interval);
 // the user (or a driver acting for the user) do, as the system's controls do.
 std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
                                      int dy, bool hidden, const ControlEvents& events);
+// Puts a radio button made from `c` into the group of `previous`, the control made just
+// before it, when that is a radio button too and `c` starts no group of its own; into a
+// new group otherwise. Controls of other kinds are left alone.
+void JoinRadioGroup(QWidget* control, const resources::ControlTemplate& c, const QWidget* previous);
 
 // An up-down control beside an edit: each click asks the dialog with UDN_DELTAPOS.
 class SpinButton : public QWidget {

@@ -238,6 +238,41 @@ TEST_F(DialogTest, ScriptedControlsSendTheirNotifications)
     EXPECT_EQ(dialog.calls, expected);
 }
 
+// A clicked radio button is checked and stays checked when clicked again, and the other
+// buttons of its group are cleared: the buttons one after another in the template, up to
+// another control or a button that starts a group of its own.
+TEST_F(DialogTest, AClickedRadioButtonClearsOnlyTheOthersOfItsGroup)
+{
+    constexpr int kRadios[] = {400, 401, 402, 410, 411, 420, 421};
+    struct Case {
+        int clicked;
+        const char* checked;  // one digit a button of kRadios, in that order
+    };
+    const Case kCases[] = {
+        {400, "1000000"}, {401, "0100000"}, {401, "0100000"}, {410, "0101000"},
+        {420, "0101010"}, {411, "0100110"}, {421, "0100101"}, {402, "0010101"},
+    };
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog(9050);
+    driver.Then([&](framework::DialogInput& input) {
+        for (const Case& c : kCases) {
+            dialog.calls.clear();
+            input.Click(c.clicked);
+            std::string checked;
+            for (const int id : kRadios)
+                checked += dialog.IsButtonChecked(id) ? '1' : '0';
+            EXPECT_EQ(checked, c.checked) << "after a click on " << c.clicked;
+            EXPECT_EQ(dialog.calls, std::vector<Call>({{c.clicked, 0, true}})) << c.clicked;
+        }
+        // The program still checks a button of its own choice.
+        EXPECT_TRUE(dialog.CheckRadio(400, 400, 402));
+        EXPECT_EQ(dialog.IsButtonChecked(400), 1);
+        EXPECT_EQ(dialog.IsButtonChecked(402), 0);
+        input.PressEnter();
+    });
+    EXPECT_EQ(dialog.RunModal(), 1);
+}
+
 // A text limit stops typing only: what the program puts into the box stays whole, and
 // typing never makes the text longer than the limit or that text.
 TEST_F(DialogTest, AnEditsTextLimitStopsTypingButNeverCutsTheProgramsText)
