@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -474,6 +476,17 @@ void JoinRadioGroup(QWidget* control, const resources::ControlTemplate& c, const
     }
     static int groups = 0;
     control->setProperty(kRadioGroupProperty, ++groups);
+}
+
+void PrepareFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,

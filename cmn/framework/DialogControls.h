@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
+class QFileDialog;
 class QListWidget;
 
 #include <functional>
@@ -54,6 +55,11 @@ QPoint KeptOnScreen(const QWidget* window, QPoint topLeft);
 // the list font's average character width): at `stops`, or every `interval` units when
 // `stops` is empty.
 void SetListTabStops(QListWidget* list, std::vector<int> stops, int interval);
+
+// Sets up a file dialog as the suite shows them: the toolkit's own dialog (the same on
+// every desktop), whose detailed list gives its size, type and date columns the width of
+// what they show; the toolkit sizes them for short dates and cuts longer ones.
+void PrepareFileDialog(QFileDialog& dialog);
 
 // Builds the template's controls as children of `parent`, moved by (dx, dy), hidden when
 // asked. Changes made by the program send no selection notifications; changes made by
