@@ -202,16 +202,22 @@ public:
     bool OnControl(int, int, LPARAM) override { return false; }
 };
 
-TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateTexts)
+// Loads the test resources' template `templateId` as a page.
+bool LoadTestPage(DlgTemplate& page, int templateId)
 {
     testsupport::EnsureQtApplication();
     LoadDialogTestResources();
-    Host host;
-    DlgTemplate page;
     static const int kModule = 0;
     page.module = &kModule;
-    page.templateId = 9021;
-    ASSERT_TRUE(DlgTemplateLoad(&page));
+    page.templateId = templateId;
+    return DlgTemplateLoad(&page);
+}
+
+TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateTexts)
+{
+    DlgTemplate page;
+    ASSERT_TRUE(LoadTestPage(page, 9021));
+    Host host;
     EXPECT_FALSE(DlgTemplateCreateControls(&page, &host, 300)) << "no window yet";
     ASSERT_TRUE(host.CreateModeless(false));
     EXPECT_FALSE(DlgTemplateCreateControls(&page, &host, 777)) << "no such placeholder";
@@ -235,9 +241,7 @@ TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateT
     EXPECT_EQ(host.GetControl(210), nullptr);
     EXPECT_FALSE(DlgTemplateRelease(&page)) << "nothing left to free";
     DlgTemplate missing;
-    missing.module = &kModule;
-    missing.templateId = 9999;
-    EXPECT_FALSE(DlgTemplateLoad(&missing));
+    EXPECT_FALSE(LoadTestPage(missing, 9999));
     host.DestroyModeless();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -246,14 +250,9 @@ TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateT
 // template, the group a button marked GROUP starts included.
 TEST(DlgTemplateTest, APagesRadioButtonsKeepTheGroupsOfItsTemplate)
 {
-    testsupport::EnsureQtApplication();
-    LoadDialogTestResources();
-    Host host;
     DlgTemplate page;
-    static const int kModule = 0;
-    page.module = &kModule;
-    page.templateId = 9050;
-    ASSERT_TRUE(DlgTemplateLoad(&page));
+    ASSERT_TRUE(LoadTestPage(page, 9050));
+    Host host;
     ASSERT_TRUE(host.CreateModeless(false));
     ASSERT_TRUE(DlgTemplateCreateControls(&page, &host, 300));
     ASSERT_TRUE(DlgTemplateShowControls(&page, true));
