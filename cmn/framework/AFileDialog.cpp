@@ -1,6 +1,7 @@
 #include "cmn/framework/AFileDialog.h"
 
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/DialogControls.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
@@ -249,7 +250,7 @@ int AFileDialog::DoModal()
 int AFileDialog::RunPlatformDialog()
 {
     QFileDialog dialog(nullptr, platform::ToQString(title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    framework::PrepareFileDialog(dialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (open)
         dialog.setFileMode((flags & framework::kOfnAllowMultiSelect) ? QFileDialog::ExistingFiles

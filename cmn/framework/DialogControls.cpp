@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -46,6 +48,21 @@ void Tag(QWidget* widget, int id, const char* className)
 {
     widget->setProperty(kIdProperty, id);
     widget->setProperty(kKindProperty, className);
+}
+
+// The radio group a radio button belongs to (JoinRadioGroup); 0 for none.
+constexpr const char* kRadioGroupProperty = "tirvoRadioGroup";
+
+// A clicked radio button stays checked, and the other buttons of its group are cleared.
+void CheckInGroup(QRadioButton* clicked)
+{
+    clicked->setChecked(true);
+    const QVariant group = clicked->property(kRadioGroupProperty);
+    if (!group.isValid() || !clicked->parentWidget())
+        return;
+    for (QRadioButton* other : clicked->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other != clicked && other->property(kRadioGroupProperty) == group)
+            other->setChecked(false);
 }
 
 // A check box with three states turns, click by click, from unchecked to checked to
@@ -118,9 +135,14 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
     }
     case resources::ControlKind::Radio: {
         auto* radio = new QRadioButton(text, parent);
+        // The group is the template's, not the parent's: Qt's own exclusivity would join
+        // every radio button of the dialog, and the dialogs still check one by program
+        // (CheckRadio) after clearing the others.
         radio->setAutoExclusive(false);
-        QObject::connect(radio, &QRadioButton::clicked, radio,
-                         [command, id, radio] { command(id, win::BN_CLICKED, radio); });
+        QObject::connect(radio, &QRadioButton::clicked, radio, [command, id, radio] {
+            CheckInGroup(radio);
+            command(id, win::BN_CLICKED, radio);
+        });
         Tag(radio, id, "Button");
         return radio;
     }
@@ -442,12 +464,40 @@ void ApplyDialogFont(QWidget* dialog)
     dialog->setFont(font);
 }
 
+void JoinRadioGroup(QWidget* control, const resources::ControlTemplate& c, const QWidget* previous)
+{
+    if (c.kind != resources::ControlKind::Radio || !control)
+        return;
+    const QVariant previousGroup =
+        previous && qobject_cast<const QRadioButton*>(previous) ? previous->property(kRadioGroupProperty) : QVariant();
+    if (previousGroup.isValid() && (c.flags & resources::kGroup) == 0) {
+        control->setProperty(kRadioGroupProperty, previousGroup);
+        return;
+    }
+    static int groups = 0;
+    control->setProperty(kRadioGroupProperty, ++groups);
+}
+
+void PrepareFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
                                      int dy, bool hidden, const ControlEvents& events)
 {
     std::vector<QWidget*> made;
+    const QWidget* previous = nullptr;
     for (const resources::ControlTemplate& c : dialogTemplate.controls) {
         QWidget* control = MakeControl(parent, c, events);
+        JoinRadioGroup(control, c, previous);
+        previous = control;
         if (!control)
             continue;
         control->setGeometry(c.x + dx, c.y + dy, c.width, c.height);

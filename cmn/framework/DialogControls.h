@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
+class QFileDialog;
 class QListWidget;
 
 #include <functional>
@@ -55,11 +56,20 @@ QPoint KeptOnScreen(const QWidget* window, QPoint topLeft);
 // `stops` is empty.
 void SetListTabStops(QListWidget* list, std::vector<int> stops, int interval);
 
+// Sets up a file dialog as the suite shows them: the toolkit's own dialog (the same on
+// every desktop), whose detailed list gives its size, type and date columns the width of
+// what they show; the toolkit sizes them for short dates and cuts longer ones.
+void PrepareFileDialog(QFileDialog& dialog);
+
 // Builds the template's controls as children of `parent`, moved by (dx, dy), hidden when
 // asked. Changes made by the program send no selection notifications; changes made by
 // the user (or a driver acting for the user) do, as the system's controls do.
 std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
                                      int dy, bool hidden, const ControlEvents& events);
+// Puts a radio button made from `c` into the group of `previous`, the control made just
+// before it, when that is a radio button too and `c` starts no group of its own; into a
+// new group otherwise. Controls of other kinds are left alone.
+void JoinRadioGroup(QWidget* control, const resources::ControlTemplate& c, const QWidget* previous);
 
 // An up-down control beside an edit: each click asks the dialog with UDN_DELTAPOS.
 class SpinButton : public QWidget {

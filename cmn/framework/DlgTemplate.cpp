@@ -1,6 +1,7 @@
 #include "cmn/framework/DlgTemplate.h"
 
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/DialogControls.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "gen/GenStr.h"
 #include "platform/CodePage.h"
@@ -21,6 +22,7 @@ constexpr int kTextBufferSize = 256;
 constexpr std::uint32_t kWsVisible = 0x10000000;
 constexpr std::uint32_t kWsDisabled = 0x08000000;
 constexpr std::uint32_t kWsChild = 0x40000000;
+constexpr std::uint32_t kWsGroup = 0x00020000;
 constexpr std::uint32_t kDialogStyle = 0x80C80000;
 
 // Class atoms 0x80..0x85, by the low four bits.
@@ -252,6 +254,8 @@ resources::ControlTemplate Decode(const DlgItemInfo& info)
     }
     if (style & kWsDisabled)
         c.flags |= resources::kDisabled;
+    if (style & kWsGroup)
+        c.flags |= resources::kGroup;
     return c;
 }
 
@@ -405,6 +409,7 @@ bool DlgTemplateCreateControls(DlgTemplate* dlg, ADialog* dialog, int placeholde
         if (made.size() != 1 || !made.front())
             return false;
         QWidget* control = made.front();
+        framework::JoinRadioGroup(control, one.controls.front(), previous == placeholder ? nullptr : previous);
         control->stackUnder(previous);
         control->setFont(dialog->GetWindow()->font());
         dlg->controls.emplace_back(control);
@@ -495,6 +500,8 @@ std::vector<std::uint8_t> DialogTemplateBytes(const DialogTemplate& dialog)
             style |= kWsVisible;
         if (c.flags & kDisabled)
             style |= kWsDisabled;
+        if (c.flags & kGroup)
+            style |= kWsGroup;
         PutLong(out, style);
         PutLong(out, 0);
         PutWord(out, static_cast<std::uint32_t>(c.x));

@@ -1,5 +1,6 @@
 #include "cmn/framework/FileOpenChooser.h"
 
+#include "cmn/framework/DialogControls.h"
 #include "platform/CodePage.h"
 #include "platform/QtWindow.h"
 
@@ -29,7 +30,7 @@ QStringList NameFilters(const std::string& filter)
 bool ChooseWithDialog(const FileOpenRequest& request, std::string* path)
 {
     QFileDialog dialog(platform::WidgetOf(request.owner), platform::ToQString(request.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    framework::PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mayCreate ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(platform::ToQString(request.defaultExtension));

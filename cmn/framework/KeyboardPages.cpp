@@ -3,12 +3,13 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/framework/DialogControls.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/framework/KeyBindings.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/StringTable.h"
 #include "platform/VirtualKeys.h"
-#include "platform/FileSystem.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -53,7 +54,7 @@ bool ChooseWithDialog(std::string* path)
 {
     const std::string* title = platform::FindString(kLoadTitle);
     QFileDialog dialog(nullptr, title ? platform::ToQString(*title) : QString());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    framework::PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix("key");

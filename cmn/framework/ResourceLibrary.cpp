@@ -116,7 +116,7 @@ struct FlagName {
 constexpr FlagName kFlags[] = {
     {"DEFAULT", kDefault},     {"TRISTATE", kTriState}, {"READONLY", kReadOnly},   {"DROPLIST", kDropList},
     {"MULTISEL", kMultiSel},   {"SINGLESEL", kSingleSel}, {"OWNERDATA", kOwnerData}, {"VERTICAL", kVertical},
-    {"HIDDEN", kHidden},       {"DISABLED", kDisabled},
+    {"HIDDEN", kHidden},       {"DISABLED", kDisabled},   {"GROUP", kGroup},
 };
 
 class Parser {

@@ -42,7 +42,10 @@
 // LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP, TABLE (TableControl.h; its text holds the two
 // column titles separated by '|'), TREEVIEW (DialogTreeView.h). Flags: DEFAULT (the default push button),
 // TRISTATE, READONLY, DROPLIST (a combo box without an edit field), MULTISEL,
-// SINGLESEL, OWNERDATA, VERTICAL, HIDDEN, DISABLED. Coordinates are pixels.
+// SINGLESEL, OWNERDATA, VERTICAL, HIDDEN, DISABLED, GROUP. Coordinates are pixels.
+// Radio buttons one after another in a template form a group: a click checks the one
+// clicked and clears the others. Any other control ends a group, and so does a radio
+// button marked GROUP, which starts the next one.
 namespace resources {
 
 enum class ControlKind {
@@ -74,6 +77,7 @@ enum ControlFlag : unsigned {
     kVertical = 1u << 7,
     kHidden = 1u << 8,
     kDisabled = 1u << 9,
+    kGroup = 1u << 10,
 };
 
 struct ControlTemplate {

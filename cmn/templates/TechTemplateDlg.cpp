@@ -117,7 +117,8 @@ bool TechTemplateDlg::OnInit()
     m_tree = std::make_unique<framework::DialogTreeView>(*this, kTree);
     if (GEN_CHECK(m_tree->IsValid()))
         m_tree->SetImages(kKindPictures, kImageSize, kImageSize);
-    for (int id : {kApply, kDelete, kEdit, kRename, kStore, kNew, kMerge, kReplace})
+    // Nothing is selected yet: every command waits for an entry of a template.
+    for (int id : {kApply, kDelete, kEdit, kRename, kStore, kNew, kStatistics, kMerge, kReplace})
         EnableItem(id, false);
     CheckRadio(kMerge, kMerge, kReplace);
     CheckButton(kReadOnly, readOnly);

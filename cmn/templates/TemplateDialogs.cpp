@@ -90,7 +90,9 @@ bool EnterNameDlg::OnInit()
     EditLimitText(kNameEdit, m_longest);
     SetItemText(kNameEdit, m_name ? m_name->c_str() : "");
     SetItemFocus(kNameEdit);
+    // The prompt is the title: the dialog widens to show it whole.
     SetTitle(m_prompt.c_str());
+    FitTitle();
     return true;
 }
 

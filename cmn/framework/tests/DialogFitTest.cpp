@@ -4,6 +4,7 @@
 #include "cmn/framework/DialogControls.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "platform/CodePage.h"
+#include "platform/Desktop.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,10 @@ std::vector<Misfit> CheckTemplate(const std::string& file, const resources::Dial
     events.scroll = [](bool, int, int, QWidget*) {};
     const std::vector<QWidget*> controls = framework::CreateControls(&dialog, t, 0, 0, true, events);
     const QFontMetrics dialogMetrics(dialog.font());
+    // A template without a title is a pane or popup, which shows no title bar.
+    if (const int needed = t.title.empty() ? 0 : platform::WindowWidthForTitle(t.title); needed > t.width)
+        misfits.push_back({file + ": dialog " + std::to_string(t.id) + " \"" + t.title + "\"",
+                           "is " + std::to_string(t.width) + " wide, its title needs " + std::to_string(needed)});
     std::size_t made = 0;
     for (const resources::ControlTemplate& c : t.controls) {
         if (made >= controls.size())

@@ -5,18 +5,25 @@
 #include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 #include "platform/QtWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +243,84 @@ TEST_F(DialogTest, ScriptedControlsSendTheirNotifications)
     const std::vector<Call> expected = {
         {100, 0x300, true}, {101, 1, true}, {101, 5, true}, {105, 0, true}, {1, 0, false}};
     EXPECT_EQ(dialog.calls, expected);
+}
+
+// A clicked radio button is checked and stays checked when clicked again, and the other
+// buttons of its group are cleared: the buttons one after another in the template, up to
+// another control or a button that starts a group of its own.
+TEST_F(DialogTest, AClickedRadioButtonClearsOnlyTheOthersOfItsGroup)
+{
+    constexpr int kRadios[] = {400, 401, 402, 410, 411, 420, 421};
+    struct Case {
+        int clicked;
+        const char* checked;  // one digit a button of kRadios, in that order
+    };
+    const Case kCases[] = {
+        {400, "1000000"}, {401, "0100000"}, {401, "0100000"}, {410, "0101000"},
+        {420, "0101010"}, {411, "0100110"}, {421, "0100101"}, {402, "0010101"},
+    };
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog(9050);
+    driver.Then([&](framework::DialogInput& input) {
+        for (const Case& c : kCases) {
+            dialog.calls.clear();
+            input.Click(c.clicked);
+            std::string checked;
+            for (const int id : kRadios)
+                checked += dialog.IsButtonChecked(id) ? '1' : '0';
+            EXPECT_EQ(checked, c.checked) << "after a click on " << c.clicked;
+            EXPECT_EQ(dialog.calls, std::vector<Call>({{c.clicked, 0, true}})) << c.clicked;
+        }
+        // The program still checks a button of its own choice.
+        EXPECT_TRUE(dialog.CheckRadio(400, 400, 402));
+        EXPECT_EQ(dialog.IsButtonChecked(400), 1);
+        EXPECT_EQ(dialog.IsButtonChecked(402), 0);
+        input.PressEnter();
+    });
+    EXPECT_EQ(dialog.RunModal(), 1);
+}
+
+// The detailed list of a file dialog shows the size, type and date of a file whole,
+// whatever widths the toolkit gave its columns (it makes them for a short date, or takes
+// those the user's last dialog left).
+TEST_F(DialogTest, AFileDialogsColumnsShowTheirTextsWhole)
+{
+    testsupport::TempDir folder;
+    std::ofstream(folder.File("board.dtp")) << "template";
+    QFileDialog dialog(nullptr, "Open");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(details, nullptr);
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, 20);
+    }
+    framework::PrepareFileDialog(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(QString::fromStdString(folder.Path()));
+    auto* files = qobject_cast<QFileSystemModel*>(details->model());
+    ASSERT_NE(files, nullptr);
+    bool loaded = false;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [&loaded] { loaded = true; });
+    dialog.resize(624, 412);
+    dialog.show();
+    // The folder is read on the model's own thread; its answer comes as an event.
+    for (int round = 0; round < 2000 && !loaded; ++round)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(loaded);
+    QApplication::processEvents();
+    const QModelIndex file = files->index(QString::fromStdString(folder.File("board.dtp")));
+    ASSERT_TRUE(file.isValid());
+    // The room a cell keeps on each side of its text.
+    const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+    for (int column = 1; column < header->count(); ++column) {
+        const QString shown = files->data(file.siblingAtColumn(column)).toString();
+        EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(shown) + 2 * margin)
+            << "column " << column << ": " << shown.toStdString();
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "the title of column " << column;
+    }
+    dialog.hide();
 }
 
 // A text limit stops typing only: what the program puts into the box stays whole, and

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,16 +202,22 @@ public:
     bool OnControl(int, int, LPARAM) override { return false; }
 };
 
-TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateTexts)
+// Loads the test resources' template `templateId` as a page.
+bool LoadTestPage(DlgTemplate& page, int templateId)
 {
     testsupport::EnsureQtApplication();
     LoadDialogTestResources();
-    Host host;
-    DlgTemplate page;
     static const int kModule = 0;
     page.module = &kModule;
-    page.templateId = 9021;
-    ASSERT_TRUE(DlgTemplateLoad(&page));
+    page.templateId = templateId;
+    return DlgTemplateLoad(&page);
+}
+
+TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateTexts)
+{
+    DlgTemplate page;
+    ASSERT_TRUE(LoadTestPage(page, 9021));
+    Host host;
     EXPECT_FALSE(DlgTemplateCreateControls(&page, &host, 300)) << "no window yet";
     ASSERT_TRUE(host.CreateModeless(false));
     EXPECT_FALSE(DlgTemplateCreateControls(&page, &host, 777)) << "no such placeholder";
@@ -234,9 +241,32 @@ TEST(DlgTemplateTest, ControlsAreMadeHiddenAtThePlaceholderAndShowTheirTemplateT
     EXPECT_EQ(host.GetControl(210), nullptr);
     EXPECT_FALSE(DlgTemplateRelease(&page)) << "nothing left to free";
     DlgTemplate missing;
-    missing.module = &kModule;
-    missing.templateId = 9999;
-    EXPECT_FALSE(DlgTemplateLoad(&missing));
+    EXPECT_FALSE(LoadTestPage(missing, 9999));
+    host.DestroyModeless();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The controls of a page are made one by one, yet its radio buttons keep the groups of its
+// template, the group a button marked GROUP starts included.
+TEST(DlgTemplateTest, APagesRadioButtonsKeepTheGroupsOfItsTemplate)
+{
+    DlgTemplate page;
+    ASSERT_TRUE(LoadTestPage(page, 9050));
+    Host host;
+    ASSERT_TRUE(host.CreateModeless(false));
+    ASSERT_TRUE(DlgTemplateCreateControls(&page, &host, 300));
+    ASSERT_TRUE(DlgTemplateShowControls(&page, true));
+    const auto click = [&host](int id) {
+        auto* button = qobject_cast<QAbstractButton*>(host.GetControl(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    };
+    for (const int id : {400, 402, 402, 411, 420, 421})
+        click(id);
+    const std::pair<int, int> kChecked[] = {{400, 0}, {401, 0}, {402, 1}, {410, 0}, {411, 1}, {420, 0}, {421, 1}};
+    for (const auto& [id, checked] : kChecked)
+        EXPECT_EQ(host.IsButtonChecked(id), checked) << id;
+    EXPECT_TRUE(DlgTemplateRelease(&page));
     host.DestroyModeless();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -235,6 +235,9 @@ TEST_F(KeyboardPagesTest, MousePageAppliesOnOkAndCancelKeepsTheSettings)
             EXPECT_EQ(sheet.IsButtonChecked(1433), 1);
             EXPECT_EQ(sheet.GetItemTextString(1066), "3");
             input.Click(1259);
+            input.Click(1259);
+            EXPECT_EQ(sheet.IsButtonChecked(1259), 1) << "a second click keeps the choice";
+            EXPECT_EQ(sheet.IsButtonChecked(1258), 0) << "one choice at a time";
             input.Click(1433);
             input.Type(1066, "-7");
             if (ending == win::IDOK)

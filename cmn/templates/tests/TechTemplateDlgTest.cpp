@@ -192,6 +192,23 @@ TEST_F(TechTemplateDlgTest, ButtonsFollowTheSelectedKind)
     editor.RunModal();
 }
 
+// Without a template (the choice of a file was cancelled) the editor offers no command but
+// the choice of a file.
+TEST_F(TechTemplateDlgTest, WithoutATemplateOnlyTheFileCanBeChosen)
+{
+    chosenPath.clear();
+    framework::ScriptedModalDriver driver;
+    driver.Then(Editor([](DialogInput&, TechTemplateDlg& editor) {
+        for (int id : {TechTemplateDlg::kApply, TechTemplateDlg::kDelete, TechTemplateDlg::kEdit,
+                       TechTemplateDlg::kRename, TechTemplateDlg::kStore, TechTemplateDlg::kNew,
+                       TechTemplateDlg::kStatistics, TechTemplateDlg::kMerge, TechTemplateDlg::kReplace})
+            EXPECT_FALSE(editor.IsItemEnabled(id)) << id;
+        EXPECT_TRUE(editor.IsItemEnabled(TechTemplateDlg::kChooseFile));
+    }));
+    TechTemplateDlg editor(nullptr);
+    editor.RunModal();
+}
+
 TEST_F(TechTemplateDlgTest, StoringAGroupAndApplyingItRoundTripsRulesAndGrids)
 {
     MakeTemplate({});

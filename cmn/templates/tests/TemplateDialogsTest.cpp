@@ -4,6 +4,8 @@
 #include "cmn/templates/TemplateDialogs.h"
 #include "cmn/templates/tests/EditorFixture.h"
 #include "testsupport/AssertCapture.h"
+#include "platform/Desktop.h"
+#include "platform/StringTable.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <QLabel>
@@ -86,6 +88,22 @@ TEST_F(TemplateDialogsTest, NameDialogTrimsChecksAndUpperCasesNetNames)
     EnterNameDlg cancelled("Layer", &name, 30, kLayerClearanceItem, nullptr);
     EXPECT_EQ(cancelled.RunModal(), 0);
     EXPECT_EQ(name, "");
+}
+
+// The prompt the name dialog shows as its title is shown whole, the longest included.
+TEST_F(TemplateDialogsTest, NameDialogIsWideEnoughForItsPrompt)
+{
+    const std::string prompt = *platform::FindString(19035);
+    framework::ScriptedModalDriver driver;
+    driver.Then([&prompt](DialogInput& input) {
+        win::RECT frame{};
+        ASSERT_TRUE(input.Dialog().GetDialogRect(&frame));
+        EXPECT_GE(frame.right - frame.left, platform::WindowWidthForTitle(prompt)) << prompt;
+        input.Click(2);
+    });
+    std::string name = "Top";
+    EnterNameDlg dialog(prompt, &name, 30, kLayerClearanceItem, nullptr);
+    dialog.RunModal();
 }
 
 TEST_F(TemplateDialogsTest, ClassPairNamesMustFitOneElementName)
