@@ -233,6 +233,32 @@ struct PadsNameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return platform::AsciiEqualNoCase(a, b); }
 };
 
+// A set of names that ignores ASCII letter case, for a great many names each looked up
+// about once: the slots are one flat table of hashes, so that a look-up reads a slot or
+// two and compares a name only when its hash matches, where a node-based set would follow
+// pointers all over memory for every look-up.
+class PadsNameSet {
+public:
+    bool Contains(std::string_view name) const;
+    // Adds `name`; false when the set already holds it.
+    bool Insert(std::string_view name);
+    std::size_t Size() const { return m_names.size(); }
+    void Clear();
+
+private:
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t Name = 0;  // the name's position in m_names plus one; 0 for a free slot
+    };
+    static uint32_t HashOf(std::string_view name);
+    // The slot that holds `name`, or the free slot where it would go.
+    std::size_t Find(std::string_view name, uint32_t hash) const;
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    std::vector<std::string> m_names;
+};
+
 // A name list with one owned item per name. Sorted lists keep the PadsCompareNames
 // order (an accepted duplicate goes after the names equal to it); unsorted lists keep
 // the order of adding. Lookups by name ignore ASCII letter case.

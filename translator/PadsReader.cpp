@@ -1254,7 +1254,7 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
 {
     m_design = &design;
     m_fileName = fileName;
-    m_fillPourNames.clear();
+    m_fillPourNames.Clear();
     m_input = std::move(bytes);
     m_position = 0;
     m_source = source;
@@ -1290,7 +1290,7 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     // What only the load needs goes with it, so that the memory serves the translation.
     m_input.clear();
     m_input.shrink_to_fit();
-    m_fillPourNames = {};
+    m_fillPourNames.Clear();
     m_segments.clear();
     m_segments.shrink_to_fit();
     m_source = nullptr;

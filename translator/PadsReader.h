@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
@@ -394,5 +393,5 @@ private:
     // the memory serves every connection in turn.
     std::vector<TPadsTrackOrArc> m_segments;
     // The names of the pours left out (see SetFillPiecesKept).
-    std::unordered_set<std::string, PadsNameHash, PadsNameEqual> m_fillPourNames;
+    PadsNameSet m_fillPourNames;
 };
