@@ -72,14 +72,17 @@ struct SegmentPlace {
 struct SignalConnection {
     const TPadsPinPairConnection* Connection = nullptr;
     const TPadsSignal* Signal = nullptr;
+    uint32_t SignalIndex = 0;  // the signal's place in the board's list
 };
 
 // A routed line of one layer: the corner it starts from (with its width) and the next
-// corner, held by reference; its net name is a view of the signal's name.
+// corner, held by reference; its net name is a view of the signal's name. Form: the
+// net's reference as written, when it is the signal's and the signal's net has a name.
 struct RoutedLine {
     const TPadsTrackOrArc* From = nullptr;
     const TPadsTrackOrArc* To = nullptr;
     std::string_view Name;
+    const std::string* Form = nullptr;
 
     double X1() const { return From->X; }
     double Y1() const { return From->Y; }
@@ -377,14 +380,37 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     // segment of the board once per layer.
     std::vector<SignalConnection> connections;
     std::unordered_map<int32_t, std::vector<SegmentPlace>> routedLayers;
+    uint32_t signalIndex = 0;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
             const auto at = static_cast<uint32_t>(connections.size());
-            connections.push_back({connection, signal});
-            for (int index = 0; index < connection->Segments.Count(); ++index)
-                routedLayers[connection->Segment(index)->Layer].push_back({at, static_cast<uint32_t>(index)});
+            connections.push_back({connection, signal, signalIndex});
+            // The corners of a connection mostly stay on one layer: its list is looked up
+            // only when the layer changes.
+            std::vector<SegmentPlace>* places = nullptr;
+            int32_t placesLayer = 0;
+            for (int index = 0; index < connection->Segments.Count(); ++index) {
+                const int32_t layer = connection->Segment(index)->Layer;
+                if (!places || layer != placesLayer) {
+                    places = &routedLayers[layer];
+                    placesLayer = layer;
+                }
+                places->push_back({at, static_cast<uint32_t>(index)});
+            }
         }
+        ++signalIndex;
     }
+    // The reference of each signal's net as written, made when its first line is kept:
+    // the lines of one layer come signal by signal, so each layer would look it up again.
+    enum class FormState : uint8_t { Unknown, Written, None };
+    std::vector<FormState> formStates(signalIndex, FormState::Unknown);
+    std::vector<std::string> signalForms(signalIndex);
+    const auto signalForm = [&](uint32_t index, std::string_view name) -> const std::string* {
+        if (formStates[index] == FormState::Unknown)
+            formStates[index] = !name.empty() && WrittenNetForm(name, signalForms[index]) ? FormState::Written
+                                                                                           : FormState::None;
+        return formStates[index] == FormState::Written ? &signalForms[index] : nullptr;
+    };
     // Names of segments that do not take their signal's name from the usual chain of
     // owners, kept here for the views of the lines.
     std::deque<std::string> otherNames;
@@ -430,7 +456,7 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 objects.Lines.reserve(count);
                 NumbersKeySet arcs;
                 for (const SegmentPlace& place : routed->second) {
-                    const auto [connection, signal] = connections[place.Connection];
+                    const auto [connection, signal, signalIndex] = connections[place.Connection];
                     const auto index = static_cast<int>(place.Index);
                     const TPadsTrackOrArc& s = *connection->Segment(index);
                     std::string_view name;
@@ -443,7 +469,8 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                     if (!IsArcCentre(s)) {
                         if (!next || IsArcCentre(*next))
                             continue;
-                        const RoutedLine line{&s, next, name};
+                        const RoutedLine line{&s, next, name,
+                                              connection->Owner == signal ? signalForm(signalIndex, name) : nullptr};
                         const auto sameEnds = [&](uint32_t at) {
                             const RoutedLine& kept = objects.Lines[at];
                             return SameValue(kept.X1(), line.X1()) && SameValue(kept.Y1(), line.Y1()) &&
@@ -597,8 +624,12 @@ void TPadsToZorpTranslator::WriteLayerContents(int32_t hostLayer, const LayerObj
     Open("(layerContents (layerNumRef " + std::to_string(hostLayer) + ")");
     for (const TPADSLine* item : objects.Items)
         WriteDrawingItem(*item);
-    for (const RoutedLine& line : objects.Lines)
-        WriteLine(line.Name, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+    for (const RoutedLine& line : objects.Lines) {
+        if (line.Form)
+            WriteNetLine(*line.Form, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+        else
+            WriteLine(line.Name, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+    }
     for (const TZorpArc& arc : objects.Arcs)
         WriteArc(arc.Name, true, arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.SweepAngle, arc.Width);
     for (TPadsText* text : objects.Texts)

@@ -155,6 +155,9 @@ private:
     // Shared drawing writers.
     void WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
                    double width);
+    // WriteLine with the net's reference as written (see WrittenNetForm) at hand.
+    void WriteNetLine(std::string_view netForm, bool offsetByOrigin, double x1, double y1, double x2, double y2,
+                      double width);
     void WriteArc(const std::string& netName, bool offsetByOrigin, double cx, double cy, double radius,
                   double startAngle, double sweepAngle, double width, double* endX = nullptr,
                   double* endY = nullptr);
@@ -236,6 +239,12 @@ private:
     // NetNameForm of the nets of routed lines, which come net by net: the form of the
     // last net that has a written name is kept.
     const std::string& RoutedNetForm(std::string_view net);
+    // NetNameForm of a net that has a written name, put into `form`; false for another net.
+    bool WrittenNetForm(std::string_view net, std::string& form) const;
+    // The text of a line up to its net, in m_lineText; false when the line is not written.
+    bool PutLineText(bool offsetByOrigin, double x1, double y1, double x2, double y2, double width);
+    // Ends the line in m_lineText with the net's reference (none when empty) and writes it.
+    void EndLineText(std::string_view netForm);
     // The unit a decal's lengths are written in: its own, or the design's when it names none.
     uint8_t DecalUnit(const TPADSFootPrint& decal) const;
 
