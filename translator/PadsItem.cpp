@@ -233,9 +233,12 @@ std::size_t PadsNameSet::Find(std::string_view name, uint32_t hash) const
     }
 }
 
-bool PadsNameSet::Contains(std::string_view name) const
+std::size_t PadsNameSet::IndexOf(std::string_view name) const
 {
-    return !m_slots.empty() && m_slots[Find(name, HashOf(name))].Name != 0;
+    if (m_slots.empty())
+        return npos;
+    const Slot& slot = m_slots[Find(name, HashOf(name))];
+    return slot.Name == 0 ? npos : slot.Name - 1;
 }
 
 bool PadsNameSet::Insert(std::string_view name)

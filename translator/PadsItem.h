@@ -239,8 +239,13 @@ struct PadsNameEqual {
 // pointers all over memory for every look-up.
 class PadsNameSet {
 public:
-    bool Contains(std::string_view name) const;
-    // Adds `name`; false when the set already holds it.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool Contains(std::string_view name) const { return IndexOf(name) != npos; }
+    // The name's place in the order of adding (from 0), so that a caller can keep a value
+    // per name beside the set; npos when the set does not hold it.
+    std::size_t IndexOf(std::string_view name) const;
+    // Adds `name` at the next place; false when the set already holds it.
     bool Insert(std::string_view name);
     std::size_t Size() const { return m_names.size(); }
     void Clear();

@@ -130,8 +130,8 @@ const std::string& TPadsToZorpTranslator::RefDesName(const TPadsPart& part) cons
     return it == m_refDesNames.end() ? kNone : it->second;
 }
 
-const TPadsPart* TPadsToZorpTranslator::WrittenPart(std::string_view refName) const
+const std::string* TPadsToZorpTranslator::WrittenRefDes(std::string_view refName) const
 {
-    const TPadsPart* part = FileStructure.Board.Parts.Find(refName);
-    return part && m_writtenParts.count(part) ? part : nullptr;
+    const std::size_t at = m_writtenPartNames.IndexOf(refName);
+    return at == PadsNameSet::npos ? nullptr : m_writtenRefDes[at];
 }

@@ -150,6 +150,9 @@ void TPadsToZorpTranslator::WriteComponentInstances()
         }
         Open("(COMPINST " + Quoted(RefDesName(*part)));
         m_writtenParts.insert(part);
+        // A pin names its part as the design's look-up by name finds it.
+        if (FileStructure.Board.Parts.Find(part->Name) == part && m_writtenPartNames.Insert(part->Name))
+            m_writtenRefDes.push_back(&RefDesName(*part));
         const std::string c = PatternName(*partType);
         Line("(compRef " + Quoted(c) + ")");
         Line("(originalName " + Quoted(c) + ")");
@@ -179,8 +182,8 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
         if (!m_netPins.insert(pin).second)
             return;
         const std::size_t dot = pin.find('.');
-        const TPadsPart* part = WrittenPart(std::string_view(pin).substr(0, dot));
-        if (!part) {
+        const std::string* refDes = WrittenRefDes(std::string_view(pin).substr(0, dot));
+        if (!refDes) {
             Report("Net " + signal.Name + ": pin " + pin + " names no part of the design file; the connection is left out.",
                    5, 1);
             return;
@@ -190,7 +193,7 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
         // Put together in one reused string: this is written once per pin of the design.
         std::string& text = m_lineText;
         text.assign("(node \"");
-        text += RefDesName(*part);
+        text += *refDes;
         text += "\" \"";
         text += ValidateName(name);
         text += "\")";

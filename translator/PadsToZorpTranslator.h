@@ -232,8 +232,9 @@ private:
     std::string PatternName(const TPADSPartType& partType);
     std::string GraphicName(const TPADSFootPrint& decal);
     const std::string& RefDesName(const TPadsPart& part) const;
-    // The part named `refName` when its component instance was written; null otherwise.
-    const TPadsPart* WrittenPart(std::string_view refName) const;
+    // The reference designator written for the part named `refName` when its component
+    // instance was written; null otherwise.
+    const std::string* WrittenRefDes(std::string_view refName) const;
 
     std::string NetNameForm(const std::string& net);
     // NetNameForm of the nets of routed lines, which come net by net: the form of the
@@ -301,6 +302,10 @@ private:
     std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
     std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
     std::unordered_set<const TPadsPart*> m_writtenParts;
+    // The names of the written parts, each with its written reference designator beside
+    // it, for the pins of the nets, which name their parts.
+    PadsNameSet m_writtenPartNames;
+    std::vector<const std::string*> m_writtenRefDes;
     // The pins met so far in the net being written, views of the connections' pins.
     std::unordered_set<std::string_view> m_netPins;
 };
