@@ -228,7 +228,7 @@ std::size_t PadsNameSet::Find(std::string_view name, uint32_t hash) const
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (slot.Name == 0 || (slot.Hash == hash && PadsNameEqual()(m_names[slot.Name - 1], name)))
+        if (slot.Name == 0 || (slot.Hash == hash && PadsNameEqual()(Name(slot.Name - 1), name)))
             return at;
     }
 }
@@ -244,15 +244,22 @@ std::size_t PadsNameSet::IndexOf(std::string_view name) const
 bool PadsNameSet::Insert(std::string_view name)
 {
     // At most half the slots are taken, so that probes stay short and one is always free.
-    if (2 * (m_names.size() + 1) > m_slots.size())
+    if (2 * (m_ends.size() + 1) > m_slots.size())
         Grow();
     const uint32_t hash = HashOf(name);
     Slot& slot = m_slots[Find(name, hash)];
     if (slot.Name != 0)
         return false;
-    m_names.emplace_back(name);
-    slot = Slot{hash, static_cast<uint32_t>(m_names.size())};
+    m_text += name;
+    m_ends.push_back(m_text.size());
+    slot = Slot{hash, static_cast<uint32_t>(m_ends.size())};
     return true;
+}
+
+std::string_view PadsNameSet::Name(std::size_t index) const
+{
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
 }
 
 void PadsNameSet::Grow()
@@ -272,8 +279,10 @@ void PadsNameSet::Grow()
 
 void PadsNameSet::Clear()
 {
-    m_slots = {};
-    m_names = {};
+    // Swapped with empty ones, so that the memory goes too.
+    std::vector<Slot>().swap(m_slots);
+    std::string().swap(m_text);
+    std::vector<std::size_t>().swap(m_ends);
 }
 
 TPadsFileStructure* GetFileStructure(const TPADSItem* item)

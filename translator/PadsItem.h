@@ -247,21 +247,25 @@ public:
     std::size_t IndexOf(std::string_view name) const;
     // Adds `name` at the next place; false when the set already holds it.
     bool Insert(std::string_view name);
-    std::size_t Size() const { return m_names.size(); }
+    std::size_t Size() const { return m_ends.size(); }
     void Clear();
 
 private:
     struct Slot {
         uint32_t Hash = 0;
-        uint32_t Name = 0;  // the name's position in m_names plus one; 0 for a free slot
+        uint32_t Name = 0;  // the name's place plus one; 0 for a free slot
     };
     static uint32_t HashOf(std::string_view name);
     // The slot that holds `name`, or the free slot where it would go.
     std::size_t Find(std::string_view name, uint32_t hash) const;
     void Grow();
 
+    std::string_view Name(std::size_t index) const;
+
     std::vector<Slot> m_slots;
-    std::vector<std::string> m_names;
+    // The names one after the other, and where each ends: no string per name.
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
 };
 
 // A name list with one owned item per name. Sorted lists keep the PadsCompareNames

@@ -132,6 +132,6 @@ const std::string& TPadsToZorpTranslator::RefDesName(const TPadsPart& part) cons
 
 const std::string* TPadsToZorpTranslator::WrittenRefDes(std::string_view refName) const
 {
-    const std::size_t at = m_writtenPartNames.IndexOf(refName);
+    const std::size_t at = m_partNames.IndexOf(refName);
     return at == PadsNameSet::npos ? nullptr : m_writtenRefDes[at];
 }

@@ -135,7 +135,13 @@ void TPadsToZorpTranslator::WriteGlobalAttributes()
 void TPadsToZorpTranslator::WriteComponentInstances()
 {
     const TPADSPCBBoard& board = FileStructure.Board;
-    for (const TPadsPart* part : board.Parts) {
+    for (int index = 0; index < board.Parts.Count(); ++index) {
+        const TPadsPart* part = board.Parts.Objects(index);
+        // A pin finds its part by the name the part is listed under, as the design's look-up
+        // by name does: the first part listed under a name, whether it is written or not.
+        const bool firstOfName = m_partNames.Insert(board.Parts.Names(index));
+        if (firstOfName)
+            m_writtenRefDes.push_back(nullptr);
         const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
         if (!partType) {
             // Without a part type there is no component definition to refer to.
@@ -148,11 +154,11 @@ void TPadsToZorpTranslator::WriteComponentInstances()
                    5, 1);
             continue;
         }
-        Open("(COMPINST " + Quoted(RefDesName(*part)));
+        const std::string& refDes = RefDesName(*part);
+        Open("(COMPINST " + Quoted(refDes));
         m_writtenParts.insert(part);
-        // A pin names its part as the design's look-up by name finds it.
-        if (FileStructure.Board.Parts.Find(part->Name) == part && m_writtenPartNames.Insert(part->Name))
-            m_writtenRefDes.push_back(&RefDesName(*part));
+        if (firstOfName)
+            m_writtenRefDes.back() = &refDes;
         const std::string c = PatternName(*partType);
         Line("(compRef " + Quoted(c) + ")");
         Line("(originalName " + Quoted(c) + ")");

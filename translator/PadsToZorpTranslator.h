@@ -302,9 +302,10 @@ private:
     std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
     std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
     std::unordered_set<const TPadsPart*> m_writtenParts;
-    // The names of the written parts, each with its written reference designator beside
-    // it, for the pins of the nets, which name their parts.
-    PadsNameSet m_writtenPartNames;
+    // The names the parts are listed under, each with the reference designator written
+    // for its part beside it (null when the part is not written), for the pins of the
+    // nets, which name their parts.
+    PadsNameSet m_partNames;
     std::vector<const std::string*> m_writtenRefDes;
     // The pins met so far in the net being written, views of the connections' pins.
     std::unordered_set<std::string_view> m_netPins;
