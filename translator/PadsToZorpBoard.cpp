@@ -366,20 +366,13 @@ void TPadsToZorpTranslator::WriteProgramState()
 
 void TPadsToZorpTranslator::WriteMultiLayer()
 {
-    Open("(multiLayer");
-    WriteVias();
-    WriteAllLayerKeepOuts();
-    WritePatternInstances();
-    Close();
-
-    // Everything of one PADS layer is bucketed once, in list order, so that each host
-    // layer reads only its own objects.
     const TPADSPCBBoard& board = FileStructure.Board;
     // The routed segments of every layer, in signal, connection and segment order, found
     // in one walk over the signals: a layer reads only its own segments, not every
-    // segment of the board once per layer.
+    // segment of the board once per layer. The same walk finds the vias.
     std::vector<SignalConnection> connections;
     std::unordered_map<int32_t, std::vector<SegmentPlace>> routedLayers;
+    std::vector<RoutedVia> vias;
     uint32_t signalIndex = 0;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
@@ -390,16 +383,27 @@ void TPadsToZorpTranslator::WriteMultiLayer()
             std::vector<SegmentPlace>* places = nullptr;
             int32_t placesLayer = 0;
             for (int index = 0; index < connection->Segments.Count(); ++index) {
-                const int32_t layer = connection->Segment(index)->Layer;
-                if (!places || layer != placesLayer) {
-                    places = &routedLayers[layer];
-                    placesLayer = layer;
+                const TPadsTrackOrArc& segment = *connection->Segment(index);
+                if (!places || segment.Layer != placesLayer) {
+                    places = &routedLayers[segment.Layer];
+                    placesLayer = segment.Layer;
                 }
                 places->push_back({at, static_cast<uint32_t>(index)});
+                if (!segment.ViaName.empty())
+                    vias.push_back({&segment, signal});
             }
         }
         ++signalIndex;
     }
+
+    Open("(multiLayer");
+    WriteVias(vias);
+    WriteAllLayerKeepOuts();
+    WritePatternInstances();
+    Close();
+
+    // Everything of one PADS layer is bucketed once, in list order, so that each host
+    // layer reads only its own objects.
     // The reference of each signal's net as written, made when its first line is kept:
     // the lines of one layer come signal by signal, so each layer would look it up again.
     enum class FormState : uint8_t { Unknown, Written, None };
@@ -522,27 +526,26 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     }
 }
 
-void TPadsToZorpTranslator::WriteVias()
+void TPadsToZorpTranslator::WriteVias(const std::vector<RoutedVia>& vias)
 {
-    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+    // A via is written once per signal at each place; the vias of a signal come together.
+    for (auto next = vias.begin(); next != vias.end();) {
+        const TPadsSignal* signal = next->Signal;
         NumbersKeySet seen;
-        for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc& segment : connection->Segments) {
-                if (segment.ViaName.empty())
-                    continue;
-                if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName.Text())).second)
-                    continue;
-                // Put together in one reused string: a large board has vias by the thousand.
-                std::string& text = m_lineText;
-                text.assign("(via (viaStyleRef \"");
-                text += ValidateName(segment.ViaName.Text());
-                text += "\") ";
-                AppendPoint(text, true, segment.X, segment.Y);
-                text += " (NETNAMEREF ";
-                text += RoutedNetForm(signal->Name);
-                text += "))";
-                Line(text);
-            }
+        for (; next != vias.end() && next->Signal == signal; ++next) {
+            const TPadsTrackOrArc& segment = *next->Corner;
+            if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName.Text())).second)
+                continue;
+            // Put together in one reused string: a large board has vias by the thousand.
+            std::string& text = m_lineText;
+            text.assign("(via (viaStyleRef \"");
+            text += ValidateName(segment.ViaName.Text());
+            text += "\") ";
+            AppendPoint(text, true, segment.X, segment.Y);
+            text += " (NETNAMEREF ";
+            text += RoutedNetForm(signal->Name);
+            text += "))";
+            Line(text);
         }
     }
 }

@@ -195,7 +195,12 @@ private:
     void WriteProgramState();
     int32_t DefaultBottomLayer() const;
     void WriteMultiLayer();
-    void WriteVias();
+    // A routed corner that names a via, with the signal of its connection.
+    struct RoutedVia {
+        const TPadsTrackOrArc* Corner = nullptr;
+        const TPadsSignal* Signal = nullptr;
+    };
+    void WriteVias(const std::vector<RoutedVia>& vias);
     void WriteAllLayerKeepOuts();
     void WritePatternInstances();
     struct LayerObjects;
