@@ -694,13 +694,15 @@ int64_t TPADSReader::TakePlainRouteLines()
             token = line.Take();
             if (WordIs(token, "P")) {
                 corner.PadSideTeardrop = true;
-                if (!TeardropSizes(line, corner.PadSideTeardrop1, corner.PadSideTeardrop2))
+                TPadsTrackOrArc::TeardropSizes& sizes = corner.Teardrops();
+                if (!TeardropSizes(line, sizes.PadSide1, sizes.PadSide2))
                     return refuse();
                 token = line.Take();
             }
             if (WordIs(token, "N")) {
                 corner.NetSideTeardrop = true;
-                if (!TeardropSizes(line, corner.NetSideTeardrop1, corner.NetSideTeardrop2))
+                TPadsTrackOrArc::TeardropSizes& sizes = corner.Teardrops();
+                if (!TeardropSizes(line, sizes.NetSide1, sizes.NetSide2))
                     return refuse();
                 token = line.Take();
             }
