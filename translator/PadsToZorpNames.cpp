@@ -16,9 +16,10 @@ constexpr std::size_t kMaxPatternName = 30;
 std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::string& original, std::string form,
                                               const char* kind, std::size_t maxLength)
 {
-    auto taken = space.Owners.find(Folded(form));
+    std::string key = Folded(form);
+    auto taken = space.Owners.find(key);
     if (taken == space.Owners.end()) {
-        space.Owners.emplace(Folded(form), original);
+        space.Owners.emplace(std::move(key), original);
         return form;
     }
     // The name form made two names equal: the later one gets a number.
@@ -48,9 +49,9 @@ void TPadsToZorpTranslator::PrepareNames()
     // Nets: every signal, then every net that copper, pours or planes name without a
     // signal of its own; those are defined as nets without pins.
     for (const TPadsSignal* signal : board.Signals) {
-        const std::string key = Folded(signal->Name);
-        if (!m_netNames.count(key))
-            m_netNames.emplace(key, UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255));
+        const auto [entry, added] = m_netNames.try_emplace(Folded(signal->Name));
+        if (added)
+            entry->second = UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255);
     }
     auto noteNet = [&](const std::string& name, const char* user) {
         if (name.empty() || m_netNames.count(Folded(name)))
