@@ -1432,10 +1432,18 @@ void TPADSReader::AssignPourOutlines()
         if (Upper(pour->PourType) == "POUROUT" && !pour->Pieces.Empty())
             note(pour->Pieces.First()->Layer, &TPadsLayer::HasPourOutline);
     }
+    // Corners in a row mostly share their layer, which is noted once.
+    bool noted = false;
+    int32_t notedLayer = 0;
     for (const TPadsSignal* signal : design.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc& segment : connection->Segments)
+            for (const TPadsTrackOrArc& segment : connection->Segments) {
+                if (noted && segment.Layer == notedLayer)
+                    continue;
                 note(segment.Layer, &TPadsLayer::HasRouting);
+                noted = true;
+                notedLayer = segment.Layer;
+            }
         }
     }
 }

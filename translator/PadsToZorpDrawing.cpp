@@ -64,7 +64,7 @@ const std::string& TPadsToZorpTranslator::RoutedNetForm(std::string_view net)
 
 bool TPadsToZorpTranslator::WrittenNetForm(std::string_view net, std::string& form) const
 {
-    const std::string name = NetName(std::string(net));
+    const std::string& name = NetName(net);
     if (name.empty())
         return false;
     form = Quoted(name);

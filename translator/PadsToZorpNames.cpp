@@ -49,14 +49,13 @@ void TPadsToZorpTranslator::PrepareNames()
     // Nets: every signal, then every net that copper, pours or planes name without a
     // signal of its own; those are defined as nets without pins.
     for (const TPadsSignal* signal : board.Signals) {
-        const auto [entry, added] = m_netNames.try_emplace(Folded(signal->Name));
-        if (added)
-            entry->second = UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255);
+        if (m_netKeys.Insert(signal->Name))
+            m_netNames.push_back(UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255));
     }
     auto noteNet = [&](const std::string& name, const char* user) {
-        if (name.empty() || m_netNames.count(Folded(name)))
+        if (name.empty() || !m_netKeys.Insert(name))
             return;
-        m_netNames.emplace(Folded(name), UniqueName(m_netSpace, name, ValidateName(name), "Net", 255));
+        m_netNames.push_back(UniqueName(m_netSpace, name, ValidateName(name), "Net", 255));
         m_netsWithoutSignal.push_back(name);
         Report(std::string(user) + " names net " + name +
                    ", which has no *SIGNAL* in the PADS file; it is written as a net without pins.",
@@ -106,10 +105,11 @@ void TPadsToZorpTranslator::PrepareNames()
     }
 }
 
-std::string TPadsToZorpTranslator::NetName(const std::string& padsName) const
+const std::string& TPadsToZorpTranslator::NetName(std::string_view padsName) const
 {
-    auto it = m_netNames.find(Folded(padsName));
-    return it == m_netNames.end() ? std::string() : it->second;
+    static const std::string kNone;
+    const std::size_t at = m_netKeys.IndexOf(padsName);
+    return at == PadsNameSet::npos ? kNone : m_netNames[at];
 }
 
 std::string TPadsToZorpTranslator::PatternName(const TPADSPartType& partType)

@@ -233,7 +233,7 @@ private:
     std::string UniqueName(NameSpace& space, const std::string& original, std::string form, const char* kind,
                            std::size_t maxLength);
     // The written net name of a PADS net name; empty when the file defines no such net.
-    std::string NetName(const std::string& padsName) const;
+    const std::string& NetName(std::string_view padsName) const;
     std::string PatternName(const TPADSPartType& partType);
     std::string GraphicName(const TPADSFootPrint& decal);
     const std::string& RefDesName(const TPadsPart& part) const;
@@ -299,7 +299,9 @@ private:
     // layer up to it is defined.
     mutable int32_t m_highestMappedLayer = 0;
     NameSpace m_netSpace, m_patternSpace, m_graphicSpace, m_refDesSpace;
-    std::unordered_map<std::string, std::string> m_netNames;  // folded PADS name -> written name
+    // The PADS names of the nets, in any letter case, each with its written name beside it.
+    PadsNameSet m_netKeys;
+    std::vector<std::string> m_netNames;
     std::vector<std::string> m_netsWithoutSignal;
     std::unordered_map<const TPADSPartType*, std::string> m_patternNames;
     std::unordered_map<const TPADSFootPrint*, std::string> m_graphicNames;
