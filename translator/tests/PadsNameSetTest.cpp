@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cctype>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -51,20 +51,31 @@ TEST(PadsNameSet, ANameIsFoundInAnyLetterCaseAndAddedOnce)
 }
 
 // The set answers as a node-based set of the same hash and equality does, through many
-// growths of its table and with names that differ only in letter case.
+// growths of its table and with names that differ only in letter case, and each name
+// keeps the place it was added at.
 TEST(PadsNameSet, AnswersAsAPlainSetOfTheSameNames)
 {
     std::mt19937 random(70);
     PadsNameSet set;
     std::unordered_set<std::string, PadsNameHash, PadsNameEqual> plain;
+    std::vector<std::string> added;
     for (int i = 0; i < 40000; ++i) {
         const std::string name = RandomName(random);
         ASSERT_EQ(set.Contains(name), plain.count(name) != 0) << name;
-        ASSERT_EQ(set.Insert(name), plain.insert(name).second) << name;
+        const bool inserted = plain.insert(name).second;
+        ASSERT_EQ(set.Insert(name), inserted) << name;
+        if (inserted)
+            added.push_back(name);
     }
     EXPECT_EQ(set.Size(), plain.size());
+    for (std::size_t at = 0; at < added.size(); ++at) {
+        std::string other = added[at];
+        for (char& c : other)
+            c = static_cast<char>(c ^ (std::isalpha(static_cast<unsigned char>(c)) ? 0x20 : 0));
+        ASSERT_EQ(set.IndexOf(other), at) << other;
+    }
     for (int i = 0; i < 40000; ++i) {
         const std::string name = RandomName(random);
-        ASSERT_EQ(set.Contains(name), plain.count(name) != 0) << name;
+        ASSERT_EQ(set.IndexOf(name) != PadsNameSet::npos, plain.count(name) != 0) << name;
     }
 }
