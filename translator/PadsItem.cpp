@@ -217,6 +217,74 @@ void PadsBlocks::Give(void* block, std::size_t size) noexcept
     Poison(block, sizeof(FreeBlock));
 }
 
+uint32_t PadsNameSet::HashOf(std::string_view name)
+{
+    const std::size_t hash = PadsNameHash()(name);
+    return static_cast<uint32_t>(hash ^ (static_cast<uint64_t>(hash) >> 32));
+}
+
+std::size_t PadsNameSet::Find(std::string_view name, uint32_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.Name == 0 || (slot.Hash == hash && PadsNameEqual()(Name(slot.Name - 1), name)))
+            return at;
+    }
+}
+
+std::size_t PadsNameSet::IndexOf(std::string_view name) const
+{
+    if (m_slots.empty())
+        return npos;
+    const Slot& slot = m_slots[Find(name, HashOf(name))];
+    return slot.Name == 0 ? npos : slot.Name - 1;
+}
+
+bool PadsNameSet::Insert(std::string_view name)
+{
+    // At most half the slots are taken, so that probes stay short and one is always free.
+    if (2 * (m_ends.size() + 1) > m_slots.size())
+        Grow();
+    const uint32_t hash = HashOf(name);
+    Slot& slot = m_slots[Find(name, hash)];
+    if (slot.Name != 0)
+        return false;
+    m_text += name;
+    m_ends.push_back(m_text.size());
+    slot = Slot{hash, static_cast<uint32_t>(m_ends.size())};
+    return true;
+}
+
+std::string_view PadsNameSet::Name(std::size_t index) const
+{
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+}
+
+void PadsNameSet::Grow()
+{
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * m_slots.size()));
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.Name == 0)
+            continue;
+        std::size_t at = slot.Hash & mask;
+        while (m_slots[at].Name != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
+void PadsNameSet::Clear()
+{
+    // Swapped with empty ones, so that the memory goes too.
+    std::vector<Slot>().swap(m_slots);
+    std::string().swap(m_text);
+    std::vector<std::size_t>().swap(m_ends);
+}
+
 TPadsFileStructure* GetFileStructure(const TPADSItem* item)
 {
     for (const TPADSItem* at = item; at; at = at->GetOwner()) {

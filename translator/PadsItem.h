@@ -233,6 +233,41 @@ struct PadsNameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return platform::AsciiEqualNoCase(a, b); }
 };
 
+// A set of names that ignores ASCII letter case, for a great many names each looked up
+// about once: the slots are one flat table of hashes, so that a look-up reads a slot or
+// two and compares a name only when its hash matches, where a node-based set would follow
+// pointers all over memory for every look-up.
+class PadsNameSet {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool Contains(std::string_view name) const { return IndexOf(name) != npos; }
+    // The name's place in the order of adding (from 0), so that a caller can keep a value
+    // per name beside the set; npos when the set does not hold it.
+    std::size_t IndexOf(std::string_view name) const;
+    // Adds `name` at the next place; false when the set already holds it.
+    bool Insert(std::string_view name);
+    std::size_t Size() const { return m_ends.size(); }
+    void Clear();
+
+private:
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t Name = 0;  // the name's place plus one; 0 for a free slot
+    };
+    static uint32_t HashOf(std::string_view name);
+    // The slot that holds `name`, or the free slot where it would go.
+    std::size_t Find(std::string_view name, uint32_t hash) const;
+    void Grow();
+
+    std::string_view Name(std::size_t index) const;
+
+    std::vector<Slot> m_slots;
+    // The names one after the other, and where each ends: no string per name.
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
+};
+
 // A name list with one owned item per name. Sorted lists keep the PadsCompareNames
 // order (an accepted duplicate goes after the names equal to it); unsorted lists keep
 // the order of adding. Lookups by name ignore ASCII letter case.

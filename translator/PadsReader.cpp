@@ -249,6 +249,7 @@ bool TPADSReader::Refill()
     m_input.resize(m_blockSize);
     const std::size_t got = std::fread(m_input.data(), 1, m_blockSize, m_source);
     m_input.resize(got);
+    m_lastLineFeed = m_input.rfind('\n');
     m_position = 0;
     if (got > 0)
         return true;
@@ -507,7 +508,7 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
     // scanned only when its line feed is at hand, which then ends every scan of it.
     while (passed < most) {
         const char* const start = data + m_position - 1;
-        if (!std::memchr(start, '\n', static_cast<std::size_t>(end - start)))
+        if (m_lastLineFeed == std::string::npos || m_lastLineFeed < m_position - 1)
             return passed;
         const char* p = start;
         int numbers = 0;
@@ -538,10 +539,11 @@ struct LineTokens {
     const char* Data;
     std::size_t At;
 
-    // The line from `start` when a line feed follows it in the `size` bytes at `data`.
-    static bool AtHand(const char* data, std::size_t size, std::size_t start, LineTokens& line)
+    // The line from `start` when a line feed follows it in the bytes at `data`, whose last
+    // line feed lies at `lastLineFeed` (npos when they hold none).
+    static bool AtHand(const char* data, std::size_t lastLineFeed, std::size_t start, LineTokens& line)
     {
-        if (start >= size || !std::memchr(data + start, '\n', size - start))
+        if (lastLineFeed == std::string::npos || start > lastLineFeed)
             return false;
         line = LineTokens{data, start};
         return true;
@@ -658,12 +660,11 @@ int64_t TPADSReader::TakePlainRouteLines()
     if (m_tokenKind != PadsToken::LineEnd || !FastScanAllowed() || Logging(PadsLog::Event, 3))
         return 0;
     const char* data = m_input.data();
-    const std::size_t size = m_input.size();
     int64_t taken = 0;
     for (;; ++taken) {
         const std::size_t start = m_position - 1;
         LineTokens line{};
-        if (!LineTokens::AtHand(data, size, start, line))
+        if (!LineTokens::AtHand(data, m_lastLineFeed, start, line))
             return taken;
         TPadsTrackOrArc& corner = m_segments.emplace_back();
         const auto refuse = [this, taken] {
@@ -693,13 +694,15 @@ int64_t TPADSReader::TakePlainRouteLines()
             token = line.Take();
             if (WordIs(token, "P")) {
                 corner.PadSideTeardrop = true;
-                if (!TeardropSizes(line, corner.PadSideTeardrop1, corner.PadSideTeardrop2))
+                TPadsTrackOrArc::TeardropSizes& sizes = corner.Teardrops();
+                if (!TeardropSizes(line, sizes.PadSide1, sizes.PadSide2))
                     return refuse();
                 token = line.Take();
             }
             if (WordIs(token, "N")) {
                 corner.NetSideTeardrop = true;
-                if (!TeardropSizes(line, corner.NetSideTeardrop1, corner.NetSideTeardrop2))
+                TPadsTrackOrArc::TeardropSizes& sizes = corner.Teardrops();
+                if (!TeardropSizes(line, sizes.NetSide1, sizes.NetSide2))
                     return refuse();
                 token = line.Take();
             }
@@ -769,7 +772,7 @@ bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
         return false;
     const std::size_t start = m_position - 1;
     LineTokens line{};
-    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+    if (!LineTokens::AtHand(m_input.data(), m_lastLineFeed, start, line))
         return false;
     const std::string_view type = line.Take();
     double x = 0, y = 0;
@@ -809,7 +812,7 @@ bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
         return false;
     const std::size_t start = m_position - 1;
     LineTokens line{};
-    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+    if (!LineTokens::AtHand(m_input.data(), m_lastLineFeed, start, line))
         return false;
     int32_t corners = 0, arcs = 0, layer = 0;
     double width = 0;
@@ -837,7 +840,7 @@ bool TPADSReader::TakePlainLabelLine(TPadsLabel& label)
         return false;
     const std::size_t start = m_position - 1;
     LineTokens line{};
-    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+    if (!LineTokens::AtHand(m_input.data(), m_lastLineFeed, start, line))
         return false;
     double x = 0, y = 0, rotation = 0, height = 0, width = 0;
     int32_t layer = 0;
@@ -1254,8 +1257,9 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
 {
     m_design = &design;
     m_fileName = fileName;
-    m_fillPourNames.clear();
+    m_fillPourNames.Clear();
     m_input = std::move(bytes);
+    m_lastLineFeed = m_input.rfind('\n');
     m_position = 0;
     m_source = source;
     m_inputEnded = false;
@@ -1290,7 +1294,8 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     // What only the load needs goes with it, so that the memory serves the translation.
     m_input.clear();
     m_input.shrink_to_fit();
-    m_fillPourNames = {};
+    m_lastLineFeed = std::string::npos;
+    m_fillPourNames.Clear();
     m_segments.clear();
     m_segments.shrink_to_fit();
     m_source = nullptr;
@@ -1427,10 +1432,18 @@ void TPADSReader::AssignPourOutlines()
         if (Upper(pour->PourType) == "POUROUT" && !pour->Pieces.Empty())
             note(pour->Pieces.First()->Layer, &TPadsLayer::HasPourOutline);
     }
+    // Corners in a row mostly share their layer, which is noted once.
+    bool noted = false;
+    int32_t notedLayer = 0;
     for (const TPadsSignal* signal : design.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc& segment : connection->Segments)
+            for (const TPadsTrackOrArc& segment : connection->Segments) {
+                if (noted && segment.Layer == notedLayer)
+                    continue;
                 note(segment.Layer, &TPadsLayer::HasRouting);
+                noted = true;
+                notedLayer = segment.Layer;
+            }
         }
     }
 }

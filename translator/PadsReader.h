@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
@@ -373,6 +372,9 @@ private:
     double m_tokenNumber = 0;
     // The bytes at hand and the read position in them; further bytes come from m_source.
     std::string m_input;
+    // Where the last line feed of the bytes at hand lies (npos when they hold none): a line
+    // from a position up to it ends at hand, which the scans of whole lines ask line by line.
+    std::size_t m_lastLineFeed = std::string::npos;
     std::size_t m_position = 0;
     std::FILE* m_source = nullptr;
     std::size_t m_blockSize = 1 << 16;
@@ -394,5 +396,5 @@ private:
     // the memory serves every connection in turn.
     std::vector<TPadsTrackOrArc> m_segments;
     // The names of the pours left out (see SetFillPiecesKept).
-    std::unordered_set<std::string, PadsNameHash, PadsNameEqual> m_fillPourNames;
+    PadsNameSet m_fillPourNames;
 };

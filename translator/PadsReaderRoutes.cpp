@@ -395,8 +395,8 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
             if (!AtLineEnd() && TokenEquals("P")) {
                 segment->PadSideTeardrop = true;
                 NextToken();
-                ReadNumber(segment->PadSideTeardrop1);
-                ReadNumber(segment->PadSideTeardrop2);
+                ReadNumber(segment->Teardrops().PadSide1);
+                ReadNumber(segment->Teardrops().PadSide2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER") && !TokenEquals("N")) {
                     segment->Extras().PadSideTeardropText = Token();
                     NextToken();
@@ -405,8 +405,8 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
             if (!AtLineEnd() && TokenEquals("N")) {
                 segment->NetSideTeardrop = true;
                 NextToken();
-                ReadNumber(segment->NetSideTeardrop1);
-                ReadNumber(segment->NetSideTeardrop2);
+                ReadNumber(segment->Teardrops().NetSide1);
+                ReadNumber(segment->Teardrops().NetSide2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER")) {
                     segment->Extras().NetSideTeardropText = Token();
                     NextToken();

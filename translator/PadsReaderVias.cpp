@@ -131,13 +131,13 @@ bool TPADSReader::LoadPour()
     const std::string name = pour->Name;
     // A pour whose pieces are left out is left out whole; its name is kept, so that
     // a later pour of the same name is refused as it would be were the first one kept.
-    if (m_fillPourNames.count(name) != 0)
-        return true;
     if (!m_pourPiecesKept) {
         if (!Board().Pours.Find(name))
-            m_fillPourNames.insert(name);
+            m_fillPourNames.Insert(name);
         return true;
     }
+    if (m_fillPourNames.Contains(name))
+        return true;
     Board().Pours.AddPadsItemObject(name, std::move(pour));
     return true;
 }

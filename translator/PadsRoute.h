@@ -60,10 +60,30 @@ public:
     int32_t Layer = 0;
     int32_t SegmentFlags = 0;
     TPadsViaName ViaName;
-    double PadSideTeardrop1 = 0;
-    double PadSideTeardrop2 = 0;
-    double NetSideTeardrop1 = 0;
-    double NetSideTeardrop2 = 0;
+
+    // The two sizes a teardrop gives for its pad side and for its net side, held apart
+    // from the corner: most corners have none, and a corner stays one cache line.
+    struct TeardropSizes {
+        static void* operator new(std::size_t size) { return PadsBlocks::Take(size); }
+        static void operator delete(void* block, std::size_t size) noexcept { PadsBlocks::Give(block, size); }
+
+        double PadSide1 = 0;
+        double PadSide2 = 0;
+        double NetSide1 = 0;
+        double NetSide2 = 0;
+    };
+    std::unique_ptr<TeardropSizes> Sizes;
+    // The sizes, made when the first one is set.
+    TeardropSizes& Teardrops()
+    {
+        if (!Sizes)
+            Sizes = std::make_unique<TeardropSizes>();
+        return *Sizes;
+    }
+    double PadSideTeardrop1() const { return Sizes ? Sizes->PadSide1 : 0; }
+    double PadSideTeardrop2() const { return Sizes ? Sizes->PadSide2 : 0; }
+    double NetSideTeardrop1() const { return Sizes ? Sizes->NetSide1 : 0; }
+    double NetSideTeardrop2() const { return Sizes ? Sizes->NetSide2 : 0; }
 
     // What few corners carry; null for the others.
     struct Details {
@@ -92,6 +112,8 @@ public:
     bool NetSideTeardrop = false;
     TPadsArcDirection ArcDirection;
 };
+// A large board has corners by the hundred thousand.
+static_assert(sizeof(TPadsTrackOrArc) <= 64, "a routed corner fits one cache line");
 
 // One pin-to-pin connection of a signal with its routed corners.
 class TPadsPinPairConnection : public TPADSItem {

@@ -72,14 +72,17 @@ struct SegmentPlace {
 struct SignalConnection {
     const TPadsPinPairConnection* Connection = nullptr;
     const TPadsSignal* Signal = nullptr;
+    uint32_t SignalIndex = 0;  // the signal's place in the board's list
 };
 
 // A routed line of one layer: the corner it starts from (with its width) and the next
-// corner, held by reference; its net name is a view of the signal's name.
+// corner, held by reference; its net name is a view of the signal's name. Form: the
+// net's reference as written, when it is the signal's and the signal's net has a name.
 struct RoutedLine {
     const TPadsTrackOrArc* From = nullptr;
     const TPadsTrackOrArc* To = nullptr;
     std::string_view Name;
+    const std::string* Form = nullptr;
 
     double X1() const { return From->X; }
     double Y1() const { return From->Y; }
@@ -363,28 +366,55 @@ void TPadsToZorpTranslator::WriteProgramState()
 
 void TPadsToZorpTranslator::WriteMultiLayer()
 {
+    const TPADSPCBBoard& board = FileStructure.Board;
+    // The routed segments of every layer, in signal, connection and segment order, found
+    // in one walk over the signals: a layer reads only its own segments, not every
+    // segment of the board once per layer. The same walk finds the vias.
+    std::vector<SignalConnection> connections;
+    std::unordered_map<int32_t, std::vector<SegmentPlace>> routedLayers;
+    std::vector<RoutedVia> vias;
+    uint32_t signalIndex = 0;
+    for (const TPadsSignal* signal : board.Signals) {
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            const auto at = static_cast<uint32_t>(connections.size());
+            connections.push_back({connection, signal, signalIndex});
+            // The corners of a connection mostly stay on one layer: its list is looked up
+            // only when the layer changes.
+            std::vector<SegmentPlace>* places = nullptr;
+            int32_t placesLayer = 0;
+            for (int index = 0; index < connection->Segments.Count(); ++index) {
+                const TPadsTrackOrArc& segment = *connection->Segment(index);
+                if (!places || segment.Layer != placesLayer) {
+                    places = &routedLayers[segment.Layer];
+                    placesLayer = segment.Layer;
+                }
+                places->push_back({at, static_cast<uint32_t>(index)});
+                if (!segment.ViaName.empty())
+                    vias.push_back({&segment, signal});
+            }
+        }
+        ++signalIndex;
+    }
+
     Open("(multiLayer");
-    WriteVias();
+    WriteVias(vias);
     WriteAllLayerKeepOuts();
     WritePatternInstances();
     Close();
 
     // Everything of one PADS layer is bucketed once, in list order, so that each host
     // layer reads only its own objects.
-    const TPADSPCBBoard& board = FileStructure.Board;
-    // The routed segments of every layer, in signal, connection and segment order, found
-    // in one walk over the signals: a layer reads only its own segments, not every
-    // segment of the board once per layer.
-    std::vector<SignalConnection> connections;
-    std::unordered_map<int32_t, std::vector<SegmentPlace>> routedLayers;
-    for (const TPadsSignal* signal : board.Signals) {
-        for (const TPadsPinPairConnection* connection : signal->Connections) {
-            const auto at = static_cast<uint32_t>(connections.size());
-            connections.push_back({connection, signal});
-            for (int index = 0; index < connection->Segments.Count(); ++index)
-                routedLayers[connection->Segment(index)->Layer].push_back({at, static_cast<uint32_t>(index)});
-        }
-    }
+    // The reference of each signal's net as written, made when its first line is kept:
+    // the lines of one layer come signal by signal, so each layer would look it up again.
+    enum class FormState : uint8_t { Unknown, Written, None };
+    std::vector<FormState> formStates(signalIndex, FormState::Unknown);
+    std::vector<std::string> signalForms(signalIndex);
+    const auto signalForm = [&](uint32_t index, std::string_view name) -> const std::string* {
+        if (formStates[index] == FormState::Unknown)
+            formStates[index] = !name.empty() && WrittenNetForm(name, signalForms[index]) ? FormState::Written
+                                                                                           : FormState::None;
+        return formStates[index] == FormState::Written ? &signalForms[index] : nullptr;
+    };
     // Names of segments that do not take their signal's name from the usual chain of
     // owners, kept here for the views of the lines.
     std::deque<std::string> otherNames;
@@ -430,7 +460,7 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 objects.Lines.reserve(count);
                 NumbersKeySet arcs;
                 for (const SegmentPlace& place : routed->second) {
-                    const auto [connection, signal] = connections[place.Connection];
+                    const auto [connection, signal, signalIndex] = connections[place.Connection];
                     const auto index = static_cast<int>(place.Index);
                     const TPadsTrackOrArc& s = *connection->Segment(index);
                     std::string_view name;
@@ -443,7 +473,8 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                     if (!IsArcCentre(s)) {
                         if (!next || IsArcCentre(*next))
                             continue;
-                        const RoutedLine line{&s, next, name};
+                        const RoutedLine line{&s, next, name,
+                                              connection->Owner == signal ? signalForm(signalIndex, name) : nullptr};
                         const auto sameEnds = [&](uint32_t at) {
                             const RoutedLine& kept = objects.Lines[at];
                             return SameValue(kept.X1(), line.X1()) && SameValue(kept.Y1(), line.Y1()) &&
@@ -495,27 +526,26 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     }
 }
 
-void TPadsToZorpTranslator::WriteVias()
+void TPadsToZorpTranslator::WriteVias(const std::vector<RoutedVia>& vias)
 {
-    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+    // A via is written once per signal at each place; the vias of a signal come together.
+    for (auto next = vias.begin(); next != vias.end();) {
+        const TPadsSignal* signal = next->Signal;
         NumbersKeySet seen;
-        for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc& segment : connection->Segments) {
-                if (segment.ViaName.empty())
-                    continue;
-                if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName.Text())).second)
-                    continue;
-                // Put together in one reused string: a large board has vias by the thousand.
-                std::string& text = m_lineText;
-                text.assign("(via (viaStyleRef \"");
-                text += ValidateName(segment.ViaName.Text());
-                text += "\") ";
-                AppendPoint(text, true, segment.X, segment.Y);
-                text += " (NETNAMEREF ";
-                text += RoutedNetForm(signal->Name);
-                text += "))";
-                Line(text);
-            }
+        for (; next != vias.end() && next->Signal == signal; ++next) {
+            const TPadsTrackOrArc& segment = *next->Corner;
+            if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName.Text())).second)
+                continue;
+            // Put together in one reused string: a large board has vias by the thousand.
+            std::string& text = m_lineText;
+            text.assign("(via (viaStyleRef \"");
+            text += ValidateName(segment.ViaName.Text());
+            text += "\") ";
+            AppendPoint(text, true, segment.X, segment.Y);
+            text += " (NETNAMEREF ";
+            text += RoutedNetForm(signal->Name);
+            text += "))";
+            Line(text);
         }
     }
 }
@@ -597,8 +627,12 @@ void TPadsToZorpTranslator::WriteLayerContents(int32_t hostLayer, const LayerObj
     Open("(layerContents (layerNumRef " + std::to_string(hostLayer) + ")");
     for (const TPADSLine* item : objects.Items)
         WriteDrawingItem(*item);
-    for (const RoutedLine& line : objects.Lines)
-        WriteLine(line.Name, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+    for (const RoutedLine& line : objects.Lines) {
+        if (line.Form)
+            WriteNetLine(*line.Form, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+        else
+            WriteLine(line.Name, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
+    }
     for (const TZorpArc& arc : objects.Arcs)
         WriteArc(arc.Name, true, arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.SweepAngle, arc.Width);
     for (TPadsText* text : objects.Texts)

@@ -52,17 +52,23 @@ const std::string& TPadsToZorpTranslator::RoutedNetForm(std::string_view net)
 {
     if (m_formKept && net == m_formNet)
         return m_form;
-    const std::string padsName(net);
-    const std::string name = NetName(padsName);
-    if (name.empty()) {
+    if (!WrittenNetForm(net, m_form)) {
         // Validated each time, so that a name it changes is reported as often as before.
-        m_otherForm = NetNameForm(padsName);
+        m_otherForm = NetNameForm(std::string(net));
         return m_otherForm;
     }
-    m_formNet = padsName;
-    m_form = Quoted(name);
+    m_formNet = net;
     m_formKept = true;
     return m_form;
+}
+
+bool TPadsToZorpTranslator::WrittenNetForm(std::string_view net, std::string& form) const
+{
+    const std::string& name = NetName(net);
+    if (name.empty())
+        return false;
+    form = Quoted(name);
+    return true;
 }
 
 bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners)
@@ -85,8 +91,21 @@ bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int n
 void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2,
                                       double y2, double width)
 {
+    if (PutLineText(offsetByOrigin, x1, y1, x2, y2, width))
+        EndLineText(netName.empty() ? std::string_view() : std::string_view(RoutedNetForm(netName)));
+}
+
+void TPadsToZorpTranslator::WriteNetLine(std::string_view netForm, bool offsetByOrigin, double x1, double y1,
+                                         double x2, double y2, double width)
+{
+    if (PutLineText(offsetByOrigin, x1, y1, x2, y2, width))
+        EndLineText(netForm);
+}
+
+bool TPadsToZorpTranslator::PutLineText(bool offsetByOrigin, double x1, double y1, double x2, double y2, double width)
+{
     if (IsZeroLength(x1, y1, x2, y2))
-        return;
+        return false;
     if (offsetByOrigin) {
         ShiftByOrigin(x1, y1);
         ShiftByOrigin(x2, y2);
@@ -105,7 +124,7 @@ void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOri
     AppendPoint(text, false, x2, y2);
     m_lastPoint.Keep(*this, {x2, y2}, std::string_view(text).substr(second));
     if (text.compare(second, std::string::npos, text, first, firstLength) == 0)
-        return;
+        return false;
     text += " (WIDTH ";
     if (m_lastWidth.Holds(*this, {width})) {
         text += m_lastWidth.Text;
@@ -115,9 +134,15 @@ void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOri
         m_lastWidth.Keep(*this, {width}, std::string_view(text).substr(at));
     }
     text += ')';
-    if (!netName.empty()) {
+    return true;
+}
+
+void TPadsToZorpTranslator::EndLineText(std::string_view netForm)
+{
+    std::string& text = m_lineText;
+    if (!netForm.empty()) {
         text += "(NETNAMEREF ";
-        text += RoutedNetForm(netName);
+        text += netForm;
         text += ')';
     }
     text += ')';

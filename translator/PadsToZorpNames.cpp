@@ -16,9 +16,10 @@ constexpr std::size_t kMaxPatternName = 30;
 std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::string& original, std::string form,
                                               const char* kind, std::size_t maxLength)
 {
-    auto taken = space.Owners.find(Folded(form));
+    std::string key = Folded(form);
+    auto taken = space.Owners.find(key);
     if (taken == space.Owners.end()) {
-        space.Owners.emplace(Folded(form), original);
+        space.Owners.emplace(std::move(key), original);
         return form;
     }
     // The name form made two names equal: the later one gets a number.
@@ -48,14 +49,13 @@ void TPadsToZorpTranslator::PrepareNames()
     // Nets: every signal, then every net that copper, pours or planes name without a
     // signal of its own; those are defined as nets without pins.
     for (const TPadsSignal* signal : board.Signals) {
-        const std::string key = Folded(signal->Name);
-        if (!m_netNames.count(key))
-            m_netNames.emplace(key, UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255));
+        if (m_netKeys.Insert(signal->Name))
+            m_netNames.push_back(UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255));
     }
     auto noteNet = [&](const std::string& name, const char* user) {
-        if (name.empty() || m_netNames.count(Folded(name)))
+        if (name.empty() || !m_netKeys.Insert(name))
             return;
-        m_netNames.emplace(Folded(name), UniqueName(m_netSpace, name, ValidateName(name), "Net", 255));
+        m_netNames.push_back(UniqueName(m_netSpace, name, ValidateName(name), "Net", 255));
         m_netsWithoutSignal.push_back(name);
         Report(std::string(user) + " names net " + name +
                    ", which has no *SIGNAL* in the PADS file; it is written as a net without pins.",
@@ -105,10 +105,11 @@ void TPadsToZorpTranslator::PrepareNames()
     }
 }
 
-std::string TPadsToZorpTranslator::NetName(const std::string& padsName) const
+const std::string& TPadsToZorpTranslator::NetName(std::string_view padsName) const
 {
-    auto it = m_netNames.find(Folded(padsName));
-    return it == m_netNames.end() ? std::string() : it->second;
+    static const std::string kNone;
+    const std::size_t at = m_netKeys.IndexOf(padsName);
+    return at == PadsNameSet::npos ? kNone : m_netNames[at];
 }
 
 std::string TPadsToZorpTranslator::PatternName(const TPADSPartType& partType)
@@ -130,8 +131,8 @@ const std::string& TPadsToZorpTranslator::RefDesName(const TPadsPart& part) cons
     return it == m_refDesNames.end() ? kNone : it->second;
 }
 
-const TPadsPart* TPadsToZorpTranslator::WrittenPart(std::string_view refName) const
+const std::string* TPadsToZorpTranslator::WrittenRefDes(std::string_view refName) const
 {
-    const TPadsPart* part = FileStructure.Board.Parts.Find(refName);
-    return part && m_writtenParts.count(part) ? part : nullptr;
+    const std::size_t at = m_partNames.IndexOf(refName);
+    return at == PadsNameSet::npos ? nullptr : m_writtenRefDes[at];
 }

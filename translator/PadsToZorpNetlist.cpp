@@ -135,7 +135,13 @@ void TPadsToZorpTranslator::WriteGlobalAttributes()
 void TPadsToZorpTranslator::WriteComponentInstances()
 {
     const TPADSPCBBoard& board = FileStructure.Board;
-    for (const TPadsPart* part : board.Parts) {
+    for (int index = 0; index < board.Parts.Count(); ++index) {
+        const TPadsPart* part = board.Parts.Objects(index);
+        // A pin finds its part by the name the part is listed under, as the design's look-up
+        // by name does: the first part listed under a name, whether it is written or not.
+        const bool firstOfName = m_partNames.Insert(board.Parts.Names(index));
+        if (firstOfName)
+            m_writtenRefDes.push_back(nullptr);
         const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
         if (!partType) {
             // Without a part type there is no component definition to refer to.
@@ -148,8 +154,11 @@ void TPadsToZorpTranslator::WriteComponentInstances()
                    5, 1);
             continue;
         }
-        Open("(COMPINST " + Quoted(RefDesName(*part)));
+        const std::string& refDes = RefDesName(*part);
+        Open("(COMPINST " + Quoted(refDes));
         m_writtenParts.insert(part);
+        if (firstOfName)
+            m_writtenRefDes.back() = &refDes;
         const std::string c = PatternName(*partType);
         Line("(compRef " + Quoted(c) + ")");
         Line("(originalName " + Quoted(c) + ")");
@@ -179,8 +188,8 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
         if (!m_netPins.insert(pin).second)
             return;
         const std::size_t dot = pin.find('.');
-        const TPadsPart* part = WrittenPart(std::string_view(pin).substr(0, dot));
-        if (!part) {
+        const std::string* refDes = WrittenRefDes(std::string_view(pin).substr(0, dot));
+        if (!refDes) {
             Report("Net " + signal.Name + ": pin " + pin + " names no part of the design file; the connection is left out.",
                    5, 1);
             return;
@@ -190,7 +199,7 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
         // Put together in one reused string: this is written once per pin of the design.
         std::string& text = m_lineText;
         text.assign("(node \"");
-        text += RefDesName(*part);
+        text += *refDes;
         text += "\" \"";
         text += ValidateName(name);
         text += "\")";

@@ -155,6 +155,9 @@ private:
     // Shared drawing writers.
     void WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
                    double width);
+    // WriteLine with the net's reference as written (see WrittenNetForm) at hand.
+    void WriteNetLine(std::string_view netForm, bool offsetByOrigin, double x1, double y1, double x2, double y2,
+                      double width);
     void WriteArc(const std::string& netName, bool offsetByOrigin, double cx, double cy, double radius,
                   double startAngle, double sweepAngle, double width, double* endX = nullptr,
                   double* endY = nullptr);
@@ -192,7 +195,12 @@ private:
     void WriteProgramState();
     int32_t DefaultBottomLayer() const;
     void WriteMultiLayer();
-    void WriteVias();
+    // A routed corner that names a via, with the signal of its connection.
+    struct RoutedVia {
+        const TPadsTrackOrArc* Corner = nullptr;
+        const TPadsSignal* Signal = nullptr;
+    };
+    void WriteVias(const std::vector<RoutedVia>& vias);
     void WriteAllLayerKeepOuts();
     void WritePatternInstances();
     struct LayerObjects;
@@ -225,17 +233,24 @@ private:
     std::string UniqueName(NameSpace& space, const std::string& original, std::string form, const char* kind,
                            std::size_t maxLength);
     // The written net name of a PADS net name; empty when the file defines no such net.
-    std::string NetName(const std::string& padsName) const;
+    const std::string& NetName(std::string_view padsName) const;
     std::string PatternName(const TPADSPartType& partType);
     std::string GraphicName(const TPADSFootPrint& decal);
     const std::string& RefDesName(const TPadsPart& part) const;
-    // The part named `refName` when its component instance was written; null otherwise.
-    const TPadsPart* WrittenPart(std::string_view refName) const;
+    // The reference designator written for the part named `refName` when its component
+    // instance was written; null otherwise.
+    const std::string* WrittenRefDes(std::string_view refName) const;
 
     std::string NetNameForm(const std::string& net);
     // NetNameForm of the nets of routed lines, which come net by net: the form of the
     // last net that has a written name is kept.
     const std::string& RoutedNetForm(std::string_view net);
+    // NetNameForm of a net that has a written name, put into `form`; false for another net.
+    bool WrittenNetForm(std::string_view net, std::string& form) const;
+    // The text of a line up to its net, in m_lineText; false when the line is not written.
+    bool PutLineText(bool offsetByOrigin, double x1, double y1, double x2, double y2, double width);
+    // Ends the line in m_lineText with the net's reference (none when empty) and writes it.
+    void EndLineText(std::string_view netForm);
     // The unit a decal's lengths are written in: its own, or the design's when it names none.
     uint8_t DecalUnit(const TPADSFootPrint& decal) const;
 
@@ -284,7 +299,9 @@ private:
     // layer up to it is defined.
     mutable int32_t m_highestMappedLayer = 0;
     NameSpace m_netSpace, m_patternSpace, m_graphicSpace, m_refDesSpace;
-    std::unordered_map<std::string, std::string> m_netNames;  // folded PADS name -> written name
+    // The PADS names of the nets, in any letter case, each with its written name beside it.
+    PadsNameSet m_netKeys;
+    std::vector<std::string> m_netNames;
     std::vector<std::string> m_netsWithoutSignal;
     std::unordered_map<const TPADSPartType*, std::string> m_patternNames;
     std::unordered_map<const TPADSFootPrint*, std::string> m_graphicNames;
@@ -292,6 +309,11 @@ private:
     std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
     std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
     std::unordered_set<const TPadsPart*> m_writtenParts;
+    // The names the parts are listed under, each with the reference designator written
+    // for its part beside it (null when the part is not written), for the pins of the
+    // nets, which name their parts.
+    PadsNameSet m_partNames;
+    std::vector<const std::string*> m_writtenRefDes;
     // The pins met so far in the net being written, views of the connections' pins.
     std::unordered_set<std::string_view> m_netPins;
 };

@@ -241,9 +241,9 @@ TEST_F(PadsDesignFixture, PartsJumpersAndRoutes)
     const TPadsTrackOrArc* teardrop = connection->Segment(2);
     EXPECT_TRUE(teardrop->Thermal);
     EXPECT_TRUE(teardrop->PadSideTeardrop);
-    EXPECT_EQ(teardrop->PadSideTeardrop2, 6);
+    EXPECT_EQ(teardrop->PadSideTeardrop2(), 6);
     EXPECT_TRUE(teardrop->NetSideTeardrop);
-    EXPECT_EQ(teardrop->NetSideTeardrop1, 7);
+    EXPECT_EQ(teardrop->NetSideTeardrop1(), 7);
     EXPECT_TRUE(design.TeardropsFound);
     EXPECT_EQ(gnd->Connection(1)->Pin1, "R2.2");
 }

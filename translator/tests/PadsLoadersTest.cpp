@@ -545,10 +545,10 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
     EXPECT_TRUE(first.Segment(5)->Thermal);
     const TPadsTrackOrArc& padSide = *first.Segment(6);
     EXPECT_TRUE(padSide.Thermal && padSide.Teardrop && padSide.PadSideTeardrop && !padSide.NetSideTeardrop);
-    EXPECT_EQ(padSide.PadSideTeardrop2, 90);
+    EXPECT_EQ(padSide.PadSideTeardrop2(), 90);
     const TPadsTrackOrArc& bothSides = *first.Segment(7);
     EXPECT_TRUE(bothSides.PadSideTeardrop && bothSides.NetSideTeardrop);
-    EXPECT_EQ(bothSides.NetSideTeardrop2, 70.5);
+    EXPECT_EQ(bothSides.NetSideTeardrop2(), 70.5);
     ASSERT_TRUE(first.Segment(9)->Extra);
     EXPECT_EQ(first.Segment(9)->Extra->NetSideTeardropText, "NT");
     EXPECT_EQ(first.Segment(13)->X, 1000);
@@ -594,8 +594,10 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
                     EXPECT_EQ(std::tie(s.Thermal, s.Teardrop, s.PadSideTeardrop, s.NetSideTeardrop),
                               std::tie(w.Thermal, w.Teardrop, w.PadSideTeardrop, w.NetSideTeardrop))
                         << block << " " << i;
-                    EXPECT_EQ(std::tie(s.PadSideTeardrop1, s.PadSideTeardrop2, s.NetSideTeardrop1, s.NetSideTeardrop2),
-                              std::tie(w.PadSideTeardrop1, w.PadSideTeardrop2, w.NetSideTeardrop1, w.NetSideTeardrop2))
+                    EXPECT_EQ(std::make_tuple(s.PadSideTeardrop1(), s.PadSideTeardrop2(), s.NetSideTeardrop1(),
+                                              s.NetSideTeardrop2()),
+                              std::make_tuple(w.PadSideTeardrop1(), w.PadSideTeardrop2(), w.NetSideTeardrop1(),
+                                              w.NetSideTeardrop2()))
                         << block << " " << i;
                     EXPECT_EQ(s.Extra != nullptr, w.Extra != nullptr) << block << " " << i;
                     if (s.Extra && w.Extra) {
