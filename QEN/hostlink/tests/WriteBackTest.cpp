@@ -775,8 +775,7 @@ TEST_F(WriteBackTest, AWriteCountsWhatWent)
     EXPECT_EQ(counts.rules, 2) << "GND's width changed and its clearance on Top deleted";
     EXPECT_EQ(counts.groups, 1) << "SIG2 out of SIGNAL";
     const std::string text = hostlink::WrittenText(counts);
-    for (const char* part : {"written to the host", "2 components", "2 rules", "1 net-class"})
-        EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(text, "The design was written to the host. Changed: components 2, rules 2, net-class and room entries 1.");
 
     ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), hostlink::ResourceText(21066));
@@ -847,7 +846,7 @@ TEST_F(WriteBackTest, AMessageTextThatDoesNotTakeItsArgumentsIsReportedAndFormat
         EXPECT_ASSERTS(1, EXPECT_EQ(hostlink::WrittenText({1, 2, 3}), ""));
     }
     EXPECT_EQ(hostlink::WrittenText({1, 2, 3}),
-              "The design was written to the host: 1 components, 2 rules and 3 net-class and room entries changed.");
+              "The design was written to the host. Changed: components 1, rules 2, net-class and room entries 3.");
 
     design->rulesInError = {"Design.Clearance"};
     {

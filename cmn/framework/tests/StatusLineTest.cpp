@@ -448,8 +448,8 @@ TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
 // the field's tip; the status line keeps the whole text, and a wider bar shows it again.
 TEST_F(StatusLineWidgetTest, AMessageTooWideForTheBarIsElidedWithItsWholeTextAsTip)
 {
-    const QString whole = "The design was written to the host: 12 components, 3 rules and 4 net-class and room "
-                          "entries changed; the host's undo list holds the write as one step, named after the design.";
+    const QString whole = "The design was written to the host. Changed: components 12, rules 3, net-class and room "
+                          "entries 4; the host's undo list holds the write as one step, named after the design.";
     auto* label = qobject_cast<QLabel*>(widget->Control(StatusLine::kMessage));
     ASSERT_NE(label, nullptr);
     widget->SetText(StatusLine::kMessage, platform::FromQString(whole));
