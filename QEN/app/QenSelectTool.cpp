@@ -227,7 +227,7 @@ bool QenSelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
 {
     SelectTool::TrackDrag(pt, move);
     const bool committed = SelectTool::CommitDrag(pt, move, newRefPoint);
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     if (port)
         port->BeginDraw();
     UpdateSelectionState();

@@ -6,6 +6,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -31,27 +32,20 @@ constexpr int kStatusPartSize = 60;
 constexpr int kMacroWordSize = 80;
 constexpr int kFormatSize = 256;
 
-model::DrawPort* Port()
+bool OpenBracket(model::DrawPort* port)
 {
-    return model::DrawPort::Current();
-}
-
-bool OpenBracket()
-{
-    model::DrawPort* port = Port();
     return GEN_CHECK(port != nullptr) && GEN_CHECK(port->BeginDraw());
 }
 
-void CloseBracket()
+void CloseBracket(model::DrawPort* port)
 {
-    if (model::DrawPort* port = Port())
+    if (port)
         port->EndDraw();
 }
 
 // Erases a segment inside a bracket of its own.
-void EraseInBracket(Line* line)
+void EraseInBracket(model::DrawPort* port, Line* line)
 {
-    model::DrawPort* port = Port();
     if (port && port->BeginDraw()) {
         line->Erase();
         port->EndDraw();
@@ -270,7 +264,7 @@ void PlaceLineTool::BeginRedraw()
 {
     if (redrawing)
         return;
-    if (OpenBracket()) {
+    if (OpenBracket(GetPort())) {
         for (const auto& segment : pending)
             segment->Erase();
         if (state == kDragging) {
@@ -281,7 +275,7 @@ void PlaceLineTool::BeginRedraw()
         } else {
             GEN_CHECK(firstBand == nullptr && secondBand == nullptr);
         }
-        CloseBracket();
+        CloseBracket(GetPort());
     }
     redrawing = true;
 }
@@ -290,16 +284,16 @@ void PlaceLineTool::EndRedraw()
 {
     if (!redrawing)
         return;
-    if (OpenBracket()) {
+    if (OpenBracket(GetPort())) {
         for (const auto& segment : pending)
-            segment->Draw(model::DrawPort::Current(), 0, 0);
+            segment->Draw(GetPort(), 0, 0);
         if (state == kDragging) {
             if (firstBand)
-                firstBand->Draw(model::DrawPort::Current(), 0, 0);
+                firstBand->Draw(GetPort(), 0, 0);
             if (twoSegments && secondBand)
-                secondBand->Draw(model::DrawPort::Current(), 0, 0);
+                secondBand->Draw(GetPort(), 0, 0);
         }
-        CloseBracket();
+        CloseBracket(GetPort());
     }
     redrawing = false;
 }
@@ -390,11 +384,11 @@ bool PlaceLineTool::CreateRubberBands()
 
 bool PlaceLineTool::BeginChain(const GenPoint& point)
 {
-    if (!OpenBracket())
+    if (!OpenBracket(GetPort()))
         return false;
     chainStart = point;
     if (!CreateRubberBands()) {
-        CloseBracket();
+        CloseBracket(GetPort());
         return false;
     }
     if (DesignContext* design = DesignContext::GetActive())
@@ -411,7 +405,7 @@ bool PlaceLineTool::ContinueChain(const GenPoint& point)
     if (!CreateRubberBands())
         return false;
     const GenPoint start = GetLastPoint();
-    if (!OpenBracket()) {
+    if (!OpenBracket(GetPort())) {
         firstBand.reset();
         secondBand.reset();
         return false;
@@ -486,7 +480,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
         if (code == kIndependent)
             break;
         if (code == kCancels) {
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             pending.pop_back();
             dropped = true;
             continue;
@@ -497,14 +491,14 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
             const GenPoint to = EndOf(*n);
             n->SetEndpoints(&from, &to, previous->GetWidth());
             n->ComputeBoundingBox();
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             pending.pop_back();
             if (lastOnly)
                 break;
             continue;
         }
         if (code == kOldSurvives) {
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             const GenPoint from = StartOf(*previous);
             const GenPoint to = EndOf(*segment->get());
             previous->SetEndpoints(&from, &to, previous->GetWidth());
@@ -527,7 +521,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
     ACursor::HideDrawingCursor();
     GEN_CHECK(!joined->IsDragging());
     joined->SetDragging(true);
-    joined->Draw(model::DrawPort::Current(), 0, 0);
+    joined->Draw(GetPort(), 0, 0);
     ACursor::ShowDrawingCursor();
     pending.push_back(std::move(*segment));
     return true;
@@ -555,7 +549,7 @@ bool PlaceLineTool::FinishSegment(const GenPoint& point)
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket();
+    CloseBracket(GetPort());
     return inside;
 }
 
@@ -573,7 +567,7 @@ void PlaceLineTool::DropSegment(const GenPoint& point)
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket();
+    CloseBracket(GetPort());
 }
 
 bool PlaceLineTool::RemoveLastPoint()
@@ -586,7 +580,7 @@ bool PlaceLineTool::RemoveLastPoint()
             SoundBeep();
             return true;
         }
-        EraseInBracket(pending.back().get());
+        EraseInBracket(GetPort(), pending.back().get());
         pending.pop_back();
         ShowLengthStatus();
         return true;
@@ -602,12 +596,12 @@ bool PlaceLineTool::RemoveLastPoint()
 void PlaceLineTool::CommitChain()
 {
     GEN_CHECK(placedObject == nullptr);
-    const bool drawing = OpenBracket();
+    const bool drawing = OpenBracket(GetPort());
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     if (!GEN_CHECK(nets != nullptr)) {
         if (drawing)
-            CloseBracket();
+            CloseBracket(GetPort());
         return;
     }
     // The chain as drawn, for the macro: the design may refuse some of its segments.
@@ -634,7 +628,7 @@ void PlaceLineTool::CommitChain()
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
     if (drawing)
-        CloseBracket();
+        CloseBracket(GetPort());
     if (lastAccepted)
         RecordChain();
     // The refused segments are deleted with the entries that still own them.
@@ -666,13 +660,13 @@ void PlaceLineTool::EraseFeedback()
     ACursor::HideDrawingCursor();
     while (!pending.empty()) {
         if (pending.back())
-            EraseInBracket(pending.back().get());
+            EraseInBracket(GetPort(), pending.back().get());
         pending.pop_back();
     }
     if (firstBand)
-        EraseInBracket(firstBand.get());
+        EraseInBracket(GetPort(), firstBand.get());
     if (secondBand && twoSegments)
-        EraseInBracket(secondBand.get());
+        EraseInBracket(GetPort(), secondBand.get());
     firstBand.reset();
     secondBand.reset();
     ACursor::ShowDrawingCursor();
@@ -711,7 +705,9 @@ bool PlaceLineTool::ReplaySegment(const char* keyword, int count, const char* co
         SoundBeep();
         return false;
     }
+    // A recorded segment is drawn in the view the macro plays into.
     PlaceLineTool tool;
+    tool.SetPort(ContextMgr::GetActivePort());
     tool.OnLButtonDown(start, true);
     tool.OnMouseMove(end, true, true);
     tool.OnLButtonUp(end, true);

@@ -83,7 +83,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     DesignContext* design = ActiveDesign();
     if (!nets || !design)
         return false;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     HoldBackFixed();
@@ -228,7 +228,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
 bool SelectTool::AlignSelection()
 {
-    GEN_CHECK(model::DrawPort::Current() != nullptr);
+    GEN_CHECK(GetPort() != nullptr);
     if (!ActiveNetMgr())
         return true;
     if (selection.IsEmpty() || !CanAlignSelection()) {
@@ -257,7 +257,7 @@ bool SelectTool::AlignSelection()
 void SelectTool::SelectAll()
 {
     GEN_CHECK(state == kIdle);
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     if (dragRect) {
         RestoreBandCursor();
@@ -332,7 +332,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
 {
     GEN_CHECK(state == kMovingRefPoint);
     GEN_CHECK(!selection.IsEmpty());
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = GetPort())
         port->BeginDraw();
     ACursor::HideDrawingCursor();
     CopyMarker(refMarkerBackup, refMarker);
@@ -345,7 +345,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
     refMarker.SetShown(true);
     refMarker.SetPosition(place);
     refMarker.BeginMove(&place, 0, 0);
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     prevPickPoint = pickPoint = place;
     ACursor::ShowDrawingCursor();
     SetPromptId(kPromptMovable);
@@ -361,7 +361,7 @@ void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.markerStyle = onObject ? 1 : 0;
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     }
     prevPickPoint = place;
     ShowOffsetStatus(place - pickPoint);
@@ -379,7 +379,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     refMarker.Erase();
     refMarker.EndMove(0, &step, nullptr);
     refMarker.markerStyle = onObject ? 1 : 0;
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(true);
     GenRect extent;
@@ -390,7 +390,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     state = kIdle;
     prevPickPoint = place;
     ACursor::EndWaitCursor();
-    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
         port->EndDraw();
     SetPromptId(kIdlePromptId);
 }
@@ -406,12 +406,12 @@ void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
     CopyMarker(refMarker, refMarkerBackup);
     refMarker.SetShown(refMarkerBackup.IsVisible());
     if (MarkerShown())
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     state = kIdle;
     if (dragRect)
         dragRect->Show();
     ACursor::ShowDrawingCursor();
-    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
         port->EndDraw();
     SetPromptId(kIdlePromptId);
 }

@@ -79,17 +79,15 @@ bool OutlineOnly()
     return display && display->OutlineOnly();
 }
 
-bool StartDrawing()
+bool StartDrawing(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return port && port->BeginDraw();
 }
 
-void EndDrawing(bool drawing)
+void EndDrawing(model::DrawPort* port, bool drawing)
 {
-    if (drawing)
-        if (model::DrawPort* port = model::DrawPort::Current())
-            port->EndDraw();
+    if (drawing && port)
+        port->EndDraw();
 }
 
 // Writes the select tool's command with a sub-command word and "%d" arguments.
@@ -151,7 +149,7 @@ platform::WindowHandle SelectTool::FrameHandle()
 
 void SelectTool::InvalidateWorld(const GenRect& world)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     AView* view = AView::GetActive();
     GenRect device;
     if (!port || !view || !port->WorldToDevice(world, &device))
@@ -222,9 +220,9 @@ bool SelectTool::OnCommand(int commandId)
     case kUnhighlightSelection: {
         // No tool of this system highlights its selection.
         GEN_CHECK(!selection.IsEmpty());
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         GEN_FAIL();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         break;
     }
     case kAlign:
@@ -321,7 +319,7 @@ void SelectTool::RotateOrFlipSelection(int type)
                     nets->ObjectRotated(obj, angle, 0);
             }
             if (!outlineOnly)
-                obj->Draw(model::DrawPort::Current(), 0, 0);
+                obj->Draw(GetPort(), 0, 0);
             if (any)
                 extent.Union(obj->box);
             else
@@ -359,9 +357,9 @@ void SelectTool::StartKeyDrag(int type)
     if (fromIdle || !bounds.Contains(pickPoint))
         pickPoint = GenPoint((bounds.x1 + bounds.x2) >> 1, (bounds.y1 + bounds.y2) >> 1);
     state = kMovingSelection;
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     HideSingleHandles();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     if (!BeginDrag(pickPoint, true))
         return;
     if (!fromIdle) {
@@ -393,7 +391,7 @@ bool SelectTool::DuplicateSelectionBy(GenPoint offset)
                 copy->ClearDimensionLinks();
                 copy->MoveBy(&offset, nullptr);
                 if (nets->AddObject(copy, 0, 1))
-                    copy->Draw(model::DrawPort::Current(), 0, 0);
+                    copy->Draw(GetPort(), 0, 0);
                 else
                     delete copy;
             }
@@ -419,7 +417,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
         prompt->GetPromptText(saved, sizeof saved);
         prompt->SetPromptId(kPromptDuplicating, 1);
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     bool interrupted = false;
     for (int i = 0; i < columns && !interrupted; ++i) {
@@ -436,7 +434,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
     }
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     if (prompt) {
         prompt->EndBusy();
         prompt->SetPromptText(saved, 0);
@@ -507,15 +505,15 @@ bool SelectTool::DeleteSelection()
     const bool collected = CollectAttachedDimensions(true);
     const int count = collected ? selection.GetCount() : 0;
     if ((!collected || count > before) && before == 1) {
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         DrawObj* single = selection.GetFirst();
         single->EraseHandles();
         single->ShowHandles(false);
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
     }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         ACursor::BeginWaitCursor();
         ResetPickCycle();
         RestoreBandCursor();
@@ -565,14 +563,14 @@ bool SelectTool::DeleteSelection()
             nets->EndUndoStep(false);
         }
         ACursor::EndWaitCursor();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         RecordCommand(kMacroDelete);
         SetStatusText(CString());
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     RestoreHeldBack();
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     // The answer is false whatever happened; callers do not build on it.
     return false;
 }
@@ -600,7 +598,7 @@ bool SelectTool::SplitLine()
         SoundBeep();
         return true;
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     auto* second = static_cast<Line*>(line->Clone());
     bool result = true;
@@ -640,7 +638,7 @@ bool SelectTool::SplitLine()
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return result;
 }
 
@@ -695,7 +693,7 @@ bool SelectTool::MergeLines()
         return true;
     }
 
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     auto* merged = static_cast<Line*>(line->Clone());
     if (GEN_CHECK(merged != nullptr)) {
@@ -722,7 +720,7 @@ bool SelectTool::MergeLines()
     UpdateSelectionState();
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -788,7 +786,7 @@ APopupMenu* SelectTool::BuildContextMenu()
 
 bool SelectTool::RunApplicationEdit()
 {
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     ResetPickCycle();
     RestoreBandCursor();
     HideOutline();
@@ -799,11 +797,11 @@ bool SelectTool::RunApplicationEdit()
         single->Erase();
         single->EraseHandles();
         single->ShowHandles(false);
-        single->Draw(model::DrawPort::Current(), 0, 0);
+        single->Draw(GetPort(), 0, 0);
     }
     RunApplicationCommand(kApplicationEdit);
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -891,7 +889,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     const bool changeEvents = changes && changes->AreChangeEventsEnabled();
     if (changes)
         changes->EnableChangeEvents(false);
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
 
     bool failed = false;
@@ -963,7 +961,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
                 continue;
             }
             DimensionsTakeObject(added);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
         if (changes)
             changes->EnableChangeEvents(changeEvents);
@@ -986,13 +984,13 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
         UpdateSelectionState();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         return false;
     }
     nets->EndUndoStep(false);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -1010,7 +1008,7 @@ bool SelectTool::ApplyNetCommand()
         }
     }
     NetMgr* nets = ActiveNetMgr();
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     RestoreBandCursor();
     HideOutline();
     DeleteOutline();
@@ -1018,10 +1016,10 @@ bool SelectTool::ApplyNetCommand()
     first->Erase();
     first->EraseHandles();
     first->ShowHandles(false);
-    first->Draw(model::DrawPort::Current(), 0, 0);
+    first->Draw(GetPort(), 0, 0);
     if (!nets || !nets->ObjectCommand(first))
         SoundBeep();
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }

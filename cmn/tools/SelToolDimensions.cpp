@@ -69,7 +69,7 @@ void SelectTool::SelectMovedDimensions()
             continue;
         dim->SetSelected(true);
         selection.Add(dim, nullptr);
-        dim->Draw(model::DrawPort::Current(), 0, 0);
+        dim->Draw(GetPort(), 0, 0);
     }
     if (selection.GetCount() != before) {
         DrawObj* first = selection.GetFirst();

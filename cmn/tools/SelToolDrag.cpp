@@ -61,15 +61,15 @@ bool OutlineOnlyDragging()
     return display && display->OutlineOnly();
 }
 
-void BeginDrawing()
+void BeginDrawing(model::DrawPort* port)
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (port)
         port->BeginDraw();
 }
 
-void EndDrawing()
+void EndDrawing(model::DrawPort* port)
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (port)
         port->EndDraw();
 }
 
@@ -96,9 +96,8 @@ void ReleasePointer()
 }
 
 // Repaints a world box of the active view, grown by one device unit on every side.
-void InvalidateWorldBox(const GenRect& box)
+void InvalidateWorldBox(model::DrawPort* port, const GenRect& box)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     AView* view = AView::GetActive();
     GenRect device;
     if (!port || !view || !port->WorldToDevice(box, &device))
@@ -233,7 +232,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (!nets || !GEN_CHECK(ActiveLayerMgr()))
         return false;
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing();
+    BeginDrawing(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -285,7 +284,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         }
         clone->ShowHandles(false);
         if (!outlineOnly)
-            clone->Draw(model::DrawPort::Current(), 0, 0);
+            clone->Draw(GetPort(), 0, 0);
     }
     nets->ShowDragStart();
     // Objects the drag cannot carry stay where they are: held back without being fixed,
@@ -324,7 +323,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
             snap = *refPoint;
         refMarker.Erase();
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     } else if (moveCount == 1) {
         if (!movingList.GetFirst()->GetSnapPoint(&snap)) {
             snap = pickPoint;
@@ -338,7 +337,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         refMarker.SetShown(true);
         refMarkerBackup.SetShown(false);
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         refPoint = ComputeRefPoint();
     }
 
@@ -398,14 +397,14 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
         if (move && FollowsNet(obj))
             nets->ObjectMoveTracked(obj, 0, 0);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     nets->DragStep(step);
     if (MarkerShown() && state != kDraggingHandle) {
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -491,7 +490,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     prevPickPoint = pt;
     state = kIdle;
     ACursor::EndWaitCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     ShowSelectionStatus();
@@ -512,7 +511,7 @@ void SelectTool::RemoveSources(bool move)
             obj->Invalidate(true);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 1, 0, 1));
         } else {
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
         return;
     }
@@ -525,13 +524,13 @@ void SelectTool::RemoveSources(bool move)
             Merge(&merged, &any, owner ? owner->box : obj->box);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         } else {
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
     }
     PostSelectionChanged(nullptr);
     if (move) {
         if (any)
-            InvalidateWorldBox(merged);
+            InvalidateWorldBox(GetPort(), merged);
         if (LayerMgr* layers = ActiveLayerMgr())
             layers->UpdateLocatorExtents();
     }
@@ -557,7 +556,7 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
             selection.Add(obj, owner);
             if (single && dragState != kCopyDragging)
                 obj->ShowHandles(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         } else {
             obj->SetSelected(false);
             delete added;
@@ -623,7 +622,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
     if (MarkerShown() && dragState != kDraggingHandle) {
         refMarker.Erase();
         refMarker.EndMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         CopyMarker(refMarkerBackup, refMarker);
     }
     if (auxMarkerRestore)
@@ -644,7 +643,7 @@ void SelectTool::RestoreRefMarker()
     CopyMarker(refMarker, auxMarker);
     auxMarkerRestore = false;
     if (MarkerShown())
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
 }
 
 void SelectTool::DropMovingList(bool outlineOnly, bool move)
@@ -682,7 +681,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         }
         CopyMarker(refMarker, refMarkerBackup);
         if (MarkerShown())
-            refMarker.Draw(model::DrawPort::Current(), 0, 0);
+            refMarker.Draw(GetPort(), 0, 0);
     }
     ACursor::HideDrawingCursor();
     if (dragRect)
@@ -702,7 +701,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
         only->ShowHandles(true);
-        only->Draw(model::DrawPort::Current(), 0, 0);
+        only->Draw(GetPort(), 0, 0);
     }
     if (state == kPlacingListed) {
         state = kListedWaiting;
@@ -712,7 +711,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     }
     prevPickPoint = pt;
     ACursor::ShowDrawingCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;
@@ -725,7 +724,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
 void SelectTool::BeginRubberBand(GenPoint pt)
 {
     GEN_CHECK(state == kRubberBand);
-    BeginDrawing();
+    BeginDrawing(GetPort());
     Deselect(false, true, nullptr);
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
@@ -734,7 +733,7 @@ void SelectTool::BeginRubberBand(GenPoint pt)
     }
     RestoreBandCursor();
     DeleteOutline();
-    dragRect = std::make_unique<DragRect>(pickPoint.x, pickPoint.y, kOutlineColour, kOutlineStyle);
+    dragRect = std::make_unique<DragRect>(GetPort(), pickPoint.x, pickPoint.y, kOutlineColour, kOutlineStyle);
     dragRect->StretchTo(pt.x, pt.y);
     savedCursorStyle = ACursor::SetCursorStyle(kBandCursorStyle, AView::GetActive());
     SetPromptId(kPromptBand);
@@ -780,7 +779,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
             if (obj->IsSelected() || !PassesSelectionMask(obj))
                 continue;
             obj->SetSelected(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
             if (!selection.Add(obj, nullptr))
                 obj->SetSelected(false);
         }
@@ -789,7 +788,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
     RestoreBandCursor();
     dragRect.reset();
     UpdateSelectionState();
-    EndDrawing();
+    EndDrawing(GetPort());
     RecordMacro(kMacroBand, pt - pickPoint);
     state = kIdle;
     SetPromptId(kIdlePromptId);
@@ -803,7 +802,7 @@ void SelectTool::CancelRubberBand(GenPoint pt)
         dragRect.reset();
     }
     RestoreBandCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     state = kIdle;
     SetPromptId(kIdlePromptId);
 }
@@ -822,7 +821,7 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         return false;
     }
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing();
+    BeginDrawing(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
     ResetPickCycle();
@@ -841,12 +840,12 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         else
             obj->SetDragging(true);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
     }
     refMarker.SetPosition(snap);
     refMarker.SetShown(true);
     refMarker.BeginMove(&snap, 0, 0);
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     GEN_CHECK(selection.GetCount() == movingList.GetCount());
     UpdateSelectionState();
     if (selection.GetCount() == 1)
@@ -887,13 +886,13 @@ void SelectTool::TrackPasteDrag(GenPoint pt)
         else
             obj->MoveBy(&step, nullptr);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     if (MarkerShown()) {
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -949,7 +948,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
         if (nets->AddObject(obj, 1, 1)) {
             if (single)
                 obj->ShowHandles(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         } else {
             GEN_CHECK(selection.Remove(obj));
             delete obj;
@@ -962,7 +961,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     pasteDone = false;
     prevPickPoint = pt;
     ACursor::EndWaitCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     if (state == kRepeatPasteDragging) {
@@ -1033,7 +1032,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     refPoint.reset();
     DeleteOutline();
     ACursor::ShowDrawingCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty() && selection.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;

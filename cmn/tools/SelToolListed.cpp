@@ -93,7 +93,7 @@ void SelectTool::AttachNextListedObject(const std::string& name)
     DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
     if (!obj)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     Deselect(false, true, nullptr);
     HideOutline();
@@ -201,7 +201,7 @@ void SelectTool::SetInfoPointsType(int type)
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     nets->BeginUndoStep();

@@ -14,7 +14,7 @@
 
 bool SelectTool::SelectNets(const std::vector<Net*>& nets)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     RestoreBandCursor();

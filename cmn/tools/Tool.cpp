@@ -33,7 +33,7 @@ bool Tool::IsActive() const
 
 void Tool::Cancel()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     GEN_CHECK(port != nullptr);
     if (attachedDialog) {
         TextDialog* dialog = attachedDialog;
@@ -118,9 +118,8 @@ void Tool::DeletePlacedObject()
 
 namespace {
 
-bool PortDrawing()
+bool PortDrawing(const model::DrawPort* port)
 {
-    const model::DrawPort* port = model::DrawPort::Current();
     return port && port->IsDrawing();
 }
 
@@ -141,7 +140,7 @@ PlaceTool::~PlaceTool()
 
 bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !PortDrawing() || !placedObject)
+    if (!buttonDown || !track || !PortDrawing(GetPort()) || !placedObject)
         return true;
     const bool placed = placedObject->TrackPlace(&world);
     GEN_CHECK(placed);
@@ -150,7 +149,7 @@ bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 
 bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
 {
-    if (!inside || !PortDrawing())
+    if (!inside || !PortDrawing(GetPort()))
         return true;
     AView* view = AView::GetActive();
     if (GEN_CHECK(view != nullptr)) {
@@ -166,7 +165,7 @@ bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
 
 bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing())
+    if (!PortDrawing(GetPort()))
         return true;
     ReleaseView();
     return placedObject ? placedObject->EndPlace(&world) : true;
@@ -174,7 +173,7 @@ bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
 
 bool PlaceTool::OnRButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing())
+    if (!PortDrawing(GetPort()))
         return true;
     ReleaseView();
     if (!placedObject)
@@ -190,7 +189,7 @@ void PlaceTool::BeginRedraw()
     if (redrawing)
         return;
     redrawing = true;
-    if (placedObject && PortDrawing())
+    if (placedObject && PortDrawing(GetPort()))
         placedObject->Erase();
 }
 
@@ -199,6 +198,6 @@ void PlaceTool::EndRedraw()
     if (!redrawing)
         return;
     redrawing = false;
-    if (placedObject && PortDrawing())
-        placedObject->Draw(model::DrawPort::Current(), 0, 0);
+    if (placedObject && PortDrawing(GetPort()))
+        placedObject->Draw(GetPort(), 0, 0);
 }

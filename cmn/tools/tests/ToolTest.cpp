@@ -171,6 +171,7 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
     const Case cases[] = {{ViewTool::kSelectTool, "close keep"}, {Tool::kLineTool, "close"}};
     for (const Case& c : cases) {
         PlainTool tool(c.kind);
+        tool.SetPort(&port);
         DialogLog dialog;
         tool.SetAttachedDialog(&dialog);
         tool.SetState(5);
@@ -277,6 +278,7 @@ protected:
         testsupport::SetActiveView(&view);
         object = new Placed(log);
         tool.SetPlacedObject(object);
+        tool.SetPort(&port);
     }
     ~PlaceToolTest() override
     {
