@@ -301,7 +301,7 @@ bool QenSelectTool::ArrangeAt(const GenPoint& point)
     DisplayMgr* display = DisplayMgr::Get();
     if (!display || !display->OutlineOnly())
         for (CompInstance* instance : arranged)
-            instance->Erase();
+            instance->Erase(GetPort());
     prevPickPoint = point;
     SelectTool::TrackDrag(point, true);
     return true;

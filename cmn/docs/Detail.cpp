@@ -233,14 +233,14 @@ bool Detail::ShowHandles(bool show)
     return ReleaseHandles();
 }
 
-void Detail::DrawHandles()
+void Detail::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void Detail::EraseHandles()
+void Detail::EraseHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
 bool Detail::HitHandle(const GenPoint* pt)

@@ -196,7 +196,7 @@ bool PlaceTextTool::HideTemplate()
         return true;
     if (!BeginPortDrawing(GetPort()))
         return false;
-    templ.Erase();
+    templ.Erase(GetPort());
     EndPortDrawing();
     templateShown = false;
     return true;
@@ -310,8 +310,8 @@ bool PlaceTextTool::BeginTextDrag(VaskoText* text, const GenPoint& point, bool a
             view->CaptureMouse();
             view->ClipCursorToView();
         }
-        text->Erase();
-        begun = text->BeginPlace(&point);
+        text->Erase(GetPort());
+        begun = text->BeginPlace(GetPort(), &point);
         GEN_CHECK(begun);
         lastTrack = point;
         pressed = true;
@@ -326,7 +326,7 @@ bool PlaceTextTool::TrackTextDrag(VaskoText* text, const GenPoint& point, bool b
 {
     if (!text || !buttonHeld || !track || !PortDrawing(GetPort()))
         return true;
-    const bool tracked = text->TrackPlace(&point);
+    const bool tracked = text->TrackPlace(GetPort(), &point);
     GEN_CHECK(tracked);
     lastTrack = point;
     return tracked;
@@ -345,11 +345,11 @@ bool PlaceTextTool::EndTextDrag(VaskoText* text, const GenPoint& point, bool acc
         const bool fits = workspace && StrictlyInside(Offset(text->box, offset), *workspace);
         PlaceTextDlg* dialog = GetDialog();
         if (fits) {
-            text->EndPlace(&point);
+            text->EndPlace(GetPort(), &point);
             SetRelativeOrigin(point);
         } else {
             ErrorBox(kButtonsOk, kDropRefused, platform::GetMainWindow());
-            text->EndPlace(&dragStart);
+            text->EndPlace(GetPort(), &dragStart);
             SetRelativeOrigin(dragStart);
         }
         if (!dialog)
@@ -659,7 +659,7 @@ bool PlaceTextTool::OnKeyDown(const KeyEvent& event)
         return true;
     }
     if (placedObject) {
-        placedObject->Erase();
+        placedObject->Erase(GetPort());
         if (event.virtualKey == kFlipKey) {
             placedObject->Flip(nullptr, 0);
         } else if (shift) {

@@ -242,7 +242,7 @@ bool TextDialog::EraseText(DrawObj* obj)
     model::DrawPort* port = PreviewPort();
     if (!obj || !port || !port->BeginDraw())
         return false;
-    obj->Erase();
+    obj->Erase(PreviewPort());
     port->EndDraw();
     return true;
 }
@@ -275,7 +275,7 @@ bool TextDialog::ErasePreview(bool keepTemplate)
     if (!port || !port->BeginDraw())
         return false;
     frame.reset();
-    working.Erase();
+    working.Erase(PreviewPort());
     if (!keepTemplate)
         if (PlaceTextTool* tool = PlaceTool())
             tool->HideTemplate();

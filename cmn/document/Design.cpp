@@ -400,9 +400,6 @@ Tool* Design::SetCurrentTool(Tool* tool, int toolId)
         selectTool->Reset();
     else if (previous && previous == selectTool)
         selectTool->StopBeingCurrent();
-    // The new tool works in the view the previous one worked in.
-    if (tool && previous && previous->GetPort())
-        tool->SetPort(previous->GetPort());
     currentTool = tool;
     currentToolId = toolId;
     return previous;

@@ -47,7 +47,7 @@ void CloseBracket(model::DrawPort* port)
 void EraseInBracket(model::DrawPort* port, Line* line)
 {
     if (port && port->BeginDraw()) {
-        line->Erase();
+        line->Erase(port);
         port->EndDraw();
     }
 }
@@ -189,7 +189,7 @@ bool PlaceLineTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool tra
     if (!GEN_CHECK(firstBand != nullptr))
         return true;
     if (twoSegments && secondBand)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlanRubberBand(StartOf(*firstBand), point);
     return true;
 }
@@ -240,7 +240,7 @@ bool PlaceLineTool::OnKeyDown(const KeyEvent& event)
             return true;
         const GenPoint end = RubberBandEnd();
         if (twoSegments && secondBand)
-            secondBand->EndPlace(&end);
+            secondBand->EndPlace(GetPort(), &end);
         Line::CycleOrthoMode(flip, !event.HasModifier(KeyEvent::kShift), true);
         const int code = PlanRubberBand(StartOf(*firstBand), end);
         GEN_CHECK(code == 0 || code == 1);
@@ -266,12 +266,12 @@ void PlaceLineTool::BeginRedraw()
         return;
     if (OpenBracket(GetPort())) {
         for (const auto& segment : pending)
-            segment->Erase();
+            segment->Erase(GetPort());
         if (state == kDragging) {
             if (GEN_CHECK(firstBand != nullptr))
-                firstBand->Erase();
+                firstBand->Erase(GetPort());
             if (twoSegments && GEN_CHECK(secondBand != nullptr))
-                secondBand->Erase();
+                secondBand->Erase(GetPort());
         } else {
             GEN_CHECK(firstBand == nullptr && secondBand == nullptr);
         }
@@ -394,8 +394,8 @@ bool PlaceLineTool::BeginChain(const GenPoint& point)
     if (DesignContext* design = DesignContext::GetActive())
         design->RecordRelativeCoordinates(&point);
     PlacePolyTool::OnLButtonDown(point, true);
-    firstBand->BeginPlace(&point);
-    firstBand->TrackPlace(&point);
+    firstBand->BeginPlace(GetPort(), &point);
+    firstBand->TrackPlace(GetPort(), &point);
     twoSegments = false;
     return true;
 }
@@ -411,7 +411,7 @@ bool PlaceLineTool::ContinueChain(const GenPoint& point)
         return false;
     }
     PlacePolyTool::OnLButtonDown(start, true);
-    firstBand->BeginPlace(&start);
+    firstBand->BeginPlace(GetPort(), &start);
     twoSegments = false;
     PlanRubberBand(start, point);
     return true;
@@ -423,13 +423,13 @@ int PlaceLineTool::PlanRubberBand(const GenPoint& start, const GenPoint& end)
     GenPoint corner;
     const int code = Line::ComputeOrthoCorner(&start, &end, &corner);
     if (code >= 1 && code <= 5) {
-        firstBand->TrackPlace(&corner);
-        secondBand->BeginPlace(&corner);
-        secondBand->TrackPlace(&end);
+        firstBand->TrackPlace(GetPort(), &corner);
+        secondBand->BeginPlace(GetPort(), &corner);
+        secondBand->TrackPlace(GetPort(), &end);
         twoSegments = true;
     } else {
         GEN_CHECK(code <= 8);
-        firstBand->TrackPlace(&end);
+        firstBand->TrackPlace(GetPort(), &end);
         twoSegments = false;
     }
     ACursor::ShowDrawingCursor();
@@ -532,9 +532,9 @@ bool PlaceLineTool::FinishSegment(const GenPoint& point)
     if (!GEN_CHECK(firstBand != nullptr) || !GEN_CHECK(secondBand != nullptr))
         return false;
     const GenPoint b = EndOf(*firstBand);
-    firstBand->EndPlace(&b);
+    firstBand->EndPlace(GetPort(), &b);
     if (twoSegments)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlacePolyTool::OnLButtonUp(point, true);
     if (DesignContext* design = DesignContext::GetActive())
         design->SetRelativeOrigin(&point);
@@ -557,10 +557,10 @@ void PlaceLineTool::DropSegment(const GenPoint& point)
 {
     if (firstBand) {
         const GenPoint end = EndOf(*firstBand);
-        firstBand->EndPlace(&end);
+        firstBand->EndPlace(GetPort(), &end);
     }
     if (twoSegments && secondBand)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlacePolyTool::OnLButtonUp(point, true);
     if (DesignContext* design = DesignContext::GetActive())
         design->SetRelativeOrigin(&point);
@@ -615,7 +615,7 @@ void PlaceLineTool::CommitChain()
         if (!GEN_CHECK(segment != nullptr))
             continue;
         GEN_CHECK(segment->IsDragging());
-        segment->Erase();
+        segment->Erase(GetPort());
         segment->SetDragging(false);
         Line* line = segment.get();
         lastAccepted = nets->AddObject(line, 1, 1);

@@ -340,7 +340,7 @@ void SelectTool::UpdateSelectionState()
     if (selection.IsEmpty()) {
         DeleteOutline();
         if (refMarker.IsVisible()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
         return;
@@ -353,10 +353,10 @@ void SelectTool::UpdateSelectionState()
     if (selection.GetCount() == 1) {
         model::ViewLinks* view = model::Active().view;
         const bool cursorShown = view && view->ShowSoftwareCursor(false);
-        first->EraseHandles();
+        first->EraseHandles(GetPort());
         first->ShowHandles(false);
         first->ShowHandles(true);
-        first->DrawHandles();
+        first->DrawHandles(GetPort());
         if (view)
             view->ShowSoftwareCursor(cursorShown);
     }
@@ -477,7 +477,7 @@ void SelectTool::RestoreHeldBack()
             obj->SetSelected(true);
     }
     if (single && selection.GetCount() > 1) {
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
     }
     RecomputeMixedKinds();
@@ -615,7 +615,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
         while (selection.PopFirst(&obj, &associated)) {
             if (count == 1) {
                 if (drawing)
-                    obj->EraseHandles();
+                    obj->EraseHandles(GetPort());
                 obj->ShowHandles(false);
             }
             obj->SetSelected(false);
@@ -635,7 +635,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
         SetStatusText(CString());
         rotationTotal = 0;
         if (refMarker.IsVisible()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
     }
@@ -644,7 +644,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
     if (resetPick) {
         ResetPickCycle();
         if (refMarker.IsVisible())
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
         refMarker.SetShown(false);
     }
     return result;
@@ -774,7 +774,7 @@ bool SelectTool::ApplyToSelection(const DrawObj* pattern)
     model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     for (DrawObj* obj : selection.GetMembers()) {
-        obj->Erase();
+        obj->Erase(GetPort());
         obj->ApplyProperties(pattern);
         obj->Draw(port, 0, 0);
     }
@@ -846,7 +846,7 @@ void SelectTool::DrawWithCursorHidden(DrawObj* obj)
 void SelectTool::HideSingleHandles()
 {
     if (DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr) {
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
     }
 }

@@ -176,7 +176,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
         DrawObj* owner = nullptr;
         while (selection.PopFirst(&obj, &owner)) {
             obj->SetSelected(false);
-            obj->Erase();
+            obj->Erase(GetPort());
             GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         }
         if (changes)
@@ -338,7 +338,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(MarkerShown());
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
     bool onObject = false;
     const GenPoint place = MarkerPlace(*this, point, &onObject);
     refMarker.markerStyle = onObject ? 1 : 0;
@@ -358,7 +358,7 @@ void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
     if (place != prevPickPoint) {
         // The marker moves by the step since the last place.
         const GenPoint step = place - prevPickPoint;
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.markerStyle = onObject ? 1 : 0;
         refMarker.Draw(GetPort(), 0, 0);
@@ -376,7 +376,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     ACursor::BeginWaitCursor();
     RestoreBandCursor();
     const GenPoint step = place - prevPickPoint;
-    refMarker.Erase();
+    refMarker.Erase(GetPort());
     refMarker.EndMove(0, &step, nullptr);
     refMarker.markerStyle = onObject ? 1 : 0;
     refMarker.Draw(GetPort(), 0, 0);
@@ -401,7 +401,7 @@ void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
     ACursor::HideDrawingCursor();
     HideOutline();
     const GenPoint zero;
-    refMarker.Erase();
+    refMarker.Erase(GetPort());
     refMarker.EndMove(0, &zero, nullptr);
     CopyMarker(refMarker, refMarkerBackup);
     refMarker.SetShown(refMarkerBackup.IsVisible());

@@ -297,7 +297,7 @@ void SelectTool::RotateOrFlipSelection(int type)
         DrawObj* obj = nullptr;
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
             if (!outlineOnly)
-                obj->Erase();
+                obj->Erase(GetPort());
             bool done = false;
             switch (type) {
             case kTurnByStep:
@@ -507,7 +507,7 @@ bool SelectTool::DeleteSelection()
     if ((!collected || count > before) && before == 1) {
         const bool drawing = StartDrawing(GetPort());
         DrawObj* single = selection.GetFirst();
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
         EndDrawing(GetPort(), drawing);
     }
@@ -519,7 +519,7 @@ bool SelectTool::DeleteSelection()
         RestoreBandCursor();
         HideOutline();
         if (MarkerShown()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
         const GenRect outline = dragRect ? dragRect->GetBox() : GenRect();
@@ -537,7 +537,7 @@ bool SelectTool::DeleteSelection()
                 DeleteOwnedPart(obj, owner);
             else if (nets)
                 GEN_CHECK(nets->RemoveObject(obj, 1, 1, 0, 1));
-            obj->EraseHandles();
+            obj->EraseHandles(GetPort());
             obj->ShowHandles(false);
             obj->SetSelected(false);
             obj->Invalidate(false);
@@ -794,8 +794,8 @@ bool SelectTool::RunApplicationEdit()
     refPoint.reset();
     if (selection.GetCount() == 1) {
         DrawObj* single = selection.GetFirst();
-        single->Erase();
-        single->EraseHandles();
+        single->Erase(GetPort());
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
         single->Draw(GetPort(), 0, 0);
     }
@@ -874,7 +874,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     // Line-like objects of kinds 44 and 45 have no replacement of their own here.
     if (first->kind == 44 || first->kind == 45) {
         if (selection.GetCount() == 1) {
-            first->EraseHandles();
+            first->EraseHandles(GetPort());
             first->ShowHandles(false);
         }
         return false;
@@ -916,7 +916,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
             failed = true;
             break;
         }
-        obj->Erase();
+        obj->Erase(GetPort());
         obj->ShowHandles(false);
         DrawObj* removed = associated ? associated : obj;
         GEN_CHECK(nets->RemoveObject(removed, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
@@ -1013,8 +1013,8 @@ bool SelectTool::ApplyNetCommand()
     HideOutline();
     DeleteOutline();
     refPoint.reset();
-    first->Erase();
-    first->EraseHandles();
+    first->Erase(GetPort());
+    first->EraseHandles(GetPort());
     first->ShowHandles(false);
     first->Draw(GetPort(), 0, 0);
     if (!nets || !nets->ObjectCommand(first))

@@ -279,7 +279,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         if (move && StartsNetDrag(clone))
             nets->BeginComponentDrag(clone, source, &pickPoint);
         if (single) {
-            single->EraseHandles();
+            single->EraseHandles(GetPort());
             single->ShowHandles(false);
         }
         clone->ShowHandles(false);
@@ -321,7 +321,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         CopyMarker(refMarkerBackup, refMarker);
         if (refPoint)
             snap = *refPoint;
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.BeginMove(&snap, 0, 0);
         refMarker.Draw(GetPort(), 0, 0);
     } else if (moveCount == 1) {
@@ -392,7 +392,7 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->TrackMove(0, &step, &limit);
         if (move && FollowsNet(obj))
             nets->ObjectMoveTracked(obj, 0, 0);
@@ -402,7 +402,7 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
     }
     nets->DragStep(step);
     if (MarkerShown() && state != kDraggingHandle) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
@@ -453,7 +453,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->EndMove(0, &step, &limit);
         if (move && FollowsNet(obj))
             nets->ObjectMoveCommitted(obj, 0, 0);
@@ -563,7 +563,7 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
             allAdded = false;
             if (move && dragState != kMovingSelection)
                 if (model::DimensionLinks* dimensions = ActiveDimensions())
-                    dimensions->RemoveInvalidDimensions();
+                    dimensions->RemoveInvalidDimensions(GetPort());
         }
     }
     return allAdded;
@@ -574,7 +574,7 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
     NetMgr* nets = ActiveNetMgr();
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
-        only->EraseHandles();
+        only->EraseHandles(GetPort());
         only->ShowHandles(false);
     }
     // The members are the copies just added and the held-back objects; the roll-back
@@ -589,7 +589,7 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
     refPoint.reset();
     DeleteOutline();
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         if (dragState != kDraggingHandle)
             refMarker.EndMove(0, &step, nullptr);
         refMarker.SetShown(false);
@@ -611,7 +611,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
         refPoint.reset();
         DeleteOutline();
         if (MarkerShown()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.EndMove(0, &step, nullptr);
             refMarker.SetShown(false);
         }
@@ -620,7 +620,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
         return;
     }
     if (MarkerShown() && dragState != kDraggingHandle) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.EndMove(0, &step, nullptr);
         refMarker.Draw(GetPort(), 0, 0);
         CopyMarker(refMarkerBackup, refMarker);
@@ -639,7 +639,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
 void SelectTool::RestoreRefMarker()
 {
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
     CopyMarker(refMarker, auxMarker);
     auxMarkerRestore = false;
     if (MarkerShown())
@@ -655,7 +655,7 @@ void SelectTool::DropMovingList(bool outlineOnly, bool move)
     DrawObj* owner = nullptr;
     while (movingList.PopFirst(&obj, &owner)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->CommitMove(0, &zero, &limit);
         if (move && nets && FollowsNet(obj))
             nets->ObjectMoved(obj, 0, 0);
@@ -675,7 +675,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         }
         if (MarkerShown()) {
             const GenPoint zero;
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.CommitMove(0, &zero, nullptr);
             refMarker.SetShown(false);
         }
@@ -880,7 +880,7 @@ void SelectTool::TrackPasteDrag(GenPoint pt)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         if (state == kPasteDragging || obj->kind == kTrackedPasteKind)
             obj->TrackMove(0, &step, &limit);
         else
@@ -890,7 +890,7 @@ void SelectTool::TrackPasteDrag(GenPoint pt)
         Merge(&merged, &any, obj->box);
     }
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
@@ -930,7 +930,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     DrawObj* obj = nullptr;
     if (!outlineOnly)
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj))
-            obj->Erase();
+            obj->Erase(GetPort());
     const std::int16_t currentLayer = static_cast<std::int16_t>(layers->GetCurrentLayerId());
     const bool single = movingList.GetCount() == 1;
     DrawObj* owner = nullptr;
@@ -1005,7 +1005,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
         dragRect->Hide();
     const GenPoint zero;
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.CommitMove(0, &zero, nullptr);
         refMarker.SetShown(false);
     }
@@ -1014,7 +1014,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     DrawObj* owner = nullptr;
     while (movingList.PopFirst(&obj, &owner)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->CommitMove(0, &zero, &limit);
         obj->SetSelected(false);
         selection.Remove(obj);

@@ -437,7 +437,7 @@ void SelectTool::BeginRedraw()
         DrawObj* obj = nullptr;
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
             if (!outlineOnly)
-                obj->Erase();
+                obj->Erase(GetPort());
             if (nets)
                 nets->BeginFeedbackEraseAll(obj);
         }
@@ -445,7 +445,7 @@ void SelectTool::BeginRedraw()
     if (dragRect)
         dragRect->Hide();
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
 }
 
 void SelectTool::EndRedraw()

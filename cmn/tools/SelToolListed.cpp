@@ -215,7 +215,7 @@ void SelectTool::SetInfoPointsType(int type)
         DrawObj* clone = obj->Clone();
         if (!GEN_CHECK(clone != nullptr))
             continue;
-        obj->Erase();
+        obj->Erase(GetPort());
         GEN_CHECK(nets->RemoveObject(obj, 0, 1, 1, 1));
         auto* point = dynamic_cast<tools::TypedPoint*>(clone);
         if (GEN_CHECK(clone->kind == kInfoPointKind && point != nullptr))

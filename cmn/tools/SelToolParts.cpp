@@ -187,7 +187,7 @@ bool SelectTool::ExplodeSelection()
             leftWhole = true;
             continue;
         }
-        obj->Erase();
+        obj->Erase(GetPort());
         selection.Remove(obj);
         GEN_CHECK(nets->RemoveObject(obj, 1, 0, selection.IsEmpty() ? 1 : 0, 1));
         obj->ShowHandles(false);

@@ -142,7 +142,7 @@ bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 {
     if (!buttonDown || !track || !PortDrawing(GetPort()) || !placedObject)
         return true;
-    const bool placed = placedObject->TrackPlace(&world);
+    const bool placed = placedObject->TrackPlace(GetPort(), &world);
     GEN_CHECK(placed);
     return placed;
 }
@@ -158,7 +158,7 @@ bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
     }
     if (!placedObject)
         return true;
-    const bool begun = placedObject->BeginPlace(&world);
+    const bool begun = placedObject->BeginPlace(GetPort(), &world);
     GEN_CHECK(begun);
     return begun;
 }
@@ -168,7 +168,7 @@ bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
     if (!PortDrawing(GetPort()))
         return true;
     ReleaseView();
-    return placedObject ? placedObject->EndPlace(&world) : true;
+    return placedObject ? placedObject->EndPlace(GetPort(), &world) : true;
 }
 
 bool PlaceTool::OnRButtonUp(const GenPoint& world, bool)
@@ -179,7 +179,7 @@ bool PlaceTool::OnRButtonUp(const GenPoint& world, bool)
     if (!placedObject)
         return true;
     GEN_CHECK(placedObject->IsDragging());
-    const bool ended = placedObject->EndPlace(&world);
+    const bool ended = placedObject->EndPlace(GetPort(), &world);
     DeletePlacedObject();
     return ended;
 }
@@ -190,7 +190,7 @@ void PlaceTool::BeginRedraw()
         return;
     redrawing = true;
     if (placedObject && PortDrawing(GetPort()))
-        placedObject->Erase();
+        placedObject->Erase(GetPort());
 }
 
 void PlaceTool::EndRedraw()
