@@ -416,6 +416,8 @@ bool DrawObj::WriteReportRecord(RptWritr*, const GenPoint*)
 
 DrawObj* DrawObj::Invalidate(bool erase)
 {
+    // A repaint request of the active view, which its port maps; the objects ask it after a
+    // change with no view at hand.
     model::DrawPort* port = model::DrawPort::Current();
     model::ViewLinks* view = model::Active().view;
     if (!port || !view)

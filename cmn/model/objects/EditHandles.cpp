@@ -28,6 +28,8 @@ GenRect PickSquare(const Handle& handle, model::DrawPort* port)
 
 }  // namespace
 
+// A pick is tested with no port at hand (HitHandle): the square is sized for the active
+// view's port, which the handles are drawn on.
 void Handle::GetPickRect(GenRect* out) const
 {
     if (GEN_CHECK(out != nullptr))

@@ -46,6 +46,7 @@ EditHandles* ActiveHandles()
     return design->GetEditHandles();
 }
 
+// Messages of editing go to the active view's context, whoever edits.
 void PortMessage(int id)
 {
     if (model::DrawPort* port = model::DrawPort::Current())
