@@ -8,7 +8,7 @@
 
 // The rubber-band rectangle the select tool stretches from a fixed corner while the
 // user drags out a selection box or moves a selection. It is drawn with the XOR pen on
-// the current port, so drawing it a second time takes it off the screen again; the
+// its port, so drawing it a second time takes it off the screen again; the
 // shown flag keeps the two in step.
 class DragRect : public AppPoly {
 public:

@@ -113,6 +113,8 @@ public:
     virtual bool IsOrthoOr45OnRoutingLayer();
     virtual bool EndpointsOnGrid();
     virtual bool ShowHandles(bool show);
+    // Drawing, erasing and placing act on the port the caller holds (the view a tool works
+    // in, a printed page, a metafile); without a port nothing is drawn.
     virtual void DrawHandles(model::DrawPort* port);
     virtual void EraseHandles(model::DrawPort* port);
     virtual bool HitHandle(const GenPoint* pt);

@@ -21,7 +21,7 @@ public:
     explicit Handle(const GenPoint& position) : x(position.x), y(position.y) {}
     Handle(int x, int y) : x(x), y(y) {}
 
-    // The pick square in world units on the current port: its side is the caption
+    // The pick square in world units on the active port: its side is the caption
     // height / 2 - 1 pixels (at least one), scaled by the port's vertical scale.
     void GetPickRect(GenRect* out) const;
     // Paints the pick square's outline (scaled by this port) on the port, inside a draw

@@ -101,7 +101,7 @@ public:
     // Removes the XOR image while dragged; otherwise its handles, then the segment in
     // the background colour.
     void Erase(model::DrawPort* port) override;
-    // The segment through the current port; thin draws it one unit wide.
+    // The segment through the port; thin draws it one unit wide.
     void DrawLine(model::DrawPort& port, bool useColour, std::uint32_t colour, bool thin);
 
     // A fixed line shows no handles (true); otherwise creates or removes a handle on

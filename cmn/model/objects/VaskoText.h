@@ -170,7 +170,7 @@ protected:
     void ClearText() { text.reset(); }
 
 private:
-    // Lays the text out on the current port with the pen already selected.
+    // Lays the text out on the port with the pen already selected.
     void DrawLayout(model::DrawPort* port, model::TextFont* font, const model::TextFontStyle* style, std::uint32_t colour);
     void DrawGreeked(model::DrawPort* port, const model::TextFontStyle* style);
     void DrawRun(model::DrawPort* port, model::TextFont* font, const char* run, GenPoint origin, bool overbar, int angle,
