@@ -414,6 +414,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 
     MetaPort port(true);
     port.extent = extent;
+    // The picture is recorded as the active view shows the design.
     if (const model::DrawPort* shown = model::DrawPort::Current()) {
         model::PortMapping mapping;
         if (shown->GetMapping(&mapping))
