@@ -227,7 +227,7 @@ bool QenSelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
 {
     SelectTool::TrackDrag(pt, move);
     const bool committed = SelectTool::CommitDrag(pt, move, newRefPoint);
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     if (port)
         port->BeginDraw();
     UpdateSelectionState();
@@ -301,7 +301,7 @@ bool QenSelectTool::ArrangeAt(const GenPoint& point)
     DisplayMgr* display = DisplayMgr::Get();
     if (!display || !display->OutlineOnly())
         for (CompInstance* instance : arranged)
-            instance->Erase();
+            instance->Erase(GetPort());
     prevPickPoint = point;
     SelectTool::TrackDrag(point, true);
     return true;

@@ -844,17 +844,17 @@ bool CompInstance::ForEachAttribute(const std::function<bool(Attr*)>& visitor) c
 
 // Placing, moving, turning.
 
-bool CompInstance::BeginPlace(const GenPoint*)
+bool CompInstance::BeginPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }
 
-bool CompInstance::TrackPlace(const GenPoint*)
+bool CompInstance::TrackPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }
 
-bool CompInstance::EndPlace(const GenPoint*)
+bool CompInstance::EndPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }
@@ -1171,12 +1171,12 @@ void CompInstance::DrawRefDes(model::DrawPort* target, std::uint32_t colour)
     refDesRect = unshrunk;
 }
 
-void CompInstance::Erase()
+void CompInstance::Erase(model::DrawPort* port)
 {
     if (IsDragging()) {
         model::DisplayLinks* display = model::Active().display;
         if (GEN_CHECK(display != nullptr))
-            DrawGraphics(model::DrawPort::Current(), 1, display->GetBackgroundColor());
+            DrawGraphics(port, 1, display->GetBackgroundColor());
         return;
     }
     Invalidate(false);

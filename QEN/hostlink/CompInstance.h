@@ -102,10 +102,10 @@ public:
     DrawObj* Clone() override;
     DrawObj* CloneWithoutNet() override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    void Erase(model::DrawPort* port) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     // The moved copy's parts start dragging; without the source instance (see BeginMoveFrom)
     // the nets are not told.
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect* limit) override;

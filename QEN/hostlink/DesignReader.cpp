@@ -84,6 +84,7 @@ void DrawNow(DrawObj& object);
 void DrawNowInColour(DrawObj& object, std::uint32_t colour);
 
 // Draws the object at once in the active port's drawing bracket; nothing without a port.
+// What the host sends is read with no view at hand, so it shows on the active view.
 void DrawNowInColour(DrawObj& object, std::uint32_t colour)
 {
     model::DrawPort* port = model::DrawPort::Current();

@@ -119,6 +119,7 @@ void Step()
 void RebuildConnections(Design& document)
 {
     ACursor::BeginWaitCursor();
+    // A load runs from a command with no view at hand: the nets redraw on the active port.
     model::DrawPort* port = model::DrawPort::Current();
     if (port != nullptr)
         port->BeginDraw();

@@ -72,17 +72,17 @@ void PolyKeepout::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
     VPolyObj::Draw(port, 1, colour);
 }
 
-bool PolyKeepout::BeginPlace(const GenPoint*)
+bool PolyKeepout::BeginPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }
 
-bool PolyKeepout::TrackPlace(const GenPoint*)
+bool PolyKeepout::TrackPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }
 
-bool PolyKeepout::EndPlace(const GenPoint*)
+bool PolyKeepout::EndPlace(model::DrawPort*, const GenPoint*)
 {
     return false;
 }

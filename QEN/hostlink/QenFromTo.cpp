@@ -201,14 +201,14 @@ void QenFromTo::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
     DrawInColour(port, colour);
 }
 
-void QenFromTo::Erase()
+void QenFromTo::Erase(model::DrawPort* port)
 {
     if (GetVisibility() == 0)
         return;
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display))
         return;
-    DrawInColour(model::DrawPort::Current(), display->GetBackgroundColor());
+    DrawInColour(port, display->GetBackgroundColor());
 }
 
 void QenFromTo::DrawInColour(model::DrawPort* port, std::uint32_t colour)

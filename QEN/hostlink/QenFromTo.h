@@ -34,14 +34,14 @@ public:
     bool GetPolygon(AppPoly* out, int expand, int option, int mode) const override;
     // A from-to shows no handles.
     bool ShowHandles(bool show) override;
-    void DrawHandles() override {}
-    void EraseHandles() override {}
+    void DrawHandles(model::DrawPort*) override {}
+    void EraseHandles(model::DrawPort*) override {}
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     DrawObj* CloneWithoutNet() override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
+    void Erase(model::DrawPort* port) override;
     bool EndMove(int a, const GenPoint* offset, const GenRect* limit) override;
     bool ApplyProperties(const DrawObj* pattern) override;
 

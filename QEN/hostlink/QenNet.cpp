@@ -46,11 +46,16 @@ NetMgr* ActiveNetMgr()
 
 bool PortIsDrawing()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = QenNet::ConnectionPort();
     return port && port->IsDrawing();
 }
 
 }  // namespace
+
+model::DrawPort* QenNet::ConnectionPort()
+{
+    return model::DrawPort::Current();
+}
 
 QenNet::QenNet(short id) : Net(id), m_graph(std::make_unique<QenNetConnectivityGraph>(this))
 {
@@ -227,7 +232,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo)
         ApplyDisplay(fromTo);
     }
     if (PortIsDrawing())
-        fromTo->Draw(model::DrawPort::Current(), 0, 0);
+        fromTo->Draw(ConnectionPort(), 0, 0);
 }
 
 bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
@@ -310,14 +315,14 @@ void QenNet::DrawConnections()
 {
     DrawingBracket bracket;
     for (QenFromTo* line : CollectFromTos())
-        line->Draw(model::DrawPort::Current(), 0, 0);
+        line->Draw(ConnectionPort(), 0, 0);
 }
 
 void QenNet::EraseConnections()
 {
     DrawingBracket bracket;
     for (QenFromTo* line : CollectFromTos())
-        line->Erase();
+        line->Erase(ConnectionPort());
 }
 
 bool QenNet::SetHighlight(std::uint8_t value)
@@ -336,7 +341,7 @@ bool QenNet::SetHighlight(std::uint8_t value)
         if (member->GetHighlight(0) == value)
             continue;
         member->SetHighlight(value);
-        member->Draw(model::DrawPort::Current(), 0, 0);
+        member->Draw(ConnectionPort(), 0, 0);
     }
     return true;
 }
@@ -387,7 +392,7 @@ void QenNet::BeginDrag()
             OwnDragState().parkedFromTos.push_back(line);
             RemoveConnection(line, 0);
             if (line->GetVisibility() != kHidden)
-                line->Erase();
+                line->Erase(ConnectionPort());
             SetDisplayState(line, kHidden);
             continue;
         }
@@ -423,7 +428,7 @@ void QenNet::DragStep()
         if (dragLists) {
             for (QenFromTo* line : dragLists->dragFromTos) {
                 GEN_CHECK(IsFromTo(line));
-                line->Erase();
+                line->Erase(ConnectionPort());
                 delete line;
             }
             dragLists->dragFromTos.clear();
@@ -432,9 +437,9 @@ void QenNet::DragStep()
         return;
     }
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase();
+        line->Erase(ConnectionPort());
         ReanchorFromTo(line);
-        line->Draw(model::DrawPort::Current(), 0, 0);
+        line->Draw(ConnectionPort(), 0, 0);
     }
 }
 
@@ -456,26 +461,26 @@ void QenNet::CommitDrag()
     }
     lists.parkedFromTos.clear();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase();
+        line->Erase(ConnectionPort());
         line->SetDragging(false);
         ApplyDisplay(line);
         // Entered without its net id, so that it is recorded but not linked twice.
         line->SetNetId(0);
         GEN_CHECK(nets->AddObject(line, 1, 1));
         line->SetNetId(id);
-        line->Draw(model::DrawPort::Current(), 0, 0);
+        line->Draw(ConnectionPort(), 0, 0);
     }
     for (QenFromTo* line : lists.dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
             continue;
-        line->Erase();
+        line->Erase(ConnectionPort());
         line->SetDragging(false);
         ApplyDisplay(line);
         if (!GEN_CHECK(nets->AddObject(line, 1, 1))) {
             delete line;
             continue;
         }
-        line->Draw(model::DrawPort::Current(), 0, 0);
+        line->Draw(ConnectionPort(), 0, 0);
     }
     lists.dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
@@ -500,13 +505,13 @@ void QenNet::CancelDrag()
     DrawingBracket bracket;
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase();
+        line->Erase(ConnectionPort());
         DetachMember(line);
         delete line;
     }
     for (QenFromTo* line : lists.dragFromTos) {
         GEN_CHECK(IsFromTo(line));
-        line->Erase();
+        line->Erase(ConnectionPort());
         delete line;
     }
     lists.dragFromTos.clear();
@@ -559,9 +564,9 @@ void QenNet::DrawDragFeedback(bool erase)
             lines.push_back(line);
     for (QenFromTo* line : lines) {
         if (erase)
-            line->Erase();
+            line->Erase(ConnectionPort());
         else
-            line->Draw(model::DrawPort::Current(), 0, 0);
+            line->Draw(ConnectionPort(), 0, 0);
     }
 }
 
@@ -593,13 +598,13 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
     m_graph->RemoveObject(oldPad);
     oldPad->SetNetId(id);
     const auto moveEnd = [this](const LineEnd& end, const GenPoint& to) {
-        end.line->Erase();
+        end.line->Erase(ConnectionPort());
         const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
         const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
         end.line->SetEndpoints(&one, &other, -1);
         m_graph->Moved(end.line);
         end.line->ComputeBoundingBox();
-        end.line->Erase();
+        end.line->Erase(ConnectionPort());
         end.line->ComputeBoundingBox();
     };
     for (const LineEnd& end : ends)

@@ -21,6 +21,11 @@ class QenPad;
 // (commit) or puts back exactly the pads and lines there were (cancel).
 class QenNet : public Net, public model::ConnectivityNet {
 public:
+    // The port a net's connections are drawn on. A net redraws them when its pads move,
+    // change or are lit; the model tells it so with no view at hand, so it draws on the
+    // active view's port, and this is the one place it asks for it.
+    static model::DrawPort* ConnectionPort();
+
     // The rule that can switch a net's spanning tree off, and the unit it is read in.
     static constexpr int kTreeRuleId = 14540;
     static constexpr int kTreeRuleUnit = 41;

@@ -532,7 +532,7 @@ void QenNetConnectivityGraph::Rebuild()
         DrawingBracket bracket(DesignContext::GetActive());
         for (QenFromTo* line : m_net->CollectFromTos()) {
             m_net->RemoveConnection(line, 0);
-            line->Erase();
+            line->Erase(QenNet::ConnectionPort());
             if (line->IsDragging())
                 delete line;
         }

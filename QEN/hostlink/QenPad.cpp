@@ -380,14 +380,14 @@ void QenPad::DrawCross(model::DrawPort& port, int x, int y, int w, int h, int tu
         segment(GenPoint(x + (w >> 1), y), GenPoint(x + (w >> 1) - w, y));
 }
 
-void QenPad::Erase()
+void QenPad::Erase(model::DrawPort* port)
 {
     if (!GEN_CHECK(FindLayerMgr() != nullptr))
         return;
     DisplayMgr* display = DisplayMgr::Get();
     if (!GEN_CHECK(display != nullptr))
         return;
-    Draw(model::DrawPort::Current(), 1, display->GetBackgroundColor());
+    Draw(port, 1, display->GetBackgroundColor());
 }
 
 void QenPad::MoveBoth(const GenPoint& offset)

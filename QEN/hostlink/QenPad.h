@@ -50,10 +50,10 @@ public:
     // Mode 0 picks the colour by the pad's state, a non-zero mode draws in `colour`.
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     // Draws in the background colour.
-    void Erase() override;
-    bool BeginPlace(const GenPoint*) override { return false; }
-    bool TrackPlace(const GenPoint*) override { return false; }
-    bool EndPlace(const GenPoint*) override { return false; }
+    void Erase(model::DrawPort* port) override;
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool EndPlace(model::DrawPort*, const GenPoint*) override { return false; }
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;

@@ -233,14 +233,14 @@ bool Detail::ShowHandles(bool show)
     return ReleaseHandles();
 }
 
-void Detail::DrawHandles()
+void Detail::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void Detail::EraseHandles()
+void Detail::EraseHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
 bool Detail::HitHandle(const GenPoint* pt)
@@ -414,6 +414,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 
     MetaPort port(true);
     port.extent = extent;
+    // The picture is recorded as the active view shows the design.
     if (const model::DrawPort* shown = model::DrawPort::Current()) {
         model::PortMapping mapping;
         if (shown->GetMapping(&mapping))

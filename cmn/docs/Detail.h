@@ -60,8 +60,8 @@ public:
     void SetLayerId(std::int16_t id) override;
     // A detail creates no handles; hiding releases the design's handles.
     bool ShowHandles(bool show) override;
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     bool HitHandle(const GenPoint* pt) override;
     DrawObj* Clone() override;
     void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;

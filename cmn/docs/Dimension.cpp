@@ -236,35 +236,33 @@ bool Dimension::AddLabelItems(DrawObj* const* items, int count)
     return AddItems(labelGroups, items, count);
 }
 
-bool Dimension::RemoveLastGroup(GroupList& list)
+bool Dimension::RemoveLastGroup(model::DrawPort* port, GroupList& list)
 {
     if (list.empty())
         return false;
-    model::DrawPort* port = model::DrawPort::Current();
     if (port && port->IsDrawing())
         for (auto& item : list.back())
-            item->Erase();
+            item->Erase(port);
     list.pop_back();
     return true;
 }
 
-bool Dimension::RemoveLastLineGroup()
+bool Dimension::RemoveLastLineGroup(model::DrawPort* port)
 {
-    return RemoveLastGroup(lineGroups);
+    return RemoveLastGroup(port, lineGroups);
 }
 
-bool Dimension::RemoveLastExtensionGroup()
+bool Dimension::RemoveLastExtensionGroup(model::DrawPort* port)
 {
-    return RemoveLastGroup(extensionGroups);
+    return RemoveLastGroup(port, extensionGroups);
 }
 
-bool Dimension::RemoveLastLabelItem()
+bool Dimension::RemoveLastLabelItem(model::DrawPort* port)
 {
     if (labelGroups.empty() || labelGroups.back().empty())
-        return RemoveLastGroup(labelGroups);
-    model::DrawPort* port = model::DrawPort::Current();
+        return RemoveLastGroup(port, labelGroups);
     if (port && port->IsDrawing())
-        labelGroups.back().back()->Erase();
+        labelGroups.back().back()->Erase(port);
     labelGroups.pop_back();
     return true;
 }
@@ -616,17 +614,17 @@ bool Dimension::HitTest(const GenPoint* pt)
     return pt && box.Contains(*pt);
 }
 
-bool Dimension::BeginPlace(const GenPoint*)
+bool Dimension::BeginPlace(model::DrawPort*, const GenPoint*)
 {
     return true;
 }
 
-bool Dimension::TrackPlace(const GenPoint*)
+bool Dimension::TrackPlace(model::DrawPort*, const GenPoint*)
 {
     return true;
 }
 
-bool Dimension::EndPlace(const GenPoint*)
+bool Dimension::EndPlace(model::DrawPort*, const GenPoint*)
 {
     return true;
 }

@@ -85,18 +85,18 @@ public:
     void ReplaceStyle(const StyleObj* oldStyle, const StyleObj* newStyle) override;
     bool CheckStyle(const StyleObj* style) override;
     bool ShowHandles(bool show) override;
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     bool HitHandle(const GenPoint* pt) override;
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     bool BeginMove(const GenPoint* pt, DrawObj* other, const GenRect* limit) override;
     bool TrackMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int mode, const GenPoint* offset, const GenRect* limit) override;
@@ -133,9 +133,10 @@ public:
         return AddExtensionItems(first, int(last - first));
     }
     bool AddLabelItems(DrawObj* const* first, DrawObj* const* last) { return AddLabelItems(first, int(last - first)); }
-    bool RemoveLastLineGroup();
-    bool RemoveLastExtensionGroup();
-    bool RemoveLastLabelItem();
+    // The items taken away are erased from the port while it draws.
+    bool RemoveLastLineGroup(model::DrawPort* port);
+    bool RemoveLastExtensionGroup(model::DrawPort* port);
+    bool RemoveLastLabelItem(model::DrawPort* port);
     void ClearGroupGraphics(int group);
     void DeleteAllItems();
     GenRect GetLabelBox(int group);
@@ -199,8 +200,8 @@ public:
     bool RemoveLastPlacementClick();
     bool SetCentreMarkRadiusPoint(const GenPoint& pt);
     bool MoveHandleTo(GenPoint pt);
-    // Whether the unregistered marker is drawn, and its centre.
-    bool ShowsMarker() const;
+    // Whether the unregistered marker is drawn on the port, and its centre.
+    bool ShowsMarker(const model::DrawPort* port) const;
     GenPoint MarkerCentre() const;
 
     // The handle drag shared by all dimensions: 0 none, 1 a handle is grabbed.
@@ -243,7 +244,7 @@ public:
 private:
     bool AddItem(GroupList& list, int group, DrawObj* item);
     bool AddItems(GroupList& list, DrawObj* const* items, int count);
-    bool RemoveLastGroup(GroupList& list);
+    bool RemoveLastGroup(model::DrawPort* port, GroupList& list);
     bool ReadGroupList(FileObj* store, GroupList& list);
     bool WriteGroupList(FileObj* store, GroupList& list);
     bool WriteReportGroups(RptWritr* writer, const GenPoint* origin, GroupList& list);
@@ -258,7 +259,7 @@ private:
     bool AddLanding(int group, const GenPoint& from, bool towardsRight, bool vertical, GenPoint* farEnd);
     GenPoint TurnAboutVertex(const GenPoint& p, int angle) const;
     long double ArcLength(int sweep, int radius) const;
-    void DrawMarker(bool erase);
+    void DrawMarker(model::DrawPort* port, bool erase);
     void ReplayPlacementPoints();
 
     std::vector<DrawObj*> attachedObjects;

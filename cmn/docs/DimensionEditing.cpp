@@ -70,14 +70,14 @@ bool Dimension::ShowHandles(bool show)
     return show ? CreateHandles() : DeleteHandles();
 }
 
-void Dimension::DrawHandles()
+void Dimension::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void Dimension::EraseHandles()
+void Dimension::EraseHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
 bool Dimension::HitHandle(const GenPoint* pt)
@@ -207,9 +207,8 @@ bool Dimension::MoveHandleTo(GenPoint pt)
 // ---------------------------------------------------------------------------------------
 // Drawing.
 
-bool Dimension::ShowsMarker() const
+bool Dimension::ShowsMarker(const model::DrawPort* port) const
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return managerIndex < 0 && dimensionType != kLeader && GetVisibility() != 0 && port && !Printing(port);
 }
 
@@ -223,11 +222,10 @@ GenPoint Dimension::MarkerCentre() const
     return box.GetCenter();
 }
 
-void Dimension::DrawMarker(bool erase)
+void Dimension::DrawMarker(model::DrawPort* port, bool erase)
 {
-    if (!ShowsMarker())
+    if (!ShowsMarker(port))
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
     std::uint32_t colour = 0;
     int rop = model::DrawPort::kRopCopyPen;
@@ -270,17 +268,17 @@ void Dimension::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
         }
     }
     ForEachItem([port, mode, colour](DrawObj& item) { item.Draw(port, mode, colour); });
-    DrawMarker(false);
+    DrawMarker(port, false);
     if (ShowsEditHandlesOf(serialNumber))
-        DrawHandles();
+        DrawHandles(port);
 }
 
-void Dimension::Erase()
+void Dimension::Erase(model::DrawPort* port)
 {
-    ForEachItem([](DrawObj& item) { item.Erase(); });
-    DrawMarker(true);
+    ForEachItem([port](DrawObj& item) { item.Erase(port); });
+    DrawMarker(port, true);
     if (ShowsEditHandlesOf(serialNumber))
-        EraseHandles();
+        EraseHandles(port);
 }
 
 // ---------------------------------------------------------------------------------------

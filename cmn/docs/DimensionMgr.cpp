@@ -551,7 +551,7 @@ bool DimensionMgr::UpdateAttachedDimensions()
     return done;
 }
 
-bool DimensionMgr::MoveDimensions(const GenPoint& delta)
+bool DimensionMgr::MoveDimensions(model::DrawPort* port, const GenPoint& delta)
 {
     bool result = true;
     for (std::size_t i = 0; i < dimensionSlots.size(); ++i) {
@@ -566,8 +566,8 @@ bool DimensionMgr::MoveDimensions(const GenPoint& delta)
         const bool followed =
             copy->ApplyAccumulatedTransform(&delta, accumulatedRotation, &accumulatedOffset, accumulatedFlip);
         if (LeavesWorkspace(copy->box)) {
-            copy->Erase();
-            dim->Draw(model::DrawPort::Current(), 0, 0);
+            copy->Erase(port);
+            dim->Draw(port, 0, 0);
             ErrorBox(kButtonsOk, kMessageOutsideWorkspace, Owner());
             result = false;
             continue;
@@ -579,7 +579,7 @@ bool DimensionMgr::MoveDimensions(const GenPoint& delta)
         }
         copy.reset();
         if (ErrorBox(kButtonsOkCancel, kMessageCannotFollow, Owner()) == kAnswerOkYes) {
-            dim->Erase();
+            dim->Erase(port);
             if (!DetachDimension(dim))
                 result = false;
         } else {
@@ -590,7 +590,7 @@ bool DimensionMgr::MoveDimensions(const GenPoint& delta)
     return result;
 }
 
-bool DimensionMgr::RecomputeAll(bool unselectedOnly)
+bool DimensionMgr::RecomputeAll(model::DrawPort* port, bool unselectedOnly)
 {
     for (std::size_t i = 0; i < dimensionSlots.size(); ++i) {
         Dimension* dim = dimensionSlots[i];
@@ -604,9 +604,9 @@ bool DimensionMgr::RecomputeAll(bool unselectedOnly)
         else
             copy->RecomputeFromAttachedObjects();
         if (LeavesWorkspace(copy->box)) {
-            copy->Erase();
+            copy->Erase(port);
             copy.reset();
-            dim->Draw(model::DrawPort::Current(), 0, 0);
+            dim->Draw(port, 0, 0);
             if (!unselectedOnly)
                 ErrorBox(kButtonsOk, kMessageOutsideWorkspace, Owner());
             ZeroTransform();
@@ -621,17 +621,17 @@ bool DimensionMgr::RecomputeAll(bool unselectedOnly)
     return true;
 }
 
-bool DimensionMgr::RecomputeMovedDimensions()
+bool DimensionMgr::RecomputeMovedDimensions(model::DrawPort* port)
 {
-    return RecomputeAll(false);
+    return RecomputeAll(port, false);
 }
 
-bool DimensionMgr::RecomputeUnselectedDimensions()
+bool DimensionMgr::RecomputeUnselectedDimensions(model::DrawPort* port)
 {
-    return RecomputeAll(true);
+    return RecomputeAll(port, true);
 }
 
-bool DimensionMgr::RemoveInvalidDimensions()
+bool DimensionMgr::RemoveInvalidDimensions(model::DrawPort* port)
 {
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
@@ -652,7 +652,7 @@ bool DimensionMgr::RemoveInvalidDimensions()
             if (!copy || !copy->RemoveDimensionLinks(index) || !ReplaceInDesign(obj, copy))
                 return false;
         }
-        dim->Erase();
+        dim->Erase(port);
         MakeHole(index);
         if (!nets || !nets->RemoveObject(dim, 0, 1, 0, 1))
             return false;

@@ -48,11 +48,11 @@ public:
     bool NoteChangedDimension(DrawObj* dim) override;
     bool CollectAttachedDimensions(bool ask) override;
     void AccumulateTransform(int rotation, const GenPoint& offset, bool flip) override;
-    bool MoveDimensions(const GenPoint& delta) override;
-    bool RecomputeMovedDimensions() override;
-    bool RecomputeUnselectedDimensions() override;
+    bool MoveDimensions(model::DrawPort* port, const GenPoint& delta) override;
+    bool RecomputeMovedDimensions(model::DrawPort* port) override;
+    bool RecomputeUnselectedDimensions(model::DrawPort* port) override;
     bool UpdateAttachedDimensions() override;
-    bool RemoveInvalidDimensions() override;
+    bool RemoveInvalidDimensions(model::DrawPort* port) override;
 
     void SetMoveOffset(const GenPoint& point) override { accumulatedOffset = point; }
     int GetMovingDimensionCount() const override { return static_cast<int>(movingDimensions.size()); }
@@ -95,7 +95,7 @@ private:
     // Replaces each work object by a copy without links to any of the indexes.
     bool ReplaceWorkObjectsWithout(const std::vector<int>& indexes);
     bool NoteForMove(Dimension* dim, bool ask, bool* asked);
-    bool RecomputeAll(bool unselectedOnly);
+    bool RecomputeAll(model::DrawPort* port, bool unselectedOnly);
 
     std::vector<Dimension*> dimensionSlots;
     std::vector<DrawObj*> changedObjects;

@@ -254,9 +254,8 @@ bool DrawCollection::CopyTo(DrawCollection* destination) const
     return true;
 }
 
-void DrawCollection::GetOverrideColour(bool* useColour, std::uint32_t* colour) const
+void DrawCollection::GetOverrideColour(const model::DrawPort* port, bool* useColour, std::uint32_t* colour) const
 {
-    model::DrawPort* port = model::DrawPort::Current();
     GEN_CHECK(port && port->IsDrawing());
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display))
@@ -277,7 +276,7 @@ void DrawCollection::DrawMembers(model::DrawPort* port, bool useColour, std::uin
 {
     if (GetVisibility() == 0)
         return;
-    GetOverrideColour(&useColour, &colour);
+    GetOverrideColour(port, &useColour, &colour);
     for (DrawObj* member : members) {
         if (!GEN_CHECK(member))
             continue;
@@ -298,16 +297,16 @@ void DrawCollection::DrawWithFields(model::DrawPort* port, bool useColour, std::
     DrawMembers(port, useColour, colour, variant, true);
 }
 
-void DrawCollection::Render()
+void DrawCollection::Render(model::DrawPort* port)
 {
-    Draw(model::DrawPort::Current(), false, 0);
+    Draw(port, false, 0);
 }
 
-void DrawCollection::Erase()
+void DrawCollection::Erase(model::DrawPort* port)
 {
     if (GetVisibility() == 0)
         return;
-    ForEachMember(members, [](DrawObj& member) { member.Erase(); });
+    ForEachMember(members, [port](DrawObj& member) { member.Erase(port); });
 }
 
 bool DrawCollection::WriteReport(RptWritr* writer, int units, const char* prefix, bool flag, int value)
@@ -335,25 +334,25 @@ bool DrawCollection::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     return true;
 }
 
-bool DrawCollection::BeginPlace(const GenPoint* pt)
+bool DrawCollection::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     MoveTo(pt);
     SetDragging(true);
-    Draw(model::DrawPort::Current(), false, 0);
+    Draw(port, false, 0);
     return true;
 }
 
-bool DrawCollection::TrackPlace(const GenPoint* pt)
+bool DrawCollection::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
-    Erase();
+    Erase(port);
     MoveTo(pt);
-    Draw(model::DrawPort::Current(), false, 0);
+    Draw(port, false, 0);
     return true;
 }
 
-bool DrawCollection::EndPlace(const GenPoint* pt)
+bool DrawCollection::EndPlace(model::DrawPort* port, const GenPoint* pt)
 {
-    Erase();
+    Erase(port);
     MoveTo(pt);
     SetDragging(false);
     return true;

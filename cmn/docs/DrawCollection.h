@@ -55,13 +55,13 @@ public:
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
-    void Render() override;
-    void Erase() override;
+    void Render(model::DrawPort* port) override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
@@ -94,7 +94,7 @@ public:
     void MoveTo(const GenPoint* point);
     // Replaces the arguments with the selection, highlight or fixed-object colour when
     // the collection has one of those states.
-    void GetOverrideColour(bool* useColour, std::uint32_t* colour) const;
+    void GetOverrideColour(const model::DrawPort* port, bool* useColour, std::uint32_t* colour) const;
     // As Draw, with fields drawn for the variant: fields that show variant data take it
     // from that variant.
     void DrawWithFields(model::DrawPort* port, bool useColour, std::uint32_t colour, Variant* variant);

@@ -399,16 +399,15 @@ void DrawMetaFile::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
         return;
     PlayInto(*dc, device, DrawingColour(mode != 0, colour));
     if (ShowsEditHandlesOf(serialNumber))
-        DrawHandles();
+        DrawHandles(port);
 }
 
-void DrawMetaFile::Render() { Draw(model::DrawPort::Current(), 0, 0); }
+void DrawMetaFile::Render(model::DrawPort* port) { Draw(port, 0, 0); }
 
-void DrawMetaFile::Erase()
+void DrawMetaFile::Erase(model::DrawPort* port)
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(DesignContext::GetActive()) || !GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {
@@ -416,7 +415,7 @@ void DrawMetaFile::Erase()
         return;
     }
     if (ShowsEditHandlesOf(serialNumber))
-        EraseHandles();
+        EraseHandles(port);
     platform::DcRect device;
     model::ViewLinks* view = model::Active().view;
     if (!GEN_CHECK(view) || !port->WorldRectToDevice(&box, &device))
@@ -430,9 +429,9 @@ void DrawMetaFile::Erase()
 
 bool DrawMetaFile::ShowHandles(bool show) { return show ? CreateHandles() : RemoveHandles(); }
 
-void DrawMetaFile::DrawHandles() { DrawEditHandlesOf(serialNumber); }
+void DrawMetaFile::DrawHandles(model::DrawPort* port) { DrawEditHandlesOf(port, serialNumber); }
 
-void DrawMetaFile::EraseHandles() { DrawEditHandlesOf(serialNumber); }
+void DrawMetaFile::EraseHandles(model::DrawPort* port) { DrawEditHandlesOf(port, serialNumber); }
 
 bool DrawMetaFile::HitHandle(const GenPoint* pt) { return pt && HitEditHandleOf(serialNumber, pt); }
 
@@ -505,25 +504,25 @@ bool DrawMetaFile::MoveTopLeftTo(const GenPoint* pt)
     return MoveBy(&offset, nullptr);
 }
 
-bool DrawMetaFile::BeginPlace(const GenPoint* pt)
+bool DrawMetaFile::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     MoveTopLeftTo(pt);
     SetDragging(true);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool DrawMetaFile::TrackPlace(const GenPoint* pt)
+bool DrawMetaFile::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
-    Erase();
+    Erase(port);
     MoveTopLeftTo(pt);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool DrawMetaFile::EndPlace(const GenPoint* pt)
+bool DrawMetaFile::EndPlace(model::DrawPort* port, const GenPoint* pt)
 {
-    Erase();
+    Erase(port);
     MoveTopLeftTo(pt);
     SetDragging(false);
     return true;

@@ -45,20 +45,20 @@ public:
     void ComputeBoundingBox() override;
     void SetLayerId(std::int16_t id) override;
     bool ShowHandles(bool show) override;
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     bool HitHandle(const GenPoint* pt) override;
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     // mode non-zero draws in `colour`.
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Render() override;
-    void Erase() override;
+    void Render(model::DrawPort* port) override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     // The pointer's position follows the steps the select tool hands to TrackMove and
     // EndMove; a corner drag measures from the position at BeginMove.
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;

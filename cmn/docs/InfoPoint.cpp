@@ -332,14 +332,13 @@ void InfoPoint::DrawMarker(model::DrawPort* port, bool draw, bool useColour, int
     }
     const int previous = xorDrawing ? port->SetROP2(model::DrawPort::kRopXorPen) : 0;
     port->SelectPen(kSolidPen, 1, pen);
-    DrawMarkerShape();
+    DrawMarkerShape(port);
     if (xorDrawing)
         port->SetROP2(previous);
 }
 
-void InfoPoint::DrawMarkerShape()
+void InfoPoint::DrawMarkerShape(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(port) || !GEN_CHECK(design))
         return;

@@ -48,9 +48,9 @@ public:
     DrawObj* Clone() override;
     DrawObj* CloneWithoutNet() override { return nullptr; }
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginPlace(const GenPoint*) override { return false; }
-    bool TrackPlace(const GenPoint*) override { return false; }
-    bool EndPlace(const GenPoint*) override { return false; }
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool EndPlace(model::DrawPort*, const GenPoint*) override { return false; }
     // Properties, Delete, Selection Command, and the two marking commands, greyed when
     // they would change nothing.
     APopupMenu* CreateContextMenu() override;
@@ -58,7 +58,7 @@ public:
     // never answers a pattern.
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int flag) override;
     void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) override;
-    void DrawMarkerShape() override;
+    void DrawMarkerShape(model::DrawPort* port) override;
     std::int32_t GetMarkerSize() const override;
 
     // 0-3 is stored (true); any other value stores 0 (false).

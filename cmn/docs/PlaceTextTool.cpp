@@ -74,15 +74,13 @@ void SetRelativeOrigin(const GenPoint& point)
         design->SetRelativeOrigin(&point);
 }
 
-bool PortDrawing()
+bool PortDrawing(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return port && port->IsDrawing();
 }
 
-bool BeginPortDrawing()
+bool BeginPortDrawing(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return port && port->BeginDraw();
 }
 
@@ -169,7 +167,7 @@ bool PlaceTextTool::InsideWorkspace(const GenRect& box)
 
 void PlaceTextTool::EndPortDrawing()
 {
-    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
         port->EndDraw();
 }
 
@@ -179,13 +177,13 @@ bool PlaceTextTool::ShowTemplate(bool withPosition)
 {
     if (templateShown)
         return true;
-    if (!BeginPortDrawing())
+    if (!BeginPortDrawing(GetPort()))
         return false;
     if (GetDialog())
         LoadTemplateFromDialog(withPosition);
     else
         LoadTemplateDefaults();
-    templ.Draw(model::DrawPort::Current(), 1, 0xFFFFFF);
+    templ.Draw(GetPort(), 1, 0xFFFFFF);
     templ.ComputeBoundingBox();
     EndPortDrawing();
     templateShown = true;
@@ -196,9 +194,9 @@ bool PlaceTextTool::HideTemplate()
 {
     if (!templateShown)
         return true;
-    if (!BeginPortDrawing())
+    if (!BeginPortDrawing(GetPort()))
         return false;
-    templ.Erase();
+    templ.Erase(GetPort());
     EndPortDrawing();
     templateShown = false;
     return true;
@@ -307,13 +305,13 @@ bool PlaceTextTool::BeginTextDrag(VaskoText* text, const GenPoint& point, bool a
         return false;
     dragStart = lastTrack = text->position;
     bool begun = false;
-    if (accept && PortDrawing()) {
+    if (accept && PortDrawing(GetPort())) {
         if (AView* view = AView::GetActive()) {
             view->CaptureMouse();
             view->ClipCursorToView();
         }
-        text->Erase();
-        begun = text->BeginPlace(&point);
+        text->Erase(GetPort());
+        begun = text->BeginPlace(GetPort(), &point);
         GEN_CHECK(begun);
         lastTrack = point;
         pressed = true;
@@ -326,9 +324,9 @@ bool PlaceTextTool::BeginTextDrag(VaskoText* text, const GenPoint& point, bool a
 
 bool PlaceTextTool::TrackTextDrag(VaskoText* text, const GenPoint& point, bool buttonHeld, bool track)
 {
-    if (!text || !buttonHeld || !track || !PortDrawing())
+    if (!text || !buttonHeld || !track || !PortDrawing(GetPort()))
         return true;
-    const bool tracked = text->TrackPlace(&point);
+    const bool tracked = text->TrackPlace(GetPort(), &point);
     GEN_CHECK(tracked);
     lastTrack = point;
     return tracked;
@@ -339,7 +337,7 @@ bool PlaceTextTool::EndTextDrag(VaskoText* text, const GenPoint& point, bool acc
     (void)accept;
     if (!text)
         return false;
-    if (PortDrawing()) {
+    if (PortDrawing(GetPort())) {
         ReleaseView();
         const GenPoint offset(point.x - lastTrack.x, point.y - lastTrack.y);
         DesignContext* design = DesignContext::GetActive();
@@ -347,11 +345,11 @@ bool PlaceTextTool::EndTextDrag(VaskoText* text, const GenPoint& point, bool acc
         const bool fits = workspace && StrictlyInside(Offset(text->box, offset), *workspace);
         PlaceTextDlg* dialog = GetDialog();
         if (fits) {
-            text->EndPlace(&point);
+            text->EndPlace(GetPort(), &point);
             SetRelativeOrigin(point);
         } else {
             ErrorBox(kButtonsOk, kDropRefused, platform::GetMainWindow());
-            text->EndPlace(&dragStart);
+            text->EndPlace(GetPort(), &dragStart);
             SetRelativeOrigin(dragStart);
         }
         if (!dialog)
@@ -371,7 +369,7 @@ bool PlaceTextTool::StartDialogDrag(const GenPoint& point, bool accept)
         return true;
     dialogDrag = true;
     VaskoText* text = dialog->GetActiveText();
-    if (!BeginPortDrawing()) {
+    if (!BeginPortDrawing(GetPort())) {
         dialogDrag = false;
         state = kIdle;
         return true;
@@ -401,7 +399,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
     case kIdle:
         GEN_CHECK(placedObject == nullptr);
         if (objectKind == kFreeText) {
-            if (!BeginPortDrawing())
+            if (!BeginPortDrawing(GetPort()))
                 return true;
             templ.position = point;
             templ.ComputeBoundingBox();
@@ -428,7 +426,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
             SoundBeep();
             return false;
         }
-        if (!BeginPortDrawing()) {
+        if (!BeginPortDrawing(GetPort())) {
             DeletePlacedObject();
             state = kIdle;
             return true;
@@ -488,7 +486,7 @@ bool PlaceTextTool::OnLButtonUp(const GenPoint& point, bool accept)
     case kButtonDown: {
         if (objectKind == kFreeText) {
             if (dialogDrag) {
-                GEN_CHECK(PortDrawing());
+                GEN_CHECK(PortDrawing(GetPort()));
                 EndTextDrag(&templ, point, accept);
                 ShowTemplate(true);
                 EndPortDrawing();
@@ -533,7 +531,7 @@ bool PlaceTextTool::OnLButtonUp(const GenPoint& point, bool accept)
     case kDragging: {
         if (objectKind == kFreeText && dialogDrag) {
             GEN_CHECK(dialog != nullptr);
-            GEN_CHECK(PortDrawing());
+            GEN_CHECK(PortDrawing(GetPort()));
             if (dialog) {
                 EndTextDrag(dialog->GetActiveText(), point, accept);
                 dialog->SetPosition(point);
@@ -661,7 +659,7 @@ bool PlaceTextTool::OnKeyDown(const KeyEvent& event)
         return true;
     }
     if (placedObject) {
-        placedObject->Erase();
+        placedObject->Erase(GetPort());
         if (event.virtualKey == kFlipKey) {
             placedObject->Flip(nullptr, 0);
         } else if (shift) {
@@ -670,7 +668,7 @@ bool PlaceTextTool::OnKeyDown(const KeyEvent& event)
         } else {
             placedObject->Rotate90(nullptr, nullptr);
         }
-        placedObject->Draw(model::DrawPort::Current(), 0, 0);
+        placedObject->Draw(GetPort(), 0, 0);
     }
     return true;
 }

@@ -55,6 +55,8 @@ bool WriteNumberLine(RptWritr* writer, int keyId, int value)
            writer->Write(")\n");
 }
 
+// Text is measured in the resolution of the active view's port: a measure asks with no
+// port at hand.
 model::DrawPort* ActivePort()
 {
     return model::DrawPort::Current();

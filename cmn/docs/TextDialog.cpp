@@ -232,19 +232,24 @@ void TextDialog::Close(bool keepTemplate)
     DestroyModeless();
 }
 
+model::DrawPort* TextDialog::PreviewPort() const
+{
+    return owner ? owner->GetPort() : nullptr;
+}
+
 bool TextDialog::EraseText(DrawObj* obj)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = PreviewPort();
     if (!obj || !port || !port->BeginDraw())
         return false;
-    obj->Erase();
+    obj->Erase(PreviewPort());
     port->EndDraw();
     return true;
 }
 
 bool TextDialog::DrawText(DrawObj* obj)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = PreviewPort();
     model::DisplayLinks* display = model::Active().display;
     if (!obj || !port || !port->BeginDraw())
         return false;
@@ -266,11 +271,11 @@ bool TextDialog::CoversPoint(const GenPoint& point)
 
 bool TextDialog::ErasePreview(bool keepTemplate)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = PreviewPort();
     if (!port || !port->BeginDraw())
         return false;
     frame.reset();
-    working.Erase();
+    working.Erase(PreviewPort());
     if (!keepTemplate)
         if (PlaceTextTool* tool = PlaceTool())
             tool->HideTemplate();
@@ -282,7 +287,7 @@ bool TextDialog::UpdatePreview(bool showTemplate)
 {
     const std::string box = GetItemTextString(kTextBox).substr(0, kTextLimit - 1);
     PlaceTextTool* tool = PlaceTool();
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = PreviewPort();
     if (!live && box.empty()) {
         working.SetText("");
         if (showTemplate && tool && !tool->IsTemplateShown())
@@ -350,7 +355,7 @@ void TextDialog::ShowTextFrame()
 {
     frame.reset();
     working.ComputeBoundingBox();
-    frame = std::make_unique<DragRect>(working.box.x1, working.box.y1, kFrameColour, kFramePenStyle);
+    frame = std::make_unique<DragRect>(PreviewPort(), working.box.x1, working.box.y1, kFrameColour, kFramePenStyle);
     frame->StretchTo(working.box.x2, working.box.y2);
 }
 
@@ -358,7 +363,7 @@ void TextDialog::ShowTextFrame()
 
 bool TextDialog::CoversPoint(const GenPoint* point)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = PreviewPort();
     win::RECT rect;
     if (!point || !GEN_CHECK(port != nullptr) || !GetWindow() || !GetDialogRect(&rect))
         return false;

@@ -12,6 +12,9 @@ class AView;
 class DragRect;
 class IniFile;
 class Tool;
+namespace model {
+class DrawPort;
+}
 
 namespace docs {
 
@@ -149,6 +152,9 @@ public:
     VaskoText& GetWorkingText() { return working; }
     VaskoText* GetEditedText() const { return text; }
     Tool* GetOwner() const { return owner; }
+    // The port the preview draws in: that of the view the owner tool works in; null
+    // without an owner.
+    model::DrawPort* PreviewPort() const;
     void ForgetOwner() { owner = nullptr; }
     AView* GetView() const { return view; }
     bool IsLive() const { return live; }

@@ -301,35 +301,34 @@ void TitleSheet::BuildBorder()
         [&](int i) { return FormatZoneLabel(i, yZoneStyle, YLabelOrder(), yZoneCount); }, inner, false);
 }
 
-void TitleSheet::DrawBorder(std::uint32_t colour)
+void TitleSheet::DrawBorder(model::DrawPort* port, std::uint32_t colour)
 {
     if (showBorder) {
         for (DrawObj* member : border.GetMembers()) {
             if (GEN_CHECK(member && member->kind == VaskoObj::kLine))
-                member->Draw(model::DrawPort::Current(), true, colour);
+                member->Draw(port, true, colour);
         }
     }
     if (showZones) {
         for (DrawObj* member : zones.GetMembers()) {
             if (GEN_CHECK(member && (member->kind == VaskoObj::kLine || member->kind == VaskoObj::kVaskoText)))
-                member->Draw(model::DrawPort::Current(), true, colour);
+                member->Draw(port, true, colour);
         }
     }
 }
 
-void TitleSheet::Draw(std::uint32_t colour)
+void TitleSheet::Draw(model::DrawPort* port, std::uint32_t colour)
 {
     BuildBorder();
-    DrawBorder(colour);
+    DrawBorder(port, colour);
 }
 
-void TitleSheet::DrawWithVariant(Variant* variant)
+void TitleSheet::DrawWithVariant(model::DrawPort* port, Variant* variant)
 {
     const std::uint32_t colour = GetColour();
-    Draw(colour);
+    Draw(port, colour);
     if (!titleBlock)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port))
         return;
     port->BeginDraw();
@@ -337,12 +336,12 @@ void TitleSheet::DrawWithVariant(Variant* variant)
     port->EndDraw();
 }
 
-void TitleSheet::DrawWithVariant()
+void TitleSheet::DrawWithVariant(model::DrawPort* port)
 {
     const std::uint32_t colour = GetColour();
-    Draw(colour);
+    Draw(port, colour);
     if (titleBlock)
-        titleBlock->Draw(model::DrawPort::Current(), true, colour);
+        titleBlock->Draw(port, true, colour);
 }
 
 bool TitleSheet::GetTitleBlockCorner(GenPoint* out) const

@@ -75,11 +75,11 @@ public:
     void CopyFrom(const TitleSheet& other);
     // Regenerates the border lines and, with zone counts, the zone border and labels.
     void BuildBorder();
-    void DrawBorder(std::uint32_t colour);
-    void Draw(std::uint32_t colour);
+    void DrawBorder(model::DrawPort* port, std::uint32_t colour);
+    void Draw(model::DrawPort* port, std::uint32_t colour);
     // Draws the frame and the title block, whose variant fields show the variant.
-    void DrawWithVariant(Variant* variant);
-    void DrawWithVariant();
+    void DrawWithVariant(model::DrawPort* port, Variant* variant);
+    void DrawWithVariant(model::DrawPort* port);
     // The lower-right corner of the frame (inside the zone strips when shown); false
     // with (0, 0) for a frame without extent.
     bool GetTitleBlockCorner(GenPoint* out) const;

@@ -352,6 +352,8 @@ void Design::SetWorkspaceSize(int width, int height)
     workspaceHeight = height;
 }
 
+// The design's drawing bracket, opened by what changes the design with no view at hand (a
+// load, a net rebuilt): it draws on the active view's port.
 bool Design::BeginDraw()
 {
     model::DrawPort* port = model::DrawPort::Current();

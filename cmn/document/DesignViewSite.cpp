@@ -16,6 +16,14 @@
 #include <algorithm>
 
 ViewTool* DesignViewSite::GetViewTool() { return design.GetCurrentTool(); }
+
+void DesignViewSite::SetToolPort(model::DrawPort* port)
+{
+    if (ViewTool* tool = design.GetCurrentTool())
+        tool->SetPort(port);
+    if (ViewTool* tool = GetSelectTool())
+        tool->SetPort(port);
+}
 model::GridLinks* DesignViewSite::GetGrid() { return design.GetGridLinks(); }
 const GenRect* DesignViewSite::GetWorkspaceExtent() { return design.GetWorkspaceExtent(); }
 int DesignViewSite::GetCursorStyle() { return design.GetCursorStyle(); }

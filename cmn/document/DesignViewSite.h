@@ -27,6 +27,9 @@ public:
     // layer); extents out of date are brought up to date first.
     bool GetContentsExtent(GenRect* extent) override;
     LayerMgr* GetLayerMgr() override;
+    // The current tool and the select tool, which also answers commands while another
+    // tool is current.
+    void SetToolPort(model::DrawPort* port) override;
 
     ViewTool* GetCurrentTool() override;
     ViewTool* GetSelectTool() override;

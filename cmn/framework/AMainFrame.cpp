@@ -349,6 +349,10 @@ bool AMainFrame::SetTool(ViewTool* tool, int commandId)
 
     ViewTool* standIn = design->CreateNullTool();
     ViewTool* replaced = design->GetCurrentTool();
+    // The new tool works in the view the replaced one worked in.
+    model::DrawPort* viewPort =
+        replaced && replaced->GetPort() ? replaced->GetPort() : design->GetSelectTool()->GetPort();
+    standIn->SetPort(viewPort);
     design->SetCurrentTool(standIn, commandId);
     if (replaced && replaced != design->GetSelectTool()) {
         if (replaced->GetKind() == ViewTool::kTextTool) {
@@ -360,6 +364,7 @@ bool AMainFrame::SetTool(ViewTool* tool, int commandId)
         delete replaced;
     }
 
+    tool->SetPort(viewPort);
     design->SetCurrentTool(tool, commandId);
     delete standIn;
     SetCurrentToolCommand(commandId);

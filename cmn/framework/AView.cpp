@@ -47,7 +47,11 @@ AView* AView::GetActive() { return static_cast<AView*>(model::ActiveRecord::View
 
 ViewTool* AView::CurrentTool() const
 {
-    return viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (!viewDesign)
+        return nullptr;
+    // What the tool is handed next happens in this view: it draws through this view's port.
+    viewDesign->SetToolPort(port);
+    return viewDesign->GetViewTool();
 }
 
 const GenRect* AView::Workspace() const

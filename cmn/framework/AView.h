@@ -61,6 +61,13 @@ public:
     }
     // The layers the view manager draws; null when the design has none.
     virtual LayerMgr* GetLayerMgr() { return nullptr; }
+    // Gives the port of the view the user works in to the tools that draw in it: the
+    // current tool, and any other tool the design keeps beside it.
+    virtual void SetToolPort(model::DrawPort* port)
+    {
+        if (ViewTool* tool = GetViewTool())
+            tool->SetPort(port);
+    }
 };
 
 // What a drag over a view brings: its data in named clipboard formats.

@@ -61,6 +61,9 @@ void ContextMgr::WriteRecord(AView* view, model::DrawPort* port, DesignContext* 
     WriteView(view);
     model::ActiveRecord::SetPort(port);
     if (view)
+        if (framework::ViewDesign* design = view->GetDesign())
+            design->SetToolPort(port);
+    if (view)
         model::ActiveRecord::SetDesign(document);
 }
 
@@ -110,6 +113,8 @@ bool ContextMgr::SetActiveView(AView* view)
             entering->OnDesignActivated(true);
     }
     model::ActiveRecord::SetPort(view->GetPort());
+    if (design)
+        design->SetToolPort(view->GetPort());
 
     auto* contextDesign = dynamic_cast<framework::ContextDesign*>(design);
     if (g_frame && design)

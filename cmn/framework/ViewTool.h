@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/KeyEvent.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenPoint.h"
 
 // What the design views and the main frame ask of the design's current tool: the mouse
@@ -58,6 +59,14 @@ public:
     // Shows the tool's prompt, status text and dialog.
     virtual bool Activate() { return true; }
 
+    // The port of the view the tool works in: the view gives it before it hands the tool
+    // an event or a repaint, and the context manager when the view becomes active. Null
+    // before that and once the port is gone; the tool draws, erases and converts through it.
+    model::DrawPort* GetPort() const { return port.Get(); }
+    void SetPort(model::DrawPort* viewPort) { port.Reset(viewPort); }
+
 private:
+    model::PortRef port;
+
     static bool Ignore(const GenPoint&, bool) { return false; }
 };

@@ -528,7 +528,7 @@ void FindErrorsDlg::FlipCurrent()
     InfoPoint* error = found->second;
     // One undo step, closed on every path.
     nets->BeginUndoStep();
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = tool->GetPort();
     if (port)
         port->BeginDraw();
     auto* clone = dynamic_cast<InfoPoint*>(error->Clone());
@@ -539,7 +539,7 @@ void FindErrorsDlg::FlipCurrent()
         if (wasSelected)
             tool->DeselectObject(error);
         tool->ClearSelection();
-        error->Erase();
+        error->Erase(port);
         if (!GEN_CHECK(nets->RemoveObject(error, 0, 1, 1, 1))) {
             delete clone;
             error->Draw(port, 0, 0);

@@ -25,7 +25,7 @@ ArcPlaceTool::~ArcPlaceTool()
 void ArcPlaceTool::Reset()
 {
     if (arc)
-        arc->CancelPlace();
+        arc->CancelPlace(GetPort());
     arc.reset();
     state = kIdle;
 }
@@ -38,7 +38,7 @@ void ArcPlaceTool::LeftButtonDown(const GenPoint& p)
         arc = std::make_unique<VaskoArc>(width);
         quarterMode = model::Edit().orthoMode;
         const bool quarter = QuarterArcMode(quarterMode);
-        if (!(quarter ? arc->BeginPlaceAt(&p) : arc->BeginPlace(&p))) {
+        if (!(quarter ? arc->BeginPlaceAt(GetPort(), &p) : arc->BeginPlace(GetPort(), &p))) {
             Reset();
             return;
         }
@@ -46,20 +46,20 @@ void ArcPlaceTool::LeftButtonDown(const GenPoint& p)
         return;
     }
     case kChordStarted:
-        if (!arc->PlaceChordEnd(&p)) {
+        if (!arc->PlaceChordEnd(GetPort(), &p)) {
             Reset();
             return;
         }
         state = kCentreTracked;
         return;
     case kCentreTracked:
-        if (!arc->EndPlace(&p)) {
+        if (!arc->EndPlace(GetPort(), &p)) {
             Reset();
             return;
         }
         break;
     case kQuarterTracked:
-        if (!arc->TrackQuarterArc(&p, quarterMode) || !arc->EndQuarterArc()) {
+        if (!arc->TrackQuarterArc(GetPort(), &p, quarterMode) || !arc->EndQuarterArc(GetPort())) {
             Reset();
             return;
         }
@@ -76,13 +76,13 @@ void ArcPlaceTool::MouseMove(const GenPoint& p)
     last = p;
     switch (state) {
     case kChordStarted:
-        arc->TrackPlace(&p);
+        arc->TrackPlace(GetPort(), &p);
         break;
     case kCentreTracked:
-        arc->TrackCentre(&p);
+        arc->TrackCentre(GetPort(), &p);
         break;
     case kQuarterTracked:
-        arc->TrackQuarterArc(&p, quarterMode);
+        arc->TrackQuarterArc(GetPort(), &p, quarterMode);
         break;
     case kIdle:
         break;
@@ -92,5 +92,5 @@ void ArcPlaceTool::MouseMove(const GenPoint& p)
 void ArcPlaceTool::SwapEnds()
 {
     if (state == kCentreTracked)
-        arc->SwapPlacementEnds(&last);
+        arc->SwapPlacementEnds(GetPort(), &last);
 }

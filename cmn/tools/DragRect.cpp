@@ -14,8 +14,8 @@ DragRect::DragRect()
     GEN_FAIL();
 }
 
-DragRect::DragRect(int anchorX, int anchorY, COLORREF colour, int style)
-    : penColour(colour), anchor(anchorX, anchorY), penStyle(style)
+DragRect::DragRect(model::DrawPort* port, int anchorX, int anchorY, COLORREF colour, int style)
+    : port(port), penColour(colour), anchor(anchorX, anchorY), penStyle(style)
 {
     SetRectangle(&anchor, &anchor);
     Show();
@@ -67,7 +67,7 @@ void DragRect::SetBox(const GenRect& box)
 
 void DragRect::DrawXor()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = this->port.Get();
     if (!port)
         return;
     port->BeginDraw();

@@ -8,7 +8,7 @@
 
 // The rubber-band rectangle the select tool stretches from a fixed corner while the
 // user drags out a selection box or moves a selection. It is drawn with the XOR pen on
-// the current port, so drawing it a second time takes it off the screen again; the
+// its port, so drawing it a second time takes it off the screen again; the
 // shown flag keeps the two in step.
 class DragRect : public AppPoly {
 public:
@@ -17,8 +17,9 @@ public:
 
     // Reported: a rectangle without an anchor is never meant to be made.
     DragRect();
-    // The degenerate rectangle at the anchor, shown at once.
-    DragRect(int anchorX, int anchorY, COLORREF penColour, int penStyle);
+    // The degenerate rectangle at the anchor, shown at once in the port (the port of the
+    // view it is dragged in; a port gone before the outline draws nothing more).
+    DragRect(model::DrawPort* port, int anchorX, int anchorY, COLORREF penColour, int penStyle);
     // Takes a shown outline off the screen.
     ~DragRect() override;
     DragRect(const DragRect&) = delete;
@@ -34,7 +35,7 @@ public:
     // Anchors a hidden outline at the box's first corner and spans the box; a shown
     // outline is reported and left as it is.
     void SetBox(const GenRect& box);
-    // Draws the outline once with the XOR pen; nothing without a current port.
+    // Draws the outline once with the XOR pen; nothing without a port.
     void DrawXor();
     // The corner opposite the anchor. A coordinate of the anchor that lies on neither
     // side of the box is reported and leaves that coordinate of out as it was.
@@ -45,6 +46,7 @@ public:
     int GetPenStyle() const { return penStyle; }
 
 private:
+    model::PortRef port;
     bool shown = false;
     COLORREF penColour = 0;
     GenPoint anchor;

@@ -25,6 +25,8 @@ namespace {
 
 // A draw bracket on the active port for the life of the scope: a net lit or put out draws
 // its members at once, and a port drawn on outside its bracket has no device context.
+// Highlights come from the frame's commands, dialogs and the partner editor, with no view
+// at hand, so they light objects on the active view's port.
 class DrawBracket {
 public:
     DrawBracket() : port(model::DrawPort::Current())

@@ -18,14 +18,8 @@ namespace {
 
 constexpr int kValueSize = 20;
 
-model::DrawPort* Port()
+bool PortDrawing(const model::DrawPort* port)
 {
-    return model::DrawPort::Current();
-}
-
-bool PortDrawing()
-{
-    const model::DrawPort* port = Port();
     return port && port->IsDrawing();
 }
 
@@ -67,13 +61,13 @@ MeasureTool::~MeasureTool()
     EndMeasure();
     Line* line = MeasuringLine();
     if (GEN_CHECK(line != nullptr)) {
-        model::DrawPort* port = Port();
+        model::DrawPort* port = GetPort();
         if (port && port->BeginDraw()) {
-            line->Erase();
+            line->Erase(GetPort());
             port->EndDraw();
         }
     }
-    GEN_CHECK(!PortDrawing());
+    GEN_CHECK(!PortDrawing(GetPort()));
     DeletePlacedObject();
 }
 
@@ -92,12 +86,12 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
     Line* line = MeasuringLine();
     if (!inside || !line)
         return false;
-    model::DrawPort* port = Port();
+    model::DrawPort* port = GetPort();
     if (!port)
         return false;
     // The previous measurement's line comes off the screen first.
     if (!port->IsDrawing() && port->BeginDraw()) {
-        line->Erase();
+        line->Erase(GetPort());
         port->EndDraw();
     }
     SetStatusText(CString(""));
@@ -112,7 +106,7 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
 
 bool MeasureTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !MeasuringLine() || !PortDrawing())
+    if (!buttonDown || !track || !MeasuringLine() || !PortDrawing(GetPort()))
         return true;
     GEN_CHECK(state == kMeasuring);
     PlaceTool::OnMouseMove(point, buttonDown, track);
@@ -132,9 +126,9 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
         ReleaseView();
     } else {
         PlaceTool::OnLButtonUp(point, inside);
-        if (inside && PortDrawing()) {
+        if (inside && PortDrawing(GetPort())) {
             line->SetDragging(true);
-            line->Erase();
+            line->Erase(GetPort());
         } else if (!inside) {
             SoundBeep();
             char text[256] = "";
@@ -143,8 +137,8 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
             line->Set(0, 0, 0, 0, 1, 0);
         }
     }
-    if (PortDrawing())
-        Port()->EndDraw();
+    if (PortDrawing(GetPort()))
+        GetPort()->EndDraw();
     state = kIdle;
     SetPromptId(kPromptIdle);
     return false;
@@ -168,16 +162,16 @@ bool MeasureTool::SnapsToGrid() const
 void MeasureTool::Deactivate()
 {
     Line* line = MeasuringLine();
-    model::DrawPort* port = Port();
+    model::DrawPort* port = GetPort();
     if (line && port && port->BeginDraw()) {
-        line->Erase();
+        line->Erase(GetPort());
         port->EndDraw();
     }
 }
 
 void MeasureTool::EndMeasure()
 {
-    model::DrawPort* port = Port();
+    model::DrawPort* port = GetPort();
     GEN_CHECK(port != nullptr);
     if (state == kMeasuring) {
         // A tool taken away while the button is held must not keep the pointer.

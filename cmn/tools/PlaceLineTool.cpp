@@ -6,6 +6,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -31,29 +32,22 @@ constexpr int kStatusPartSize = 60;
 constexpr int kMacroWordSize = 80;
 constexpr int kFormatSize = 256;
 
-model::DrawPort* Port()
+bool OpenBracket(model::DrawPort* port)
 {
-    return model::DrawPort::Current();
-}
-
-bool OpenBracket()
-{
-    model::DrawPort* port = Port();
     return GEN_CHECK(port != nullptr) && GEN_CHECK(port->BeginDraw());
 }
 
-void CloseBracket()
+void CloseBracket(model::DrawPort* port)
 {
-    if (model::DrawPort* port = Port())
+    if (port)
         port->EndDraw();
 }
 
 // Erases a segment inside a bracket of its own.
-void EraseInBracket(Line* line)
+void EraseInBracket(model::DrawPort* port, Line* line)
 {
-    model::DrawPort* port = Port();
     if (port && port->BeginDraw()) {
-        line->Erase();
+        line->Erase(port);
         port->EndDraw();
     }
 }
@@ -195,7 +189,7 @@ bool PlaceLineTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool tra
     if (!GEN_CHECK(firstBand != nullptr))
         return true;
     if (twoSegments && secondBand)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlanRubberBand(StartOf(*firstBand), point);
     return true;
 }
@@ -246,7 +240,7 @@ bool PlaceLineTool::OnKeyDown(const KeyEvent& event)
             return true;
         const GenPoint end = RubberBandEnd();
         if (twoSegments && secondBand)
-            secondBand->EndPlace(&end);
+            secondBand->EndPlace(GetPort(), &end);
         Line::CycleOrthoMode(flip, !event.HasModifier(KeyEvent::kShift), true);
         const int code = PlanRubberBand(StartOf(*firstBand), end);
         GEN_CHECK(code == 0 || code == 1);
@@ -270,18 +264,18 @@ void PlaceLineTool::BeginRedraw()
 {
     if (redrawing)
         return;
-    if (OpenBracket()) {
+    if (OpenBracket(GetPort())) {
         for (const auto& segment : pending)
-            segment->Erase();
+            segment->Erase(GetPort());
         if (state == kDragging) {
             if (GEN_CHECK(firstBand != nullptr))
-                firstBand->Erase();
+                firstBand->Erase(GetPort());
             if (twoSegments && GEN_CHECK(secondBand != nullptr))
-                secondBand->Erase();
+                secondBand->Erase(GetPort());
         } else {
             GEN_CHECK(firstBand == nullptr && secondBand == nullptr);
         }
-        CloseBracket();
+        CloseBracket(GetPort());
     }
     redrawing = true;
 }
@@ -290,16 +284,16 @@ void PlaceLineTool::EndRedraw()
 {
     if (!redrawing)
         return;
-    if (OpenBracket()) {
+    if (OpenBracket(GetPort())) {
         for (const auto& segment : pending)
-            segment->Draw(model::DrawPort::Current(), 0, 0);
+            segment->Draw(GetPort(), 0, 0);
         if (state == kDragging) {
             if (firstBand)
-                firstBand->Draw(model::DrawPort::Current(), 0, 0);
+                firstBand->Draw(GetPort(), 0, 0);
             if (twoSegments && secondBand)
-                secondBand->Draw(model::DrawPort::Current(), 0, 0);
+                secondBand->Draw(GetPort(), 0, 0);
         }
-        CloseBracket();
+        CloseBracket(GetPort());
     }
     redrawing = false;
 }
@@ -390,18 +384,18 @@ bool PlaceLineTool::CreateRubberBands()
 
 bool PlaceLineTool::BeginChain(const GenPoint& point)
 {
-    if (!OpenBracket())
+    if (!OpenBracket(GetPort()))
         return false;
     chainStart = point;
     if (!CreateRubberBands()) {
-        CloseBracket();
+        CloseBracket(GetPort());
         return false;
     }
     if (DesignContext* design = DesignContext::GetActive())
         design->RecordRelativeCoordinates(&point);
     PlacePolyTool::OnLButtonDown(point, true);
-    firstBand->BeginPlace(&point);
-    firstBand->TrackPlace(&point);
+    firstBand->BeginPlace(GetPort(), &point);
+    firstBand->TrackPlace(GetPort(), &point);
     twoSegments = false;
     return true;
 }
@@ -411,13 +405,13 @@ bool PlaceLineTool::ContinueChain(const GenPoint& point)
     if (!CreateRubberBands())
         return false;
     const GenPoint start = GetLastPoint();
-    if (!OpenBracket()) {
+    if (!OpenBracket(GetPort())) {
         firstBand.reset();
         secondBand.reset();
         return false;
     }
     PlacePolyTool::OnLButtonDown(start, true);
-    firstBand->BeginPlace(&start);
+    firstBand->BeginPlace(GetPort(), &start);
     twoSegments = false;
     PlanRubberBand(start, point);
     return true;
@@ -429,13 +423,13 @@ int PlaceLineTool::PlanRubberBand(const GenPoint& start, const GenPoint& end)
     GenPoint corner;
     const int code = Line::ComputeOrthoCorner(&start, &end, &corner);
     if (code >= 1 && code <= 5) {
-        firstBand->TrackPlace(&corner);
-        secondBand->BeginPlace(&corner);
-        secondBand->TrackPlace(&end);
+        firstBand->TrackPlace(GetPort(), &corner);
+        secondBand->BeginPlace(GetPort(), &corner);
+        secondBand->TrackPlace(GetPort(), &end);
         twoSegments = true;
     } else {
         GEN_CHECK(code <= 8);
-        firstBand->TrackPlace(&end);
+        firstBand->TrackPlace(GetPort(), &end);
         twoSegments = false;
     }
     ACursor::ShowDrawingCursor();
@@ -486,7 +480,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
         if (code == kIndependent)
             break;
         if (code == kCancels) {
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             pending.pop_back();
             dropped = true;
             continue;
@@ -497,14 +491,14 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
             const GenPoint to = EndOf(*n);
             n->SetEndpoints(&from, &to, previous->GetWidth());
             n->ComputeBoundingBox();
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             pending.pop_back();
             if (lastOnly)
                 break;
             continue;
         }
         if (code == kOldSurvives) {
-            EraseInBracket(previous);
+            EraseInBracket(GetPort(), previous);
             const GenPoint from = StartOf(*previous);
             const GenPoint to = EndOf(*segment->get());
             previous->SetEndpoints(&from, &to, previous->GetWidth());
@@ -527,7 +521,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
     ACursor::HideDrawingCursor();
     GEN_CHECK(!joined->IsDragging());
     joined->SetDragging(true);
-    joined->Draw(model::DrawPort::Current(), 0, 0);
+    joined->Draw(GetPort(), 0, 0);
     ACursor::ShowDrawingCursor();
     pending.push_back(std::move(*segment));
     return true;
@@ -538,9 +532,9 @@ bool PlaceLineTool::FinishSegment(const GenPoint& point)
     if (!GEN_CHECK(firstBand != nullptr) || !GEN_CHECK(secondBand != nullptr))
         return false;
     const GenPoint b = EndOf(*firstBand);
-    firstBand->EndPlace(&b);
+    firstBand->EndPlace(GetPort(), &b);
     if (twoSegments)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlacePolyTool::OnLButtonUp(point, true);
     if (DesignContext* design = DesignContext::GetActive())
         design->SetRelativeOrigin(&point);
@@ -555,7 +549,7 @@ bool PlaceLineTool::FinishSegment(const GenPoint& point)
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket();
+    CloseBracket(GetPort());
     return inside;
 }
 
@@ -563,17 +557,17 @@ void PlaceLineTool::DropSegment(const GenPoint& point)
 {
     if (firstBand) {
         const GenPoint end = EndOf(*firstBand);
-        firstBand->EndPlace(&end);
+        firstBand->EndPlace(GetPort(), &end);
     }
     if (twoSegments && secondBand)
-        secondBand->EndPlace(&point);
+        secondBand->EndPlace(GetPort(), &point);
     PlacePolyTool::OnLButtonUp(point, true);
     if (DesignContext* design = DesignContext::GetActive())
         design->SetRelativeOrigin(&point);
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket();
+    CloseBracket(GetPort());
 }
 
 bool PlaceLineTool::RemoveLastPoint()
@@ -586,7 +580,7 @@ bool PlaceLineTool::RemoveLastPoint()
             SoundBeep();
             return true;
         }
-        EraseInBracket(pending.back().get());
+        EraseInBracket(GetPort(), pending.back().get());
         pending.pop_back();
         ShowLengthStatus();
         return true;
@@ -602,12 +596,12 @@ bool PlaceLineTool::RemoveLastPoint()
 void PlaceLineTool::CommitChain()
 {
     GEN_CHECK(placedObject == nullptr);
-    const bool drawing = OpenBracket();
+    const bool drawing = OpenBracket(GetPort());
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     if (!GEN_CHECK(nets != nullptr)) {
         if (drawing)
-            CloseBracket();
+            CloseBracket(GetPort());
         return;
     }
     // The chain as drawn, for the macro: the design may refuse some of its segments.
@@ -621,7 +615,7 @@ void PlaceLineTool::CommitChain()
         if (!GEN_CHECK(segment != nullptr))
             continue;
         GEN_CHECK(segment->IsDragging());
-        segment->Erase();
+        segment->Erase(GetPort());
         segment->SetDragging(false);
         Line* line = segment.get();
         lastAccepted = nets->AddObject(line, 1, 1);
@@ -634,7 +628,7 @@ void PlaceLineTool::CommitChain()
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
     if (drawing)
-        CloseBracket();
+        CloseBracket(GetPort());
     if (lastAccepted)
         RecordChain();
     // The refused segments are deleted with the entries that still own them.
@@ -666,13 +660,13 @@ void PlaceLineTool::EraseFeedback()
     ACursor::HideDrawingCursor();
     while (!pending.empty()) {
         if (pending.back())
-            EraseInBracket(pending.back().get());
+            EraseInBracket(GetPort(), pending.back().get());
         pending.pop_back();
     }
     if (firstBand)
-        EraseInBracket(firstBand.get());
+        EraseInBracket(GetPort(), firstBand.get());
     if (secondBand && twoSegments)
-        EraseInBracket(secondBand.get());
+        EraseInBracket(GetPort(), secondBand.get());
     firstBand.reset();
     secondBand.reset();
     ACursor::ShowDrawingCursor();
@@ -711,7 +705,9 @@ bool PlaceLineTool::ReplaySegment(const char* keyword, int count, const char* co
         SoundBeep();
         return false;
     }
+    // A recorded segment is drawn in the view the macro plays into.
     PlaceLineTool tool;
+    tool.SetPort(ContextMgr::GetActivePort());
     tool.OnLButtonDown(start, true);
     tool.OnMouseMove(end, true, true);
     tool.OnLButtonUp(end, true);

@@ -46,7 +46,7 @@ bool PlacePolyTool::OnLButtonDown(const GenPoint& point, bool inside)
 
 bool PlacePolyTool::OnLButtonUp(const GenPoint&, bool)
 {
-    const model::DrawPort* port = model::DrawPort::Current();
+    const model::DrawPort* port = GetPort();
     if (port && port->IsDrawing()) {
         AView* view = AView::GetActive();
         if (GEN_CHECK(view != nullptr)) {

@@ -168,15 +168,13 @@ int PickAperture()
     return SelectTool::kDefaultPickAperture;
 }
 
-int WorldLength(int deviceUnits)
+int WorldLength(model::DrawPort* port, int deviceUnits)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return port ? port->ScaleLengthToWorld(deviceUnits) : deviceUnits;
 }
 
-void InvalidateDevice(const GenRect& world)
+void InvalidateDevice(model::DrawPort* port, const GenRect& world)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     model::ViewLinks* view = model::Active().view;
     GenRect device;
     if (!port || !view || !port->WorldToDevice(world, &device))
@@ -220,7 +218,7 @@ void SelectTool::MakePickRect(const GenPoint* point, GenRect* out)
 {
     if (!GEN_CHECK(point != nullptr && out != nullptr))
         return;
-    const int half = WorldLength(kPickSquareSide) >> 1;
+    const int half = WorldLength(GetPort(), kPickSquareSide) >> 1;
     *out = GenRect(point->x - half, point->y - half, point->x + half, point->y + half);
 }
 
@@ -235,7 +233,7 @@ void SelectTool::SelectAt(const GenPoint*, bool toggle, bool pickPart, bool rese
 
     DrawObj* removed = nullptr;
     const bool deselected = Deselect(toggle, false, &removed);
-    const int tolerance = WorldLength(PickAperture());
+    const int tolerance = WorldLength(GetPort(), PickAperture());
     const DesignContext* design = DesignContext::GetActive();
     if (toggle && selection.GetEntryCount() > 0) {
         Deselect(false, true, nullptr);
@@ -261,7 +259,7 @@ void SelectTool::SelectAt(const GenPoint*, bool toggle, bool pickPart, bool rese
         cycle.layerId = currentLayerId;
     }
 
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     GenRect pick;
     MakePickRect(&pickPoint, &pick);
@@ -342,7 +340,7 @@ void SelectTool::UpdateSelectionState()
     if (selection.IsEmpty()) {
         DeleteOutline();
         if (refMarker.IsVisible()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
         return;
@@ -355,10 +353,10 @@ void SelectTool::UpdateSelectionState()
     if (selection.GetCount() == 1) {
         model::ViewLinks* view = model::Active().view;
         const bool cursorShown = view && view->ShowSoftwareCursor(false);
-        first->EraseHandles();
+        first->EraseHandles(GetPort());
         first->ShowHandles(false);
         first->ShowHandles(true);
-        first->DrawHandles();
+        first->DrawHandles(GetPort());
         if (view)
             view->ShowSoftwareCursor(cursorShown);
     }
@@ -479,7 +477,7 @@ void SelectTool::RestoreHeldBack()
             obj->SetSelected(true);
     }
     if (single && selection.GetCount() > 1) {
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
     }
     RecomputeMixedKinds();
@@ -555,7 +553,7 @@ bool SelectTool::SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owne
         }
     }
 
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     if (selection.GetCount() == 1) {
         const bool drawing = port && port->BeginDraw();
         HideSingleHandles();
@@ -579,7 +577,7 @@ bool SelectTool::SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owne
 
 bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     if (dragRect) {
         RestoreBandCursor();
@@ -617,16 +615,16 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
         while (selection.PopFirst(&obj, &associated)) {
             if (count == 1) {
                 if (drawing)
-                    obj->EraseHandles();
+                    obj->EraseHandles(GetPort());
                 obj->ShowHandles(false);
             }
             obj->SetSelected(false);
             if (drawing && !bulk)
-                InvalidateDevice(obj->box);
+                InvalidateDevice(GetPort(), obj->box);
             result = true;
         }
         if (bulk) {
-            InvalidateDevice(dragRect->GetBox());
+            InvalidateDevice(GetPort(), dragRect->GetBox());
         }
         if (wait)
             ACursor::EndWaitCursor();
@@ -637,7 +635,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
         SetStatusText(CString());
         rotationTotal = 0;
         if (refMarker.IsVisible()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
     }
@@ -646,7 +644,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
     if (resetPick) {
         ResetPickCycle();
         if (refMarker.IsVisible())
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
         refMarker.SetShown(false);
     }
     return result;
@@ -716,7 +714,7 @@ bool SelectTool::AbortAction()
         break;
     }
     case kRubberBand: {
-        model::DrawPort* port = model::DrawPort::Current();
+        model::DrawPort* port = GetPort();
         while (port && port->IsDrawing())
             port->EndDraw();
         state = kIdle;
@@ -773,10 +771,10 @@ bool SelectTool::ApplyToSelection(const DrawObj* pattern)
 {
     if (!GEN_CHECK(pattern != nullptr))
         return false;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     for (DrawObj* obj : selection.GetMembers()) {
-        obj->Erase();
+        obj->Erase(GetPort());
         obj->ApplyProperties(pattern);
         obj->Draw(port, 0, 0);
     }
@@ -815,7 +813,7 @@ void SelectTool::ClearSelection()
 void SelectTool::ReplaceOutline(const GenRect& extent)
 {
     DeleteOutline();
-    dragRect = std::make_unique<DragRect>(extent.x1, extent.y1, kOutlineColour, kOutlineStyle);
+    dragRect = std::make_unique<DragRect>(GetPort(), extent.x1, extent.y1, kOutlineColour, kOutlineStyle);
     dragRect->StretchTo(extent.x2, extent.y2);
 }
 
@@ -840,7 +838,7 @@ void SelectTool::DrawWithCursorHidden(DrawObj* obj)
 {
     model::ViewLinks* view = model::Active().view;
     const bool shown = view && view->ShowSoftwareCursor(false);
-    obj->Draw(model::DrawPort::Current(), 0, 0);
+    obj->Draw(GetPort(), 0, 0);
     if (view)
         view->ShowSoftwareCursor(shown);
 }
@@ -848,7 +846,7 @@ void SelectTool::DrawWithCursorHidden(DrawObj* obj)
 void SelectTool::HideSingleHandles()
 {
     if (DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr) {
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
     }
 }

@@ -464,7 +464,7 @@ protected:
     // The box lies strictly inside the workspace.
     static bool FitsWorkspace(const GenRect& box);
     // Repaints a world box of the active view.
-    static void InvalidateWorld(const GenRect& world);
+    void InvalidateWorld(const GenRect& world);
     // The main frame's window, the parent of the tool's dialogs and messages; null without one.
     static platform::WindowHandle FrameHandle();
     // Variants: command 25147 runs the variant component dialog over the selected

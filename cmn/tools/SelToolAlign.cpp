@@ -83,7 +83,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     DesignContext* design = ActiveDesign();
     if (!nets || !design)
         return false;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     HoldBackFixed();
@@ -176,7 +176,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
         DrawObj* owner = nullptr;
         while (selection.PopFirst(&obj, &owner)) {
             obj->SetSelected(false);
-            obj->Erase();
+            obj->Erase(GetPort());
             GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         }
         if (changes)
@@ -228,7 +228,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
 bool SelectTool::AlignSelection()
 {
-    GEN_CHECK(model::DrawPort::Current() != nullptr);
+    GEN_CHECK(GetPort() != nullptr);
     if (!ActiveNetMgr())
         return true;
     if (selection.IsEmpty() || !CanAlignSelection()) {
@@ -257,7 +257,7 @@ bool SelectTool::AlignSelection()
 void SelectTool::SelectAll()
 {
     GEN_CHECK(state == kIdle);
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     if (dragRect) {
         RestoreBandCursor();
@@ -332,20 +332,20 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
 {
     GEN_CHECK(state == kMovingRefPoint);
     GEN_CHECK(!selection.IsEmpty());
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = GetPort())
         port->BeginDraw();
     ACursor::HideDrawingCursor();
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(MarkerShown());
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
     bool onObject = false;
     const GenPoint place = MarkerPlace(*this, point, &onObject);
     refMarker.markerStyle = onObject ? 1 : 0;
     refMarker.SetShown(true);
     refMarker.SetPosition(place);
     refMarker.BeginMove(&place, 0, 0);
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     prevPickPoint = pickPoint = place;
     ACursor::ShowDrawingCursor();
     SetPromptId(kPromptMovable);
@@ -358,10 +358,10 @@ void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
     if (place != prevPickPoint) {
         // The marker moves by the step since the last place.
         const GenPoint step = place - prevPickPoint;
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.markerStyle = onObject ? 1 : 0;
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     }
     prevPickPoint = place;
     ShowOffsetStatus(place - pickPoint);
@@ -376,10 +376,10 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     ACursor::BeginWaitCursor();
     RestoreBandCursor();
     const GenPoint step = place - prevPickPoint;
-    refMarker.Erase();
+    refMarker.Erase(GetPort());
     refMarker.EndMove(0, &step, nullptr);
     refMarker.markerStyle = onObject ? 1 : 0;
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(true);
     GenRect extent;
@@ -390,7 +390,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     state = kIdle;
     prevPickPoint = place;
     ACursor::EndWaitCursor();
-    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
         port->EndDraw();
     SetPromptId(kIdlePromptId);
 }
@@ -401,17 +401,17 @@ void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
     ACursor::HideDrawingCursor();
     HideOutline();
     const GenPoint zero;
-    refMarker.Erase();
+    refMarker.Erase(GetPort());
     refMarker.EndMove(0, &zero, nullptr);
     CopyMarker(refMarker, refMarkerBackup);
     refMarker.SetShown(refMarkerBackup.IsVisible());
     if (MarkerShown())
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     state = kIdle;
     if (dragRect)
         dragRect->Show();
     ACursor::ShowDrawingCursor();
-    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
         port->EndDraw();
     SetPromptId(kIdlePromptId);
 }

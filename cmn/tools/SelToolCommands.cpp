@@ -79,17 +79,15 @@ bool OutlineOnly()
     return display && display->OutlineOnly();
 }
 
-bool StartDrawing()
+bool StartDrawing(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     return port && port->BeginDraw();
 }
 
-void EndDrawing(bool drawing)
+void EndDrawing(model::DrawPort* port, bool drawing)
 {
-    if (drawing)
-        if (model::DrawPort* port = model::DrawPort::Current())
-            port->EndDraw();
+    if (drawing && port)
+        port->EndDraw();
 }
 
 // Writes the select tool's command with a sub-command word and "%d" arguments.
@@ -151,7 +149,7 @@ platform::WindowHandle SelectTool::FrameHandle()
 
 void SelectTool::InvalidateWorld(const GenRect& world)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     AView* view = AView::GetActive();
     GenRect device;
     if (!port || !view || !port->WorldToDevice(world, &device))
@@ -222,9 +220,9 @@ bool SelectTool::OnCommand(int commandId)
     case kUnhighlightSelection: {
         // No tool of this system highlights its selection.
         GEN_CHECK(!selection.IsEmpty());
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         GEN_FAIL();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         break;
     }
     case kAlign:
@@ -299,7 +297,7 @@ void SelectTool::RotateOrFlipSelection(int type)
         DrawObj* obj = nullptr;
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
             if (!outlineOnly)
-                obj->Erase();
+                obj->Erase(GetPort());
             bool done = false;
             switch (type) {
             case kTurnByStep:
@@ -321,7 +319,7 @@ void SelectTool::RotateOrFlipSelection(int type)
                     nets->ObjectRotated(obj, angle, 0);
             }
             if (!outlineOnly)
-                obj->Draw(model::DrawPort::Current(), 0, 0);
+                obj->Draw(GetPort(), 0, 0);
             if (any)
                 extent.Union(obj->box);
             else
@@ -359,9 +357,9 @@ void SelectTool::StartKeyDrag(int type)
     if (fromIdle || !bounds.Contains(pickPoint))
         pickPoint = GenPoint((bounds.x1 + bounds.x2) >> 1, (bounds.y1 + bounds.y2) >> 1);
     state = kMovingSelection;
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     HideSingleHandles();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     if (!BeginDrag(pickPoint, true))
         return;
     if (!fromIdle) {
@@ -393,7 +391,7 @@ bool SelectTool::DuplicateSelectionBy(GenPoint offset)
                 copy->ClearDimensionLinks();
                 copy->MoveBy(&offset, nullptr);
                 if (nets->AddObject(copy, 0, 1))
-                    copy->Draw(model::DrawPort::Current(), 0, 0);
+                    copy->Draw(GetPort(), 0, 0);
                 else
                     delete copy;
             }
@@ -419,7 +417,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
         prompt->GetPromptText(saved, sizeof saved);
         prompt->SetPromptId(kPromptDuplicating, 1);
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     bool interrupted = false;
     for (int i = 0; i < columns && !interrupted; ++i) {
@@ -436,7 +434,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
     }
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     if (prompt) {
         prompt->EndBusy();
         prompt->SetPromptText(saved, 0);
@@ -507,21 +505,21 @@ bool SelectTool::DeleteSelection()
     const bool collected = CollectAttachedDimensions(true);
     const int count = collected ? selection.GetCount() : 0;
     if ((!collected || count > before) && before == 1) {
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         DrawObj* single = selection.GetFirst();
-        single->EraseHandles();
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
     }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
-        const bool drawing = StartDrawing();
+        const bool drawing = StartDrawing(GetPort());
         ACursor::BeginWaitCursor();
         ResetPickCycle();
         RestoreBandCursor();
         HideOutline();
         if (MarkerShown()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.SetShown(false);
         }
         const GenRect outline = dragRect ? dragRect->GetBox() : GenRect();
@@ -539,7 +537,7 @@ bool SelectTool::DeleteSelection()
                 DeleteOwnedPart(obj, owner);
             else if (nets)
                 GEN_CHECK(nets->RemoveObject(obj, 1, 1, 0, 1));
-            obj->EraseHandles();
+            obj->EraseHandles(GetPort());
             obj->ShowHandles(false);
             obj->SetSelected(false);
             obj->Invalidate(false);
@@ -565,14 +563,14 @@ bool SelectTool::DeleteSelection()
             nets->EndUndoStep(false);
         }
         ACursor::EndWaitCursor();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         RecordCommand(kMacroDelete);
         SetStatusText(CString());
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     RestoreHeldBack();
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     // The answer is false whatever happened; callers do not build on it.
     return false;
 }
@@ -600,7 +598,7 @@ bool SelectTool::SplitLine()
         SoundBeep();
         return true;
     }
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     auto* second = static_cast<Line*>(line->Clone());
     bool result = true;
@@ -640,7 +638,7 @@ bool SelectTool::SplitLine()
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return result;
 }
 
@@ -695,7 +693,7 @@ bool SelectTool::MergeLines()
         return true;
     }
 
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
     auto* merged = static_cast<Line*>(line->Clone());
     if (GEN_CHECK(merged != nullptr)) {
@@ -722,7 +720,7 @@ bool SelectTool::MergeLines()
     UpdateSelectionState();
     nets->UpdateNets(1);
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -788,7 +786,7 @@ APopupMenu* SelectTool::BuildContextMenu()
 
 bool SelectTool::RunApplicationEdit()
 {
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     ResetPickCycle();
     RestoreBandCursor();
     HideOutline();
@@ -796,14 +794,14 @@ bool SelectTool::RunApplicationEdit()
     refPoint.reset();
     if (selection.GetCount() == 1) {
         DrawObj* single = selection.GetFirst();
-        single->Erase();
-        single->EraseHandles();
+        single->Erase(GetPort());
+        single->EraseHandles(GetPort());
         single->ShowHandles(false);
-        single->Draw(model::DrawPort::Current(), 0, 0);
+        single->Draw(GetPort(), 0, 0);
     }
     RunApplicationCommand(kApplicationEdit);
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -876,7 +874,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     // Line-like objects of kinds 44 and 45 have no replacement of their own here.
     if (first->kind == 44 || first->kind == 45) {
         if (selection.GetCount() == 1) {
-            first->EraseHandles();
+            first->EraseHandles(GetPort());
             first->ShowHandles(false);
         }
         return false;
@@ -891,7 +889,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     const bool changeEvents = changes && changes->AreChangeEventsEnabled();
     if (changes)
         changes->EnableChangeEvents(false);
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     nets->BeginUndoStep();
 
     bool failed = false;
@@ -918,7 +916,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
             failed = true;
             break;
         }
-        obj->Erase();
+        obj->Erase(GetPort());
         obj->ShowHandles(false);
         DrawObj* removed = associated ? associated : obj;
         GEN_CHECK(nets->RemoveObject(removed, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
@@ -963,7 +961,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
                 continue;
             }
             DimensionsTakeObject(added);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
         if (changes)
             changes->EnableChangeEvents(changeEvents);
@@ -986,13 +984,13 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
         UpdateSelectionState();
-        EndDrawing(drawing);
+        EndDrawing(GetPort(), drawing);
         return false;
     }
     nets->EndUndoStep(false);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -1010,18 +1008,18 @@ bool SelectTool::ApplyNetCommand()
         }
     }
     NetMgr* nets = ActiveNetMgr();
-    const bool drawing = StartDrawing();
+    const bool drawing = StartDrawing(GetPort());
     RestoreBandCursor();
     HideOutline();
     DeleteOutline();
     refPoint.reset();
-    first->Erase();
-    first->EraseHandles();
+    first->Erase(GetPort());
+    first->EraseHandles(GetPort());
     first->ShowHandles(false);
-    first->Draw(model::DrawPort::Current(), 0, 0);
+    first->Draw(GetPort(), 0, 0);
     if (!nets || !nets->ObjectCommand(first))
         SoundBeep();
     UpdateSelectionState();
-    EndDrawing(drawing);
+    EndDrawing(GetPort(), drawing);
     return true;
 }

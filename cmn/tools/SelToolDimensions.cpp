@@ -69,14 +69,14 @@ void SelectTool::SelectMovedDimensions()
             continue;
         dim->SetSelected(true);
         selection.Add(dim, nullptr);
-        dim->Draw(model::DrawPort::Current(), 0, 0);
+        dim->Draw(GetPort(), 0, 0);
     }
     if (selection.GetCount() != before) {
         DrawObj* first = selection.GetFirst();
         if (selection.GetCount() == 1) {
             first->ShowHandles(true);
         } else {
-            first->EraseHandles();
+            first->EraseHandles(GetPort());
             first->ShowHandles(false);
         }
     }
@@ -134,12 +134,12 @@ bool SelectTool::FollowMovedDimensions(const std::vector<DrawObj*>& sources, con
         if (linked) {
             if (refPoint)
                 dimensions->SetMoveOffset(*refPoint);
-            followed = dimensions->MoveDimensions(offset);
+            followed = dimensions->MoveDimensions(GetPort(), offset);
         }
     } else if (dragState == kDraggingHandle) {
         const bool draggedDimension = sources.size() == 1 && IsDimensionKind(sources.front());
         if (!draggedDimension)
-            followed = dimensions->RecomputeMovedDimensions();
+            followed = dimensions->RecomputeMovedDimensions(GetPort());
     }
     SelectMovedDimensions();
     return followed;
@@ -156,7 +156,7 @@ bool SelectTool::FollowArrangedObject(DrawObj* removed, DrawObj* copy)
     const GenPoint to = ArrangePosition(copy);
     if (refPoint)
         dimensions->SetMoveOffset(*refPoint);
-    return dimensions->MoveDimensions(to - from);
+    return dimensions->MoveDimensions(GetPort(), to - from);
 }
 
 void SelectTool::TakeBackArrange()
@@ -178,7 +178,7 @@ bool SelectTool::SettleReplacedDimensions(bool succeeded, bool keepDimensions)
     if (succeeded) {
         if (keepDimensions) {
             dimensions->UpdateAttachedDimensions();
-        } else if (!dimensions->RecomputeUnselectedDimensions()) {
+        } else if (!dimensions->RecomputeUnselectedDimensions(GetPort())) {
             ErrorBox(kButtonsOk, kMessageDimensionsRefused, FrameHandle());
             succeeded = false;
         }

@@ -61,15 +61,15 @@ bool OutlineOnlyDragging()
     return display && display->OutlineOnly();
 }
 
-void BeginDrawing()
+void BeginDrawing(model::DrawPort* port)
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (port)
         port->BeginDraw();
 }
 
-void EndDrawing()
+void EndDrawing(model::DrawPort* port)
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (port)
         port->EndDraw();
 }
 
@@ -96,9 +96,8 @@ void ReleasePointer()
 }
 
 // Repaints a world box of the active view, grown by one device unit on every side.
-void InvalidateWorldBox(const GenRect& box)
+void InvalidateWorldBox(model::DrawPort* port, const GenRect& box)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     AView* view = AView::GetActive();
     GenRect device;
     if (!port || !view || !port->WorldToDevice(box, &device))
@@ -233,7 +232,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (!nets || !GEN_CHECK(ActiveLayerMgr()))
         return false;
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing();
+    BeginDrawing(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -280,12 +279,12 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         if (move && StartsNetDrag(clone))
             nets->BeginComponentDrag(clone, source, &pickPoint);
         if (single) {
-            single->EraseHandles();
+            single->EraseHandles(GetPort());
             single->ShowHandles(false);
         }
         clone->ShowHandles(false);
         if (!outlineOnly)
-            clone->Draw(model::DrawPort::Current(), 0, 0);
+            clone->Draw(GetPort(), 0, 0);
     }
     nets->ShowDragStart();
     // Objects the drag cannot carry stay where they are: held back without being fixed,
@@ -322,9 +321,9 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         CopyMarker(refMarkerBackup, refMarker);
         if (refPoint)
             snap = *refPoint;
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
     } else if (moveCount == 1) {
         if (!movingList.GetFirst()->GetSnapPoint(&snap)) {
             snap = pickPoint;
@@ -338,7 +337,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         refMarker.SetShown(true);
         refMarkerBackup.SetShown(false);
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         refPoint = ComputeRefPoint();
     }
 
@@ -393,19 +392,19 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->TrackMove(0, &step, &limit);
         if (move && FollowsNet(obj))
             nets->ObjectMoveTracked(obj, 0, 0);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     nets->DragStep(step);
     if (MarkerShown() && state != kDraggingHandle) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -454,7 +453,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->EndMove(0, &step, &limit);
         if (move && FollowsNet(obj))
             nets->ObjectMoveCommitted(obj, 0, 0);
@@ -491,7 +490,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     prevPickPoint = pt;
     state = kIdle;
     ACursor::EndWaitCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     ShowSelectionStatus();
@@ -512,7 +511,7 @@ void SelectTool::RemoveSources(bool move)
             obj->Invalidate(true);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 1, 0, 1));
         } else {
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
         return;
     }
@@ -525,13 +524,13 @@ void SelectTool::RemoveSources(bool move)
             Merge(&merged, &any, owner ? owner->box : obj->box);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         } else {
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         }
     }
     PostSelectionChanged(nullptr);
     if (move) {
         if (any)
-            InvalidateWorldBox(merged);
+            InvalidateWorldBox(GetPort(), merged);
         if (LayerMgr* layers = ActiveLayerMgr())
             layers->UpdateLocatorExtents();
     }
@@ -557,14 +556,14 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
             selection.Add(obj, owner);
             if (single && dragState != kCopyDragging)
                 obj->ShowHandles(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         } else {
             obj->SetSelected(false);
             delete added;
             allAdded = false;
             if (move && dragState != kMovingSelection)
                 if (model::DimensionLinks* dimensions = ActiveDimensions())
-                    dimensions->RemoveInvalidDimensions();
+                    dimensions->RemoveInvalidDimensions(GetPort());
         }
     }
     return allAdded;
@@ -575,7 +574,7 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
     NetMgr* nets = ActiveNetMgr();
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
-        only->EraseHandles();
+        only->EraseHandles(GetPort());
         only->ShowHandles(false);
     }
     // The members are the copies just added and the held-back objects; the roll-back
@@ -590,7 +589,7 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
     refPoint.reset();
     DeleteOutline();
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         if (dragState != kDraggingHandle)
             refMarker.EndMove(0, &step, nullptr);
         refMarker.SetShown(false);
@@ -612,7 +611,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
         refPoint.reset();
         DeleteOutline();
         if (MarkerShown()) {
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.EndMove(0, &step, nullptr);
             refMarker.SetShown(false);
         }
@@ -621,9 +620,9 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
         return;
     }
     if (MarkerShown() && dragState != kDraggingHandle) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.EndMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         CopyMarker(refMarkerBackup, refMarker);
     }
     if (auxMarkerRestore)
@@ -640,11 +639,11 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
 void SelectTool::RestoreRefMarker()
 {
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
     CopyMarker(refMarker, auxMarker);
     auxMarkerRestore = false;
     if (MarkerShown())
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
 }
 
 void SelectTool::DropMovingList(bool outlineOnly, bool move)
@@ -656,7 +655,7 @@ void SelectTool::DropMovingList(bool outlineOnly, bool move)
     DrawObj* owner = nullptr;
     while (movingList.PopFirst(&obj, &owner)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->CommitMove(0, &zero, &limit);
         if (move && nets && FollowsNet(obj))
             nets->ObjectMoved(obj, 0, 0);
@@ -676,13 +675,13 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         }
         if (MarkerShown()) {
             const GenPoint zero;
-            refMarker.Erase();
+            refMarker.Erase(GetPort());
             refMarker.CommitMove(0, &zero, nullptr);
             refMarker.SetShown(false);
         }
         CopyMarker(refMarker, refMarkerBackup);
         if (MarkerShown())
-            refMarker.Draw(model::DrawPort::Current(), 0, 0);
+            refMarker.Draw(GetPort(), 0, 0);
     }
     ACursor::HideDrawingCursor();
     if (dragRect)
@@ -702,7 +701,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
         only->ShowHandles(true);
-        only->Draw(model::DrawPort::Current(), 0, 0);
+        only->Draw(GetPort(), 0, 0);
     }
     if (state == kPlacingListed) {
         state = kListedWaiting;
@@ -712,7 +711,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     }
     prevPickPoint = pt;
     ACursor::ShowDrawingCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;
@@ -725,7 +724,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
 void SelectTool::BeginRubberBand(GenPoint pt)
 {
     GEN_CHECK(state == kRubberBand);
-    BeginDrawing();
+    BeginDrawing(GetPort());
     Deselect(false, true, nullptr);
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
@@ -734,7 +733,7 @@ void SelectTool::BeginRubberBand(GenPoint pt)
     }
     RestoreBandCursor();
     DeleteOutline();
-    dragRect = std::make_unique<DragRect>(pickPoint.x, pickPoint.y, kOutlineColour, kOutlineStyle);
+    dragRect = std::make_unique<DragRect>(GetPort(), pickPoint.x, pickPoint.y, kOutlineColour, kOutlineStyle);
     dragRect->StretchTo(pt.x, pt.y);
     savedCursorStyle = ACursor::SetCursorStyle(kBandCursorStyle, AView::GetActive());
     SetPromptId(kPromptBand);
@@ -780,7 +779,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
             if (obj->IsSelected() || !PassesSelectionMask(obj))
                 continue;
             obj->SetSelected(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
             if (!selection.Add(obj, nullptr))
                 obj->SetSelected(false);
         }
@@ -789,7 +788,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
     RestoreBandCursor();
     dragRect.reset();
     UpdateSelectionState();
-    EndDrawing();
+    EndDrawing(GetPort());
     RecordMacro(kMacroBand, pt - pickPoint);
     state = kIdle;
     SetPromptId(kIdlePromptId);
@@ -803,7 +802,7 @@ void SelectTool::CancelRubberBand(GenPoint pt)
         dragRect.reset();
     }
     RestoreBandCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     state = kIdle;
     SetPromptId(kIdlePromptId);
 }
@@ -822,7 +821,7 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         return false;
     }
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing();
+    BeginDrawing(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
     ResetPickCycle();
@@ -841,12 +840,12 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         else
             obj->SetDragging(true);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
     }
     refMarker.SetPosition(snap);
     refMarker.SetShown(true);
     refMarker.BeginMove(&snap, 0, 0);
-    refMarker.Draw(model::DrawPort::Current(), 0, 0);
+    refMarker.Draw(GetPort(), 0, 0);
     GEN_CHECK(selection.GetCount() == movingList.GetCount());
     UpdateSelectionState();
     if (selection.GetCount() == 1)
@@ -881,19 +880,19 @@ void SelectTool::TrackPasteDrag(GenPoint pt)
     DrawObj* obj = nullptr;
     for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         if (state == kPasteDragging || obj->kind == kTrackedPasteKind)
             obj->TrackMove(0, &step, &limit);
         else
             obj->MoveBy(&step, nullptr);
         if (!outlineOnly)
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -931,7 +930,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     DrawObj* obj = nullptr;
     if (!outlineOnly)
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj))
-            obj->Erase();
+            obj->Erase(GetPort());
     const std::int16_t currentLayer = static_cast<std::int16_t>(layers->GetCurrentLayerId());
     const bool single = movingList.GetCount() == 1;
     DrawObj* owner = nullptr;
@@ -949,7 +948,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
         if (nets->AddObject(obj, 1, 1)) {
             if (single)
                 obj->ShowHandles(true);
-            obj->Draw(model::DrawPort::Current(), 0, 0);
+            obj->Draw(GetPort(), 0, 0);
         } else {
             GEN_CHECK(selection.Remove(obj));
             delete obj;
@@ -962,7 +961,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     pasteDone = false;
     prevPickPoint = pt;
     ACursor::EndWaitCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     if (state == kRepeatPasteDragging) {
@@ -1006,7 +1005,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
         dragRect->Hide();
     const GenPoint zero;
     if (MarkerShown()) {
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
         refMarker.CommitMove(0, &zero, nullptr);
         refMarker.SetShown(false);
     }
@@ -1015,7 +1014,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     DrawObj* owner = nullptr;
     while (movingList.PopFirst(&obj, &owner)) {
         if (!outlineOnly)
-            obj->Erase();
+            obj->Erase(GetPort());
         obj->CommitMove(0, &zero, &limit);
         obj->SetSelected(false);
         selection.Remove(obj);
@@ -1033,7 +1032,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     refPoint.reset();
     DeleteOutline();
     ACursor::ShowDrawingCursor();
-    EndDrawing();
+    EndDrawing(GetPort());
     GEN_CHECK(movingList.IsEmpty() && selection.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;

@@ -174,7 +174,7 @@ void SelectTool::DecideDrag(const GenPoint& point)
 {
     int dx = point.x - pickPoint.x;
     int dy = point.y - pickPoint.y;
-    if (model::DrawPort* port = model::DrawPort::Current()) {
+    if (model::DrawPort* port = GetPort()) {
         port->ScaleLengthToDevice(&dx);
         port->ScaleHeightToDevice(&dy);
     }
@@ -437,7 +437,7 @@ void SelectTool::BeginRedraw()
         DrawObj* obj = nullptr;
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
             if (!outlineOnly)
-                obj->Erase();
+                obj->Erase(GetPort());
             if (nets)
                 nets->BeginFeedbackEraseAll(obj);
         }
@@ -445,7 +445,7 @@ void SelectTool::BeginRedraw()
     if (dragRect)
         dragRect->Hide();
     if (MarkerShown())
-        refMarker.Erase();
+        refMarker.Erase(GetPort());
 }
 
 void SelectTool::EndRedraw()
@@ -461,11 +461,11 @@ void SelectTool::EndRedraw()
             if (nets)
                 nets->EndFeedbackEraseAll(obj);
             if (!outlineOnly)
-                obj->Draw(model::DrawPort::Current(), 0, 0);
+                obj->Draw(GetPort(), 0, 0);
         }
     }
     if (dragRect)
         dragRect->Show();
     if (MarkerShown())
-        refMarker.Draw(model::DrawPort::Current(), 0, 0);
+        refMarker.Draw(GetPort(), 0, 0);
 }

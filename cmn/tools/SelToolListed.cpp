@@ -93,7 +93,7 @@ void SelectTool::AttachNextListedObject(const std::string& name)
     DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
     if (!obj)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     Deselect(false, true, nullptr);
     HideOutline();
@@ -201,7 +201,7 @@ void SelectTool::SetInfoPointsType(int type)
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     nets->BeginUndoStep();
@@ -215,7 +215,7 @@ void SelectTool::SetInfoPointsType(int type)
         DrawObj* clone = obj->Clone();
         if (!GEN_CHECK(clone != nullptr))
             continue;
-        obj->Erase();
+        obj->Erase(GetPort());
         GEN_CHECK(nets->RemoveObject(obj, 0, 1, 1, 1));
         auto* point = dynamic_cast<tools::TypedPoint*>(clone);
         if (GEN_CHECK(clone->kind == kInfoPointKind && point != nullptr))

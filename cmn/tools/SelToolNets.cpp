@@ -14,7 +14,7 @@
 
 bool SelectTool::SelectNets(const std::vector<Net*>& nets)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     ResetPickCycle();
     RestoreBandCursor();
@@ -23,7 +23,7 @@ bool SelectTool::SelectNets(const std::vector<Net*>& nets)
     refPoint.reset();
     // A single selected object shows its handles: they go, and it is drawn plainly.
     if (DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr) {
-        single->Erase();
+        single->Erase(GetPort());
         HideSingleHandles();
         single->Draw(port, 0, 0);
     }

@@ -109,7 +109,7 @@ DrawObj* SelectTool::TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj
         std::find(movedOwners->begin(), movedOwners->end(), owner) != movedOwners->end()) {
         selection.Remove(source);
         source->SetSelected(false);
-        source->Draw(model::DrawPort::Current(), 0, 0);
+        source->Draw(GetPort(), 0, 0);
         return nullptr;
     }
     // An owner held back as fixed keeps its parts in place, as does one that refuses.
@@ -159,7 +159,7 @@ bool SelectTool::ExplodeSelection()
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return true;
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     const bool drawing = port && port->BeginDraw();
     HoldBackFixed();
     // Dimensions attached to the selected objects go with them.
@@ -187,7 +187,7 @@ bool SelectTool::ExplodeSelection()
             leftWhole = true;
             continue;
         }
-        obj->Erase();
+        obj->Erase(GetPort());
         selection.Remove(obj);
         GEN_CHECK(nets->RemoveObject(obj, 1, 0, selection.IsEmpty() ? 1 : 0, 1));
         obj->ShowHandles(false);

@@ -23,7 +23,7 @@ public:
     // Drawing in XOR white while dragging, else in the selection colour; erasing in the
     // background colour. The colour arguments are not used.
     void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) override;
-    void DrawMarkerShape() override {}
+    void DrawMarkerShape(model::DrawPort*) override {}
     // The design's reference-point size.
     std::int32_t GetMarkerSize() const override;
 

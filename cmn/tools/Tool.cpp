@@ -33,7 +33,7 @@ bool Tool::IsActive() const
 
 void Tool::Cancel()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = GetPort();
     GEN_CHECK(port != nullptr);
     if (attachedDialog) {
         TextDialog* dialog = attachedDialog;
@@ -118,9 +118,8 @@ void Tool::DeletePlacedObject()
 
 namespace {
 
-bool PortDrawing()
+bool PortDrawing(const model::DrawPort* port)
 {
-    const model::DrawPort* port = model::DrawPort::Current();
     return port && port->IsDrawing();
 }
 
@@ -141,16 +140,16 @@ PlaceTool::~PlaceTool()
 
 bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !PortDrawing() || !placedObject)
+    if (!buttonDown || !track || !PortDrawing(GetPort()) || !placedObject)
         return true;
-    const bool placed = placedObject->TrackPlace(&world);
+    const bool placed = placedObject->TrackPlace(GetPort(), &world);
     GEN_CHECK(placed);
     return placed;
 }
 
 bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
 {
-    if (!inside || !PortDrawing())
+    if (!inside || !PortDrawing(GetPort()))
         return true;
     AView* view = AView::GetActive();
     if (GEN_CHECK(view != nullptr)) {
@@ -159,28 +158,28 @@ bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
     }
     if (!placedObject)
         return true;
-    const bool begun = placedObject->BeginPlace(&world);
+    const bool begun = placedObject->BeginPlace(GetPort(), &world);
     GEN_CHECK(begun);
     return begun;
 }
 
 bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing())
+    if (!PortDrawing(GetPort()))
         return true;
     ReleaseView();
-    return placedObject ? placedObject->EndPlace(&world) : true;
+    return placedObject ? placedObject->EndPlace(GetPort(), &world) : true;
 }
 
 bool PlaceTool::OnRButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing())
+    if (!PortDrawing(GetPort()))
         return true;
     ReleaseView();
     if (!placedObject)
         return true;
     GEN_CHECK(placedObject->IsDragging());
-    const bool ended = placedObject->EndPlace(&world);
+    const bool ended = placedObject->EndPlace(GetPort(), &world);
     DeletePlacedObject();
     return ended;
 }
@@ -190,8 +189,8 @@ void PlaceTool::BeginRedraw()
     if (redrawing)
         return;
     redrawing = true;
-    if (placedObject && PortDrawing())
-        placedObject->Erase();
+    if (placedObject && PortDrawing(GetPort()))
+        placedObject->Erase(GetPort());
 }
 
 void PlaceTool::EndRedraw()
@@ -199,6 +198,6 @@ void PlaceTool::EndRedraw()
     if (!redrawing)
         return;
     redrawing = false;
-    if (placedObject && PortDrawing())
-        placedObject->Draw(model::DrawPort::Current(), 0, 0);
+    if (placedObject && PortDrawing(GetPort()))
+        placedObject->Draw(GetPort(), 0, 0);
 }

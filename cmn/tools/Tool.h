@@ -35,7 +35,7 @@ public:
     void SetState(int newState) { state = newState; }
 
     // Closes the attached dialog (keeping the bound tool for the select tool), closes one
-    // level of an open draw bracket of the active port, and returns to state 0.
+    // level of an open draw bracket of the tool's port, and returns to state 0.
     void Cancel() override;
 
     bool OnMouseEnter(bool leftButtonDown) override;
@@ -118,7 +118,7 @@ public:
 
 // The base of tools that place one object with the mouse through the object's
 // placement operations (BeginPlace, TrackPlace, EndPlace). The concrete tool opens a
-// draw bracket on the active port before it hands a press here and closes it after the
+// draw bracket on the tool's port before it hands a press here and closes it after the
 // release; these operations act only while the port is inside a bracket.
 class PlaceTool : public Tool {
 public:

@@ -70,6 +70,11 @@ void DiscardDesignEvents()
         observers->DiscardEvents();
 }
 
+model::DrawPort* ReplayPort()
+{
+    return model::DrawPort::Current();
+}
+
 void ResetDimensions()
 {
     if (model::DimensionLinks* dimensions = ActiveDimensionMgr())
@@ -137,11 +142,12 @@ bool AddNodeToNet(DrawObj* node, int netId)
     Net* net = NetOfNode(node, netId);
     if (!net)
         return false;
-    node->Erase();
+    model::DrawPort* port = ReplayPort();
+    node->Erase(port);
     if (node->kind == VaskoObj::kDimensionAnchor && node->netId == 0)
         node->SetNetId(netId);
     const bool added = net->AddNode(node);
-    node->Draw(model::DrawPort::Current(), 0, 0);
+    node->Draw(port, 0, 0);
     return added;
 }
 
@@ -150,9 +156,10 @@ bool RemoveNodeFromNet(DrawObj* node, int netId)
     Net* net = NetOfNode(node, netId);
     if (!net)
         return false;
-    node->Erase();
+    model::DrawPort* port = ReplayPort();
+    node->Erase(port);
     const bool removed = net->RemoveNode(node, 0, true);
-    node->Draw(model::DrawPort::Current(), 0, 0);
+    node->Draw(port, 0, 0);
     return removed;
 }
 

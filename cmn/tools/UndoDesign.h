@@ -9,6 +9,10 @@ class Net;
 // The undo manager and its events act on the active design. These reach its managers,
 // reporting a missing design or manager through the assertion reporter where the
 // operation needs one, and going on without it.
+namespace model {
+class DrawPort;
+}
+
 namespace undo {
 
 // The active design's net-manager undo-step counter; 0 without a net manager.
@@ -26,6 +30,9 @@ void ReattachDimensions();
 bool SuspendEcoRecording();
 void RestoreEcoRecording(bool on);
 void FinishNetReplay();
+// The port an undo or a redo draws on. They come from the frame's commands with no view
+// at hand, so they draw on the active view's port; this is the one place they ask for it.
+model::DrawPort* ReplayPort();
 
 // Puts an object an undo took out back into the design, or takes it out, without
 // recording; both keep the view and the dimension manager up to date.

@@ -290,7 +290,7 @@ bool UndoMgr::BeginReplay()
 {
     undo::ResetDimensions();
     replaying = true;
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = undo::ReplayPort())
         port->BeginDraw();
     return undo::SuspendEcoRecording();
 }
@@ -299,7 +299,7 @@ void UndoMgr::EndReplay(bool previousRecording)
 {
     undo::FinishNetReplay();
     undo::RestoreEcoRecording(previousRecording);
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = undo::ReplayPort())
         port->EndDraw();
     replaying = false;
     undo::ReattachDimensions();

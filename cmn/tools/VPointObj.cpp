@@ -115,41 +115,41 @@ void VPointObj::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
         DrawMarker(port, true, mode != 0, static_cast<int>(colour));
 }
 
-void VPointObj::Erase()
+void VPointObj::Erase(model::DrawPort* port)
 {
     if (GetVisibility() == 0)
         return;
     if (IsDragging())
-        Draw(model::DrawPort::Current(), 0, 0);  // the XOR marker a second time
+        Draw(port, 0, 0);  // the XOR marker a second time
     else
-        DrawMarker(model::DrawPort::Current(), false, false, 0);
+        DrawMarker(port, false, false, 0);
 }
 
-bool VPointObj::BeginPlace(const GenPoint* pt)
+bool VPointObj::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     displayFlags |= kDragging;
     if (pt)
         position = *pt;
     ComputeBoundingBox();
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VPointObj::TrackPlace(const GenPoint* pt)
+bool VPointObj::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
     GEN_CHECK(IsDragging());
-    Erase();
+    Erase(port);
     if (pt)
         position = *pt;
     ComputeBoundingBox();
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VPointObj::EndPlace(const GenPoint* pt)
+bool VPointObj::EndPlace(model::DrawPort* port, const GenPoint* pt)
 {
     GEN_CHECK(IsDragging());
-    Erase();
+    Erase(port);
     if (pt)
         position = *pt;
     ComputeBoundingBox();

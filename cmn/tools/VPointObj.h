@@ -39,10 +39,10 @@ public:
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    void Erase(model::DrawPort* port) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     // Track and end steps move by the offset given (a step since the last call).
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
@@ -61,7 +61,7 @@ public:
     // Draws (draw true) or erases the marker.
     virtual void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) = 0;
     // The marker's lines in the pen already selected.
-    virtual void DrawMarkerShape() = 0;
+    virtual void DrawMarkerShape(model::DrawPort* port) = 0;
     // The marker's width and height in application units.
     virtual std::int32_t GetMarkerSize() const = 0;
 

@@ -69,9 +69,9 @@ TEST_F(PolyKeepoutTest, EveryEditIsRefused)
     const GenPoint pt(10, 10);
     const GenRect limit(0, 0, 5000, 5000);
     AppPoly outline;
-    EXPECT_FALSE(keepout.BeginPlace(&pt));
-    EXPECT_FALSE(keepout.TrackPlace(&pt));
-    EXPECT_FALSE(keepout.EndPlace(&pt));
+    EXPECT_FALSE(keepout.BeginPlace(model::DrawPort::Current(), &pt));
+    EXPECT_FALSE(keepout.TrackPlace(model::DrawPort::Current(), &pt));
+    EXPECT_FALSE(keepout.EndPlace(model::DrawPort::Current(), &pt));
     EXPECT_FALSE(keepout.BeginMove(&pt, 0, 0));
     EXPECT_FALSE(keepout.TrackMove(0, &pt, &limit));
     EXPECT_FALSE(keepout.EndMove(0, &pt, &limit));

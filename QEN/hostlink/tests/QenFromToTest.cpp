@@ -291,7 +291,7 @@ TEST_F(QenFromToTest, HiddenFromToDrawsAndErasesNothing)
     QenFromTo fromTo(kCentre, kCentre, 1);
     fromTo.SetHiddenByNet(true);
     fromTo.Draw(model::DrawPort::Current(), 0, 0);
-    fromTo.Erase();
+    fromTo.Erase(model::DrawPort::Current());
     EXPECT_TRUE(context.Drawn().empty());
 }
 
@@ -331,11 +331,11 @@ TEST_F(QenFromToTest, DraggedMarkerIsWhiteInXorAndTheRasterOperationComesBack)
 TEST_F(QenFromToTest, EraseDrawsInTheBackgroundColour)
 {
     QenFromTo line(GenPoint(0, 0), GenPoint(1000, 0), 1);
-    line.Erase();
+    line.Erase(model::DrawPort::Current());
     EXPECT_EQ(context.Drawn(), Lines{"wide 0,0-1000,0 20320 1"});
     QenFromTo marker(kCentre, kCentre, 1);
     marker.SetSelected(true);
-    marker.Erase();
+    marker.Erase(model::DrawPort::Current());
     const Lines drawn = context.Drawn();
     ASSERT_EQ(drawn.size(), 10u);
     EXPECT_EQ(drawn.front(), "pen 0 0 1");

@@ -283,7 +283,7 @@ TEST(QenPad, ErasesInTheBackgroundColour)
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kEllipse);
     auto pad = MakePad(scene, style);
     pad->SetSelected(true);
-    pad->Erase();
+    pad->Erase(model::DrawPort::Current());
     EXPECT_EQ(scene.port.log[0], Colour(padtest::kBackground));
 }
 

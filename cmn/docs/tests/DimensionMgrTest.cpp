@@ -148,10 +148,10 @@ TEST_F(DimensionMgrTest, AnEmptyManagerLetsEveryMoveThroughWithoutWork)
     EXPECT_TRUE(manager.WorkObjects().empty());
     EXPECT_TRUE(manager.NoteChangedObject(&line));
     EXPECT_TRUE(manager.CollectAttachedDimensions(true));
-    EXPECT_TRUE(manager.MoveDimensions(GenPoint(10, 10)));
-    EXPECT_TRUE(manager.RecomputeMovedDimensions());
+    EXPECT_TRUE(manager.MoveDimensions(model::DrawPort::Current(), GenPoint(10, 10)));
+    EXPECT_TRUE(manager.RecomputeMovedDimensions(model::DrawPort::Current()));
     EXPECT_TRUE(manager.UpdateAttachedDimensions());
-    EXPECT_TRUE(manager.RemoveInvalidDimensions());
+    EXPECT_TRUE(manager.RemoveInvalidDimensions(model::DrawPort::Current()));
     EXPECT_EQ(manager.GetSlotCount(), 0);
 }
 

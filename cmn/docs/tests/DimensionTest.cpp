@@ -681,10 +681,10 @@ TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeade
     EXPECT_TRUE(port.strokes.empty());
     auto leader = Build(Dimension::kLeader, {{0, 0}, {1000, 1000}});
     ASSERT_TRUE(leader->RebuildFromPoints());
-    EXPECT_FALSE(leader->ShowsMarker());
+    EXPECT_FALSE(leader->ShowsMarker(model::DrawPort::Current()));
     port.printing = true;
     dim->managerIndex = -1;
-    EXPECT_FALSE(dim->ShowsMarker());
+    EXPECT_FALSE(dim->ShowsMarker(model::DrawPort::Current()));
     testsupport::SetActivePort(nullptr);
     model::Active().display = nullptr;
 }

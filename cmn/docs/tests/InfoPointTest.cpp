@@ -268,7 +268,7 @@ TEST_F(InfoPointTest, TypesGiveTheirPrefixAndOnlyFourExist)
     EXPECT_EQ(point.GetType(), 0);
     EXPECT_TRUE(point.SetType(3));
     EXPECT_EQ(point.GetType(), 3);
-    EXPECT_FALSE(point.BeginPlace(&point.position));
+    EXPECT_FALSE(point.BeginPlace(model::DrawPort::Current(), &point.position));
 }
 
 TEST_F(InfoPointTest, MarkedPointsShowOnlyWhenTheDisplayAsks)

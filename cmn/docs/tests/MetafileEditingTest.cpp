@@ -110,16 +110,16 @@ TEST(MetafileEditingTest, PlacingPutsTheTopLeftCornerUnderThePointer)
     DrawMetaFile picture;
     MakeNatural(picture);
     const GenPoint first(300000, 400000);
-    EXPECT_TRUE(picture.BeginPlace(&first));
+    EXPECT_TRUE(picture.BeginPlace(model::DrawPort::Current(), &first));
     EXPECT_TRUE(picture.IsDragging());
     EXPECT_EQ(scene.Lines("SetRop2 7").size(), 1u) << "the outline is drawn in XOR";
     const GenPoint second(500000, 600000);
-    EXPECT_TRUE(picture.TrackPlace(&second));
-    EXPECT_TRUE(picture.EndPlace(&second));
+    EXPECT_TRUE(picture.TrackPlace(model::DrawPort::Current(), &second));
+    EXPECT_TRUE(picture.EndPlace(model::DrawPort::Current(), &second));
     EXPECT_EQ(picture.box, GenRect(500000, 550000, 600000, 600000));
     EXPECT_FALSE(picture.IsDragging());
     scene.view.repaints.clear();
-    picture.Erase();
+    picture.Erase(model::DrawPort::Current());
     ASSERT_EQ(scene.view.repaints.size(), 1u);
     EXPECT_FALSE(scene.view.erased[0]);
 }

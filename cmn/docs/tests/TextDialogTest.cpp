@@ -279,6 +279,7 @@ TEST_F(TextEntryTest, ADropTouchingTheBorderIsRefusedThoughTheSameBoxMayBePicked
 
     // Picked up with its box moved to the right border: the inclusive test passes.
     docs::PlaceTextTool tool;
+    tool.SetPort(view.GetPort());
     viewDesign.tool = &tool;
     tool.SetPlacedField(text);
     tool.SetState(docs::PlaceTextTool::kObjectReady);
@@ -328,6 +329,7 @@ TEST_F(TextEntryTest, DraggingThePreviewOntoTheBorderPutsItBackWithMessage5142)
 TEST_F(TextEntryTest, PickingUpAReadyObjectRecordsThePointFromTheLastDrop)
 {
     docs::PlaceTextTool tool(docs::PlaceTextTool::kField);
+    tool.SetPort(view.GetPort());
     viewDesign.tool = &tool;
     auto readyField = [&] {
         auto* field = new VaskoText(styles.currentStyleId);
@@ -357,6 +359,7 @@ TEST_F(TextEntryTest, RTurnsTheDraggedTextAQuarterOrTheConfiguredStepWithShift)
 {
     VaskoText* text = LooseText(styles.currentStyleId);
     docs::PlaceTextTool tool;
+    tool.SetPort(view.GetPort());
     viewDesign.tool = &tool;
     tool.SetPlacedField(text);
     tool.SetState(docs::PlaceTextTool::kDragging);

@@ -82,6 +82,8 @@ protected:
 
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &placeTool, &grid, kWorkspace));
         DriveMouse(view, keys, 10);
+        // The design's select tool works in the view beside the current tool.
+        select.SetPort(view.GetPort());
         select.ShowIdlePrompt();
         docs::SharedTextEntry() = docs::TextEntryState();
         docs::SharedTextLayouts() = docs::TextDialogLayouts();

@@ -71,9 +71,9 @@ void ObjectDragImageTest::PlaceAndMoveLine(int width)
     SCOPED_TRACE(width);
     Line line(width, Line::kContinuous);
     const GenPoint a(8, 8);
-    ASSERT_TRUE(line.BeginPlace(&a));
+    ASSERT_TRUE(line.BeginPlace(model::DrawPort::Current(), &a));
     for (const GenPoint& p : {GenPoint(9, 8), GenPoint(40, 8), GenPoint(50, 30), GenPoint(20, 55)}) {
-        ASSERT_TRUE(line.TrackPlace(&p));
+        ASSERT_TRUE(line.TrackPlace(model::DrawPort::Current(), &p));
         EXPECT_FALSE(Unchanged()) << p.x << "," << p.y;
     }
     // Drawing the dragged line a second time takes it off again.
@@ -81,27 +81,27 @@ void ObjectDragImageTest::PlaceAndMoveLine(int width)
     EXPECT_TRUE(Unchanged());
     line.Draw(model::DrawPort::Current(), false, 0);
     const GenPoint end(56, 20);
-    ASSERT_TRUE(line.EndPlace(&end));
+    ASSERT_TRUE(line.EndPlace(model::DrawPort::Current(), &end));
     EXPECT_TRUE(Unchanged());
 
     // One end dragged by its handle, the select tool's way: the handles go first, each
     // step erases the line where it was and draws it where it is.
     ASSERT_TRUE(line.ShowHandles(true));
-    line.DrawHandles();
+    line.DrawHandles(model::DrawPort::Current());
     EXPECT_FALSE(Unchanged());
-    line.EraseHandles();
+    line.EraseHandles(model::DrawPort::Current());
     EXPECT_TRUE(Unchanged());
     ASSERT_TRUE(line.BeginMove(&end, 0, 0));
     ASSERT_TRUE(line.ShowHandles(false));
     line.Draw(model::DrawPort::Current(), false, 0);
     // Each step moves the end by its offset from the step before.
     for (const GenPoint& offset : {GenPoint(-3, 4), GenPoint(-10, 8), GenPoint(-12, 6)}) {
-        line.Erase();
+        line.Erase(model::DrawPort::Current());
         ASSERT_TRUE(line.TrackMove(0, &offset, nullptr));
         line.Draw(model::DrawPort::Current(), false, 0);
         EXPECT_FALSE(Unchanged());
     }
-    line.Erase();
+    line.Erase(model::DrawPort::Current());
     const GenPoint last(-5, 5);
     ASSERT_TRUE(line.EndMove(0, &last, nullptr));
     EXPECT_TRUE(Unchanged());
@@ -122,36 +122,36 @@ TEST_F(ObjectDragImageTest, PlacingArcsLeavesNoTraceOfTheArcOrItsRubberLines)
     // Three points: the chord from (10, 30) to (50, 30), then the centre.
     VaskoArc arc(3);
     const GenPoint first(10, 30);
-    ASSERT_TRUE(arc.BeginPlace(&first));
+    ASSERT_TRUE(arc.BeginPlace(model::DrawPort::Current(), &first));
     const GenPoint towards(30, 40);
-    ASSERT_TRUE(arc.TrackPlace(&towards));
+    ASSERT_TRUE(arc.TrackPlace(model::DrawPort::Current(), &towards));
     EXPECT_FALSE(Unchanged());
     const GenPoint second(50, 30);
-    ASSERT_TRUE(arc.TrackPlace(&second));
-    ASSERT_TRUE(arc.PlaceChordEnd(&second));
+    ASSERT_TRUE(arc.TrackPlace(model::DrawPort::Current(), &second));
+    ASSERT_TRUE(arc.PlaceChordEnd(model::DrawPort::Current(), &second));
     EXPECT_FALSE(Unchanged());
     for (const GenPoint& centre : {GenPoint(30, 25), GenPoint(30, 10), GenPoint(32, 20)}) {
-        ASSERT_TRUE(arc.TrackCentre(&centre));
+        ASSERT_TRUE(arc.TrackCentre(model::DrawPort::Current(), &centre));
         EXPECT_FALSE(Unchanged());
     }
     const GenPoint hint(30, 40);
-    ASSERT_TRUE(arc.SwapPlacementEnds(&hint));
+    ASSERT_TRUE(arc.SwapPlacementEnds(model::DrawPort::Current(), &hint));
     EXPECT_FALSE(Unchanged());
     const GenPoint centre(30, 20);
-    ASSERT_TRUE(arc.EndPlace(&centre));
+    ASSERT_TRUE(arc.EndPlace(model::DrawPort::Current(), &centre));
     EXPECT_TRUE(Unchanged());
     EXPECT_FALSE(arc.IsDragging());
 
     // A quarter arc following the pointer through the orthogonal modes.
     VaskoArc quarter(3);
     const GenPoint corner(12, 12);
-    ASSERT_TRUE(quarter.BeginPlaceAt(&corner));
+    ASSERT_TRUE(quarter.BeginPlaceAt(model::DrawPort::Current(), &corner));
     for (const auto& [p, mode] : {std::pair{GenPoint(40, 40), 2}, std::pair{GenPoint(50, 30), 3},
                                   std::pair{GenPoint(30, 50), 5}, std::pair{GenPoint(55, 20), 6}}) {
-        ASSERT_TRUE(quarter.TrackQuarterArc(&p, mode));
+        ASSERT_TRUE(quarter.TrackQuarterArc(model::DrawPort::Current(), &p, mode));
         EXPECT_FALSE(Unchanged()) << mode;
     }
-    ASSERT_TRUE(quarter.EndQuarterArc());
+    ASSERT_TRUE(quarter.EndQuarterArc(model::DrawPort::Current()));
     EXPECT_TRUE(Unchanged());
 }
 

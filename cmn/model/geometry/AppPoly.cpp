@@ -408,6 +408,7 @@ bool AppPoly::IsClockwise() const
     if (m_poly.IsClockwise())
         return true;
     if (AllOnOneLine(Vertices())) {
+        // Shown in the active view's context: the geometry has no port of its own.
         if (model::DrawPort* port = model::DrawPort::Current())
             port->Message(kOrientationUnknownMessage);
     }

@@ -302,11 +302,11 @@ void Attr::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
     VaskoText::Draw(port, mode, colour);
 }
 
-void Attr::Erase()
+void Attr::Erase(model::DrawPort* port)
 {
     if (VisibilityBits(*this) == 0)
         return;
-    VaskoText::Erase();
+    VaskoText::Erase(port);
 }
 
 bool Attr::WriteReportRecord(RptWritr* writer, const GenPoint* origin)

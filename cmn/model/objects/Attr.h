@@ -75,7 +75,7 @@ public:
     DrawObj* Clone() override;
     bool CopyTo(Attr* destination) const;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     bool ApplyProperties(const DrawObj* pattern) override;
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int flag) override;

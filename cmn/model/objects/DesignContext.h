@@ -21,6 +21,8 @@ class StyleMgr;
 // The design's managers as far as drawable objects see them.
 namespace model {
 
+class DrawPort;
+
 // The design's read-serial map: while records are read, each drawable object enters
 // the serial number it had in the file together with itself.
 class ReadSerialMap {
@@ -78,16 +80,30 @@ public:
         return nullptr;
     }
     // After a move: every registered dimension follows by delta and the accumulated
-    // turn; false when one could not follow.
-    virtual bool MoveDimensions(const GenPoint& delta)
+    // turn; false when one could not follow. What changes on the screen is erased and
+    // drawn on the port of the view the user works in.
+    virtual bool MoveDimensions(model::DrawPort* port, const GenPoint& delta)
     {
+        (void)port;
         (void)delta;
         return true;
     }
-    virtual bool RecomputeMovedDimensions() { return true; }
-    virtual bool RecomputeUnselectedDimensions() { return true; }
+    virtual bool RecomputeMovedDimensions(model::DrawPort* port)
+    {
+        (void)port;
+        return true;
+    }
+    virtual bool RecomputeUnselectedDimensions(model::DrawPort* port)
+    {
+        (void)port;
+        return true;
+    }
     virtual bool UpdateAttachedDimensions() { return true; }
-    virtual bool RemoveInvalidDimensions() { return true; }
+    virtual bool RemoveInvalidDimensions(model::DrawPort* port)
+    {
+        (void)port;
+        return true;
+    }
 };
 
 // The design's net manager, as far as the members of nets see it.

@@ -380,9 +380,9 @@ bool DrawObj::ShowHandles(bool)
     return true;
 }
 
-void DrawObj::DrawHandles() {}
+void DrawObj::DrawHandles(model::DrawPort*) {}
 
-void DrawObj::EraseHandles() {}
+void DrawObj::EraseHandles(model::DrawPort*) {}
 
 bool DrawObj::HitHandle(const GenPoint*)
 {
@@ -399,9 +399,9 @@ DrawObj* DrawObj::CloneWithoutNet()
     return clone;
 }
 
-void DrawObj::Render()
+void DrawObj::Render(model::DrawPort* port)
 {
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
 }
 
 bool DrawObj::WriteReport(RptWritr*, int, const char*, bool, int)
@@ -416,6 +416,8 @@ bool DrawObj::WriteReportRecord(RptWritr*, const GenPoint*)
 
 DrawObj* DrawObj::Invalidate(bool erase)
 {
+    // A repaint request of the active view, which its port maps; the objects ask it after a
+    // change with no view at hand.
     model::DrawPort* port = model::DrawPort::Current();
     model::ViewLinks* view = model::Active().view;
     if (!port || !view)

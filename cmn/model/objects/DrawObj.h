@@ -113,8 +113,10 @@ public:
     virtual bool IsOrthoOr45OnRoutingLayer();
     virtual bool EndpointsOnGrid();
     virtual bool ShowHandles(bool show);
-    virtual void DrawHandles();
-    virtual void EraseHandles();
+    // Drawing, erasing and placing act on the port the caller holds (the view a tool works
+    // in, a printed page, a metafile); without a port nothing is drawn.
+    virtual void DrawHandles(model::DrawPort* port);
+    virtual void EraseHandles(model::DrawPort* port);
     virtual bool HitHandle(const GenPoint* pt);
     virtual bool IntersectsRect(const GenRect* rect) = 0;
     virtual bool HitTest(const GenPoint* pt) = 0;
@@ -123,15 +125,15 @@ public:
     // A clone that belongs to no net and is not fixed; null when Clone fails.
     virtual DrawObj* CloneWithoutNet();
     virtual void Draw(model::DrawPort* port, int mode, std::uint32_t colour) = 0;
-    virtual void Render();
-    virtual void Erase() = 0;
+    virtual void Render(model::DrawPort* port);
+    virtual void Erase(model::DrawPort* port) = 0;
     virtual bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int);
     virtual bool WriteReportRecord(RptWritr* writer, const GenPoint* origin);
     // Asks the active view to repaint the object's box, widened by one device unit.
     virtual DrawObj* Invalidate(bool erase);
-    virtual bool BeginPlace(const GenPoint* pt) = 0;
-    virtual bool TrackPlace(const GenPoint* pt) = 0;
-    virtual bool EndPlace(const GenPoint* pt) = 0;
+    virtual bool BeginPlace(model::DrawPort* port, const GenPoint* pt) = 0;
+    virtual bool TrackPlace(model::DrawPort* port, const GenPoint* pt) = 0;
+    virtual bool EndPlace(model::DrawPort* port, const GenPoint* pt) = 0;
     // The interactive move starts at pt; source is the object this dragged copy was made
     // from (or null), limit the drag rectangle (or null).
     virtual bool BeginMove(const GenPoint* pt, DrawObj* source, const GenRect* limit) = 0;

@@ -2,6 +2,35 @@
 
 namespace model {
 
+DrawPort::~DrawPort()
+{
+    while (refs) {
+        PortRef* ref = refs;
+        refs = ref->next;
+        ref->port = nullptr;
+        ref->next = nullptr;
+    }
+}
+
+void PortRef::Reset(DrawPort* newPort)
+{
+    if (newPort == port)
+        return;
+    if (port) {
+        PortRef** link = &port->refs;
+        while (*link && *link != this)
+            link = &(*link)->next;
+        if (*link)
+            *link = next;
+        next = nullptr;
+    }
+    port = newPort;
+    if (port) {
+        next = port->refs;
+        port->refs = this;
+    }
+}
+
 // The base port has no device: it draws nothing and knows no pen or font.
 
 bool DrawPort::GetDpiX(int* out)

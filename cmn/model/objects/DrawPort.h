@@ -27,6 +27,7 @@ namespace model {
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 class TextFont;
+class PortRef;
 // A port's mapping as its owner keeps it; the ports that have one define it.
 struct PortMapping;
 
@@ -44,7 +45,8 @@ public:
     DrawPort() = default;
     DrawPort(const DrawPort&) = delete;
     DrawPort& operator=(const DrawPort&) = delete;
-    virtual ~DrawPort() = default;
+    // Lets go of every PortRef that still names the port.
+    virtual ~DrawPort();
 
     // Shows the text of a string id in the port's context.
     virtual void Message(int stringId) = 0;
@@ -258,7 +260,37 @@ public:
     bool mirrorY = false;
 
 private:
+    friend class PortRef;
+
     int openCount = 0;
+    // The references that name the port, linked through PortRef::next.
+    PortRef* refs = nullptr;
+};
+
+// A port held by one who does not own it (a tool keeps the port of the view it works in):
+// it answers null once the port is gone, so a view closed while its tool holds the port
+// leaves nothing dangling.
+class PortRef {
+public:
+    PortRef() = default;
+    explicit PortRef(DrawPort* port) { Reset(port); }
+    PortRef(const PortRef& other) { Reset(other.port); }
+    PortRef& operator=(const PortRef& other)
+    {
+        if (this != &other)
+            Reset(other.port);
+        return *this;
+    }
+    ~PortRef() { Reset(nullptr); }
+
+    DrawPort* Get() const { return port; }
+    void Reset(DrawPort* newPort);
+
+private:
+    friend class DrawPort;
+
+    DrawPort* port = nullptr;
+    PortRef* next = nullptr;
 };
 
 }  // namespace model

@@ -14,26 +14,33 @@ Handle::Handle() : x(0), y(0)
     GEN_FAIL();
 }
 
-void Handle::GetPickRect(GenRect* out) const
+namespace {
+
+GenRect PickSquare(const Handle& handle, model::DrawPort* port)
 {
-    if (!GEN_CHECK(out != nullptr))
-        return;
     // Without a window system the caption has no height; the square keeps one pixel
     // rather than turning inside out.
     const int pixels = std::max(1, GetCaptionHeight() / 2 - 1);
-    model::DrawPort* port = model::DrawPort::Current();
     const int side = GEN_CHECK(port != nullptr) ? port->ScaleHeightToWorld(pixels) : pixels;
     const int half = side >> 1;
-    *out = GenRect(x - half, y - half, x + half, y + half);
+    return GenRect(handle.x - half, handle.y - half, handle.x + half, handle.y + half);
 }
 
-void Handle::Draw() const
+}  // namespace
+
+// A pick is tested with no port at hand (HitHandle): the square is sized for the active
+// view's port, which the handles are drawn on.
+void Handle::GetPickRect(GenRect* out) const
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    if (GEN_CHECK(out != nullptr))
+        *out = PickSquare(*this, model::DrawPort::Current());
+}
+
+void Handle::Draw(model::DrawPort* port) const
+{
     if (!GEN_CHECK(port != nullptr) || !port->BeginDraw())
         return;
-    GenRect square;
-    GetPickRect(&square);
+    const GenRect square = PickSquare(*this, port);
     port->SelectPen(0, 1, kWhite);
     const int previousRop = port->SetROP2(model::DrawPort::kRopXorPen);
     port->Rectangle(square);
@@ -69,12 +76,12 @@ bool ShowsEditHandlesOf(std::int32_t owner)
     return handles && handles->list && handles->owner == owner;
 }
 
-void DrawEditHandlesOf(std::int32_t owner)
+void DrawEditHandlesOf(model::DrawPort* port, std::int32_t owner)
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || !ShowsEditHandlesOf(owner))
         return;
     for (const Handle& handle : *ActiveEditHandles()->list)
-        handle.Draw();
+        handle.Draw(port);
 }
 
 bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt)

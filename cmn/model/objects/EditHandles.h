@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace model {
+class DrawPort;
+}
+
 // An edit handle: a point with a small pick square around it. The square's side is a
 // little under half the height of a window caption, so handles grow with the system's
 // font size; drawing paints it in white with the XOR pen, so drawing it twice removes it.
@@ -17,11 +21,12 @@ public:
     explicit Handle(const GenPoint& position) : x(position.x), y(position.y) {}
     Handle(int x, int y) : x(x), y(y) {}
 
-    // The pick square in world units on the current port: its side is the caption
+    // The pick square in world units on the active port: its side is the caption
     // height / 2 - 1 pixels (at least one), scaled by the port's vertical scale.
     void GetPickRect(GenRect* out) const;
-    // Paints the pick square's outline on the current port, inside a draw bracket.
-    void Draw() const;
+    // Paints the pick square's outline (scaled by this port) on the port, inside a draw
+    // bracket.
+    void Draw(model::DrawPort* port) const;
     // pt lies in the pick square (borders included).
     bool Contains(const GenPoint* pt) const;
     GenPoint* GetPoint(GenPoint* out) const;
@@ -44,7 +49,7 @@ EditHandles* ActiveEditHandles();
 bool ShowsEditHandlesOf(std::int32_t owner);
 // Draws the handles of `owner` (drawing them again erases them); nothing unless it owns
 // the handles shown. An active design is expected.
-void DrawEditHandlesOf(std::int32_t owner);
+void DrawEditHandlesOf(model::DrawPort* port, std::int32_t owner);
 // One of the handles `owner` shows holds pt.
 bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt);
 // The 1-based number of the active design's handle that holds pt; 0 when none does or

@@ -462,7 +462,7 @@ bool Line::UnpackFromExchange()
     return true;
 }
 
-bool Line::UpdateFromExchange(bool draw)
+bool Line::UpdateFromExchange(model::DrawPort* port, bool draw)
 {
     ExchangeWriter* exchange = ActiveExchange();
     if (!GEN_CHECK(exchange))
@@ -479,9 +479,9 @@ bool Line::UpdateFromExchange(bool draw)
     second = GenPoint(v[2], v[3]);
     SetLayerId(static_cast<std::int16_t>(v[4] - 1));
     if (draw)
-        Draw(model::DrawPort::Current(), false, 0);
+        Draw(port, false, 0);
     else
-        Erase();
+        Erase(port);
     return true;
 }
 

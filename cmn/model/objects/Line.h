@@ -97,11 +97,11 @@ public:
     // in colour instead of the line's own), then the handles it owns.
     void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     // A plain pen line of the line's width and style, for output ports.
-    void Render() override;
+    void Render(model::DrawPort* port) override;
     // Removes the XOR image while dragged; otherwise its handles, then the segment in
     // the background colour.
-    void Erase() override;
-    // The segment through the current port; thin draws it one unit wide.
+    void Erase(model::DrawPort* port) override;
+    // The segment through the port; thin draws it one unit wide.
     void DrawLine(model::DrawPort& port, bool useColour, std::uint32_t colour, bool thin);
 
     // A fixed line shows no handles (true); otherwise creates or removes a handle on
@@ -110,8 +110,8 @@ public:
     bool CreateHandles();
     bool DestroyHandles();
     // XOR drawing of the handles this line owns: drawing and erasing are one operation.
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     // This line owns the shown handles and one of them contains pt.
     bool HitHandle(const GenPoint* pt) override;
     // out := the end point whose handle (of this line's) contains pt.
@@ -120,9 +120,9 @@ public:
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     // Placement moves the second end point; the line is drawn in XOR meanwhile and the
     // caller draws the finished line.
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     // A pick on one of the line's handles grabs that end point; elsewhere the whole
     // line moves. The handles are removed before the move.
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
@@ -171,7 +171,7 @@ public:
     // An item of kind 28 with the seven values and two booleans, closed with endTag.
     bool PackToExchange(int forceFlag, int endTag) override;
     // Six values x1, y1, x2, y2, layer + 1, width; the exchange object must hold seven.
-    bool UpdateFromExchange(bool draw);
+    bool UpdateFromExchange(model::DrawPort* port, bool draw);
 
     // Reports a width other than -1 or >= 0 and a style outside 0..2; sets the kind to 5.
     void Set(int x1, int y1, int x2, int y2, int width, int style);

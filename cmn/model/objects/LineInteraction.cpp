@@ -123,12 +123,11 @@ void Line::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
         return;
     DrawLine(*port, useColour != 0, colour, false);
     if (OwnsHandles())
-        DrawHandles();
+        DrawHandles(port);
 }
 
-void Line::Render()
+void Line::Render(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port) || !GEN_CHECK(port->IsDrawing()))
         return;
     const int style = GetLineStyle();
@@ -138,21 +137,20 @@ void Line::Render()
     port->LineTo(second);
 }
 
-void Line::Erase()
+void Line::Erase(model::DrawPort* port)
 {
     if (GetVisibility() == 0)
         return;
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     if (IsDragging()) {
         if (GEN_CHECK(port))
             DrawLine(*port, false, 0, false);
         return;
     }
     if (OwnsHandles())
-        EraseHandles();
+        EraseHandles(port);
     if (GEN_CHECK(port))
         DrawLine(*port, true, display->GetBackgroundColor(), false);
 }
@@ -196,14 +194,14 @@ bool Line::DestroyHandles()
     return true;
 }
 
-void Line::DrawHandles()
+void Line::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void Line::EraseHandles()
+void Line::EraseHandles(model::DrawPort* port)
 {
-    DrawHandles();
+    DrawHandles(port);
 }
 
 bool Line::HitHandle(const GenPoint* pt)
@@ -232,34 +230,34 @@ bool Line::FindHandleEndpoint(const GenPoint* pt, GenPoint* out) const
 
 // Placement.
 
-bool Line::BeginPlace(const GenPoint* pt)
+bool Line::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
     SetDragging(true);
     first = second = *pt;
     CursorHidden cursor;
-    Draw(model::DrawPort::Current(), false, 0);
+    Draw(port, false, 0);
     return true;
 }
 
-bool Line::TrackPlace(const GenPoint* pt)
+bool Line::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
-    Erase();
+    Erase(port);
     second = *pt;
-    Draw(model::DrawPort::Current(), false, 0);
+    Draw(port, false, 0);
     return true;
 }
 
-bool Line::EndPlace(const GenPoint* pt)
+bool Line::EndPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
     {
         CursorHidden cursor;
-        Erase();
+        Erase(port);
     }
     second = *pt;
     ComputeBoundingBox();

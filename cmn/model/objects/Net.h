@@ -237,10 +237,10 @@ public:
     bool HitTest(const GenPoint*) override { return false; }
     DrawObj* Clone() override { return nullptr; }
     void Draw(model::DrawPort*, int, std::uint32_t) override {}
-    void Erase() override {}
-    bool BeginPlace(const GenPoint*) override { return false; }
-    bool TrackPlace(const GenPoint*) override { return false; }
-    bool EndPlace(const GenPoint*) override { return false; }
+    void Erase(model::DrawPort*) override {}
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override { return false; }
+    bool EndPlace(model::DrawPort*, const GenPoint*) override { return false; }
     bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override { return false; }
     bool TrackMove(int, const GenPoint*, const GenRect*) override { return false; }
     bool EndMove(int, const GenPoint*, const GenRect*) override { return false; }

@@ -317,27 +317,27 @@ DrawObj* Room::CloneWithoutNet()
     return room;
 }
 
-bool Room::BeginPlace(const GenPoint*)
+bool Room::BeginPlace(model::DrawPort*, const GenPoint*)
 {
     return GEN_CHECK(false);
 }
 
-bool Room::TrackPlace(const GenPoint*)
+bool Room::TrackPlace(model::DrawPort*, const GenPoint*)
 {
     return GEN_CHECK(false);
 }
 
-bool Room::EndPlace(const GenPoint*)
+bool Room::EndPlace(model::DrawPort*, const GenPoint*)
 {
     return GEN_CHECK(false);
 }
 
-bool Room::AddPlacementVertex(const GenPoint*)
+bool Room::AddPlacementVertex(model::DrawPort*, const GenPoint*)
 {
     return GEN_CHECK(false);
 }
 
-bool Room::RemovePlacementVertex()
+bool Room::RemovePlacementVertex(model::DrawPort*)
 {
     return GEN_CHECK(false);
 }

@@ -112,9 +112,9 @@ public:
     DrawObj* CloneWithoutNet() override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     // A room is never placed interactively.
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     // On one of the eight handles the room is resized; elsewhere it moves whole.
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
@@ -131,8 +131,8 @@ public:
     void DrawPolygon(model::DrawPort& port) override;
     // The polygon must be an axis rectangle; its corners are put in order.
     bool SetPolygon(const AppPoly* src, bool normalise) override;
-    bool AddPlacementVertex(const GenPoint* pt) override;
-    bool RemovePlacementVertex() override;
+    bool AddPlacementVertex(model::DrawPort* port, const GenPoint* pt) override;
+    bool RemovePlacementVertex(model::DrawPort* port) override;
     bool SetRectangle(const GenPoint* p1, const GenPoint* p2) override;
 
     // 1 to 20 characters, the first not a blank.

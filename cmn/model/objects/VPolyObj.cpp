@@ -46,6 +46,7 @@ EditHandles* ActiveHandles()
     return design->GetEditHandles();
 }
 
+// Messages of editing go to the active view's context, whoever edits.
 void PortMessage(int id)
 {
     if (model::DrawPort* port = model::DrawPort::Current())
@@ -276,14 +277,14 @@ bool VPolyObj::ShowHandles(bool show)
     return show ? CreateVertexHandles() : DeleteVertexHandles();
 }
 
-void VPolyObj::DrawHandles()
+void VPolyObj::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void VPolyObj::EraseHandles()
+void VPolyObj::EraseHandles(model::DrawPort* port)
 {
-    DrawHandles();
+    DrawHandles(port);
 }
 
 bool VPolyObj::HitHandle(const GenPoint* pt)
@@ -347,7 +348,7 @@ void VPolyObj::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
     if (previousBkMode != 0)
         port->SetBkMode(previousBkMode);
     if (OwnsHandles())
-        DrawHandles();
+        DrawHandles(port);
     if (rop != previousRop)
         port->SetROP2(previousRop);
 }
@@ -374,9 +375,8 @@ void VPolyObj::DrawPolygon(model::DrawPort& port)
         port.Polygon(v.data(), n);
 }
 
-void VPolyObj::Erase()
+void VPolyObj::Erase(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))
         return;
@@ -386,7 +386,7 @@ void VPolyObj::Erase()
         port->SelectPen(0, 1, kWhite);
     } else {
         if (OwnsHandles())
-            EraseHandles();
+            EraseHandles(port);
         // The inside goes back to the background too: left to the port, the fill would be
         // whatever brush the object drawn last chose, and the erase would paint it.
         const COLORREF background = display->GetBackgroundColor();
@@ -397,9 +397,8 @@ void VPolyObj::Erase()
     port->SetROP2(previousRop);
 }
 
-void VPolyObj::Render()
+void VPolyObj::Render(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     int style = 0;
@@ -578,7 +577,7 @@ bool VPolyObj::AddVertex(const GenPoint* pt)
     return polygon.AddPoint(pt);
 }
 
-bool VPolyObj::AddPlacementVertex(const GenPoint* pt)
+bool VPolyObj::AddPlacementVertex(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt) || !GEN_CHECK(IsDragging()) || !GEN_CHECK(polygon.GetCount() >= 2))
         return false;
@@ -590,27 +589,27 @@ bool VPolyObj::AddPlacementVertex(const GenPoint* pt)
             polygon.SetPoint(&committed, n - 1);
         return true;
     }
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     polygon.SetPoint(pt, n - 1);
     const bool added = polygon.AddPoint(pt);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return added;
 }
 
-bool VPolyObj::RemovePlacementVertex()
+bool VPolyObj::RemovePlacementVertex(model::DrawPort* port)
 {
     GEN_CHECK(IsDragging());
     const int n = polygon.GetCount();
     if (n < 3)
         return false;
-    Erase();
+    Erase(port);
     const auto v = polygon.Vertices();
     if (GEN_CHECK(v[static_cast<std::size_t>(n - 1)] == v[static_cast<std::size_t>(n - 2)])) {
         polygon.RemoveLastPoint();
         const GenPoint before = polygon.Vertices()[static_cast<std::size_t>(n - 3)];
         polygon.SetPoint(&before, n - 2);
     }
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 

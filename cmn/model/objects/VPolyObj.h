@@ -57,16 +57,16 @@ public:
     // A query: the object's own polygon is left as it is.
     bool GetPolygon(AppPoly* out, int expand, int option, int mode) const override;
     bool ShowHandles(bool show) override;
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     bool HitHandle(const GenPoint* pt) override;
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     // Draws for print and metafiles: the pen's outer edge follows the outline and the
     // fill stays inside the stroke.
-    void Render() override;
-    void Erase() override;
+    void Render(model::DrawPort* port) override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool outline, int) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     // The limit rectangle is not used.
@@ -92,9 +92,9 @@ public:
     // Appends pt unless it repeats the last or the first vertex (not an error).
     virtual bool AddVertex(const GenPoint* pt);
     // During placement, commits the rubber-band point at pt and starts a new one.
-    virtual bool AddPlacementVertex(const GenPoint* pt);
+    virtual bool AddPlacementVertex(model::DrawPort* port, const GenPoint* pt);
     // During placement, takes back the last committed vertex.
-    virtual bool RemovePlacementVertex();
+    virtual bool RemovePlacementVertex(model::DrawPort* port);
     virtual bool SetRectangle(const GenPoint* p1, const GenPoint* p2);
 
     // Empties the design's handle list; false when there is none.

@@ -462,6 +462,7 @@ bool VaskoArc::IntersectsRect(const GenRect* r)
     }
     const int R = arc.GetRadius();
     int deviceLength = R / 52;
+    // A pick asks with no port at hand: the outline is as fine as the active view shows it.
     model::DrawPort* port = model::DrawPort::Current();
     AppPoly poly;
     bool built = false;

@@ -86,20 +86,20 @@ public:
     // colour instead of the arc's own), then the handles it owns.
     void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     // A pen of the arc's width in black, for output ports.
-    void Render() override;
+    void Render(model::DrawPort* port) override;
     // Removes the XOR image while dragged; otherwise its handles, then the arc in the
     // background colour.
-    void Erase() override;
+    void Erase(model::DrawPort* port) override;
     // Draws the arc in halves until each piece measures at most kMaxPieceSize device
     // units (the square root of radius x width x sweep).
-    void DrawInPieces();
+    void DrawInPieces(model::DrawPort* port);
     static constexpr int kMaxPieceSize = 372;
 
     // A fixed arc and an arc of a net show no handles (true); otherwise a handle at the
     // start point, the middle of the sweep and the end point.
     bool ShowHandles(bool show) override;
-    void DrawHandles() override;
-    void EraseHandles() override;
+    void DrawHandles(model::DrawPort* port) override;
+    void EraseHandles(model::DrawPort* port) override;
     bool HitHandle(const GenPoint* p) override;
 
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool plain, int width) override;
@@ -109,20 +109,20 @@ public:
     // PlaceChordEnd there, TrackCentre with the centre, EndPlace at the centre. Rubber
     // lines join the chord ends to the cursor, then both chord ends to the centre;
     // SwapPlacementEnds moves the arc to the other side of the chord meanwhile.
-    bool BeginPlace(const GenPoint* p) override;
-    bool TrackPlace(const GenPoint* p) override;
-    bool PlaceChordEnd(const GenPoint* p);
-    bool TrackCentre(const GenPoint* p);
-    bool EndPlace(const GenPoint* p) override;
-    bool SwapPlacementEnds(const GenPoint* hint);
+    bool BeginPlace(model::DrawPort* port, const GenPoint* p) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* p) override;
+    bool PlaceChordEnd(model::DrawPort* port, const GenPoint* p);
+    bool TrackCentre(model::DrawPort* port, const GenPoint* p);
+    bool EndPlace(model::DrawPort* port, const GenPoint* p) override;
+    bool SwapPlacementEnds(model::DrawPort* port, const GenPoint* hint);
     // Ends a placement without a result: the arc and the rubber lines are erased, the
     // rubber lines deleted and the arc no longer dragged.
-    void CancelPlace();
+    void CancelPlace(model::DrawPort* port);
     // Quarter-arc placement for the orthogonal drawing modes 2 to 7: from the first
     // point to the cursor through the corner the mode gives.
-    bool BeginPlaceAt(const GenPoint* p);
-    bool TrackQuarterArc(const GenPoint* p, int orthoMode);
-    bool EndQuarterArc();
+    bool BeginPlaceAt(model::DrawPort* port, const GenPoint* p);
+    bool TrackQuarterArc(model::DrawPort* port, const GenPoint* p, int orthoMode);
+    bool EndQuarterArc(model::DrawPort* port);
 
     // A pick in one of the arc's own handles drags it (start angle, end angle or
     // radius); elsewhere the whole arc moves. The handles are removed before the move.
@@ -197,9 +197,9 @@ private:
     bool PackSegmentsToExchange(bool locked, int tag);
     bool OwnsHandles() const;
     // Erases the rubber lines and deletes them.
-    static void DropRubberLines();
+    static void DropRubberLines(model::DrawPort* port);
     // Two new rubber lines from the chord ends to the centre.
-    bool MakeRubberLines();
+    bool MakeRubberLines(model::DrawPort* port);
     bool GetDiscPolygon(AppPoly* out, int expand, double step) const;
     bool GetBandPolygon(AppPoly* out, int expand, double step) const;
     Shape* CreateOctagonShape(int size, int mode) const;

@@ -83,19 +83,18 @@ void VaskoArc::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
         return;
     DrawArc(port, useColour != 0, colour);
     if (OwnsHandles())
-        DrawHandles();
+        DrawHandles(port);
 }
 
-void VaskoArc::Render()
+void VaskoArc::Render(model::DrawPort* port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port) || !GEN_CHECK(port->IsDrawing()))
         return;
     port->SelectPen(0, width, 0);
     port->Arc(&arc);
 }
 
-void VaskoArc::Erase()
+void VaskoArc::Erase(model::DrawPort* port)
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || GetVisibility() == 0)
         return;
@@ -103,17 +102,17 @@ void VaskoArc::Erase()
     if (!GEN_CHECK(display))
         return;
     if (IsDragging()) {
-        DrawArc(model::DrawPort::Current(), false, 0);
+        DrawArc(port, false, 0);
         return;
     }
     if (OwnsHandles())
-        EraseHandles();
-    DrawArc(model::DrawPort::Current(), true, display->GetBackgroundColor());
+        EraseHandles(port);
+    DrawArc(port, true, display->GetBackgroundColor());
 }
 
 // A piece whose half sweep falls under half a degree cannot usefully be cut again;
 // it is drawn whole, so that no arc goes unseen however large it is.
-void VaskoArc::DrawInPieces()
+void VaskoArc::DrawInPieces(model::DrawPort* port)
 {
     const int radius = arc.GetRadius();
     if (radius < 1)
@@ -121,7 +120,6 @@ void VaskoArc::DrawInPieces()
     const int sweep = arc.GetSweep();
     if (!GEN_CHECK(sweep > 0))
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port))
         return;
     const double size = std::sqrt(static_cast<double>(radius) * width * (sweep * gen::Pi() / 1800.0));
@@ -143,10 +141,10 @@ void VaskoArc::DrawInPieces()
     VaskoArc& piece = static_cast<VaskoArc&>(*clone);
     piece.arc.SetStartAngle(s);
     piece.arc.SetEndAngle((s + half) % 3600);
-    piece.DrawInPieces();
+    piece.DrawInPieces(port);
     piece.arc.SetStartAngle((s + half) % 3600);
     piece.arc.SetEndAngle(e);
-    piece.DrawInPieces();
+    piece.DrawInPieces(port);
 }
 
 // Edit handles.
@@ -187,14 +185,14 @@ bool VaskoArc::ShowHandles(bool show)
     return true;
 }
 
-void VaskoArc::DrawHandles()
+void VaskoArc::DrawHandles(model::DrawPort* port)
 {
-    DrawEditHandlesOf(serialNumber);
+    DrawEditHandlesOf(port, serialNumber);
 }
 
-void VaskoArc::EraseHandles()
+void VaskoArc::EraseHandles(model::DrawPort* port)
 {
-    DrawHandles();
+    DrawHandles(port);
 }
 
 bool VaskoArc::HitHandle(const GenPoint* p)
@@ -204,29 +202,29 @@ bool VaskoArc::HitHandle(const GenPoint* p)
 
 // Three-point placement.
 
-void VaskoArc::DropRubberLines()
+void VaskoArc::DropRubberLines(model::DrawPort* port)
 {
     model::EditState& edit = model::Edit();
     for (std::unique_ptr<Line>* rubber : {&edit.rubberLine1, &edit.rubberLine2}) {
         if (*rubber)
-            (*rubber)->Erase();
+            (*rubber)->Erase(port);
         rubber->reset();
     }
 }
 
-bool VaskoArc::MakeRubberLines()
+bool VaskoArc::MakeRubberLines(model::DrawPort* port)
 {
     model::EditState& edit = model::Edit();
     edit.rubberLine1 = std::make_unique<Line>(1, Line::kContinuous);
     edit.rubberLine2 = std::make_unique<Line>(1, Line::kContinuous);
-    edit.rubberLine1->BeginPlace(&edit.arcFirstPoint);
-    edit.rubberLine1->TrackPlace(&arc.center);
-    edit.rubberLine2->BeginPlace(&edit.arcCurrentPoint);
-    edit.rubberLine2->TrackPlace(&arc.center);
+    edit.rubberLine1->BeginPlace(port, &edit.arcFirstPoint);
+    edit.rubberLine1->TrackPlace(port, &arc.center);
+    edit.rubberLine2->BeginPlace(port, &edit.arcCurrentPoint);
+    edit.rubberLine2->TrackPlace(port, &arc.center);
     return true;
 }
 
-bool VaskoArc::BeginPlace(const GenPoint* p)
+bool VaskoArc::BeginPlace(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
@@ -237,65 +235,65 @@ bool VaskoArc::BeginPlace(const GenPoint* p)
     arc = AppArc::AppArcFromPoints(*p, *p, *p);
     reversed = 0;
     edit.rubberLine1 = std::make_unique<Line>(1, Line::kContinuous);
-    edit.rubberLine1->BeginPlace(&edit.arcFirstPoint);
+    edit.rubberLine1->BeginPlace(port, &edit.arcFirstPoint);
     return true;
 }
 
-bool VaskoArc::TrackPlace(const GenPoint* p)
+bool VaskoArc::TrackPlace(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()) || !GEN_CHECK(edit.rubberLine1))
         return false;
     edit.arcCurrentPoint = *p;
-    edit.rubberLine1->TrackPlace(&edit.arcCurrentPoint);
+    edit.rubberLine1->TrackPlace(port, &edit.arcCurrentPoint);
     return true;
 }
 
-bool VaskoArc::PlaceChordEnd(const GenPoint* p)
+bool VaskoArc::PlaceChordEnd(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(p) || !GEN_CHECK(edit.rubberLine1))
         return false;
     edit.arcCurrentPoint = *p;
-    edit.rubberLine1->EndPlace(&edit.arcCurrentPoint);
+    edit.rubberLine1->EndPlace(port, &edit.arcCurrentPoint);
     edit.rubberLine1.reset();
     if (!GEN_CHECK(!edit.rubberLine2))
         return false;
     arc.SetHalfCircle(edit.arcFirstPoint, edit.arcCurrentPoint);
-    Draw(model::DrawPort::Current(), 0, 0);
-    return MakeRubberLines();
+    Draw(port, 0, 0);
+    return MakeRubberLines(port);
 }
 
-bool VaskoArc::TrackCentre(const GenPoint* p)
+bool VaskoArc::TrackCentre(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
         return false;
-    Erase();
+    Erase(port);
     arc.SetFromChord(edit.arcFirstPoint, edit.arcCurrentPoint, *p);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     if (!GEN_CHECK(edit.rubberLine1 && edit.rubberLine2))
         return false;
-    edit.rubberLine1->TrackPlace(&arc.center);
-    edit.rubberLine2->TrackPlace(&arc.center);
+    edit.rubberLine1->TrackPlace(port, &arc.center);
+    edit.rubberLine2->TrackPlace(port, &arc.center);
     return true;
 }
 
-bool VaskoArc::EndPlace(const GenPoint* p)
+bool VaskoArc::EndPlace(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
         return false;
-    Erase();
+    Erase(port);
     arc.SetFromChord(edit.arcFirstPoint, edit.arcCurrentPoint, *p);
     if (!GEN_CHECK(edit.rubberLine1 && edit.rubberLine2))
         return false;
-    edit.rubberLine1->EndPlace(&arc.center);
-    edit.rubberLine2->EndPlace(&arc.center);
+    edit.rubberLine1->EndPlace(port, &arc.center);
+    edit.rubberLine2->EndPlace(port, &arc.center);
     edit.rubberLine1.reset();
     edit.rubberLine2.reset();
     ComputeBoundingBox();
@@ -303,33 +301,33 @@ bool VaskoArc::EndPlace(const GenPoint* p)
     return true;
 }
 
-bool VaskoArc::SwapPlacementEnds(const GenPoint* hint)
+bool VaskoArc::SwapPlacementEnds(model::DrawPort* port, const GenPoint* hint)
 {
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(edit.rubberLine1) || !GEN_CHECK(IsDragging()) || !GEN_CHECK(hint))
         return false;
-    Erase();
-    DropRubberLines();
+    Erase(port);
+    DropRubberLines(port);
     std::swap(edit.arcFirstPoint, edit.arcCurrentPoint);
     arc.SetFromChord(edit.arcFirstPoint, edit.arcCurrentPoint, *hint);
-    Draw(model::DrawPort::Current(), 0, 0);
-    return MakeRubberLines();
+    Draw(port, 0, 0);
+    return MakeRubberLines(port);
 }
 
-void VaskoArc::CancelPlace()
+void VaskoArc::CancelPlace(model::DrawPort* port)
 {
     // Until the chord's second end is placed only the first rubber line is drawn.
     const model::EditState& edit = model::Edit();
     const bool arcDrawn = !(edit.rubberLine1 && !edit.rubberLine2);
     if (IsDragging() && arcDrawn)
-        Erase();
-    DropRubberLines();
+        Erase(port);
+    DropRubberLines(port);
     SetDragging(false);
 }
 
 // Quarter-arc placement.
 
-bool VaskoArc::BeginPlaceAt(const GenPoint* p)
+bool VaskoArc::BeginPlaceAt(model::DrawPort* port, const GenPoint* p)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
@@ -339,17 +337,17 @@ bool VaskoArc::BeginPlaceAt(const GenPoint* p)
     edit.arcFirstPoint = edit.arcCurrentPoint = *p;
     arc = AppArc::AppArcFromPoints(*p, *p, *p);
     reversed = 0;
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoArc::TrackQuarterArc(const GenPoint* p, int orthoMode)
+bool VaskoArc::TrackQuarterArc(model::DrawPort* port, const GenPoint* p, int orthoMode)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()) || !GEN_CHECK(!edit.rubberLine1 && !edit.rubberLine2))
         return false;
-    Erase();
+    Erase(port);
     const GenPoint b = edit.arcFirstPoint;
     const GenPoint a = *p;
     edit.arcCurrentPoint = a;
@@ -370,7 +368,7 @@ bool VaskoArc::TrackQuarterArc(const GenPoint* p, int orthoMode)
         break;
     default:
         GEN_FAIL();
-        Draw(model::DrawPort::Current(), 0, 0);
+        Draw(port, 0, 0);
         return true;
     }
     if (turned)
@@ -378,17 +376,17 @@ bool VaskoArc::TrackQuarterArc(const GenPoint* p, int orthoMode)
     else
         arc.SetFromChord(b, a, corner);
     reversed = turned ? 1 : 0;
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoArc::EndQuarterArc()
+bool VaskoArc::EndQuarterArc(model::DrawPort* port)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();
     if (!GEN_CHECK(IsDragging()) || !GEN_CHECK(!edit.rubberLine1 && !edit.rubberLine2))
         return false;
-    Erase();
+    Erase(port);
     ComputeBoundingBox();
     SetDragging(false);
     return true;

@@ -45,7 +45,7 @@ DrawObj* VaskoPoly::Clone()
     return clone.release();
 }
 
-bool VaskoPoly::BeginPlace(const GenPoint* pt)
+bool VaskoPoly::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
@@ -54,24 +54,24 @@ bool VaskoPoly::BeginPlace(const GenPoint* pt)
     polygon.AddPoint(pt);
     polygon.AddPoint(pt);
     SetDragging(true);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoPoly::TrackPlace(const GenPoint* pt)
+bool VaskoPoly::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt) || !GEN_CHECK(IsDragging()) || !GEN_CHECK(polygon.GetCount() >= 2))
         return false;
-    Erase();
+    Erase(port);
     polygon.SetPoint(pt, polygon.GetCount() - 1);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoPoly::EndPlace(const GenPoint*)
+bool VaskoPoly::EndPlace(model::DrawPort* port, const GenPoint*)
 {
     GEN_CHECK(IsDragging());
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     polygon.RemoveLastPoint();
     SetDragging(false);
     if (polygon.GetCount() < 3 || IsSelfIntersecting())

@@ -15,10 +15,10 @@ public:
     // A plain polygon is never fixed.
     void SetFixed(std::int8_t state) override;
     DrawObj* Clone() override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
     // False when no valid polygon was placed: fewer than 3 vertices, or edges crossing.
-    bool EndPlace(const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     // On a handle of the polygon a vertex is dragged (an edge midpoint first becomes a
     // vertex); elsewhere the whole polygon moves.
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;

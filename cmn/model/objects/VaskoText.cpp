@@ -564,7 +564,7 @@ bool VaskoText::MoveBy(const GenPoint* offset, const GenRect*)
     return true;
 }
 
-bool VaskoText::BeginPlace(const GenPoint* pt)
+bool VaskoText::BeginPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
@@ -572,28 +572,28 @@ bool VaskoText::BeginPlace(const GenPoint* pt)
     displayFlags |= kDragging;
     const GenPoint offset = *pt - position;
     MoveBy(&offset, nullptr);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoText::TrackPlace(const GenPoint* pt)
+bool VaskoText::TrackPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
     GEN_CHECK(IsDragging());
-    Erase();
+    Erase(port);
     const GenPoint offset = *pt - position;
     MoveBy(&offset, nullptr);
-    Draw(model::DrawPort::Current(), 0, 0);
+    Draw(port, 0, 0);
     return true;
 }
 
-bool VaskoText::EndPlace(const GenPoint* pt)
+bool VaskoText::EndPlace(model::DrawPort* port, const GenPoint* pt)
 {
     if (!GEN_CHECK(pt))
         return false;
     GEN_CHECK(IsDragging());
-    Erase();
+    Erase(port);
     const GenPoint offset = *pt - position;
     MoveBy(&offset, nullptr);
     displayFlags &= static_cast<std::uint8_t>(~kDragging);

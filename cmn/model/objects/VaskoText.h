@@ -137,12 +137,12 @@ public:
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
-    void Erase() override;
+    void Erase(model::DrawPort* port) override;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginPlace(const GenPoint* pt) override;
-    bool TrackPlace(const GenPoint* pt) override;
-    bool EndPlace(const GenPoint* pt) override;
+    bool BeginPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool TrackPlace(model::DrawPort* port, const GenPoint* pt) override;
+    bool EndPlace(model::DrawPort* port, const GenPoint* pt) override;
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
@@ -170,7 +170,7 @@ protected:
     void ClearText() { text.reset(); }
 
 private:
-    // Lays the text out on the current port with the pen already selected.
+    // Lays the text out on the port with the pen already selected.
     void DrawLayout(model::DrawPort* port, model::TextFont* font, const model::TextFontStyle* style, std::uint32_t colour);
     void DrawGreeked(model::DrawPort* port, const model::TextFontStyle* style);
     void DrawRun(model::DrawPort* port, model::TextFont* font, const char* run, GenPoint origin, bool overbar, int angle,

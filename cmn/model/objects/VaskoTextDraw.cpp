@@ -123,7 +123,7 @@ void VaskoText::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
         Paint(*port, font, colour, false);
 }
 
-void VaskoText::Erase()
+void VaskoText::Erase(model::DrawPort* port)
 {
     if (!TextData())
         return;
@@ -131,7 +131,6 @@ void VaskoText::Erase()
     if (!GEN_CHECK(font))
         return;
     std::uint32_t colour = 0;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!IsDragging()) {
         model::DisplayLinks* display = model::Active().display;
         if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))

@@ -113,6 +113,7 @@ protected:
         testsupport::SetActiveView(&view);
         model::Active().display = &display;
         testsupport::SetActivePort(&port);
+        tool.SetPort(&port);
         tool.ShowIdlePrompt();
     }
     ~FindErrorsDlgTest() override

@@ -15,6 +15,8 @@ protected:
     ArcPlaceTool tool{50, [this](std::unique_ptr<VaskoArc> arc) { placed.push_back(std::move(arc)); }};
     edittest::EditContext edit;
     std::vector<std::unique_ptr<VaskoArc>> placed;
+
+    void SetUp() override { tool.SetPort(&edit.port); }
 };
 
 TEST_F(ArcPlaceToolTest, ThreeClicksPlaceAnArcThroughChordAndCentre)

@@ -1,10 +1,10 @@
 #include "cmn/tools/DragRect.h"
 
-#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -12,9 +12,6 @@ namespace {
 // Counts the XOR outlines drawn, the pen they were drawn with and the bracket depth.
 class XorCountingPort : public model::DrawPort {
 public:
-    XorCountingPort() { testsupport::SetActivePort(this); }
-    ~XorCountingPort() override { testsupport::SetActivePort(nullptr); }
-
     void Message(int) override {}
     bool SelectPen(int style, int width, COLORREF colour) override
     {
@@ -48,7 +45,7 @@ TEST(DragRectTest, ShowsAtOnceAndEveryDrawIsTakenBackByTheNext)
 {
     XorCountingPort port;
     {
-        DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+        DragRect band(&port, 10, 10, 0xFFFFFF, DragRect::kDotted);
         ASSERT_EQ(port.outlines.size(), 1u);
         EXPECT_EQ(port.penStyle, DragRect::kDotted);
         EXPECT_EQ(port.penWidth, 1);
@@ -72,7 +69,7 @@ TEST(DragRectTest, ShowsAtOnceAndEveryDrawIsTakenBackByTheNext)
 TEST(DragRectTest, StretchRedrawsTheOldOutlineThenTheNew)
 {
     XorCountingPort port;
-    DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+    DragRect band(&port, 10, 10, 0xFFFFFF, DragRect::kDotted);
     // No active view: reported, but the outline follows all the same.
     EXPECT_ASSERTS(1, EXPECT_FALSE(band.StretchTo(-5, 40)));
     ASSERT_EQ(port.outlines.size(), 3u);
@@ -86,7 +83,7 @@ TEST(DragRectTest, StretchRedrawsTheOldOutlineThenTheNew)
 TEST(DragRectTest, StretchOfAHiddenOutlineChangesNothing)
 {
     XorCountingPort port;
-    DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+    DragRect band(&port, 10, 10, 0xFFFFFF, DragRect::kDotted);
     EXPECT_ASSERTS(1, band.StretchTo(30, 30));
     band.Hide();
     const std::size_t drawn = port.outlines.size();
@@ -100,7 +97,7 @@ TEST(DragRectTest, StretchOfAHiddenOutlineChangesNothing)
 TEST(DragRectTest, DraggedCornerOfADegenerateBoxIsTheAnchor)
 {
     XorCountingPort port;
-    DragRect band(7, -3, 0, 0);
+    DragRect band(&port, 7, -3, 0, 0);
     GenPoint corner(99, 99);
     band.GetDraggedCorner(&corner);
     EXPECT_EQ(corner, GenPoint(7, -3));
@@ -108,8 +105,20 @@ TEST(DragRectTest, DraggedCornerOfADegenerateBoxIsTheAnchor)
 
 TEST(DragRectTest, WithoutAPortNothingIsDrawnAndNothingFails)
 {
-    DragRect band(1, 2, 0, 0);
+    DragRect band(nullptr, 1, 2, 0, 0);
     EXPECT_TRUE(band.IsShown());
+    band.Hide();
+    EXPECT_FALSE(band.IsShown());
+}
+
+TEST(DragRectTest, AnOutlineOutlivingItsPortDrawsNothingMore)
+{
+    // The view closes while the band is out: the band must not draw into the port it
+    // held (under the address sanitizer a kept pointer is a use after free).
+    auto port = std::make_unique<XorCountingPort>();
+    DragRect band(port.get(), 10, 10, 0, 0);
+    ASSERT_EQ(port->outlines.size(), 1u);
+    port.reset();
     band.Hide();
     EXPECT_FALSE(band.IsShown());
 }

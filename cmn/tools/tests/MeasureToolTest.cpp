@@ -32,6 +32,7 @@ protected:
         previousBeep = platform::SetBeepHook([] { ++Beeps(); });
         Beeps() = 0;
         measure = std::make_unique<MeasureTool>();
+        measure->SetPort(view.GetPort());
         viewDesign.tool = measure.get();
     }
     void TearDown() override
@@ -160,6 +161,7 @@ TEST_F(MeasureToolTest, MeasuredPointsSnapOnlyWhileTheViewShowsItsCursor)
     EXPECT_FALSE(view.IsCursorClipped());
     EXPECT_FALSE(view.HasMouseCapture());
     measure = std::make_unique<MeasureTool>();
+    measure->SetPort(view.GetPort());
     viewDesign.tool = measure.get();
 }
 

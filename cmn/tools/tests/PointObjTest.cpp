@@ -84,7 +84,7 @@ public:
     }
     DrawObj* Clone() override { return new Marker(*this); }
     void DrawMarker(model::DrawPort*, bool draw, bool, int) override { drawn.push_back(draw ? "draw" : "erase"); }
-    void DrawMarkerShape() override {}
+    void DrawMarkerShape(model::DrawPort*) override {}
     std::int32_t GetMarkerSize() const override { return size; }
 
     std::int32_t size;
@@ -174,16 +174,16 @@ TEST_F(PointObjTest, PlacingAndMovingDrawInXorAndStepsOutOfOrderAreReported)
     Marker marker(4);
     const GenPoint a(10, 10);
     const GenPoint b(20, 10);
-    marker.BeginPlace(&a);
+    marker.BeginPlace(model::DrawPort::Current(), &a);
     EXPECT_TRUE(marker.IsDragging());
-    marker.TrackPlace(&b);
-    marker.EndPlace(&b);
+    marker.TrackPlace(model::DrawPort::Current(), &b);
+    marker.EndPlace(model::DrawPort::Current(), &b);
     EXPECT_FALSE(marker.IsDragging());
     // Erasing while dragging draws the XOR marker a second time.
     EXPECT_EQ(marker.drawn, (std::vector<std::string>{"draw", "draw", "draw", "draw"}));
     EXPECT_EQ(marker.position, b);
     marker.drawn.clear();
-    marker.Erase();
+    marker.Erase(model::DrawPort::Current());
     EXPECT_EQ(marker.drawn, (std::vector<std::string>{"erase"}));
 
     // Moves take each step since the last one.
@@ -195,7 +195,7 @@ TEST_F(PointObjTest, PlacingAndMovingDrawInXorAndStepsOutOfOrderAreReported)
     EXPECT_EQ(marker.box, GenRect(20, 12, 24, 16));
 
     EXPECT_ASSERTS(1, marker.TrackMove(0, &step, nullptr));
-    EXPECT_ASSERTS(1, marker.EndPlace(&a));
+    EXPECT_ASSERTS(1, marker.EndPlace(model::DrawPort::Current(), &a));
     marker.BeginMove(&a, 0, 0);
     EXPECT_ASSERTS(1, marker.BeginMove(&a, 0, 0));
     EXPECT_ASSERTS(1, marker.IsEqual(nullptr));
@@ -253,7 +253,7 @@ TEST_F(PointObjTest, AReferencePointDrawsASquareOrADiamondTenDeviceUnitsWide)
 
     port.log.clear();
     ref.markerStyle = 1;
-    ref.Erase();
+    ref.Erase(model::DrawPort::Current());
     const std::string bg = std::to_string(kBackground);
     const std::vector<std::string> diamond = {
         "pen 0 0 " + bg, "move 70,200",  "line 130,200", "move 100,230", "line 100,170",
@@ -276,7 +276,7 @@ TEST_F(PointObjTest, ADraggedReferencePointIsDrawnAndErasedInWhiteXor)
         EXPECT_NE(entry.find(" xor"), std::string::npos) << entry;
     EXPECT_EQ(once.front(), "pen 0 3 16777215 xor");
     port.log.clear();
-    ref.Erase();
+    ref.Erase(model::DrawPort::Current());
     EXPECT_EQ(port.log, once);
     EXPECT_NE(port.CurrentRop(), model::DrawPort::kRopXorPen);
     EXPECT_FALSE(port.IsDrawing());

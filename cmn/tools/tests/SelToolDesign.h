@@ -55,10 +55,10 @@ public:
         return copy;
     }
     void Draw(model::DrawPort*, int, std::uint32_t) override {}
-    void Erase() override {}
-    bool BeginPlace(const GenPoint*) override { return true; }
-    bool TrackPlace(const GenPoint*) override { return true; }
-    bool EndPlace(const GenPoint*) override { return true; }
+    void Erase(model::DrawPort*) override {}
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override { return true; }
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override { return true; }
+    bool EndPlace(model::DrawPort*, const GenPoint*) override { return true; }
     bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override
     {
         SetDragging(true);

@@ -53,6 +53,29 @@ TEST_F(SelToolDragTest, ThreeDeviceUnitsAreAClickFourStartADrag)
     }
 }
 
+TEST_F(SelToolDragTest, AViewClosedDuringADragLeavesTheToolNoPort)
+{
+    Click(250, 250);
+    Press(250, 250);
+    MoveTo(450, 450);
+    ASSERT_EQ(tool.GetState(), SelectTool::kMovingSelection);
+    ASSERT_NE(tool.GetPort(), nullptr);
+    ASSERT_EQ(tool.GetPort(), view.GetPort()) << "the tool draws through the port of the view it works in";
+
+    // The view's window goes while the button is still held, and its port with it: the
+    // port reports the drawing scope the drag left open.
+    EXPECT_ASSERTS(2, view.OnDestroy());
+    EXPECT_EQ(tool.GetPort(), nullptr);
+    // Ending the drag draws nothing more: the missing cursor and port are reported. A port
+    // the tool kept would be used after it was freed here (the address sanitizer's build
+    // fails on it).
+    EXPECT_ASSERTS(2, tool.AbortAction());
+    EXPECT_EQ(tool.GetState(), 0);
+    EXPECT_EQ(Find("A")->box, kBoxA) << "an aborted drag moves nothing";
+    // No active view is left to let the pointer go; the window system frees it.
+    view.ReleaseCursorClip();
+}
+
 TEST_F(SelToolDragTest, ShiftHeldKeepsThePressFromBecomingADrag)
 {
     Click(250, 250);

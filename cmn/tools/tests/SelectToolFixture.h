@@ -48,8 +48,8 @@ public:
         handlesShown = show;
         return true;
     }
-    void DrawHandles() override { ++handleDraws; }
-    void EraseHandles() override { ++handleErases; }
+    void DrawHandles(model::DrawPort*) override { ++handleDraws; }
+    void EraseHandles(model::DrawPort*) override { ++handleErases; }
     bool GetSnapPoint(GenPoint* io) override
     {
         if (!hasSnapPoint)

@@ -171,6 +171,7 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
     const Case cases[] = {{ViewTool::kSelectTool, "close keep"}, {Tool::kLineTool, "close"}};
     for (const Case& c : cases) {
         PlainTool tool(c.kind);
+        tool.SetPort(&port);
         DialogLog dialog;
         tool.SetAttachedDialog(&dialog);
         tool.SetState(5);
@@ -243,18 +244,18 @@ public:
     explicit Placed(std::vector<std::string>& log) : log(log) {}
     ~Placed() override { log.push_back("deleted"); }
     void Draw(model::DrawPort*, int, std::uint32_t) override { log.push_back("draw"); }
-    void Erase() override { log.push_back("erase"); }
-    bool BeginPlace(const GenPoint*) override
+    void Erase(model::DrawPort*) override { log.push_back("erase"); }
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override
     {
         log.push_back("begin");
         return true;
     }
-    bool TrackPlace(const GenPoint*) override
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override
     {
         log.push_back("track");
         return true;
     }
-    bool EndPlace(const GenPoint*) override
+    bool EndPlace(model::DrawPort*, const GenPoint*) override
     {
         log.push_back("end");
         return answer;
@@ -277,6 +278,7 @@ protected:
         testsupport::SetActiveView(&view);
         object = new Placed(log);
         tool.SetPlacedObject(object);
+        tool.SetPort(&port);
     }
     ~PlaceToolTest() override
     {

@@ -41,7 +41,7 @@ public:
     }
 
     // Notes erasing in the log, when one is given.
-    void Erase() override
+    void Erase(model::DrawPort*) override
     {
         if (log)
             log->push_back("erase " + label);

@@ -206,7 +206,7 @@ TEST(DrawObj, DefaultOperations)
     EXPECT_ASSERTS(1, EXPECT_FALSE(obj.IsEqual(&obj)));
     EXPECT_EQ(obj.CreateContextMenu(), nullptr) << "no menu without a menu builder";
 
-    obj.Render();
+    obj.Render(model::DrawPort::Current());
     EXPECT_EQ(obj.draws, (std::vector<std::pair<int, std::uint32_t>>{{0, 0u}}));
     const GenPoint offset(1, 1);
     EXPECT_TRUE(obj.CommitMove(3, &offset, nullptr));

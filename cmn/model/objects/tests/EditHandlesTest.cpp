@@ -58,13 +58,13 @@ TEST_F(EditHandlesTest, DrawingTwiceLeavesTheScreenAsItWas)
     handle.GetPickRect(&square);
     const int previousRop = port.rop;
 
-    handle.Draw();
+    handle.Draw(&port);
     const std::vector<std::string> expected = {"rect " + edittest::Text(GenPoint(square.x1, square.y1)) + "-" +
                                                edittest::Text(GenPoint(square.x2, square.y2)) + " pen1 c16777215"};
     EXPECT_EQ(port.XorPicture(), expected);
     EXPECT_EQ(port.rop, previousRop) << "the raster operation is put back";
     EXPECT_FALSE(port.IsDrawing()) << "the draw bracket is closed";
-    handle.Draw();
+    handle.Draw(&port);
     EXPECT_TRUE(port.XorPicture().empty());
     EXPECT_TRUE(port.painted.empty());
 }
@@ -77,7 +77,7 @@ TEST_F(EditHandlesTest, WithoutAPortTheSquareIsReportedAndKeepsItsPixelSize)
     EXPECT_ASSERTS(1, handle.GetPickRect(&square));
     const int half = PickPixels() >> 1;
     EXPECT_EQ(square, GenRect(-half, -half, half, half));
-    EXPECT_ASSERTS(1, handle.Draw());
+    EXPECT_ASSERTS(1, handle.Draw(nullptr));
     EXPECT_ASSERTS(1, Handle());
 }
 

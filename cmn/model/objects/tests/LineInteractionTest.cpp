@@ -35,17 +35,17 @@ TEST_F(LineInteractionTest, PlacementDrawsInXorAndLeavesNothingBehind)
 {
     Line line(200, Line::kContinuous);
     const GenPoint a(0, 0);
-    ASSERT_TRUE(line.BeginPlace(&a));
+    ASSERT_TRUE(line.BeginPlace(model::DrawPort::Current(), &a));
     EXPECT_TRUE(line.IsDragging());
     EXPECT_EQ(edit.port.XorPicture(), std::vector<std::string>{"segment 0,0-0,0 w200 c16777215 s0"});
     for (const GenPoint& p : {GenPoint(10, 0), GenPoint(10, 20), GenPoint(500, 300)}) {
-        ASSERT_TRUE(line.TrackPlace(&p));
+        ASSERT_TRUE(line.TrackPlace(model::DrawPort::Current(), &p));
         // Only the line to the latest point is on screen: each step removed the last.
         EXPECT_EQ(edit.port.XorPicture(),
                   std::vector<std::string>{"segment 0,0-" + edittest::Text(p) + " w200 c16777215 s0"});
     }
     const GenPoint end(600, 300);
-    ASSERT_TRUE(line.EndPlace(&end));
+    ASSERT_TRUE(line.EndPlace(model::DrawPort::Current(), &end));
     EXPECT_TRUE(edit.port.XorPicture().empty());
     EXPECT_TRUE(edit.port.painted.empty());
     EXPECT_FALSE(line.IsDragging());
@@ -107,11 +107,11 @@ TEST_F(LineInteractionTest, InvisibleLineDrawsNothingAndRenderUsesThePen)
     auto line = MakeLine(0, 0, 100, 50, 30);
     line->displayFlags &= static_cast<std::uint8_t>(~DrawObj::kVisibilityMask);
     line->Draw(model::DrawPort::Current(), false, 0);
-    line->Erase();
+    line->Erase(model::DrawPort::Current());
     EXPECT_TRUE(edit.port.log.empty());
 
     line->SetLineStyle(Line::kDotted);
-    line->Render();
+    line->Render(model::DrawPort::Current());
     EXPECT_EQ(edit.port.painted, std::vector<std::string>{"line 0,0-100,50 pen30 c0 rop13"});
     EXPECT_EQ(edit.port.penStyle, 2);
 }
@@ -138,7 +138,7 @@ TEST_F(LineInteractionTest, HandlesBelongToTheLineThatShowsThem)
     // Drawing shows the segment and both pick squares; erasing takes them all away.
     line->Draw(model::DrawPort::Current(), false, 0);
     EXPECT_EQ(edit.port.XorPicture().size(), 2u);
-    line->Erase();
+    line->Erase(model::DrawPort::Current());
     EXPECT_TRUE(edit.port.XorPicture().empty());
 
     EXPECT_TRUE(line->ShowHandles(false));

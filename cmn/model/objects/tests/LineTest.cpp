@@ -748,22 +748,22 @@ TEST(LineExchange, UnpackAndUpdate)
     EXPECT_FALSE(line.UnpackFromExchange()) << "a short item fails";
 
     exchange.ints = {0, 0, 5, 5, 9, 0};
-    ASSERT_TRUE(line.UpdateFromExchange(true));
+    ASSERT_TRUE(line.UpdateFromExchange(model::DrawPort::Current(), true));
     EXPECT_EQ(line.width, 0) << "a width of 0 ends the update";
     EXPECT_EQ(line.first, GenPoint(10, 20));
     exchange.ints = {0, 0, 5, 5, 9, 12};
-    ASSERT_TRUE(line.UpdateFromExchange(false));
+    ASSERT_TRUE(line.UpdateFromExchange(model::DrawPort::Current(), false));
     EXPECT_EQ(line.second, GenPoint(5, 5));
     EXPECT_EQ(line.layerId, 8);
     exchange.size = 24;
     exchange.ints = {0, 0, 5, 5, 9, 12};
-    EXPECT_ASSERTS(1, line.UpdateFromExchange(false));
+    EXPECT_ASSERTS(1, line.UpdateFromExchange(model::DrawPort::Current(), false));
 
     design.exchangeWriter = nullptr;
     EXPECT_ASSERTS(3, {
         EXPECT_FALSE(line.UnpackFromExchange());
         EXPECT_FALSE(line.PackToExchange(false, 0));
-        EXPECT_FALSE(line.UpdateFromExchange(false));
+        EXPECT_FALSE(line.UpdateFromExchange(model::DrawPort::Current(), false));
     });
 }
 

@@ -61,10 +61,10 @@ public:
         return clone;
     }
     void Draw(model::DrawPort*, int mode, std::uint32_t colour) override { draws.emplace_back(mode, colour); }
-    void Erase() override {}
-    bool BeginPlace(const GenPoint*) override { return true; }
-    bool TrackPlace(const GenPoint*) override { return true; }
-    bool EndPlace(const GenPoint*) override { return true; }
+    void Erase(model::DrawPort*) override {}
+    bool BeginPlace(model::DrawPort*, const GenPoint*) override { return true; }
+    bool TrackPlace(model::DrawPort*, const GenPoint*) override { return true; }
+    bool EndPlace(model::DrawPort*, const GenPoint*) override { return true; }
     bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override { return true; }
     bool TrackMove(int, const GenPoint*, const GenRect*) override { return true; }
     bool EndMove(int a, const GenPoint*, const GenRect*) override

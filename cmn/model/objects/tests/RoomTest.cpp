@@ -438,8 +438,8 @@ TEST_F(RoomTest, ContextMenuAndRefusedPlacement)
     room.CreateContextMenu();
     EXPECT_EQ(menus.ids, (std::vector<int>{2163, 2164, 2040, 2165, 2039, 2044, 2045, 2181, 2182, 17869, 17870, 2046}));
     const GenPoint p(0, 0);
-    EXPECT_ASSERTS(1, EXPECT_FALSE(room.BeginPlace(&p)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(room.AddPlacementVertex(&p)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(room.BeginPlace(model::DrawPort::Current(), &p)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(room.AddPlacementVertex(model::DrawPort::Current(), &p)));
     AppPoly outline = polytest::Poly({{1, 1}});
     EXPECT_TRUE(room.GetPolygon(&outline, 100, 0, 0));
     EXPECT_EQ(outline.GetCount(), 0);

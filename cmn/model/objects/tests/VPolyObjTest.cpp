@@ -350,7 +350,7 @@ TEST_F(VPolyObjTest, ErasingFillsTheInsideWithTheBackgroundWhateverBrushWasLeft)
     keepout->Draw(model::DrawPort::Current(), 0, 0);
     ASSERT_EQ(port.brushes.back(), std::make_pair(COLORREF{0x1003}, true));
     port.log.clear();
-    keepout->Erase();
+    keepout->Erase(model::DrawPort::Current());
     EXPECT_EQ(port.log, std::vector<std::string>{"fill 3"});
     EXPECT_EQ(port.penColour, display.GetBackgroundColor());
     EXPECT_EQ(port.brushes.back(), std::make_pair(display.GetBackgroundColor(), false));
@@ -362,11 +362,11 @@ TEST_F(VPolyObjTest, RenderSkipsPolygonsThePenCovers)
     auto poly = MakePoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
     port.BeginDraw();
     port.penWidth = 100;
-    poly->Render();
+    poly->Render(model::DrawPort::Current());
     EXPECT_EQ(port.log, (std::vector<std::string>{"fill 4", "poly 4"}));
     port.log.clear();
     port.penWidth = 1000;
-    poly->Render();
+    poly->Render(model::DrawPort::Current());
     EXPECT_EQ(port.log, std::vector<std::string>{"msg 5202"});
     port.EndDraw();
 }

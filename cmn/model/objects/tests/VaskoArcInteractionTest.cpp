@@ -48,32 +48,32 @@ TEST_F(ArcInteractionTest, ThreePointPlacementShowsRubberLinesAndLeavesNothingBe
     VaskoArc arc(100);
     const GenPoint b(0, 0);
     const GenPoint a(2000, 0);
-    ASSERT_TRUE(arc.BeginPlace(&b));
+    ASSERT_TRUE(arc.BeginPlace(model::DrawPort::Current(), &b));
     EXPECT_EQ(edit.port.XorPicture(), std::vector<std::string>{Rubber(b, b)});
     const GenPoint moving(1000, 500);
-    ASSERT_TRUE(arc.TrackPlace(&moving));
+    ASSERT_TRUE(arc.TrackPlace(model::DrawPort::Current(), &moving));
     EXPECT_EQ(edit.port.XorPicture(), std::vector<std::string>{Rubber(b, moving)});
 
     // The chord's second end: a half circle, and rubber lines from both ends to its centre.
-    ASSERT_TRUE(arc.PlaceChordEnd(&a));
+    ASSERT_TRUE(arc.PlaceChordEnd(model::DrawPort::Current(), &a));
     const GenPoint middle(1000, 0);
     EXPECT_EQ(arc.arc.center, middle);
     EXPECT_EQ(edit.port.XorPicture(), Sorted({Band(arc.arc, 100), Rubber(b, middle), Rubber(a, middle)}));
 
     const GenPoint hint(1000, -1000);
-    ASSERT_TRUE(arc.TrackCentre(&hint));
+    ASSERT_TRUE(arc.TrackCentre(model::DrawPort::Current(), &hint));
     EXPECT_EQ(arc.arc.center, hint);
     EXPECT_EQ(edit.port.XorPicture(), Sorted({Band(arc.arc, 100), Rubber(b, hint), Rubber(a, hint)}));
 
     // Exchanging the ends puts the arc on the other side of the chord.
     const AppArc before = arc.arc;
-    ASSERT_TRUE(arc.SwapPlacementEnds(&hint));
+    ASSERT_TRUE(arc.SwapPlacementEnds(model::DrawPort::Current(), &hint));
     EXPECT_EQ(arc.arc.start, before.end);
     EXPECT_EQ(arc.arc.end, before.start);
     EXPECT_EQ(edit.port.XorPicture(), Sorted({Band(arc.arc, 100), Rubber(b, hint), Rubber(a, hint)}));
 
     const GenPoint centre(1000, -500);
-    ASSERT_TRUE(arc.EndPlace(&centre));
+    ASSERT_TRUE(arc.EndPlace(model::DrawPort::Current(), &centre));
     EXPECT_TRUE(edit.port.XorPicture().empty());
     EXPECT_TRUE(edit.port.painted.empty());
     EXPECT_FALSE(arc.IsDragging());
@@ -85,18 +85,18 @@ TEST_F(ArcInteractionTest, ThreePointPlacementShowsRubberLinesAndLeavesNothingBe
     EXPECT_EQ(edit.port.rop, model::DrawPort::kRopCopyPen);
 
     // A new placement can begin.
-    EXPECT_TRUE(arc.BeginPlace(&b));
+    EXPECT_TRUE(arc.BeginPlace(model::DrawPort::Current(), &b));
 }
 
 TEST_F(ArcInteractionTest, PlacementStepsOutOfOrderAreRefused)
 {
     VaskoArc arc(10);
     const GenPoint p(5, 5);
-    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.TrackPlace(&p)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.PlaceChordEnd(&p)));
-    ASSERT_TRUE(arc.BeginPlace(&p));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.BeginPlaceAt(&p)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.EndPlace(&p)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.TrackPlace(model::DrawPort::Current(), &p)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.PlaceChordEnd(model::DrawPort::Current(), &p)));
+    ASSERT_TRUE(arc.BeginPlace(model::DrawPort::Current(), &p));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.BeginPlaceAt(model::DrawPort::Current(), &p)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(arc.EndPlace(model::DrawPort::Current(), &p)));
 }
 
 TEST_F(ArcInteractionTest, QuarterArcsTurnThroughTheModesCorner)
@@ -117,27 +117,27 @@ TEST_F(ArcInteractionTest, QuarterArcsTurnThroughTheModesCorner)
     for (const Case& c : cases) {
         VaskoArc arc(10);
         const GenPoint b(0, 0);
-        ASSERT_TRUE(arc.BeginPlaceAt(&b));
+        ASSERT_TRUE(arc.BeginPlaceAt(model::DrawPort::Current(), &b));
         const GenPoint wander(30, -70);
-        ASSERT_TRUE(arc.TrackQuarterArc(&wander, c.mode));
-        ASSERT_TRUE(arc.TrackQuarterArc(&c.a, c.mode));
+        ASSERT_TRUE(arc.TrackQuarterArc(model::DrawPort::Current(), &wander, c.mode));
+        ASSERT_TRUE(arc.TrackQuarterArc(model::DrawPort::Current(), &c.a, c.mode));
         EXPECT_EQ(arc.arc.center, c.centre) << "mode " << c.mode;
         EXPECT_EQ(arc.reversed, c.reversed) << "mode " << c.mode;
         EXPECT_EQ(arc.arc.start, c.start) << "mode " << c.mode;
         EXPECT_EQ(arc.arc.end, c.end) << "mode " << c.mode;
         EXPECT_EQ(edit.port.XorPicture(), std::vector<std::string>{Band(arc.arc, 10)});
-        ASSERT_TRUE(arc.EndQuarterArc());
+        ASSERT_TRUE(arc.EndQuarterArc(model::DrawPort::Current()));
         EXPECT_TRUE(edit.port.XorPicture().empty()) << "mode " << c.mode;
         EXPECT_FALSE(arc.IsDragging());
     }
 
     VaskoArc arc(10);
     const GenPoint b(0, 0);
-    ASSERT_TRUE(arc.BeginPlaceAt(&b));
+    ASSERT_TRUE(arc.BeginPlaceAt(model::DrawPort::Current(), &b));
     const GenPoint a(100, 100);
-    ASSERT_TRUE(arc.TrackQuarterArc(&a, 2));
+    ASSERT_TRUE(arc.TrackQuarterArc(model::DrawPort::Current(), &a, 2));
     const AppArc kept = arc.arc;
-    EXPECT_ASSERTS(1, arc.TrackQuarterArc(&a, 1));
+    EXPECT_ASSERTS(1, arc.TrackQuarterArc(model::DrawPort::Current(), &a, 1));
     EXPECT_EQ(arc.arc, kept);
     EXPECT_EQ(edit.port.XorPicture().size(), 1u);
 }
@@ -260,7 +260,7 @@ TEST_F(ArcInteractionTest, ArcsOfNetsAndFixedArcsShowNoHandles)
     // Drawing and erasing leaves the picture clean, handles included.
     across->Draw(model::DrawPort::Current(), false, 0);
     EXPECT_EQ(edit.port.XorPicture().size(), 3u);
-    across->Erase();
+    across->Erase(model::DrawPort::Current());
     EXPECT_TRUE(edit.port.XorPicture().empty());
 }
 
@@ -279,8 +279,8 @@ TEST_F(ArcInteractionTest, ColoursAndPensFollowTheArcsState)
     edit.display.outlineOnly = true;
     arc->Draw(model::DrawPort::Current(), false, 0);
     edit.display.outlineOnly = false;
-    arc->Erase();
-    arc->Render();
+    arc->Erase(model::DrawPort::Current());
+    arc->Render(model::DrawPort::Current());
     EXPECT_EQ(edit.port.painted,
               (std::vector<std::string>{geometry + " pen40 c131074 rop13", geometry + " pen40 c255 rop13",
                                         geometry + " pen40 c131074 rop15",
@@ -305,7 +305,7 @@ TEST_F(ArcInteractionTest, LargeArcsAreDrawnInPiecesOfAtMost372DeviceUnits)
     for (const Case& c : cases) {
         edit.port.deviceScale = c.scale;
         edit.port.arcAngles.clear();
-        arc->DrawInPieces();
+        arc->DrawInPieces(model::DrawPort::Current());
         const auto& pieces = edit.port.arcAngles;
         ASSERT_FALSE(pieces.empty());
         if (c.pieces != 0) {
@@ -327,7 +327,7 @@ TEST_F(ArcInteractionTest, LargeArcsAreDrawnInPiecesOfAtMost372DeviceUnits)
     auto circle = MakeArc(GenPoint(0, 0), 10000, 450, 450, 100);
     edit.port.deviceScale = 373.0 / std::sqrt(10000.0 * 100 * gen::Pi() * 2) + 0.001;
     edit.port.painted.clear();
-    circle->DrawInPieces();
+    circle->DrawInPieces(model::DrawPort::Current());
     EXPECT_EQ(edit.port.painted.size(), 2u);
 
     // A huge arc of under a degree cannot be cut usefully: it is drawn whole, never
@@ -335,13 +335,13 @@ TEST_F(ArcInteractionTest, LargeArcsAreDrawnInPiecesOfAtMost372DeviceUnits)
     auto sliver = MakeArc(GenPoint(0, 0), 100000000, 0, 8, 1000000);
     edit.port.deviceScale = 1.0;
     edit.port.painted.clear();
-    sliver->DrawInPieces();
+    sliver->DrawInPieces(model::DrawPort::Current());
     EXPECT_EQ(edit.port.painted.size(), 1u);
 
     // Nothing for an arc without radius.
     auto dot = MakeArc(GenPoint(5, 5), 0, 0, 900, 10);
     edit.port.painted.clear();
-    dot->DrawInPieces();
+    dot->DrawInPieces(model::DrawPort::Current());
     EXPECT_TRUE(edit.port.painted.empty());
 }
 

@@ -81,25 +81,25 @@ TEST_F(VaskoPolyTest, PlacementCommitsVerticesBehindTheRubberBand)
     const GenPoint a(0, 0);
     const GenPoint b(100, 0);
     const GenPoint c(100, 100);
-    ASSERT_TRUE(poly.BeginPlace(&a));
+    ASSERT_TRUE(poly.BeginPlace(model::DrawPort::Current(), &a));
     EXPECT_TRUE(poly.IsDragging());
-    ASSERT_TRUE(poly.TrackPlace(&b));
-    ASSERT_TRUE(poly.AddPlacementVertex(&b));
-    ASSERT_TRUE(poly.TrackPlace(&c));
-    ASSERT_TRUE(poly.AddPlacementVertex(&c));
+    ASSERT_TRUE(poly.TrackPlace(model::DrawPort::Current(), &b));
+    ASSERT_TRUE(poly.AddPlacementVertex(model::DrawPort::Current(), &b));
+    ASSERT_TRUE(poly.TrackPlace(model::DrawPort::Current(), &c));
+    ASSERT_TRUE(poly.AddPlacementVertex(model::DrawPort::Current(), &c));
     EXPECT_EQ(VerticesOf(poly), (std::vector<GenPoint>{a, b, c, c}));
 
     // Clicking the first vertex moves the rubber band onto the last committed vertex.
-    ASSERT_TRUE(poly.TrackPlace(&b));
-    ASSERT_TRUE(poly.AddPlacementVertex(&a));
+    ASSERT_TRUE(poly.TrackPlace(model::DrawPort::Current(), &b));
+    ASSERT_TRUE(poly.AddPlacementVertex(model::DrawPort::Current(), &a));
     EXPECT_EQ(VerticesOf(poly), (std::vector<GenPoint>{a, b, c, c}));
 
     // Taking back a vertex leaves the rubber band on the one before.
-    ASSERT_TRUE(poly.RemovePlacementVertex());
+    ASSERT_TRUE(poly.RemovePlacementVertex(model::DrawPort::Current()));
     EXPECT_EQ(VerticesOf(poly), (std::vector<GenPoint>{a, b, b}));
-    ASSERT_TRUE(poly.AddPlacementVertex(&c));
+    ASSERT_TRUE(poly.AddPlacementVertex(model::DrawPort::Current(), &c));
 
-    ASSERT_TRUE(poly.EndPlace(&c));
+    ASSERT_TRUE(poly.EndPlace(model::DrawPort::Current(), &c));
     EXPECT_FALSE(poly.IsDragging());
     EXPECT_EQ(poly.polygon.GetCount(), 3);
     EXPECT_FALSE(poly.polygon.IsClockwise());
@@ -111,17 +111,17 @@ TEST_F(VaskoPolyTest, PlacementRefusesTooFewVerticesAndCrossingEdges)
     VaskoPoly line;
     const GenPoint a(0, 0);
     const GenPoint b(100, 0);
-    ASSERT_TRUE(line.BeginPlace(&a));
-    ASSERT_TRUE(line.AddPlacementVertex(&b));
-    EXPECT_FALSE(line.EndPlace(&b));
+    ASSERT_TRUE(line.BeginPlace(model::DrawPort::Current(), &a));
+    ASSERT_TRUE(line.AddPlacementVertex(model::DrawPort::Current(), &b));
+    EXPECT_FALSE(line.EndPlace(model::DrawPort::Current(), &b));
     EXPECT_FALSE(line.IsDragging());
 
     VaskoPoly bowTie;
     const GenPoint points[] = {{0, 0}, {100, 100}, {100, 0}, {0, 100}};
-    ASSERT_TRUE(bowTie.BeginPlace(&points[0]));
+    ASSERT_TRUE(bowTie.BeginPlace(model::DrawPort::Current(), &points[0]));
     for (int i = 1; i < 4; ++i)
-        ASSERT_TRUE(bowTie.AddPlacementVertex(&points[i]));
-    EXPECT_FALSE(bowTie.EndPlace(&points[3]));
+        ASSERT_TRUE(bowTie.AddPlacementVertex(model::DrawPort::Current(), &points[i]));
+    EXPECT_FALSE(bowTie.EndPlace(model::DrawPort::Current(), &points[3]));
 }
 
 TEST_F(VaskoPolyTest, DraggingAnEdgeMidpointInsertsAVertexThere)

@@ -77,6 +77,7 @@ struct Board {
         view.Mapping().SetWorldWindow(layers.GetWorkspaceExtent(), false);
         testsupport::SetActiveView(&view);
         testsupport::SetActivePort(view.GetPort());
+        tool.SetPort(view.GetPort());
         for (int i = 0; i < count; ++i) {
             const int x = kPitch * (1 + i % columns);
             const int y = kPitch * (1 + i / columns);
