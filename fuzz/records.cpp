@@ -51,8 +51,12 @@
 
 namespace {
 
-// A design's reader hands an object only a record of the object's own type.
-template <typename T>
+constexpr int kBlockSize = 4096;
+
+// A design's reader hands an object only a record of the object's own type. What a
+// design read it writes again when saved: with `writeBack` the object read is written,
+// which must meet no failed check.
+template <typename T, bool writeBack = false>
 bool ReadInto(FileObj& store)
 {
     if constexpr (requires { T::kRecordType; }) {
@@ -60,7 +64,15 @@ bool ReadInto(FileObj& store)
             return false;
     }
     T object;
-    return object.Read(&store);
+    if (!object.Read(&store))
+        return false;
+    if constexpr (writeBack) {
+        testsupport::MemoryStore out(kBlockSize, kBlockSize);
+        out.Open("", FileObj::kWrite);
+        object.Write(&out);
+        out.Close();
+    }
+    return true;
 }
 
 // A room is read by the program that owns its kind; this one only reads.
@@ -146,13 +158,13 @@ const Reader kReaders[] = {
         GridMngr grids;
         return grids.ReadRecord(&store);
     },
-    ReadInto<FieldTable>,
+    ReadInto<FieldTable, true>,
     ReadInto<NoteTable>,
     [](FileObj& store) {
         TextStyle style(1);
         return style.Read(&store);
     },
-    ReadInto<FieldMgr>,
+    ReadInto<FieldMgr, true>,
     ReadNew<Net, 0>,
     // A net class is read into a design, whose nets it names.
     [](FileObj& store) {
@@ -224,7 +236,6 @@ const Reader kReaders[] = {
     },
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
-constexpr int kBlockSize = 4096;
 
 }  // namespace
 
