@@ -1,6 +1,7 @@
 // Hands the input to one of the design's record readers, as a design file or the
 // clipboard would: the first byte picks the reader (and, with its top bit, whether the
 // reader finds its own record or is handed it read), the rest fills 4096-byte blocks.
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
 #include "cmn/docs/DocObjectsDesign.h"
@@ -244,6 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (BuiltInFieldTable::Initialize(), AttrReg::Initialize(), true);
     static_cast<void>(initialised);
+    // The program's settings, as a start installs them: grids read in the display unit.
+    static ConfigMgr config;
+    static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
+    static_cast<void>(configured);
     // A start always has its stroke-font finder and manager; this one's font folder is empty.
     static FontFndr finder(nullptr);
     static V3FntMgr fonts;
