@@ -249,7 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ConfigMgr config;
     static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
     static_cast<void>(configured);
-    // A start always has its stroke-font finder and manager; this one's font folder is empty.
+    // A start always has its stroke-font finder and manager, this one's font folder empty,
+    // and the framework's TrueType maker.
     static FontFndr finder(nullptr);
     static V3FntMgr fonts;
     static const bool fontsSet = [] {
@@ -258,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finder.CheckRequiredFonts(folder.c_str());
         docs::GetFontServices().finder = &finder;
         docs::GetFontServices().manager = &fonts;
+        docs::GetFontServices().makeTrueTypeFont = TTFont::Make;
         return true;
     }();
     static_cast<void>(fontsSet);
