@@ -1,6 +1,7 @@
 // Hands the input to one of the design's record readers, as a design file or the
 // clipboard would: the first byte picks the reader (and, with its top bit, whether the
 // reader finds its own record or is handed it read), the rest fills 4096-byte blocks.
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
 #include "cmn/docs/DocObjectsDesign.h"
@@ -51,8 +52,12 @@
 
 namespace {
 
-// A design's reader hands an object only a record of the object's own type.
-template <typename T>
+constexpr int kBlockSize = 4096;
+
+// A design's reader hands an object only a record of the object's own type. What a
+// design read it writes again when saved: with `writeBack` the object read is written,
+// which must meet no failed check.
+template <typename T, bool writeBack = false>
 bool ReadInto(FileObj& store)
 {
     if constexpr (requires { T::kRecordType; }) {
@@ -60,7 +65,15 @@ bool ReadInto(FileObj& store)
             return false;
     }
     T object;
-    return object.Read(&store);
+    if (!object.Read(&store))
+        return false;
+    if constexpr (writeBack) {
+        testsupport::MemoryStore out(kBlockSize, kBlockSize);
+        out.Open("", FileObj::kWrite);
+        object.Write(&out);
+        out.Close();
+    }
+    return true;
 }
 
 // A room is read by the program that owns its kind; this one only reads.
@@ -146,13 +159,13 @@ const Reader kReaders[] = {
         GridMngr grids;
         return grids.ReadRecord(&store);
     },
-    ReadInto<FieldTable>,
+    ReadInto<FieldTable, true>,
     ReadInto<NoteTable>,
     [](FileObj& store) {
         TextStyle style(1);
         return style.Read(&store);
     },
-    ReadInto<FieldMgr>,
+    ReadInto<FieldMgr, true>,
     ReadNew<Net, 0>,
     // A net class is read into a design, whose nets it names.
     [](FileObj& store) {
@@ -224,7 +237,6 @@ const Reader kReaders[] = {
     },
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
-constexpr int kBlockSize = 4096;
 
 }  // namespace
 
@@ -233,7 +245,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     static const bool initialised = (BuiltInFieldTable::Initialize(), AttrReg::Initialize(), true);
     static_cast<void>(initialised);
-    // A start always has its stroke-font finder and manager; this one's font folder is empty.
+    // The program's settings, as a start installs them: grids read in the display unit.
+    static ConfigMgr config;
+    static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
+    static_cast<void>(configured);
+    // A start always has its stroke-font finder and manager, this one's font folder empty,
+    // and the framework's TrueType maker.
     static FontFndr finder(nullptr);
     static V3FntMgr fonts;
     static const bool fontsSet = [] {
@@ -242,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finder.CheckRequiredFonts(folder.c_str());
         docs::GetFontServices().finder = &finder;
         docs::GetFontServices().manager = &fonts;
+        docs::GetFontServices().makeTrueTypeFont = TTFont::Make;
         return true;
     }();
     static_cast<void>(fontsSet);

@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::StyledDesign design;
     const std::string path = fuzz::ScratchFile("template.dtp", data, size);
     TechnologyTemplate tmpl;
-    if (!tmpl.IsTechnologyTemplate(path) || !tmpl.Open(path, false))
+    // The editor looks before it opens; other callers open at once, and then meet a root
+    // that may be no template's.
+    tmpl.IsTechnologyTemplate(path);
+    if (!tmpl.Open(path, false))
         return 0;
     if (std::unique_ptr<TechnologyTemplateRoot> root = tmpl.OpenRoot())
         Walk(*root, 0);

@@ -41,6 +41,20 @@ bool ReadEndOfList(FileObj* file)
     return file->ReadRecord(FileObj::kEndOfList) && UsedUp(file);
 }
 
+// A user-defined field enters every set, so every set names the same fields: a file whose
+// sets name different ones is damage, which written back would not read again.
+bool NameTheSameFields(const std::vector<FieldTable::NameValues>& sets)
+{
+    for (const FieldTable::NameValues& values : sets) {
+        if (values.size() != sets.front().size())
+            return false;
+        for (const auto& entry : values)
+            if (sets.front().count(entry.first) == 0)
+                return false;
+    }
+    return true;
+}
+
 bool WriteReportLine(RptWritr* writer, const CString& name, int nameMax, const CString& value, int valueMax)
 {
     return writer->WriteString(kFieldKeyword) &&
@@ -238,6 +252,8 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
     }
     if (setCount > 0 && putAside.size() % static_cast<std::size_t>(setCount) != 0)
         return false;
+    if (!NameTheSameFields(nameSets))
+        return false;
     if (!ReadEndOfList(file))
         return false;
 
@@ -283,6 +299,8 @@ bool FieldTable::ReadOldForm(FileObj* file)
                 return false;
         }
     }
+    if (!NameTheSameFields(nameSets))
+        return false;
     // Every set has both halves: values by id belong to the set of the same number.
     int idSetCount = 0;
     if (!file->ReadLong(&idSetCount) || idSetCount != static_cast<int>(nameSets.size()))

@@ -210,8 +210,12 @@ std::unique_ptr<TechnologyTemplateRoot> TechnologyTemplate::OpenRoot()
     }
     std::unique_ptr<TechnologyTemplateEntry> entry = CreateEntry(std::move(root));
     auto* typed = dynamic_cast<TechnologyTemplateRoot*>(entry.get());
-    if (!GEN_CHECK(typed && typed->GetKind() == kRootKind))
+    // A compound file whose root is not typed as a template's (another program's file, or
+    // one changed since it was looked at) is no template.
+    if (!typed || typed->GetKind() != kRootKind) {
+        m_lastResult = platform::kStgInvalidHeader;
         return nullptr;
+    }
     entry.release();
     return std::unique_ptr<TechnologyTemplateRoot>(typed);
 }

@@ -274,6 +274,11 @@ TEST_F(FieldTableTest, RecordsThatDisagreeWithTheirCountsOrNamesAreRefused)
         Record(115, Cat({Long(1), Long(1), Str(""), Str("C"), Long(1), Long(0)})),
         // The older form's by-name values under a built-in field's name.
         Record(115, Cat({Long(1), Long(1), Str("Title"), Str("C"), Long(1), Long(0)})),
+        // Sets that name different user-defined fields, in either form.
+        Cat({Record(124, Cat({Long(2), Long(1), Long(0)})), Record(119, Cat({Str("Rev"), Str("A")})), Empty(),
+             Record(119, Cat({Str("Sheet"), Str("B")})), Empty(), Empty(), Empty(), Empty(), Empty()}),
+        Record(115, Cat({Long(2), Long(1), Str("Rev"), Str("A"), Long(1), Str("Sheet"), Str("B"), Long(2), Long(0),
+                         Long(0)})),
         // The older form with more by-id sets than by-name sets.
         Record(115, Cat({Long(0), Long(1), Long(1), Long(8005), Str("Sheet"), Str("1")})),
     };

@@ -154,10 +154,18 @@ TEST_F(TemplateFileTest, OnlyCompoundFilesWithATemplateRootAreTemplates)
     for (const std::string& file : {textFile, foreign, groupRoot, dir.File("missing.dtp")}) {
         EXPECT_FALSE(tmpl.IsTechnologyTemplate(file)) << file;
         EXPECT_FALSE(tmpl.IsOpen());
-        // Nothing holds the file: it opens for writing at once.
+        // Nothing holds the file: it opens for writing at once. Opened without that look,
+        // its root is refused as no template's, with the reason, and no failed check.
         if (file != textFile && file != dir.File("missing.dtp")) {
             EXPECT_TRUE(tmpl.Open(file, true)) << file;
+            EXPECT_FALSE(tmpl.OpenRoot()) << file;
+            EXPECT_EQ(tmpl.GetLastResult(), platform::kStgInvalidHeader) << file;
+            std::string text;
+            tmpl.GetErrorText(&text, "x");
+            EXPECT_NE(text.find("is not a valid technology template"), std::string::npos) << text;
             EXPECT_TRUE(tmpl.Close());
+            EXPECT_FALSE(tmpl.HasSeveralGroups(file)) << file;
+            EXPECT_FALSE(tmpl.IsOpen());
         }
     }
 }
