@@ -2,6 +2,7 @@
 
 #include "cmn/docs/FontFndr.h"
 #include "cmn/docs/FontServices.h"
+#include "cmn/docs/TTFont.h"
 #include "cmn/docs/V3FntMgr.h"
 
 namespace docs {
@@ -31,6 +32,8 @@ bool EnvironmentFonts::Load(const char* startDirectory)
 void InstallEnvironmentFonts()
 {
     SetStrokeFontsMaker([]() -> std::unique_ptr<StrokeFonts> { return std::make_unique<EnvironmentFonts>(); });
+    // A text style of a template or design file may name a TrueType font.
+    GetFontServices().makeTrueTypeFont = TTFont::Make;
 }
 
 }  // namespace docs

@@ -31,7 +31,7 @@ private:
 };
 
 // Makes the environment load these fonts (start-up calls it before the environment
-// loads its stroke fonts).
+// loads its stroke fonts), and text styles make their TrueType fonts as TTFont.
 void InstallEnvironmentFonts();
 
 }  // namespace docs

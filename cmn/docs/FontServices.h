@@ -14,7 +14,7 @@ struct FontServices {
     V3FntMgr* manager = nullptr;
     // The display option that draws stroke text as outlines of wide segments.
     bool wideOutlines = false;
-    // Makes an undefined TrueType font; installed by the framework, which owns that kind.
+    // Makes an undefined TrueType font; installed at start-up (InstallEnvironmentFonts).
     VaskoFont* (*makeTrueTypeFont)() = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/docs/TextStyle.h"
 #include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/DisplayMgr.h"
@@ -48,6 +49,9 @@ TEST(QenApp, StartsAndShutsDownInOrder)
         EXPECT_NE(ViewMgr::Get(), nullptr);
         // Attribute and rule edits have their dialogs.
         EXPECT_NE(model::AttrDialogs::Get(), nullptr);
+        // A text style read from a template or design may be TrueType: it makes its font.
+        TextStyle trueType(1);
+        EXPECT_TRUE(trueType.EnsureTrueTypeFont());
         ASSERT_NE(AMainFrame::Get(), nullptr);
         EXPECT_EQ(app.GetMainFrame()->GetWindowText(), "QEN");
         EXPECT_EQ(GetEnvironment()->GetTitle().GetString(), std::string("QEN"));
