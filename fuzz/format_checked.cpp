@@ -5,6 +5,7 @@
 #include "gen/FormatChecked.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,13 @@ void Apply(const std::string& format, Args... args)
     // A text without conversions is its own result.
     if (format.find('%') == std::string::npos && sizeof...(Args) == 0 && text != format)
         std::abort();
+    // Into a buffer: the text's first bytes, and true only when the whole text fits.
     char buffer[32];
-    gen::FormatCheckedInto(buffer, sizeof buffer, format.c_str(), args...);
+    const bool whole = gen::FormatCheckedInto(buffer, sizeof buffer, format.c_str(), args...);
+    const std::string expected = text ? text->substr(0, sizeof buffer - 1) : std::string();
+    if (std::memcmp(buffer, expected.data(), expected.size()) != 0 || buffer[expected.size()] != '\0' ||
+        whole != (text && text->size() < sizeof buffer))
+        std::abort();
 }
 
 }  // namespace
