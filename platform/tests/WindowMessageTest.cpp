@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -255,6 +256,11 @@ pid_t ForkSpeaker(const std::string& path, int frame, const int release[2], bool
     char byte = 0;
     const bool spoke = child > 0 && read(sent[0], &byte, 1) == 1;
     close(sent[0]);
+    if (child > 0 && !spoke) {
+        // A child that never said it spoke is not left behind.
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     return spoke ? child : -1;
 }
 
