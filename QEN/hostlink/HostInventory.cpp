@@ -235,26 +235,37 @@ void HostInventory::ForgetList(const Owner& owner)
 
 void HostInventory::ForgetNetClass(const std::string& name)
 {
+    Forget({List::NetClass}, name);
     for (const List list : {List::NetClassMember, List::NetClassAttribute, List::NetClassLayerRule})
         ForgetOwner(list, name);
     // The pairs that name the class, read from the entries of the class-to-class list.
     const std::string upper = platform::AsciiUpper(name);
     std::vector<std::string> pairs;
     for (const std::string& pair : KnownNames({List::ClassToClass})) {
-        const std::size_t split = pair.find('\0');
-        if (split != std::string::npos && (pair.substr(0, split) == upper || pair.substr(split + 1) == upper))
+        std::string first;
+        std::string second;
+        if (SplitClassPairName(pair, &first, &second) && (first == upper || second == upper))
             pairs.push_back(pair);
     }
-    for (const std::string& pair : pairs) {
-        Forget({List::ClassToClass}, pair);
+    for (const std::string& pair : pairs)
         ForgetClassPair(pair);
-    }
 }
 
 void HostInventory::ForgetClassPair(const std::string& pairName)
 {
+    Forget({List::ClassToClass}, pairName);
     ForgetOwner(List::ClassToClassAttribute, pairName);
     ForgetOwner(List::ClassToClassLayerRule, pairName);
+}
+
+bool HostInventory::SplitClassPairName(const std::string& pairName, std::string* first, std::string* second)
+{
+    const std::size_t split = pairName.find('\0');
+    if (split == std::string::npos)
+        return false;
+    *first = pairName.substr(0, split);
+    *second = pairName.substr(split + 1);
+    return true;
 }
 
 std::string HostInventory::ClassPairName(const std::string& first, const std::string& second)

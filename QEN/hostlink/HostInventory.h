@@ -70,11 +70,12 @@ public:
     // Every entry of one list, when the host no longer holds it.
     void ForgetList(const Owner& owner);
 
-    // A net class gone from the host takes its members, attributes and per-layer rules
-    // with it, and every class-to-class rule it is part of with theirs: a class made again
-    // under its name later owns none of them.
+    // A net class gone from the host: its entry goes, and its members, attributes and
+    // per-layer rules with it, and every class-to-class rule it is part of with theirs: a
+    // class made again under its name later owns none of them.
     void ForgetNetClass(const std::string& name);
-    // A class-to-class rule gone from the host takes its attributes and per-layer rules.
+    // A class-to-class rule gone from the host: its entry goes, with its attributes and
+    // per-layer rules.
     void ForgetClassPair(const std::string& pairName);
 
     // The entries of the design as a load left it: what the load read and kept.
@@ -82,6 +83,8 @@ public:
 
     // A class-to-class rule is named on the host by its two classes, in either order.
     static std::string ClassPairName(const std::string& first, const std::string& second);
+    // The two class names of a ClassPairName; false when it is none.
+    static bool SplitClassPairName(const std::string& pairName, std::string* first, std::string* second);
 
 private:
     // Each part of a key is written with its length first, so no name can run into the

@@ -269,7 +269,7 @@ std::string LoadStageText()
     const HostLinkState& state = State();
     if (state.stageMessage == 0)
         return {};
-    return gen::FormatChecked(ResourceText(state.stageMessage).c_str(), state.stageCount).value_or(std::string());
+    return FormatResourceText(state.stageMessage, state.stageCount);
 }
 
 void SetProgressClock(std::function<std::uint32_t()> clock)

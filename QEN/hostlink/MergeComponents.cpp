@@ -8,7 +8,6 @@
 
 #include "Zub32/Zub32.h"
 #include "cmn/core/MessageBox.h"
-#include "gen/FormatChecked.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
-#include <optional>
 #include <string>
 
 namespace hostlink {
@@ -214,17 +212,16 @@ bool MergeComponentDataInterface::CheckSameMembership()
     }
     const AString hostOnly = FirstKeyMissingFrom(hostMap, localMap);
     const AString localOnly = FirstKeyMissingFrom(localMap, hostMap);
-    std::optional<std::string> text;
+    std::string text;
     if (hostMap.size() > localMap.size())
-        text = gen::FormatChecked(ResourceText(kMoreHostComponents).c_str(), hostOnly.GetString());
+        text = FormatResourceText(kMoreHostComponents, hostOnly.GetString());
     else if (hostMap.size() < localMap.size())
-        text = gen::FormatChecked(ResourceText(kMoreLocalComponents).c_str(), localOnly.GetString());
+        text = FormatResourceText(kMoreLocalComponents, localOnly.GetString());
     else if (!hostOnly.IsEmpty() && !localOnly.IsEmpty())
-        text = gen::FormatChecked(ResourceText(kDifferentComponents).c_str(), localOnly.GetString(),
-                                  hostOnly.GetString());
+        text = FormatResourceText(kDifferentComponents, localOnly.GetString(), hostOnly.GetString());
     else
         return true;
-    ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.value_or(std::string()).c_str(), platform::GetMainWindow());
+    ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.c_str(), platform::GetMainWindow());
     return false;
 }
 

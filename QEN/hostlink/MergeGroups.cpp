@@ -232,10 +232,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         }
         return names;
     };
-    const auto forgetClass = [&](const std::string& name) {
-        inventory.Forget({HostInventory::List::NetClass}, name);
-        inventory.ForgetNetClass(name);
-    };
+    const auto forgetClass = [&](const std::string& name) { inventory.ForgetNetClass(name); };
     std::vector<HostClass> hostClasses;
     const auto walk = [&] {
         hostClasses.clear();
@@ -338,16 +335,14 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
     const auto deletedHere = [&] {
         std::vector<std::string> pairs;
         for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
-            const std::size_t split = pair.find('\0');
-            if (split == std::string::npos || !held(pair.substr(0, split), pair.substr(split + 1)))
+            std::string firstName;
+            std::string secondName;
+            if (!HostInventory::SplitClassPairName(pair, &firstName, &secondName) || !held(firstName, secondName))
                 pairs.push_back(pair);
         }
         return pairs;
     };
-    const auto forgetPair = [&](const std::string& pair) {
-        inventory.Forget({HostInventory::List::ClassToClass}, pair);
-        inventory.ForgetClassPair(pair);
-    };
+    const auto forgetPair = [&](const std::string& pair) { inventory.ForgetClassPair(pair); };
     const auto walk = [&]() -> std::int32_t {
         ClassToClassRecord record;
         WriteWalkBound bound(kMaxWalkLength);

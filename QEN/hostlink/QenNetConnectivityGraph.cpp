@@ -215,7 +215,7 @@ public:
                 DrawObj* pad = it->second;
                 if (!(static_cast<const QenPad*>(pad)->location == at))
                     return false;
-                if (pad == line || !BoxesOverlap(line->box, pad->box) || !graph.Touches(line, pad))
+                if (!BoxesOverlap(line->box, pad->box) || !graph.Touches(line, pad))
                     continue;
                 out.push_back(Entry{it->first.order, pad});
                 --wanted;
@@ -340,7 +340,7 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
     if (IsPad(obj)) {
         for (const Places::Entry& candidate : candidates) {
             DrawObj* line = candidate.obj;
-            if (line != obj && BoxesOverlap(obj->box, line->box) && Touches(obj, line) && LinkCount(line) < 2)
+            if (BoxesOverlap(obj->box, line->box) && Touches(obj, line) && LinkCount(line) < 2)
                 out.push_back(line);
         }
         return;

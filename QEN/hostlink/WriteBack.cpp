@@ -20,7 +20,6 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 
@@ -134,8 +133,7 @@ std::string WrittenText(const WriteCounts& counts)
     const std::string components = std::to_string(counts.components);
     const std::string rules = std::to_string(counts.rules);
     const std::string groups = std::to_string(counts.groups);
-    return gen::FormatChecked(ResourceText(kWrittenMessage).c_str(), components.c_str(), rules.c_str(), groups.c_str())
-        .value_or(std::string());
+    return FormatResourceText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
 }
 
 bool IsLayerRuleAttr(const Attr* attr)
@@ -157,8 +155,7 @@ bool CheckRulesBeforeWrite(PlacementDesign& design)
     std::string names;
     for (const std::string& rule : rules)
         names += (names.empty() ? "" : ", ") + rule;
-    const std::string text =
-        gen::FormatChecked(ResourceText(kRulesInErrorMessage).c_str(), names.c_str()).value_or(std::string());
+    const std::string text = FormatResourceText(kRulesInErrorMessage, names.c_str());
     ErrorBoxText(kButtonsOk, kRulesInErrorMessage, text.c_str(), platform::GetMainWindow());
     return false;
 }
@@ -186,9 +183,8 @@ bool CheckLayerRulesBeforeWrite(Design& document)
             ParseLength(value.GetString(), &length, DisplayUnit());
             if (length > 0)
                 continue;
-            text = gen::FormatChecked(ResourceText(kLayerRuleMessage).c_str(), name.GetString(), value.GetString(),
-                                      qenLayer->GetLayerName().GetString())
-                       .value_or(std::string());
+            text = FormatResourceText(kLayerRuleMessage, name.GetString(), value.GetString(),
+                                      qenLayer->GetLayerName().GetString());
             break;
         }
     }
