@@ -5,8 +5,6 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/core/WinUtil.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
@@ -381,19 +379,6 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
     errno = joined.Error();
     return false;
 }
-
-namespace {
-
-// The text of a message id formatted with the arguments.
-template <typename... Args>
-std::string FormattedText(int messageId, Args... arguments)
-{
-    char format[kMessageTextSize] {};
-    LoadResourceString(messageId, format, sizeof format);
-    return gen::FormatChecked(format, arguments...).value_or(std::string());
-}
-
-}  // namespace
 
 void ViewerGroup::Ended(const Failure* failure)
 {

@@ -1,7 +1,6 @@
 #include "cmn/core/IniFile.h"
 
 #include "cmn/core/MessageBox.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/FileSystem.h"
@@ -77,15 +76,11 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
 }
 
+// A note is cut to the size of a message's text.
 template <typename... Args>
 std::string Formatted(int id, Args... args)
 {
-    char format[kMessageTextSize] = "";
-    if (!GEN_CHECK(platform::LoadString(id, format, sizeof format)))
-        return {};
-    char text[kMessageTextSize];
-    gen::FormatCheckedInto(text, sizeof text, format, args...);
-    return text;
+    return FormattedText(id, args...).substr(0, kMessageTextSize - 1);
 }
 
 // Reads the file once for the lines the profile rules cannot use. A file that is there but

@@ -225,12 +225,18 @@ std::string QuotedFileText(const std::string& text)
     return shown;
 }
 
+std::optional<std::string> LoadedFormat(int formatId)
+{
+    char format[kMessageTextSize] = "";
+    if (!GEN_CHECK(platform::LoadString(formatId, format, sizeof format)))
+        return std::nullopt;
+    return std::string(format);
+}
+
 std::string ListedNotes(const std::vector<std::string>& notes, std::size_t listed, int moreId, std::size_t room)
 {
     const auto moreLine = [moreId](std::size_t count) {
-        char format[kMessageTextSize] = "";
-        GEN_CHECK(platform::LoadString(moreId, format, sizeof format));
-        return "\n" + gen::FormatChecked(format, static_cast<int>(count)).value_or(std::string());
+        return "\n" + FormattedText(moreId, static_cast<int>(count));
     };
     // Room is kept for the closing line whenever a note might be left out.
     const std::size_t closing = moreLine(notes.size()).size();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,16 @@ int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platfor
 // kQuotedFileText characters followed by "..." when it is longer.
 constexpr std::size_t kQuotedFileText = 40;
 std::string QuotedFileText(const std::string& text);
+// The string table's text `formatId`; none (reported) when the table lacks it.
+std::optional<std::string> LoadedFormat(int formatId);
+// The string table's text `formatId` formatted with the arguments: empty, and reported, when
+// the table lacks it or its conversions do not take them (gen::FormatChecked).
+template <typename... Args>
+std::string FormattedText(int formatId, Args... args)
+{
+    const std::optional<std::string> format = LoadedFormat(formatId);
+    return format ? gen::FormatChecked(format->c_str(), args...).value_or(std::string()) : std::string();
+}
 // The notes, each on a line of its own ("\n" before it), at most `listed` of them and no
 // more than keep the lines within `room` characters; the text `moreId` ("... and %d
 // more.") with the count of the rest ends the lines when some were left out.

@@ -55,13 +55,6 @@ bool WriteNumberLine(RptWritr* writer, int keyId, int value)
            writer->Write(")\n");
 }
 
-// Text is measured in the resolution of the active view's port: a measure asks with no
-// port at hand.
-model::DrawPort* ActivePort()
-{
-    return model::DrawPort::Current();
-}
-
 bool PayloadRemains(const FileObj* store)
 {
     return store->readPosition < store->recordLength;
@@ -116,7 +109,8 @@ int TTFont::LogFontHeight(int dpiY) const
 void TTFont::BuildLogFont()
 {
     int dpiY = 0;
-    model::DrawPort* port = ActivePort();
+    // Text is measured in the resolution of the active view's port.
+    model::DrawPort* port = model::DrawPort::Current();
     if (port && port->BeginDraw()) {
         port->GetDpiY(&dpiY);
         port->EndDraw();
@@ -192,7 +186,7 @@ bool TTFont::IsEqual(const VaskoFont* other) const
 
 bool TTFont::MeasureText(const char* text, GenPoint* extent)
 {
-    model::DrawPort* port = ActivePort();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(text && extent) || !GEN_CHECK(port != nullptr))
         return false;
     int widthPixels = 0;
@@ -219,7 +213,7 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
 
 bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* widthPixels, int* lineCount)
 {
-    model::DrawPort* port = ActivePort();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(dc && text && widthPixels && lineCount) || !GEN_CHECK(logFont) || !GEN_CHECK(port != nullptr))
         return false;
     if (!GEN_CHECK(dc->Technology() != platform::kTechnologyMetafile))
@@ -311,10 +305,9 @@ bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* w
 
 // Drawing.
 
-bool TTFont::DrawText(model::DrawPort* drawPort, const char* text, const GenRect* box, COLORREF colour, int angle,
+bool TTFont::DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF colour, int angle,
                       bool mirror, bool transparent)
 {
-    model::DrawPort* port = drawPort;
     if (!GEN_CHECK(port && text && box) || !GEN_CHECK(port->GetDc() != nullptr) || !GEN_CHECK(logFont))
         return false;
     platform::Dc* dc = port->GetDc();
@@ -328,7 +321,7 @@ bool TTFont::DrawText(model::DrawPort* drawPort, const char* text, const GenRect
     port->ScaleHeightToDevice(&fh);
     const platform::DcRect rect{corner.x, corner.y - h, corner.x + w, corner.y};
 
-    model::DrawPort* active = ActivePort();
+    model::DrawPort* active = model::DrawPort::Current();
     const int activeKind = active ? active->kind : port->kind;
     const bool reused = std::memcmp(logFont.get(), &cachedLogFont, sizeof cachedLogFont) == 0 &&
                         activeKind == cachedPortKind && hasDrawFont && fh - 1 == cachedDrawHeight &&
@@ -386,7 +379,7 @@ bool TTFont::DrawRotatedLines(platform::Dc* dc, const char* text, int length, co
         s = std::sin(theta);
     }
     int step = height;
-    if (model::DrawPort* active = ActivePort())
+    if (model::DrawPort* active = model::DrawPort::Current())
         active->ScaleHeightToDevice(&step);
     if (mirror)
         GEN_CHECK(IsWindowsNT());

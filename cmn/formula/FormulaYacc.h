@@ -43,10 +43,6 @@ public:
     // Per step: the value of a number literal once evaluated (one reference held), else null.
     // Operations never change their operands, so a kept value serves every evaluation.
     mutable std::vector<FormulaStackElement*> constants;
-    // The program an evaluation runs: an instruction for every step whose value is
-    // needed, in order, each reading the values of steps before it. A step whose value
-    // is one of its elements as it is has no instruction: who reads it reads that
-    // element's step. Final once every literal it needs is kept.
     // A conversion by a factor of the conversion table, as the program makes it.
     struct Conversion {
         FormulaNumber factor;
@@ -97,6 +93,10 @@ public:
         const FormulaStackElement* leftConstant = nullptr;
         const FormulaStackElement* rightConstant = nullptr;
     };
+    // The program an evaluation runs: an instruction for every step whose value is
+    // needed, in order, each reading the values of steps before it. A step whose value
+    // is one of its elements as it is has no instruction: who reads it reads that
+    // element's step. Final once every literal it needs is kept.
     mutable std::vector<Instruction> program;
     mutable std::vector<int> operands;
     // The step whose value is the formula's.
