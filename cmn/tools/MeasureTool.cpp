@@ -63,7 +63,7 @@ MeasureTool::~MeasureTool()
     if (GEN_CHECK(line != nullptr)) {
         model::DrawPort* port = GetPort();
         if (port && port->BeginDraw()) {
-            line->Erase(GetPort());
+            line->Erase(port);
             port->EndDraw();
         }
     }
@@ -91,7 +91,7 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
         return false;
     // The previous measurement's line comes off the screen first.
     if (!port->IsDrawing() && port->BeginDraw()) {
-        line->Erase(GetPort());
+        line->Erase(port);
         port->EndDraw();
     }
     SetStatusText(CString(""));
@@ -164,7 +164,7 @@ void MeasureTool::Deactivate()
     Line* line = MeasuringLine();
     model::DrawPort* port = GetPort();
     if (line && port && port->BeginDraw()) {
-        line->Erase(GetPort());
+        line->Erase(port);
         port->EndDraw();
     }
 }
