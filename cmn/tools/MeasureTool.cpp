@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kValueSize = 20;
 
-bool PortDrawing(const model::DrawPort* port)
-{
-    return port && port->IsDrawing();
-}
-
 void ReleaseView()
 {
     if (AView* view = AView::GetActive()) {
@@ -67,7 +62,7 @@ MeasureTool::~MeasureTool()
             port->EndDraw();
         }
     }
-    GEN_CHECK(!PortDrawing(GetPort()));
+    GEN_CHECK(!IsPortDrawing());
     DeletePlacedObject();
 }
 
@@ -106,7 +101,7 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
 
 bool MeasureTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !MeasuringLine() || !PortDrawing(GetPort()))
+    if (!buttonDown || !track || !MeasuringLine() || !IsPortDrawing())
         return true;
     GEN_CHECK(state == kMeasuring);
     PlaceTool::OnMouseMove(point, buttonDown, track);
@@ -126,7 +121,7 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
         ReleaseView();
     } else {
         PlaceTool::OnLButtonUp(point, inside);
-        if (inside && PortDrawing(GetPort())) {
+        if (inside && IsPortDrawing()) {
             line->SetDragging(true);
             line->Erase(GetPort());
         } else if (!inside) {
@@ -137,7 +132,7 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
             line->Set(0, 0, 0, 0, 1, 0);
         }
     }
-    if (PortDrawing(GetPort()))
+    if (IsPortDrawing())
         GetPort()->EndDraw();
     state = kIdle;
     SetPromptId(kPromptIdle);
