@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kValueSize = 20;
 
-bool PortDrawing(const model::DrawPort* port)
-{
-    return port && port->IsDrawing();
-}
-
 void ReleaseView()
 {
     if (AView* view = AView::GetActive()) {
@@ -63,11 +58,11 @@ MeasureTool::~MeasureTool()
     if (GEN_CHECK(line != nullptr)) {
         model::DrawPort* port = GetPort();
         if (port && port->BeginDraw()) {
-            line->Erase(GetPort());
+            line->Erase(port);
             port->EndDraw();
         }
     }
-    GEN_CHECK(!PortDrawing(GetPort()));
+    GEN_CHECK(!IsPortDrawing());
     DeletePlacedObject();
 }
 
@@ -91,7 +86,7 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
         return false;
     // The previous measurement's line comes off the screen first.
     if (!port->IsDrawing() && port->BeginDraw()) {
-        line->Erase(GetPort());
+        line->Erase(port);
         port->EndDraw();
     }
     SetStatusText(CString(""));
@@ -106,7 +101,7 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
 
 bool MeasureTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !MeasuringLine() || !PortDrawing(GetPort()))
+    if (!buttonDown || !track || !MeasuringLine() || !IsPortDrawing())
         return true;
     GEN_CHECK(state == kMeasuring);
     PlaceTool::OnMouseMove(point, buttonDown, track);
@@ -126,7 +121,7 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
         ReleaseView();
     } else {
         PlaceTool::OnLButtonUp(point, inside);
-        if (inside && PortDrawing(GetPort())) {
+        if (inside && IsPortDrawing()) {
             line->SetDragging(true);
             line->Erase(GetPort());
         } else if (!inside) {
@@ -137,7 +132,7 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
             line->Set(0, 0, 0, 0, 1, 0);
         }
     }
-    if (PortDrawing(GetPort()))
+    if (IsPortDrawing())
         GetPort()->EndDraw();
     state = kIdle;
     SetPromptId(kPromptIdle);
@@ -164,7 +159,7 @@ void MeasureTool::Deactivate()
     Line* line = MeasuringLine();
     model::DrawPort* port = GetPort();
     if (line && port && port->BeginDraw()) {
-        line->Erase(GetPort());
+        line->Erase(port);
         port->EndDraw();
     }
 }

@@ -22,9 +22,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include "gen/GenAssert.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
 

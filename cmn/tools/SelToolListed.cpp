@@ -14,7 +14,6 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
-#include <cstdio>
 #include <optional>
 #include <memory>
 

@@ -116,12 +116,13 @@ void Tool::DeletePlacedObject()
     placedObject = nullptr;
 }
 
-namespace {
-
-bool PortDrawing(const model::DrawPort* port)
+bool Tool::IsPortDrawing() const
 {
+    const model::DrawPort* port = GetPort();
     return port && port->IsDrawing();
 }
+
+namespace {
 
 void ReleaseView()
 {
@@ -140,7 +141,7 @@ PlaceTool::~PlaceTool()
 
 bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 {
-    if (!buttonDown || !track || !PortDrawing(GetPort()) || !placedObject)
+    if (!buttonDown || !track || !IsPortDrawing() || !placedObject)
         return true;
     const bool placed = placedObject->TrackPlace(GetPort(), &world);
     GEN_CHECK(placed);
@@ -149,7 +150,7 @@ bool PlaceTool::OnMouseMove(const GenPoint& world, bool buttonDown, bool track)
 
 bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
 {
-    if (!inside || !PortDrawing(GetPort()))
+    if (!inside || !IsPortDrawing())
         return true;
     AView* view = AView::GetActive();
     if (GEN_CHECK(view != nullptr)) {
@@ -165,7 +166,7 @@ bool PlaceTool::OnLButtonDown(const GenPoint& world, bool inside)
 
 bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing(GetPort()))
+    if (!IsPortDrawing())
         return true;
     ReleaseView();
     return placedObject ? placedObject->EndPlace(GetPort(), &world) : true;
@@ -173,7 +174,7 @@ bool PlaceTool::OnLButtonUp(const GenPoint& world, bool)
 
 bool PlaceTool::OnRButtonUp(const GenPoint& world, bool)
 {
-    if (!PortDrawing(GetPort()))
+    if (!IsPortDrawing())
         return true;
     ReleaseView();
     if (!placedObject)
@@ -189,7 +190,7 @@ void PlaceTool::BeginRedraw()
     if (redrawing)
         return;
     redrawing = true;
-    if (placedObject && PortDrawing(GetPort()))
+    if (placedObject && IsPortDrawing())
         placedObject->Erase(GetPort());
 }
 
@@ -198,6 +199,6 @@ void PlaceTool::EndRedraw()
     if (!redrawing)
         return;
     redrawing = false;
-    if (placedObject && PortDrawing(GetPort()))
+    if (placedObject && IsPortDrawing())
         placedObject->Draw(GetPort(), 0, 0);
 }

@@ -98,6 +98,8 @@ protected:
     void SetPlacedObject(DrawObj* obj);
     // Deletes the placed object, when there is one, and forgets it.
     void DeletePlacedObject();
+    // Whether the tool's port is inside a draw bracket; false without a port.
+    bool IsPortDrawing() const;
 
     int kind;
     int state = 0;

@@ -16,8 +16,8 @@
 #include "cmn/model/objects/TextFont.h"
 #include "gen/Dbcs.h"
 #include "gen/GenAssert.h"
-#include "gen/GeomMath.h"
 #include "gen/GenStr.h"
+#include "gen/GeomMath.h"
 
 #include <algorithm>
 #include <cstdint>
