@@ -181,6 +181,15 @@ void CollectAttrConstraintsOf(AttrMgr& attrs, int scopeId, const std::string& ob
     }
 }
 
+// The labels of the rules an engine left in error, in its order.
+std::vector<std::string> LabelsInError(const ConstraintEngine& engine)
+{
+    std::vector<std::string> labels;
+    for (const Constraint& c : engine.CollectRulesInError())
+        labels.push_back(RuleLabel(c));
+    return labels;
+}
+
 }  // namespace
 
 void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
@@ -204,10 +213,7 @@ std::vector<std::string> RulesInErrorOf(DesignContext& design)
     ConstraintEngine engine;
     ConstraintList evaluated;
     engine.Rebuild(all, evaluated);
-    std::vector<std::string> labels;
-    for (const Constraint& c : engine.CollectRulesInError())
-        labels.push_back(RuleLabel(c));
-    return labels;
+    return LabelsInError(engine);
 }
 
 void CollectDesignConstraints(DesignContext& design, ConstraintList& target)
@@ -467,13 +473,7 @@ std::vector<QenConstraintSync::RuleInError> QenConstraintSync::FindRulesInError(
     return rules;
 }
 
-std::vector<std::string> QenConstraintSync::LabelRulesInError() const
-{
-    std::vector<std::string> labels;
-    for (RuleInError& rule : FindRulesInError())
-        labels.push_back(std::move(rule.label));
-    return labels;
-}
+std::vector<std::string> QenConstraintSync::LabelRulesInError() const { return LabelsInError(engine); }
 
 // --- write-through ---
 

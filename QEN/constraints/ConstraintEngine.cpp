@@ -4,8 +4,10 @@
 #include "QEN/constraints/TypedConstraints.h"
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -33,9 +35,8 @@ bool IsSizeRule(const std::string& name)
 std::string InUnit(const std::string& typed, const FormulaStackElement& number, const CompoundUnit& unit)
 {
     const std::string text = constrainttext::Trim(typed);
-    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
-    const bool plain = digits.find_first_not_of("0123456789.") == std::string_view::npos &&
-                       digits.find_first_of("0123456789") != std::string_view::npos;
+    const char* digits = text.c_str() + (text.starts_with('-') ? 1 : 0);
+    const bool plain = GenStrIsDecimal(digits) && std::strcmp(digits, ".") != 0;
     return (plain ? text : number.AsString()) + unit.ToString();
 }
 
