@@ -657,11 +657,12 @@ std::vector<std::string> QenMainFrame::RulesInError() { return GetConstraintSync
 void QenMainFrame::ShowRulesPutInError(const std::vector<std::string>& before)
 {
     const std::vector<QenConstraintSync::RuleInError> now = GetConstraintSync().FindRulesInError();
+    const std::unordered_set<std::string> wasInError(before.begin(), before.end());
     std::string named;
     std::unordered_set<std::string> labels;
     bool namedStillInError = false;
     for (const QenConstraintSync::RuleInError& rule : now) {
-        if (std::find(before.begin(), before.end(), rule.label) == before.end()) {
+        if (!wasInError.contains(rule.label)) {
             named += (named.empty() ? "" : "; ") + rule.label + ": " + rule.error;
             labels.insert(rule.label);
         }
