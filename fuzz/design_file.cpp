@@ -18,7 +18,7 @@ void ReadFields(FileObj& file)
     double real = 0;
     float single = 0;
     char byte = 0;
-    for (int step = 0; file.readPosition < file.recordLength; ++step) {
+    for (int step = 0; file.MoreInRecord(); ++step) {
         bool read = false;
         switch ((file.recordType + step) % 6) {
         case 0: read = file.ReadLong(&number); break;

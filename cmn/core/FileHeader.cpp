@@ -119,7 +119,7 @@ bool FileHeader::Read(FileObj* store)
         GEN_CHECK(!slot);
         slot = text[0] != '\0' ? HeapCopy(text) : nullptr;
     }
-    if (store->readPosition < store->recordLength && store->ReadString(guidText, sizeof guidText) < 0)
+    if (store->MoreInRecord() && store->ReadString(guidText, sizeof guidText) < 0)
         return false;
     return true;
 }

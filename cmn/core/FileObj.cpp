@@ -180,7 +180,7 @@ bool FileObj::LoadRecordBlock()
 
 std::uint8_t FileObj::PeekRecordType()
 {
-    GEN_CHECK(readPosition == recordLength);
+    GEN_CHECK(RecordReadWhole());
     if (!LoadRecordBlock())
         return kAnyRecord;
     return blockBuffer[blockPosition];
@@ -214,9 +214,16 @@ bool FileObj::ReadRecord(int expectedType)
     return expected == kAnyRecord || expected == recordType;
 }
 
+int FileObj::LeftInRecord() const
+{
+    if (readPosition < 0 || readPosition >= recordLength)
+        return 0;
+    return recordLength - readPosition;
+}
+
 bool FileObj::Take(void* bytes, int count)
 {
-    if (!recordBuffer || readPosition < 0 || count > recordLength - readPosition)
+    if (!recordBuffer || count > LeftInRecord())
         return false;
     std::memcpy(bytes, recordBuffer + readPosition, static_cast<std::size_t>(count));
     readPosition = static_cast<std::int16_t>(readPosition + count);
@@ -295,12 +302,11 @@ int FileObj::GetStringLength() const
 {
     if (!recordBuffer)
         return -1;
-    if (readPosition < 0 || readPosition >= recordLength)
+    const int left = LeftInRecord();
+    if (left == 0)
         return 0;
-    const std::size_t left = static_cast<std::size_t>(recordLength - readPosition);
-    const void* end = std::memchr(recordBuffer + readPosition, 0, left);
-    return end ? static_cast<int>(static_cast<const std::uint8_t*>(end) - (recordBuffer + readPosition))
-               : static_cast<int>(left);
+    const void* end = std::memchr(recordBuffer + readPosition, 0, static_cast<std::size_t>(left));
+    return end ? static_cast<int>(static_cast<const std::uint8_t*>(end) - (recordBuffer + readPosition)) : left;
 }
 
 int FileObj::ReadString(char* buffer, int size)
@@ -308,10 +314,11 @@ int FileObj::ReadString(char* buffer, int size)
     if (!GEN_CHECK(buffer && size >= 1))
         return -1;
     buffer[0] = '\0';
-    if (!recordBuffer || readPosition < 0 || readPosition >= recordLength)
+    if (!recordBuffer || !MoreInRecord())
         return -1;
     const int length = GetStringLength();
-    if (readPosition + length >= recordLength)
+    // No terminator before the record ends.
+    if (length >= LeftInRecord())
         return -1;
     const int copied = length < size - 1 ? length : size - 1;
     std::memcpy(buffer, recordBuffer + readPosition, static_cast<std::size_t>(copied));

@@ -59,6 +59,16 @@ public:
     // makes it false.
     bool ReadRecord(int expectedType);
 
+    // What is left of the current record: the bytes from readPosition to its end, 0 when
+    // readPosition lies outside the record (nothing can be read there).
+    int LeftInRecord() const;
+    bool MoreInRecord() const { return LeftInRecord() > 0; }
+    // Every byte of the current record was read: what a record of nothing but known
+    // fields must show, and what looking at the next record's type expects.
+    bool RecordReadWhole() const { return readPosition == recordLength; }
+    // Passes over whatever of the current record is unread.
+    void SkipRestOfRecord() { readPosition = recordLength; }
+
     bool ReadByte(char* value);
     bool ReadShort(short* value);
     bool ReadUShort(unsigned short* value);
@@ -84,7 +94,7 @@ public:
     int GetRecordCapacity() const { return recordCapacity; }
     int GetBlockSize() const { return blockSize; }
 
-    // The current record; readers of design objects look at these directly.
+    // The current record; readers ask the queries above rather than compare these.
     std::uint8_t recordType = 0;
     std::int16_t readPosition = 0;
     std::int16_t recordLength = 0;

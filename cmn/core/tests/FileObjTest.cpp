@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ TEST(FileObj, RecordsFillABlockUpToItsEndByte)
         EXPECT_TRUE(store.ReadRecord(0));
         EXPECT_TRUE(store.ReadRecord(9));
         EXPECT_EQ(store.recordLength, payload);
-        store.readPosition = store.recordLength;
+        store.SkipRestOfRecord();
         EXPECT_EQ(store.PeekRecordType(), FileObj::kAnyRecord);
     }
 }
@@ -165,6 +166,57 @@ TEST(FileObj, PeekingBeforeTheRecordIsReadIsReported)
     Reopen(store);
     ASSERT_TRUE(store.ReadRecord(3));
     EXPECT_ASSERTS(1, EXPECT_EQ(store.PeekRecordType(), 0));
+}
+
+TEST(FileObj, WhatIsLeftOfTheRecord)
+{
+    struct Case {
+        const char* what;
+        int payload;
+        int position;  // reached by reading, or set where no read gets there
+        int left;
+        bool more;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"empty record", 0, 0, 0, false, true},
+        {"nothing read", 5, 0, 5, true, false},
+        {"partly read", 5, 2, 3, true, false},
+        {"read whole", 5, 5, 0, false, true},
+        {"past the end", 5, 7, 0, false, false},
+        {"negative", 5, -1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store(64, 64);
+        store.Open("", FileObj::kWrite);
+        ASSERT_TRUE(store.BeginRecord(4));
+        for (int i = 0; i < c.payload; ++i)
+            ASSERT_TRUE(store.WriteByte('a'));
+        ASSERT_TRUE(store.EndRecord() && store.WriteEmptyRecord());
+        Reopen(store);
+        ASSERT_TRUE(store.ReadRecord(4)) << c.what;
+        char byte = 0;
+        if (c.position >= 0 && c.position <= c.payload) {
+            for (int i = 0; i < c.position; ++i)
+                ASSERT_TRUE(store.ReadByte(&byte)) << c.what;
+        } else {
+            store.readPosition = static_cast<std::int16_t>(c.position);
+        }
+        EXPECT_EQ(store.LeftInRecord(), c.left) << c.what;
+        EXPECT_EQ(store.MoreInRecord(), c.more) << c.what;
+        EXPECT_EQ(store.RecordReadWhole(), c.whole) << c.what;
+        // The reads agree: a byte is there exactly when the record has more, and a string
+        // only when a terminator is left (the payload has none).
+        char text[8];
+        EXPECT_EQ(store.GetStringLength(), c.left) << c.what;
+        EXPECT_EQ(store.ReadString(text, sizeof text), -1) << c.what;
+        EXPECT_EQ(store.ReadByte(&byte), c.more) << c.what;
+
+        store.SkipRestOfRecord();
+        EXPECT_TRUE(store.RecordReadWhole()) << c.what;
+        EXPECT_FALSE(store.MoreInRecord()) << c.what;
+        EXPECT_ASSERTS(0, EXPECT_EQ(store.PeekRecordType(), 0));
+    }
 }
 
 TEST(FileObj, StringsAndShortsAreReadWithinTheRecord)
