@@ -752,7 +752,7 @@ bool Diagram::Read(FileObj* store)
             return false;
         int length = kDefaultLength;
         // Older records end after the type.
-        if (store->readPosition < store->recordLength && !store->ReadLong(&length))
+        if (store->MoreInRecord() && !store->ReadLong(&length))
             return false;
         defaultName = name;
         diagramType = type;

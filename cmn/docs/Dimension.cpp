@@ -73,11 +73,6 @@ unsigned KeywordOf(const unsigned (&table)[N], int code)
     return table[code];
 }
 
-bool PayloadLeft(const FileObj* store)
-{
-    return store->readPosition < store->recordLength;
-}
-
 bool ReadByteInto(FileObj* store, int* out)
 {
     char value = 0;
@@ -839,12 +834,12 @@ bool Dimension::Read(FileObj* store)
     GEN_CHECK(store->readPosition >= kManagerIndexOffset);
     bool indexRead = false;
     std::int16_t storedIndex = -1;
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         if (!ReadShortInto(store, &storedIndex))
             return false;
         indexRead = true;
     }
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         short count = 0;
         if (!store->ReadShort(&count) || count < 0)
             return false;
@@ -859,11 +854,11 @@ bool Dimension::Read(FileObj* store)
         measuredPoints = std::move(points);
         attachedObjects.assign(measuredPoints.size(), nullptr);
     }
-    if (PayloadLeft(store) && (!store->ReadLong(&arrowLength) || !store->ReadLong(&arrowWidth)))
+    if (store->MoreInRecord() && (!store->ReadLong(&arrowLength) || !store->ReadLong(&arrowWidth)))
         return false;
-    if (PayloadLeft(store) && !ReadFlag(store, &stripLeadingZeros))
+    if (store->MoreInRecord() && !ReadFlag(store, &stripLeadingZeros))
         return false;
-    if (PayloadLeft(store) && !ReadFlag(store, &stripTrailingZeros))
+    if (store->MoreInRecord() && !ReadFlag(store, &stripTrailingZeros))
         return false;
 
     AppPoint reference;
@@ -885,7 +880,7 @@ bool Dimension::Read(FileObj* store)
     if (!ReadGroupList(store, lineGroups) || !ReadGroupList(store, extensionGroups) ||
         !ReadGroupList(store, labelGroups))
         return false;
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         short layer = 0;
         if (!store->ReadShort(&layer))
             return false;

@@ -791,7 +791,7 @@ bool DrawMetaFile::Read(FileObj* store)
     if (!store->ReadLong(&byteCount) || !store->ReadLong(&wordCount))
         return false;
     double readScale = 1.0;
-    if (store->readPosition < store->recordLength && !store->ReadDouble(&readScale))
+    if (store->MoreInRecord() && !store->ReadDouble(&readScale))
         return false;
     if (!store->ReadRecord(kRecordDrawObj) || !DrawObj::Read(store))
         return false;

@@ -634,7 +634,7 @@ bool DrawTable::Read(FileObj* store)
         !store->ReadCString(readDefault) || !store->ReadLong(&readKind))
         return false;
     short grid = 1;
-    if (store->readPosition < store->recordLength && !store->ReadShort(&grid))
+    if (store->MoreInRecord() && !store->ReadShort(&grid))
         return false;
     if (rows < 0 || count < 0)
         return false;
@@ -676,21 +676,21 @@ bool DrawTable::ReadColumns(FileObj* store, int count)
                     return false;
                 column.cells.push_back(std::move(cell));
             }
-            if (store->readPosition != store->recordLength)
+            if (!store->RecordReadWhole())
                 return false;
             columns.push_back(std::move(column));
             continue;
         }
         if (store->recordType != kColumnRecord || !store->ReadCString(column.label) ||
             !store->ReadLong(&column.minChars) || !store->ReadLong(&column.tag) || !store->ReadLong(&cellCount) ||
-            store->readPosition != store->recordLength)
+            !store->RecordReadWhole())
             return false;
         for (;;) {
             const std::uint8_t next = store->PeekRecordType();
             if (next == kCellRecord || next == kContinuationRecord) {
                 CString piece;
                 if (!store->ReadRecord(next) || !store->ReadCString(piece) ||
-                    store->readPosition != store->recordLength)
+                    !store->RecordReadWhole())
                     return false;
                 if (next == kCellRecord || column.cells.empty())
                     column.cells.push_back(std::move(piece));

@@ -349,7 +349,7 @@ bool Field::Read(FileObj* store)
     if (!store->ReadShort(&id))
         return false;
     fieldId = id;
-    if (store->readPosition >= store->recordLength) {
+    if (!store->MoreInRecord()) {
         // The older record ends after the id.
         if (!IsOldFormId(fieldId))
             return false;

@@ -54,7 +54,7 @@ bool FieldSet::Read(FileObj* file)
         }
     }
     // A record cut short or with bytes left over is refused: it comes from the file.
-    return file->readPosition == file->recordLength;
+    return file->RecordReadWhole();
 }
 
 bool FieldSet::Write(FileObj* file) const

@@ -31,14 +31,9 @@ bool ReadNameValue(FileObj* file, CString* name, CString* value)
 
 // Every record of the table is used up by its fields; one holding more is damage, and the
 // type of the record after it could not be looked at.
-bool UsedUp(const FileObj* file)
-{
-    return file->readPosition == file->recordLength;
-}
-
 bool ReadEndOfList(FileObj* file)
 {
-    return file->ReadRecord(FileObj::kEndOfList) && UsedUp(file);
+    return file->ReadRecord(FileObj::kEndOfList) && file->RecordReadWhole();
 }
 
 // A user-defined field enters every set, so every set names the same fields: a file whose
@@ -227,7 +222,7 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
     if (!file->ReadLong(&setCount) || !file->ReadLong(&namesPerSet) || !file->ReadLong(&idsPerSet))
         return false;
     // The counts must describe the records that follow, and the header hold nothing more.
-    if (!UsedUp(file) || setCount < 0)
+    if (!file->RecordReadWhole() || setCount < 0)
         return false;
 
     std::vector<PutAside> putAside;
@@ -237,7 +232,7 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
         while (file->PeekRecordType() == kNameRecord) {
             CString name;
             CString value;
-            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value) || !UsedUp(file))
+            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value) || !file->RecordReadWhole())
                 return false;
             ++read;
             const int id = BuiltInFieldTable::GetFieldId(name.GetString());
@@ -266,7 +261,7 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
             CString name;
             CString value;
             if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value) ||
-                !UsedUp(file))
+                !file->RecordReadWhole())
                 return false;
             ++read;
             // The stored id is not used: the name decides, so a renumbered field keeps its value.

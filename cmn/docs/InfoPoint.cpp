@@ -102,7 +102,7 @@ bool InfoPoint::Read(FileObj* store)
     ruleCode = 0;
     type = 0;
     // Records written before the rule fields existed end with the message.
-    if (store->readPosition < store->recordLength &&
+    if (store->MoreInRecord() &&
         (!store->ReadShortAsInt(&ruleCategory) || !store->ReadShortAsInt(&ruleCode) || !store->ReadShortAsInt(&type)))
         return false;
     return store->ReadRecord(kRecordInfoPoint) && store->ReadRecord(AppPoint::kRecordType) && VPointObj::Read(store);

@@ -92,7 +92,7 @@ bool NoteTable::ReadLists(FileObj* file)
             if (!file->ReadLong(&length))
                 return false;
             // The stored length sizes the text buffer: it cannot exceed what the record holds.
-            if (length < 0 || length > file->recordLength - file->readPosition)
+            if (length < 0 || length > file->LeftInRecord())
                 return false;
             CString text;
             const int read = file->ReadString(text.GetBuffer(length + 1), length + 1);

@@ -55,11 +55,6 @@ bool WriteNumberLine(RptWritr* writer, int keyId, int value)
            writer->Write(")\n");
 }
 
-bool PayloadRemains(const FileObj* store)
-{
-    return store->readPosition < store->recordLength;
-}
-
 }  // namespace
 
 TTFont::TTFont()
@@ -422,7 +417,7 @@ bool TTFont::Read(FileObj* store)
         return false;
     short storedWeight = kNormalWeight;
     char storedItalic = 0;
-    if (PayloadRemains(store)) {
+    if (store->MoreInRecord()) {
         if (!store->ReadShort(&storedWeight))
             storedWeight = kNormalWeight;
         if (!store->ReadByte(&storedItalic))
@@ -433,7 +428,7 @@ bool TTFont::Read(FileObj* store)
         return false;
     if (!Define(face, type, cellHeight, storedStrokeWidth, storedWeight, storedItalic))
         return false;
-    if (PayloadRemains(store)) {
+    if (store->MoreInRecord()) {
         std::uint8_t* bytes[] = {&logFont->outPrecision, &logFont->clipPrecision, &logFont->quality,
                                  &logFont->pitchAndFamily};
         for (std::uint8_t* byte : bytes) {
@@ -442,7 +437,7 @@ bool TTFont::Read(FileObj* store)
                 *byte = static_cast<std::uint8_t>(value & 0xFF);
         }
         char charSet = 0;
-        if (PayloadRemains(store) && store->ReadByte(&charSet))
+        if (store->MoreInRecord() && store->ReadByte(&charSet))
             logFont->charSet = static_cast<std::uint8_t>(charSet);
     }
     return true;

@@ -188,9 +188,9 @@ bool TextStyle::Read(FileObj* store)
     allowTrueType = false;
     useTrueType = false;
     char flag = 0;
-    if (store->readPosition < store->recordLength && store->ReadByte(&flag))
+    if (store->MoreInRecord() && store->ReadByte(&flag))
         allowTrueType = flag != 0;
-    if (store->readPosition < store->recordLength && store->ReadByte(&flag))
+    if (store->MoreInRecord() && store->ReadByte(&flag))
         useTrueType = flag != 0;
     strokeFont.reset();
     trueTypeFont.reset();

@@ -471,7 +471,7 @@ bool TitleSheet::Read(FileObj* store)
             return false;
     }
     // A record holding more than its fields is damage.
-    if (!store->ReadLong(&ax) || !store->ReadLong(&ay) || store->readPosition != store->recordLength)
+    if (!store->ReadLong(&ax) || !store->ReadLong(&ay) || !store->RecordReadWhole())
         return false;
     name = buffer;
     scale = readScale;
