@@ -234,7 +234,7 @@ bool Attr::ReadAttrPart(FileObj* file)
     char name[kStoredNameSize];
     if (file->ReadString(name, kStoredNameSize) < 0 || !SetName(name))
         return false;
-    if (file->readPosition >= file->recordLength) {
+    if (!file->MoreInRecord()) {
         formula = "";
         auxiliaryText = "";
         valueType = 53;

@@ -21,11 +21,6 @@ namespace {
 // The outline mode the shape tests ask objects for.
 constexpr int kShapeTestMode = 1;
 
-bool PayloadLeft(const FileObj* store)
-{
-    return store->readPosition < store->recordLength;
-}
-
 void SetBits(std::uint8_t& byte, std::uint8_t mask, bool on)
 {
     byte = static_cast<std::uint8_t>(on ? byte | mask : byte & ~mask);
@@ -104,23 +99,23 @@ bool DrawObj::Read(FileObj* store)
     // Older versions ended the record after any of the fields that follow.
     std::optional<int> fileSerial;
     bool linksRead = false;
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         int serial = 0;
         if (!store->ReadLong(&serial))
             return false;
         fileSerial = serial;
     }
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         char fixed = 0;
         if (!store->ReadByte(&fixed))
             return false;
         SetField(state, kFixedMask, 0, static_cast<std::uint8_t>(fixed));
     }
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         if (!ReadLinks(store, &linksRead))
             return false;
     }
-    if (PayloadLeft(store)) {
+    if (store->MoreInRecord()) {
         short layer = 0;
         if (!store->ReadShort(&layer))
             return false;

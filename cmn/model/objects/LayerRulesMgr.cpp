@@ -236,7 +236,7 @@ bool LayerRulesMgr::Read(FileObj* file)
     GEN_CHECK(m_layers.empty());
     // The block's records hold nothing beyond their fields; one that does is damage, and the
     // record after it could not be looked at.
-    if (file->recordType != kBlockStartRecord || file->readPosition != file->recordLength)
+    if (file->recordType != kBlockStartRecord || !file->RecordReadWhole())
         return false;
 
     while (file->PeekRecordType() == kLayerHeaderRecord) {
@@ -247,7 +247,7 @@ bool LayerRulesMgr::Read(FileObj* file)
             return false;
         auto rules = std::make_unique<AttrMgr>();
         if (!rules->Read(file) || file->recordType != VaskoObj::kRecordEndOfList ||
-            file->readPosition != file->recordLength)
+            !file->RecordReadWhole())
             return false;
         m_layers[KeyOf(name.GetString())] = std::move(rules);
     }

@@ -735,7 +735,7 @@ bool Net::Read(FileObj* store)
     GEN_CHECK(kind == kNet);
     GEN_CHECK(m_firstMember == nullptr);
     // The net's own record is empty: one holding anything is damage.
-    if (store->recordType != kRecordNet || store->readPosition != store->recordLength)
+    if (store->recordType != kRecordNet || !store->RecordReadWhole())
         return false;
     m_netClassId = 0;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))

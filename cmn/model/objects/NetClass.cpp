@@ -274,7 +274,7 @@ bool NetClass::Read(FileObj* store)
     GEN_CHECK(kind == kNetClass);
     GEN_CHECK(m_netIds.GetCount() == 0);
     // The class's own record is empty: one holding anything is damage.
-    if (store->recordType != kRecordType || store->readPosition != store->recordLength)
+    if (store->recordType != kRecordType || !store->RecordReadWhole())
         return false;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
@@ -296,6 +296,8 @@ bool NetClass::Read(FileObj* store)
     }
     if (!store->ReadRecord(kRecordAttrList) || !m_attrs.Read(store))
         return false;
+    // Bytes the list's end record holds are passed over.
+    store->SkipRestOfRecord();
     if (store->PeekRecordType() != kRecordLayerRules)
         return true;
     return store->ReadRecord(kRecordLayerRules) && m_layerRules->Read(store);

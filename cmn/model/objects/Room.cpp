@@ -215,7 +215,7 @@ bool Room::Read(FileObj* store)
     name = text;
     // Every name takes at least its terminator: counts beyond what the record still
     // holds are broken data, not a reason to make millions of names.
-    const int left = store->recordLength - store->readPosition;
+    const int left = store->LeftInRecord();
     if (!ok || count < 0 || secondaryCount < 0 || count > left || secondaryCount > left - count)
         return false;
     auto readNames = [&](CStringVector* list, int n) {

@@ -103,7 +103,7 @@ bool VPolyObj::Read(FileObj* store)
     GEN_CHECK(store->readPosition == 0);
     if (store->recordType != kRecordPolyObj)
         return false;
-    if (store->readPosition < store->recordLength) {
+    if (store->MoreInRecord()) {
         char flag = 0;
         char text[kLegacyTextSize];
         store->ReadByte(&flag);

@@ -203,6 +203,33 @@ TEST(AppArc, RecordFaultsFailTheRead)
     EXPECT_FALSE(read);
 }
 
+TEST(AppArc, BytesAfterTheCentrePointArePassedOver)
+{
+    struct Case {
+        const char* what;
+        Block block;
+        AppArc arc;
+    };
+    // Each form with a centre record holding one byte more than its point.
+    const Case cases[] = {
+        {"point form",
+         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55,
+          4, 8, 0, 10, 0, 0, 0, 0, 0, 0, 0, 4, 8, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0xFF},
+         AppArc::AppArcFromPoints({0, 0}, {10, 0}, {0, 10})},
+        {"angle form", {5, 8, 0, 10, 0, 0, 0, 0, 0, 0x84, 0x03, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0xFF},
+         AppArc(&kOrigin, 10, 0, 900)},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store(64, 64);
+        store.blocks = {c.block};
+        store.Open("", FileObj::kRead);
+        ASSERT_TRUE(store.ReadRecord(AppArc::kRecordType)) << c.what;
+        AppArc arc;
+        EXPECT_ASSERTS(0, EXPECT_TRUE(arc.Read(&store)) << c.what);
+        EXPECT_EQ(arc, c.arc) << c.what;
+    }
+}
+
 TEST(AppPoint, VectorTo)
 {
     EXPECT_EQ(AppPoint(-2, 258).VectorTo(GenPoint(3, 3)), GenPoint(5, -255));

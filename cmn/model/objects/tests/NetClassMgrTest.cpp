@@ -524,6 +524,21 @@ TEST_F(NetClassMgrTest, PairsOfUnknownClassesAreReportedAndKeptAsRead)
     EXPECT_EQ(Pairs(), (Lines{"1-9 <none>/<none>"}));
 }
 
+TEST_F(NetClassMgrTest, BytesInTheEndOfAPairsAttributeListArePassedOver)
+{
+    AddClass(1, "A");
+    AddClass(2, "B");
+    // Pair 1-2 whose attribute list ends with an end-of-list record holding one byte.
+    const std::vector<unsigned char> bytes = {0x56, 0x02, 0x00, 0x01, 0x00, 0x57, 0x04, 0x00, 0x01, 0x00, 0x02,
+                                              0x00, 0x1F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x07, 0xFF};
+    testsupport::MemoryStore in(256, 64);
+    in.blocks.emplace_back(bytes.begin(), bytes.end());
+    ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(in.ReadRecord(VaskoObj::kRecordClassPairCount));
+    EXPECT_ASSERTS(0, EXPECT_TRUE(classes.ReadClassToClass(&in)));
+    EXPECT_EQ(Pairs(), (Lines{"1-2 <none>/<none>"}));
+}
+
 class NetClassMgrReportTest : public testsupport::ReportCapture {
 protected:
     netclasstest::Design design;

@@ -381,6 +381,23 @@ TEST_F(NetClassTest, DamagedRecordsAreRefused)
     }
 }
 
+TEST_F(NetClassTest, BytesInTheEndOfTheAttributeListArePassedOver)
+{
+    // A class without members whose attribute list ends with an end-of-list record
+    // holding one byte; a record of layer rules could follow it.
+    const std::vector<unsigned char> bytes = {0x54, 0x00, 0x00, 0x1D, 0x03, 0x00, 0x03, 0x00, 0x00, 0x55,
+                                              0x02, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                              0x07, 0x00, 0x00, 0x00, 0xFF};
+    testsupport::MemoryStore in(256, 64);
+    in.blocks.emplace_back(bytes.begin(), bytes.end());
+    ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
+    NetClass read(0);
+    EXPECT_ASSERTS(0, EXPECT_TRUE(read.Read(&in)));
+    EXPECT_EQ(read.id, 3);
+    EXPECT_EQ(in.PeekRecordType(), 0);
+}
+
 class NetClassReportTest : public testsupport::ReportCapture {
 protected:
     netclasstest::Design design;
