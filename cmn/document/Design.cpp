@@ -523,21 +523,22 @@ bool Design::ReadTitleFields(FileObj* store)
     if (!GEN_CHECK(store != nullptr) || !store->ReadRecord(VaskoObj::kRecordDesignTitle))
         return false;
     titleFlag = true;
-    if (store->readPosition < store->recordLength) {
+    if (store->MoreInRecord()) {
         for (int position = 0; position < kTitleStringCount; ++position) {
             char value[kTitleStringSize];
             if (store->ReadString(value, sizeof value) >= 0)
                 fieldMgr.ImportTitleField(position, value);
         }
     }
-    if (store->readPosition < store->recordLength) {
+    if (store->MoreInRecord()) {
         char flag = 0;
         if (!store->ReadByte(&flag))
             return false;
         titleFlag = flag != 0;
     }
-    if (!GEN_CHECK(store->readPosition >= store->recordLength))
-        store->readPosition = store->recordLength;
+    // Bytes after the flag hold nothing this version knows: they come from the file and
+    // are passed over.
+    store->SkipRestOfRecord();
     if (store->PeekRecordType() != FieldMgr::kRecordType)
         return true;
     return store->ReadRecord(FieldMgr::kRecordType) && fieldMgr.Read(store);

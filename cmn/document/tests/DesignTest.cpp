@@ -532,7 +532,8 @@ TEST_F(DesignTest, TitleRecordReading)
         {"strings and a zero flag", {36, 9, 0, 'A', 0, 0, 'B', 0, 0, 'C', 0, 0}, true, false, 0,
          {"A", "", "B", "", "C"}},
         {"strings and a set flag", {36, 6, 0, 0, 0, 0, 0, 'E', 0, 5}, true, true, 0, {"", "", "", "", "E"}},
-        {"bytes left over", {36, 8, 0, 0, 0, 0, 0, 0, 0, 9, 9}, true, false, 1, kUntouched},
+        {"bytes left over", {36, 8, 0, 0, 0, 0, 0, 0, 0, 9, 9}, true, false, 0, kUntouched},
+        {"unterminated text", {36, 3, 0, 'A', 'B', 'C'}, true, true, 0, kUntouched},
         {"another record", {35, 0, 0}, false, false, 0, kUntouched},
     };
     for (const Case& c : kCases) {
@@ -566,6 +567,28 @@ TEST_F(DesignTest, FieldValuesTravelInTheFieldRecordAfterTheTitleRecord)
     TestDesign copy;
     store.Open("", FileObj::kRead);
     ASSERT_TRUE(copy.ReadTitleFields(&store));
+    EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
+    EXPECT_FALSE(copy.GetTitleFlag());
+}
+
+TEST_F(DesignTest, FieldRecordIsReadAfterATitleRecordWithBytesLeftOver)
+{
+    design.SetFieldValue("Main board", 8005);
+    testsupport::MemoryStore store(4096, 4096);
+    store.Open("", FileObj::kWrite);
+    ASSERT_TRUE(design.WriteTitleFields(&store));
+    store.Close();
+    // Two more bytes behind the flag of the title record {36, 6, 0, five strings, flag}.
+    Bytes block = store.blocks[0];
+    ASSERT_EQ(Bytes(block.begin(), block.begin() + 3), (Bytes{36, 6, 0}));
+    block[1] = 8;
+    block.insert(block.begin() + 9, {7, 7});
+    block.resize(4096);
+    store.blocks = {block};
+
+    TestDesign copy;
+    store.Open("", FileObj::kRead);
+    EXPECT_ASSERTS(0, EXPECT_TRUE(copy.ReadTitleFields(&store)));
     EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
     EXPECT_FALSE(copy.GetTitleFlag());
 }
