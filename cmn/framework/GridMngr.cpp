@@ -582,7 +582,7 @@ bool GridMngr::ReadRecord(FileObj* file, double fileVersion)
         if (!file->ReadByte(&flag))
             return false;
     }
-    if (file->readPosition < file->recordLength) {
+    if (file->MoreInRecord()) {
         short reserved = 0;
         char style = 0;
         if (!file->ReadShort(&reserved) || !file->ReadShort(&reserved) || !file->ReadByte(&style))

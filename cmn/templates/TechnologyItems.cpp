@@ -47,7 +47,7 @@ void TechnologyItemRules::Read()
         return;
     // A list whose end record holds more than nothing is damage: no more is read.
     if (!stream->ReadRecord(kAttrListRecord) || !attributes->Read(stream.get()) ||
-        stream->readPosition != stream->recordLength)
+        !stream->RecordReadWhole())
         return;
     if (stream->PeekRecordType() == kLayerRuleBlock && stream->ReadRecord(kLayerRuleBlock))
         layerRules->Read(stream.get());
