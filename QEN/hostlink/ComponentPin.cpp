@@ -225,11 +225,11 @@ bool ComponentPin::Read(FileObj* store)
     gateEquivalence = lowByte(gateEquivalence, gateEquivalenceByte);
     electricalType = type;
     int value = 0;
-    if (store->readPosition < store->recordLength && store->ReadShortAsInt(&value)) {
+    if (store->MoreInRecord() && store->ReadShortAsInt(&value)) {
         partNumber = value;
-        if (store->readPosition < store->recordLength && store->ReadShortAsInt(&value)) {
+        if (store->MoreInRecord() && store->ReadShortAsInt(&value)) {
             pinEquivalence = value;
-            if (store->readPosition < store->recordLength && store->ReadShortAsInt(&value))
+            if (store->MoreInRecord() && store->ReadShortAsInt(&value))
                 gateEquivalence = value;
         }
     }

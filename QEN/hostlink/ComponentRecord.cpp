@@ -25,13 +25,8 @@ constexpr int kStoredTextSize = 80;
 // The type of the record after the current one, whatever of the current one is unread.
 std::uint8_t PeekNext(FileObj* store)
 {
-    store->readPosition = store->recordLength;
+    store->SkipRestOfRecord();
     return store->PeekRecordType();
-}
-
-bool HasBytesLeft(const FileObj* store)
-{
-    return store->readPosition < store->recordLength;
 }
 
 // A symbol name of a record: an empty one is a null entry.
@@ -125,13 +120,13 @@ bool Component::ReadHeader(FileObj* store, bool* newLayout, char* oldPatternName
     alphaPartNumbering = store->ReadByte(&alpha) ? static_cast<std::uint8_t>(alpha) : 1;
     int type = 0;
     componentType = store->ReadShortAsInt(&type) ? type : 0;
-    if (HasBytesLeft(store)) {
+    if (store->MoreInRecord()) {
         char library[kSourceLibrarySize];
         if (store->ReadString(library, sizeof library) >= 0)
             sourceLibrary = library;
     }
     int parts = 0;
-    if (HasBytesLeft(store) && store->ReadLong(&parts))
+    if (store->MoreInRecord() && store->ReadLong(&parts))
         partCount = parts;
     // The symbol table is stored with an int16 count: more parts than it can name is damage.
     return GetSymbolEntryCount() <= INT16_MAX;
