@@ -563,34 +563,21 @@ TEST_F(DesignTest, FieldValuesTravelInTheFieldRecordAfterTheTitleRecord)
     store.Close();
     ASSERT_EQ(store.blocks.size(), 1u);
     EXPECT_EQ(store.blocks[0][9], 113);
+    // The same with two more bytes behind the flag of the title record
+    // {36, 6, 0, five strings, flag}: they are passed over.
+    Bytes longer = store.blocks[0];
+    ASSERT_EQ(Bytes(longer.begin(), longer.begin() + 3), (Bytes{36, 6, 0}));
+    longer[1] = 8;
+    longer.insert(longer.begin() + 9, {7, 7});
 
-    TestDesign copy;
-    store.Open("", FileObj::kRead);
-    ASSERT_TRUE(copy.ReadTitleFields(&store));
-    EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
-    EXPECT_FALSE(copy.GetTitleFlag());
-}
-
-TEST_F(DesignTest, FieldRecordIsReadAfterATitleRecordWithBytesLeftOver)
-{
-    design.SetFieldValue("Main board", 8005);
-    testsupport::MemoryStore store(4096, 4096);
-    store.Open("", FileObj::kWrite);
-    ASSERT_TRUE(design.WriteTitleFields(&store));
-    store.Close();
-    // Two more bytes behind the flag of the title record {36, 6, 0, five strings, flag}.
-    Bytes block = store.blocks[0];
-    ASSERT_EQ(Bytes(block.begin(), block.begin() + 3), (Bytes{36, 6, 0}));
-    block[1] = 8;
-    block.insert(block.begin() + 9, {7, 7});
-    block.resize(4096);
-    store.blocks = {block};
-
-    TestDesign copy;
-    store.Open("", FileObj::kRead);
-    EXPECT_ASSERTS(0, EXPECT_TRUE(copy.ReadTitleFields(&store)));
-    EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
-    EXPECT_FALSE(copy.GetTitleFlag());
+    for (const Bytes& block : {store.blocks[0], longer}) {
+        store.blocks = {block};
+        TestDesign copy;
+        store.Open("", FileObj::kRead);
+        EXPECT_ASSERTS(0, ASSERT_TRUE(copy.ReadTitleFields(&store)));
+        EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
+        EXPECT_FALSE(copy.GetTitleFlag());
+    }
 }
 
 class DesignReportTest : public testsupport::ReportCapture {

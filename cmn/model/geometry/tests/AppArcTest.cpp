@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,21 +167,30 @@ TEST(AppArc, RecordsArePointFormAndTheOldAngleFormReads)
     EXPECT_EQ(back, AppArc(&kOrigin, 1000, 0, 900));
 }
 
-TEST(AppArc, RecordFaultsFailTheRead)
+TEST(AppArc, RecordFaultsFailTheReadOrArePassedOver)
 {
     struct Case {
         const char* what;
         Block block;
+        std::optional<AppArc> read;  // none: the read fails
     };
     const Case cases[] = {
-        {"not an arc header", {4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}},
-        {"header cut short", {5, 4, 0, 0xFF, 0x7F, 0, 0, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}},
-        {"no centre", {5, 8, 0, 0xE8, 0x03, 0, 0, 0, 0, 0x84, 0x03, 0xFF}},
+        {"not an arc header", {4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}, std::nullopt},
+        {"header cut short", {5, 4, 0, 0xFF, 0x7F, 0, 0, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}, std::nullopt},
+        {"no centre", {5, 8, 0, 0xE8, 0x03, 0, 0, 0, 0, 0x84, 0x03, 0xFF}, std::nullopt},
         {"point form without points",
-         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}},
+         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}, std::nullopt},
         {"point form with another record",
-         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-          9, 0, 0, 0xFF}},
+         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0xFF},
+         std::nullopt},
+        // A centre record holding a byte more than its point: the byte is passed over.
+        {"point form, centre with a byte left",
+         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55,
+          4, 8, 0, 10, 0, 0, 0, 0, 0, 0, 0, 4, 8, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0xFF},
+         AppArc::AppArcFromPoints({0, 0}, {10, 0}, {0, 10})},
+        {"angle form, centre with a byte left",
+         {5, 8, 0, 10, 0, 0, 0, 0, 0, 0x84, 0x03, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0xFF},
+         AppArc(&kOrigin, 10, 0, 900)},
     };
     for (const Case& c : cases) {
         MemoryStore store(64, 64);
@@ -188,7 +198,10 @@ TEST(AppArc, RecordFaultsFailTheRead)
         store.Open("", FileObj::kRead);
         ASSERT_TRUE(store.ReadRecord(FileObj::kAnyRecord)) << c.what;
         AppArc arc;
-        EXPECT_FALSE(arc.Read(&store)) << c.what;
+        EXPECT_ASSERTS(0, EXPECT_EQ(arc.Read(&store), c.read.has_value()) << c.what);
+        if (c.read) {
+            EXPECT_EQ(arc, *c.read) << c.what;
+        }
     }
 
     MemoryStore store(64, 64);
@@ -201,33 +214,6 @@ TEST(AppArc, RecordFaultsFailTheRead)
     bool read = true;
     EXPECT_ASSERTS(1, read = arc.Read(&store));  // not freshly loaded
     EXPECT_FALSE(read);
-}
-
-TEST(AppArc, BytesAfterTheCentrePointArePassedOver)
-{
-    struct Case {
-        const char* what;
-        Block block;
-        AppArc arc;
-    };
-    // Each form with a centre record holding one byte more than its point.
-    const Case cases[] = {
-        {"point form",
-         {5, 8, 0, 0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55,
-          4, 8, 0, 10, 0, 0, 0, 0, 0, 0, 0, 4, 8, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0xFF},
-         AppArc::AppArcFromPoints({0, 0}, {10, 0}, {0, 10})},
-        {"angle form", {5, 8, 0, 10, 0, 0, 0, 0, 0, 0x84, 0x03, 4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0xFF},
-         AppArc(&kOrigin, 10, 0, 900)},
-    };
-    for (const Case& c : cases) {
-        MemoryStore store(64, 64);
-        store.blocks = {c.block};
-        store.Open("", FileObj::kRead);
-        ASSERT_TRUE(store.ReadRecord(AppArc::kRecordType)) << c.what;
-        AppArc arc;
-        EXPECT_ASSERTS(0, EXPECT_TRUE(arc.Read(&store)) << c.what);
-        EXPECT_EQ(arc, c.arc) << c.what;
-    }
 }
 
 TEST(AppPoint, VectorTo)
