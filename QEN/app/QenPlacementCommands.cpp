@@ -21,6 +21,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
@@ -382,10 +383,12 @@ bool UndoOrRedo(bool redo)
     auto* undo = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
     if (!GEN_CHECK(undo != nullptr))
         return true;
+    // The frame's command has no view at hand: the replay draws on the active view's port.
+    model::DrawPort* port = ContextMgr::GetActivePort();
     if (redo)
-        undo->Redo();
+        undo->Redo(port);
     else
-        undo->Undo();
+        undo->Undo(port);
     if (Tool* tool = design->GetCurrentTool())
         tool->Activate();
     return true;
