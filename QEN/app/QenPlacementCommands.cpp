@@ -507,10 +507,11 @@ void SetSelectionHighlight(bool light)
     VaskoArray objects;
     if (!CollectSelection(*selection, &objects))
         return;
+    HighlightTool highlighter(ContextMgr::GetActivePort());
     if (light)
-        HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.HighlightNet(&objects, QenHighlightTopicObj::Current());
     else
-        HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.UnhighlightNet(&objects, QenHighlightTopicObj::Current());
     objects.Truncate(nullptr);
     design->UpdateAllViews(0);
 }
@@ -526,7 +527,7 @@ void QenMainFrame::ClearAllHighlights()
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr))
         return;
-    HighlightTool().ClearAllHighlights(QenHighlightTopicObj::Current());
+    HighlightTool(ContextMgr::GetActivePort()).ClearAllHighlights(QenHighlightTopicObj::Current());
     design->UpdateAllViews(0);
 }
 
