@@ -5,6 +5,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/TopicMgr.h"
 #include "cmn/framework/AColor.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -115,7 +116,9 @@ bool QenHighlightTopicObj::OnData(const char* item, const void* data, int size)
     if (!GEN_CHECK(item != nullptr))
         return false;
 
-    QenHighLightTool tool;
+    // The partner's poke comes with no view at hand: it lights objects on the active view's
+    // port.
+    QenHighLightTool tool(ContextMgr::GetActivePort());
     if (IsItem(item, kItemNone))
         return tool.ClearAllHighlights(nullptr);
     const bool isNet = IsItem(item, kItemNet);

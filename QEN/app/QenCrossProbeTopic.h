@@ -76,6 +76,8 @@ private:
 // telling the partner editor about each.
 class QenHighLightTool : public HighlightTool {
 public:
+    using HighlightTool::HighlightTool;
+
     bool HighlightComponentNets(DrawObj* instance);
     bool UnhighlightComponentNets(DrawObj* instance);
 

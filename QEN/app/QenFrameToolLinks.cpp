@@ -9,6 +9,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "gen/GenAssert.h"
 
@@ -26,6 +27,10 @@ QenSelectTool* ActiveSelectTool()
 }
 
 HighlightTopicObj* TopicFor(bool crossProbe) { return crossProbe ? QenHighlightTopicObj::Current() : nullptr; }
+
+// The frame's messages come with no view at hand: they light objects on the active view's
+// port.
+QenHighLightTool ActiveHighlighter() { return QenHighLightTool(ContextMgr::GetActivePort()); }
 
 }  // namespace
 
@@ -49,26 +54,26 @@ void QenFrameToolLinks::StartDragAt(const GenPoint& location)
 
 void QenFrameToolLinks::HighlightObject(DrawObj* object, bool crossProbe)
 {
-    QenHighLightTool().HighlightObject(object, TopicFor(crossProbe));
+    ActiveHighlighter().HighlightObject(object, TopicFor(crossProbe));
 }
 
 void QenFrameToolLinks::UnhighlightObject(DrawObj* object, bool crossProbe)
 {
-    QenHighLightTool().UnhighlightObject(object, TopicFor(crossProbe));
+    ActiveHighlighter().UnhighlightObject(object, TopicFor(crossProbe));
 }
 
-void QenFrameToolLinks::HighlightDeep(Net* net) { QenHighLightTool().HighlightDeep(net, TopicFor(true)); }
+void QenFrameToolLinks::HighlightDeep(Net* net) { ActiveHighlighter().HighlightDeep(net, TopicFor(true)); }
 
-void QenFrameToolLinks::UnhighlightDeep(Net* net) { QenHighLightTool().UnhighlightDeep(net, TopicFor(true)); }
+void QenFrameToolLinks::UnhighlightDeep(Net* net) { ActiveHighlighter().UnhighlightDeep(net, TopicFor(true)); }
 
 void QenFrameToolLinks::HighlightComponentNets(CompInstance* instance)
 {
-    QenHighLightTool().HighlightComponentNets(instance);
+    ActiveHighlighter().HighlightComponentNets(instance);
 }
 
 void QenFrameToolLinks::UnhighlightComponentNets(CompInstance* instance)
 {
-    QenHighLightTool().UnhighlightComponentNets(instance);
+    ActiveHighlighter().UnhighlightComponentNets(instance);
 }
 
 void QenFrameToolLinks::PlaceSelectionAction() { frame.PlaceSelectionAction(); }

@@ -306,12 +306,12 @@ constexpr int kRefusalCaptionId = 25066;
 class ConstraintEditorEvent : public UndoEvent {
 public:
     explicit ConstraintEditorEvent(std::function<void(bool redo)> replay) : replay(std::move(replay)) {}
-    bool Undo() override
+    bool Undo(model::DrawPort*) override
     {
         replay(false);
         return true;
     }
-    bool Redo() override
+    bool Redo(model::DrawPort*) override
     {
         replay(true);
         return true;

@@ -21,6 +21,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
@@ -382,10 +383,12 @@ bool UndoOrRedo(bool redo)
     auto* undo = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
     if (!GEN_CHECK(undo != nullptr))
         return true;
+    // The frame's command has no view at hand: the replay draws on the active view's port.
+    model::DrawPort* port = ContextMgr::GetActivePort();
     if (redo)
-        undo->Redo();
+        undo->Redo(port);
     else
-        undo->Undo();
+        undo->Undo(port);
     if (Tool* tool = design->GetCurrentTool())
         tool->Activate();
     return true;
@@ -504,10 +507,11 @@ void SetSelectionHighlight(bool light)
     VaskoArray objects;
     if (!CollectSelection(*selection, &objects))
         return;
+    HighlightTool highlighter(ContextMgr::GetActivePort());
     if (light)
-        HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.HighlightNet(&objects, QenHighlightTopicObj::Current());
     else
-        HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.UnhighlightNet(&objects, QenHighlightTopicObj::Current());
     objects.Truncate(nullptr);
     design->UpdateAllViews(0);
 }
@@ -523,7 +527,7 @@ void QenMainFrame::ClearAllHighlights()
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr))
         return;
-    HighlightTool().ClearAllHighlights(QenHighlightTopicObj::Current());
+    HighlightTool(ContextMgr::GetActivePort()).ClearAllHighlights(QenHighlightTopicObj::Current());
     design->UpdateAllViews(0);
 }
 

@@ -476,7 +476,7 @@ bool QenSelectTool::SetSelectionNetsHighlight(bool on)
         return false;
     }
     ResetPickCycle();
-    QenHighLightTool highlighter;
+    QenHighLightTool highlighter(GetPort());
     for (DrawObj* obj : selection.GetMembers()) {
         if (!GEN_CHECK(obj->kind == VaskoObj::kCompInstance))
             continue;

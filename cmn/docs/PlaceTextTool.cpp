@@ -84,14 +84,6 @@ bool BeginPortDrawing(model::DrawPort* port)
     return port && port->BeginDraw();
 }
 
-void ReleaseView()
-{
-    if (AView* view = AView::GetActive()) {
-        view->ReleaseMouse();
-        view->ReleaseCursorClip();
-    }
-}
-
 VaskoText* AsText(DrawObj* obj)
 {
     return dynamic_cast<VaskoText*>(obj);

@@ -559,7 +559,7 @@ void FindErrorsDlg::FlipCurrent()
     }
     if (port)
         port->EndDraw();
-    nets->EndUndoStep(rollBack);
+    nets->EndUndoStep(rollBack, port);
     if (rollBack)
         error->Draw(port, 0, 0);
 }

@@ -23,13 +23,11 @@
 
 namespace {
 
-// A draw bracket on the active port for the life of the scope: a net lit or put out draws
-// its members at once, and a port drawn on outside its bracket has no device context.
-// Highlights come from the frame's commands, dialogs and the partner editor, with no view
-// at hand, so they light objects on the active view's port.
+// A draw bracket on a port for the life of the scope: a net lit or put out draws its
+// members at once, and a port drawn on outside its bracket has no device context.
 class DrawBracket {
 public:
-    DrawBracket() : port(model::DrawPort::Current())
+    explicit DrawBracket(model::DrawPort* port) : port(port)
     {
         open = port && port->BeginDraw();
     }
@@ -116,7 +114,7 @@ bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour,
 {
     if (!GEN_CHECK(objects != nullptr))
         return false;
-    const DrawBracket bracket;
+    const DrawBracket bracket(port);
     NetSet nets;
     void* item = nullptr;
     for (bool more = objects->MoveFirst(&item); more; more = objects->MoveNext(&item)) {
@@ -153,7 +151,7 @@ bool HighlightTool::SetObjectHighlight(DrawObj* object, int colour, HighlightTop
 {
     if (!GEN_CHECK(object != nullptr))
         return false;
-    const DrawBracket bracket;
+    const DrawBracket bracket(port);
     Recolour(*object, colour);
     if (topic) {
         topic->HighlightComponent(object, colour);
@@ -177,7 +175,7 @@ bool HighlightTool::SetDeepHighlight(Net* net, int colour, HighlightTopicObj* to
 {
     if (!GEN_CHECK(net != nullptr))
         return false;
-    const DrawBracket bracket;
+    const DrawBracket bracket(port);
     const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour));
     if (topic)
         topic->HighlightNet(net, colour);
@@ -223,7 +221,7 @@ bool HighlightTool::ClearAllHighlights(HighlightTopicObj* topic)
     DesignContext* design = DesignContext::GetActive();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     {
-        const DrawBracket bracket;
+        const DrawBracket bracket(port);
         if (layers) {
             const std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
             void* item = nullptr;

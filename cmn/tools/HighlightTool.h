@@ -5,18 +5,23 @@ class HighlightTopicObj;
 class Net;
 class NetClass;
 class VaskoCollection;
+namespace model {
+class DrawPort;
+}
 
 // Lights objects, nets and net classes of the active design in a highlight colour, or puts
 // them out, and tells the cross-probe topic (when one is given) what changed, so that the
 // partner editor follows. A colour is a highlight index: 0 none, else the display palette's
-// index plus 1. Every operation draws inside a draw bracket of its own; null arguments are
-// reported and answer false.
+// index plus 1. Every operation draws on the port the tool was made with, inside a draw
+// bracket of its own; null arguments are reported and answer false.
 class HighlightTool {
 public:
     // Nets gathered while a collection is lit, announced once each.
     static constexpr int kNetSetBuckets = 199;
 
-    HighlightTool() = default;
+    // The port of the caller: a tool's own; a command, a dialog or the partner editor,
+    // which have no view at hand, take the active view's. Null draws nothing.
+    explicit HighlightTool(model::DrawPort* port) : port(port) {}
     virtual ~HighlightTool() = default;
 
     // Every object of the collection, then (with a topic) each object and each net the
@@ -45,4 +50,7 @@ public:
 
     // The display manager's highlight colour; 0 (reported) without a display manager.
     static int HighlightColour();
+
+private:
+    model::DrawPort* port;
 };

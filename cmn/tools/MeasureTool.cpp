@@ -5,7 +5,6 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
-#include "cmn/framework/AView.h"
 #include "cmn/model/geometry/GeomEntry.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Line.h"
@@ -17,14 +16,6 @@
 namespace {
 
 constexpr int kValueSize = 20;
-
-void ReleaseView()
-{
-    if (AView* view = AView::GetActive()) {
-        view->ReleaseMouse();
-        view->ReleaseCursorClip();
-    }
-}
 
 std::string Format(double value, int unit, int metricDecimals)
 {
@@ -55,13 +46,8 @@ MeasureTool::~MeasureTool()
 {
     EndMeasure();
     Line* line = MeasuringLine();
-    if (GEN_CHECK(line != nullptr)) {
-        model::DrawPort* port = GetPort();
-        if (port && port->BeginDraw()) {
-            line->Erase(port);
-            port->EndDraw();
-        }
-    }
+    if (GEN_CHECK(line != nullptr))
+        EraseInOwnBracket(line);
     GEN_CHECK(!IsPortDrawing());
     DeletePlacedObject();
 }
@@ -85,10 +71,8 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
     if (!port)
         return false;
     // The previous measurement's line comes off the screen first.
-    if (!port->IsDrawing() && port->BeginDraw()) {
-        line->Erase(port);
-        port->EndDraw();
-    }
+    if (!port->IsDrawing())
+        EraseInOwnBracket(line);
     SetStatusText(CString(""));
     if (!port->BeginDraw())
         return false;
@@ -156,12 +140,8 @@ bool MeasureTool::SnapsToGrid() const
 
 void MeasureTool::Deactivate()
 {
-    Line* line = MeasuringLine();
-    model::DrawPort* port = GetPort();
-    if (line && port && port->BeginDraw()) {
-        line->Erase(port);
-        port->EndDraw();
-    }
+    if (Line* line = MeasuringLine())
+        EraseInOwnBracket(line);
 }
 
 void MeasureTool::EndMeasure()

@@ -6,6 +6,7 @@
 #include "cmn/core/TopicMgr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -524,7 +525,7 @@ void NetClassDlg::Highlight(bool on)
     HighlightTopicObj* topic = nullptr;
     if (g_topics)
         topic = dynamic_cast<HighlightTopicObj*>(g_topics->FindTopic(TextOf(kCrossProbeTopic).c_str()));
-    HighlightTool tool;
+    HighlightTool tool(ContextMgr::GetActivePort());
     if (on)
         tool.HighlightNetClass(netClass, topic);
     else

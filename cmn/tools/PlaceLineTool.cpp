@@ -42,15 +42,6 @@ void CloseBracket(model::DrawPort* port)
         port->EndDraw();
 }
 
-// Erases a segment inside a bracket of its own.
-void EraseInBracket(model::DrawPort* port, Line* line)
-{
-    if (port && port->BeginDraw()) {
-        line->Erase(port);
-        port->EndDraw();
-    }
-}
-
 const GenRect* Workspace()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -479,7 +470,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
         if (code == kIndependent)
             break;
         if (code == kCancels) {
-            EraseInBracket(GetPort(), previous);
+            EraseInOwnBracket(previous);
             pending.pop_back();
             dropped = true;
             continue;
@@ -490,14 +481,14 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
             const GenPoint to = EndOf(*n);
             n->SetEndpoints(&from, &to, previous->GetWidth());
             n->ComputeBoundingBox();
-            EraseInBracket(GetPort(), previous);
+            EraseInOwnBracket(previous);
             pending.pop_back();
             if (lastOnly)
                 break;
             continue;
         }
         if (code == kOldSurvives) {
-            EraseInBracket(GetPort(), previous);
+            EraseInOwnBracket(previous);
             const GenPoint from = StartOf(*previous);
             const GenPoint to = EndOf(*segment->get());
             previous->SetEndpoints(&from, &to, previous->GetWidth());
@@ -579,7 +570,7 @@ bool PlaceLineTool::RemoveLastPoint()
             SoundBeep();
             return true;
         }
-        EraseInBracket(GetPort(), pending.back().get());
+        EraseInOwnBracket(pending.back().get());
         pending.pop_back();
         ShowLengthStatus();
         return true;
@@ -659,13 +650,13 @@ void PlaceLineTool::EraseFeedback()
     ACursor::HideDrawingCursor();
     while (!pending.empty()) {
         if (pending.back())
-            EraseInBracket(GetPort(), pending.back().get());
+            EraseInOwnBracket(pending.back().get());
         pending.pop_back();
     }
     if (firstBand)
-        EraseInBracket(GetPort(), firstBand.get());
+        EraseInOwnBracket(firstBand.get());
     if (secondBand && twoSegments)
-        EraseInBracket(GetPort(), secondBand.get());
+        EraseInOwnBracket(secondBand.get());
     firstBand.reset();
     secondBand.reset();
     ACursor::ShowDrawingCursor();

@@ -748,7 +748,7 @@ void SelectTool::EndPasteStep()
     if (!GEN_CHECK(nets != nullptr))
         return;
     GEN_CHECK(nets->IsRecordingUndo());
-    nets->EndUndoStep(true);
+    nets->EndUndoStep(true, GetPort());
 }
 
 bool SelectTool::AllSelectedHaveNet()

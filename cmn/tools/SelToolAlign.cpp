@@ -204,7 +204,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
         refPoint = ComputeRefPoint();
         state = kIdle;
     } else {
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
         DrawObj* obj = nullptr;
         DrawObj* owner = nullptr;
         while (movingList.PopFirst(&obj, &owner))

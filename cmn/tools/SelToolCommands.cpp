@@ -977,7 +977,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
             member->SetSelected(false);
         while (selection.PopFirst(&obj, &associated)) {
         }
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
         while (movingList.PopFirst(&obj, &associated))
             delete (associated ? associated : obj);
         ResetPickCycle();

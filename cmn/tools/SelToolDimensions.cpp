@@ -166,7 +166,7 @@ void SelectTool::TakeBackArrange()
     auto* undo = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
     if (!GEN_CHECK(undo != nullptr))
         return;
-    undo->Undo();
+    undo->Undo(GetPort());
     undo->TruncateRedo();
 }
 

@@ -581,7 +581,7 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
     DrawObj* obj = nullptr;
     for (bool more = selection.MoveFirst(&obj); more; more = selection.MoveNext(&obj))
         obj->SetSelected(false);
-    nets->EndUndoStep(true);
+    nets->EndUndoStep(true, GetPort());
     DrawObj* owner = nullptr;
     while (selection.PopFirst(&obj, &owner)) {
     }
@@ -690,7 +690,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         nets->CancelDrag();
     DropMovingList(outlineOnly, move);
     if (!move && nets)
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
     SelectMovedDimensions();
     RestoreHeldBack();
 
@@ -989,7 +989,7 @@ void SelectTool::DropPasted(bool keep)
     NetMgr* nets = ActiveNetMgr();
     if (nets && (state != kRepeatPastePending || nets->IsRecordingUndo())) {
         GEN_CHECK(nets->IsRecordingUndo());
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
     }
     refPoint.reset();
     DeleteOutline();
@@ -1023,7 +1023,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     }
     if (NetMgr* nets = ActiveNetMgr()) {
         GEN_CHECK(nets->IsRecordingUndo());
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
     }
     state = kIdle;
     pasteDone = false;

@@ -190,7 +190,7 @@ bool SelectTool::EndTransferIn(bool placed)
         return true;
     }
     if (NetMgr* nets = ActiveNetMgr())
-        nets->EndUndoStep(true);
+        nets->EndUndoStep(true, GetPort());
     return false;
 }
 

@@ -122,17 +122,22 @@ bool Tool::IsPortDrawing() const
     return port && port->IsDrawing();
 }
 
-namespace {
+void Tool::EraseInOwnBracket(DrawObj* obj) const
+{
+    model::DrawPort* port = GetPort();
+    if (!port || !port->BeginDraw())
+        return;
+    obj->Erase(port);
+    port->EndDraw();
+}
 
-void ReleaseView()
+void Tool::ReleaseView()
 {
     if (AView* view = AView::GetActive()) {
         view->ReleaseMouse();
         view->ReleaseCursorClip();
     }
 }
-
-}  // namespace
 
 PlaceTool::~PlaceTool()
 {

@@ -100,6 +100,11 @@ protected:
     void DeletePlacedObject();
     // Whether the tool's port is inside a draw bracket; false without a port.
     bool IsPortDrawing() const;
+    // Erases the object from the tool's port inside a draw bracket of its own; nothing
+    // without a port or when the port cannot draw.
+    void EraseInOwnBracket(DrawObj* obj) const;
+    // Frees the mouse and the pointer a press captured and confined to the active view.
+    static void ReleaseView();
 
     int kind;
     int state = 0;

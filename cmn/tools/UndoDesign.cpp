@@ -2,7 +2,6 @@
 
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
@@ -70,11 +69,6 @@ void DiscardDesignEvents()
         observers->DiscardEvents();
 }
 
-model::DrawPort* ReplayPort()
-{
-    return model::DrawPort::Current();
-}
-
 void ResetDimensions()
 {
     if (model::DimensionLinks* dimensions = ActiveDimensionMgr())
@@ -137,12 +131,11 @@ bool RemoveObject(DrawObj* obj)
     return removed;
 }
 
-bool AddNodeToNet(DrawObj* node, int netId)
+bool AddNodeToNet(DrawObj* node, int netId, model::DrawPort* port)
 {
     Net* net = NetOfNode(node, netId);
     if (!net)
         return false;
-    model::DrawPort* port = ReplayPort();
     node->Erase(port);
     if (node->kind == VaskoObj::kDimensionAnchor && node->netId == 0)
         node->SetNetId(netId);
@@ -151,12 +144,11 @@ bool AddNodeToNet(DrawObj* node, int netId)
     return added;
 }
 
-bool RemoveNodeFromNet(DrawObj* node, int netId)
+bool RemoveNodeFromNet(DrawObj* node, int netId, model::DrawPort* port)
 {
     Net* net = NetOfNode(node, netId);
     if (!net)
         return false;
-    model::DrawPort* port = ReplayPort();
     node->Erase(port);
     const bool removed = net->RemoveNode(node, 0, true);
     node->Draw(port, 0, 0);

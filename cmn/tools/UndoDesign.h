@@ -30,17 +30,14 @@ void ReattachDimensions();
 bool SuspendEcoRecording();
 void RestoreEcoRecording(bool on);
 void FinishNetReplay();
-// The port an undo or a redo draws on. They come from the frame's commands with no view
-// at hand, so they draw on the active view's port; this is the one place they ask for it.
-model::DrawPort* ReplayPort();
 
 // Puts an object an undo took out back into the design, or takes it out, without
 // recording; both keep the view and the dimension manager up to date.
 bool RestoreObject(DrawObj* obj);
 bool RemoveObject(DrawObj* obj);
-// Enters a node in the net of that id, or takes it out, redrawing the node.
-bool AddNodeToNet(DrawObj* node, int netId);
-bool RemoveNodeFromNet(DrawObj* node, int netId);
+// Enters a node in the net of that id, or takes it out, redrawing the node on the port.
+bool AddNodeToNet(DrawObj* node, int netId, model::DrawPort* port);
+bool RemoveNodeFromNet(DrawObj* node, int netId, model::DrawPort* port);
 bool AddNet(Net* net);
 bool RemoveNet(Net* net);
 bool AppendEcoEvent(EcoEvent* event);

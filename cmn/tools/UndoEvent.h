@@ -1,6 +1,9 @@
 #pragma once
 
 class DrawObj;
+namespace model {
+class DrawPort;
+}
 
 // One elementary change of the design, recorded while it happens so that the undo
 // manager can take it back and perform it again. What an event holds belongs to the
@@ -13,9 +16,10 @@ public:
     UndoEvent(const UndoEvent&) = delete;
     UndoEvent& operator=(const UndoEvent&) = delete;
 
-    // Take the change back and perform it again; the step ignores both answers.
-    virtual bool Undo() = 0;
-    virtual bool Redo() = 0;
+    // Take the change back and perform it again, drawing what changes on the port the
+    // replay draws on (null: nothing is drawn); the step ignores both answers.
+    virtual bool Undo(model::DrawPort* port) = 0;
+    virtual bool Redo(model::DrawPort* port) = 0;
     // The step leaves the old end of the history with its change in effect: frees
     // what the change took out of the design.
     virtual void Forget() = 0;

@@ -12,12 +12,12 @@ UndoMgr::AddObject::AddObject(DrawObj* added) : obj(added)
     GEN_CHECK(obj);
 }
 
-bool UndoMgr::AddObject::Undo()
+bool UndoMgr::AddObject::Undo(model::DrawPort*)
 {
     return GEN_CHECK(obj) && undo::RemoveObject(obj);
 }
 
-bool UndoMgr::AddObject::Redo()
+bool UndoMgr::AddObject::Redo(model::DrawPort*)
 {
     return GEN_CHECK(obj) && undo::RestoreObject(obj);
 }
@@ -44,12 +44,12 @@ UndoMgr::DeleteObject::DeleteObject(DrawObj* deleted) : obj(deleted)
     GEN_CHECK(obj);
 }
 
-bool UndoMgr::DeleteObject::Undo()
+bool UndoMgr::DeleteObject::Undo(model::DrawPort*)
 {
     return GEN_CHECK(obj) && undo::RestoreObject(obj);
 }
 
-bool UndoMgr::DeleteObject::Redo()
+bool UndoMgr::DeleteObject::Redo(model::DrawPort*)
 {
     return GEN_CHECK(obj) && undo::RemoveObject(obj);
 }
@@ -78,14 +78,14 @@ UndoMgr::AddNode::AddNode(DrawObj* added, std::int16_t net) : node(added), netId
     GEN_CHECK(node);
 }
 
-bool UndoMgr::AddNode::Undo()
+bool UndoMgr::AddNode::Undo(model::DrawPort* port)
 {
-    return GEN_CHECK(node && netId >= 1) && undo::RemoveNodeFromNet(node, netId);
+    return GEN_CHECK(node && netId >= 1) && undo::RemoveNodeFromNet(node, netId, port);
 }
 
-bool UndoMgr::AddNode::Redo()
+bool UndoMgr::AddNode::Redo(model::DrawPort* port)
 {
-    return GEN_CHECK(node && netId >= 1) && undo::AddNodeToNet(node, netId);
+    return GEN_CHECK(node && netId >= 1) && undo::AddNodeToNet(node, netId, port);
 }
 
 void UndoMgr::AddNode::Forget()
@@ -104,14 +104,14 @@ UndoMgr::DeleteNode::DeleteNode(DrawObj* deleted, std::int16_t net) : node(delet
     GEN_CHECK(node);
 }
 
-bool UndoMgr::DeleteNode::Undo()
+bool UndoMgr::DeleteNode::Undo(model::DrawPort* port)
 {
-    return GEN_CHECK(node && netId >= 1) && undo::AddNodeToNet(node, netId);
+    return GEN_CHECK(node && netId >= 1) && undo::AddNodeToNet(node, netId, port);
 }
 
-bool UndoMgr::DeleteNode::Redo()
+bool UndoMgr::DeleteNode::Redo(model::DrawPort* port)
 {
-    return GEN_CHECK(node && netId >= 1) && undo::RemoveNodeFromNet(node, netId);
+    return GEN_CHECK(node && netId >= 1) && undo::RemoveNodeFromNet(node, netId, port);
 }
 
 void UndoMgr::DeleteNode::Forget()
@@ -130,12 +130,12 @@ UndoMgr::AddNet::AddNet(Net* added) : net(added)
     GEN_CHECK(net);
 }
 
-bool UndoMgr::AddNet::Undo()
+bool UndoMgr::AddNet::Undo(model::DrawPort*)
 {
     return GEN_CHECK(net) && undo::RemoveNet(net);
 }
 
-bool UndoMgr::AddNet::Redo()
+bool UndoMgr::AddNet::Redo(model::DrawPort*)
 {
     return GEN_CHECK(net) && undo::AddNet(net);
 }
@@ -155,12 +155,12 @@ UndoMgr::DeleteNet::DeleteNet(Net* deleted) : net(deleted)
     GEN_CHECK(net);
 }
 
-bool UndoMgr::DeleteNet::Undo()
+bool UndoMgr::DeleteNet::Undo(model::DrawPort*)
 {
     return GEN_CHECK(net) && undo::AddNet(net);
 }
 
-bool UndoMgr::DeleteNet::Redo()
+bool UndoMgr::DeleteNet::Redo(model::DrawPort*)
 {
     return GEN_CHECK(net) && undo::RemoveNet(net);
 }
@@ -180,12 +180,12 @@ UndoMgr::AddEco::AddEco(EcoEvent* added) : event(added)
     GEN_CHECK(event);
 }
 
-bool UndoMgr::AddEco::Undo()
+bool UndoMgr::AddEco::Undo(model::DrawPort*)
 {
     return GEN_CHECK(event) && undo::RemoveEcoEvent(event);
 }
 
-bool UndoMgr::AddEco::Redo()
+bool UndoMgr::AddEco::Redo(model::DrawPort*)
 {
     return GEN_CHECK(event) && undo::AppendEcoEvent(event);
 }
@@ -205,12 +205,12 @@ UndoMgr::DeleteEco::DeleteEco(EcoEvent* deleted) : event(deleted)
     GEN_CHECK(event);
 }
 
-bool UndoMgr::DeleteEco::Undo()
+bool UndoMgr::DeleteEco::Undo(model::DrawPort*)
 {
     return GEN_CHECK(event) && undo::AppendEcoEvent(event);
 }
 
-bool UndoMgr::DeleteEco::Redo()
+bool UndoMgr::DeleteEco::Redo(model::DrawPort*)
 {
     return GEN_CHECK(event) && undo::RemoveEcoEvent(event);
 }
@@ -230,12 +230,12 @@ UndoMgr::AddComp::AddComp(DrawObj* added) : component(added)
     GEN_CHECK(component);
 }
 
-bool UndoMgr::AddComp::Undo()
+bool UndoMgr::AddComp::Undo(model::DrawPort*)
 {
     return GEN_CHECK(component) && undo::RemoveComponent(component);
 }
 
-bool UndoMgr::AddComp::Redo()
+bool UndoMgr::AddComp::Redo(model::DrawPort*)
 {
     return GEN_CHECK(component) && undo::AddComponent(component);
 }
@@ -256,12 +256,12 @@ UndoMgr::DeleteComp::DeleteComp(DrawObj* deleted) : component(deleted)
     GEN_CHECK(component);
 }
 
-bool UndoMgr::DeleteComp::Undo()
+bool UndoMgr::DeleteComp::Undo(model::DrawPort*)
 {
     return GEN_CHECK(component) && undo::AddComponent(component);
 }
 
-bool UndoMgr::DeleteComp::Redo()
+bool UndoMgr::DeleteComp::Redo(model::DrawPort*)
 {
     return GEN_CHECK(component) && undo::RemoveComponent(component);
 }

@@ -14,8 +14,8 @@
 class UndoMgr::AddObject : public UndoEvent {
 public:
     explicit AddObject(DrawObj* added);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
     DrawObj* GetAddedObject() override { return obj; }
@@ -29,8 +29,8 @@ private:
 class UndoMgr::DeleteObject : public UndoEvent {
 public:
     explicit DeleteObject(DrawObj* deleted);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
     DrawObj* GetDeletedObject() override { return obj; }
@@ -44,8 +44,8 @@ private:
 class UndoMgr::AddNode : public UndoEvent {
 public:
     AddNode(DrawObj* node, std::int16_t netId);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
     DrawObj* GetAddedObject() override { return node; }
@@ -59,8 +59,8 @@ private:
 class UndoMgr::DeleteNode : public UndoEvent {
 public:
     DeleteNode(DrawObj* node, std::int16_t netId);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
     DrawObj* GetDeletedObject() override { return node; }
@@ -73,8 +73,8 @@ private:
 class UndoMgr::AddNet : public UndoEvent {
 public:
     explicit AddNet(Net* added);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -85,8 +85,8 @@ private:
 class UndoMgr::DeleteNet : public UndoEvent {
 public:
     explicit DeleteNet(Net* deleted);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -98,8 +98,8 @@ private:
 class UndoMgr::AddEco : public UndoEvent {
 public:
     explicit AddEco(EcoEvent* added);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -111,8 +111,8 @@ private:
 class UndoMgr::DeleteEco : public UndoEvent {
 public:
     explicit DeleteEco(EcoEvent* deleted);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -123,8 +123,8 @@ private:
 class UndoMgr::AddComp : public UndoEvent {
 public:
     explicit AddComp(DrawObj* added);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -135,8 +135,8 @@ private:
 class UndoMgr::DeleteComp : public UndoEvent {
 public:
     explicit DeleteComp(DrawObj* deleted);
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo(model::DrawPort* port) override;
+    bool Redo(model::DrawPort* port) override;
     void Forget() override;
     void Purge() override;
 
@@ -148,8 +148,8 @@ private:
 // and report success, and forgetting frees nothing.
 class RecordOnlyEvent : public UndoEvent {
 public:
-    bool Undo() override { return true; }
-    bool Redo() override { return true; }
+    bool Undo(model::DrawPort*) override { return true; }
+    bool Redo(model::DrawPort*) override { return true; }
     void Forget() override {}
     void Purge() override {}
 };

@@ -12,18 +12,18 @@
 #include <cstdint>
 #include <utility>
 
-void UndoStep::Undo()
+void UndoStep::Undo(model::DrawPort* port)
 {
     for (auto it = events.rbegin(); it != events.rend(); ++it)
         if (GEN_CHECK(*it))
-            (*it)->Undo();
+            (*it)->Undo(port);
 }
 
-void UndoStep::Redo()
+void UndoStep::Redo(model::DrawPort* port)
 {
     for (auto& event : events)
         if (GEN_CHECK(event))
-            event->Redo();
+            event->Redo(port);
 }
 
 void UndoStep::Forget()
@@ -92,7 +92,7 @@ bool UndoMgr::BeginStep()
     return true;
 }
 
-bool UndoMgr::EndStep(bool rollBack)
+bool UndoMgr::EndStep(bool rollBack, model::DrawPort* port)
 {
     if (!stepOpen)
         return true;
@@ -106,39 +106,39 @@ bool UndoMgr::EndStep(bool rollBack)
         --current;
     } else if (rollBack) {
         undo::DiscardDesignEvents();
-        Undo();
+        Undo(port);
         TruncateRedo();
     }
     undo::FlushDesignEvents();
     return true;
 }
 
-void UndoMgr::Undo()
+void UndoMgr::Undo(model::DrawPort* port)
 {
     if (stepOpen || !CanUndo()) {
         SoundBeep();
         return;
     }
-    const bool previous = BeginReplay();
+    const bool previous = BeginReplay(port);
     if (GEN_CHECK(current >= 0 && current < GetStepCount())) {
-        steps[current].Undo();
+        steps[current].Undo(port);
         --current;
     }
-    EndReplay(previous);
+    EndReplay(previous, port);
     undo::FlushDesignEvents();
 }
 
-void UndoMgr::Redo()
+void UndoMgr::Redo(model::DrawPort* port)
 {
     if (stepOpen || !CanRedo()) {
         SoundBeep();
         return;
     }
-    const bool previous = BeginReplay();
+    const bool previous = BeginReplay(port);
     ++current;
     if (GEN_CHECK(current >= 0 && current < GetStepCount()))
-        steps[current].Redo();
-    EndReplay(previous);
+        steps[current].Redo(port);
+    EndReplay(previous, port);
     undo::FlushDesignEvents();
 }
 
@@ -179,19 +179,19 @@ int UndoMgr::FindStep(int id) const
     return -1;
 }
 
-bool UndoMgr::UndoTo(int id)
+bool UndoMgr::UndoTo(int id, model::DrawPort* port)
 {
     if (stepOpen || !CanUndo())
         return false;
     const int found = FindStep(id);
     bool done = false;
     if (found >= 0) {
-        const bool previous = BeginReplay();
+        const bool previous = BeginReplay(port);
         while (current >= found) {
-            steps[current].Undo();
+            steps[current].Undo(port);
             --current;
         }
-        EndReplay(previous);
+        EndReplay(previous, port);
         done = true;
     }
     undo::FlushDesignEvents();
@@ -286,20 +286,20 @@ bool UndoMgr::Append(std::unique_ptr<UndoEvent> event)
     return true;
 }
 
-bool UndoMgr::BeginReplay()
+bool UndoMgr::BeginReplay(model::DrawPort* port)
 {
     undo::ResetDimensions();
     replaying = true;
-    if (model::DrawPort* port = undo::ReplayPort())
+    if (port)
         port->BeginDraw();
     return undo::SuspendEcoRecording();
 }
 
-void UndoMgr::EndReplay(bool previousRecording)
+void UndoMgr::EndReplay(bool previousRecording, model::DrawPort* port)
 {
     undo::FinishNetReplay();
     undo::RestoreEcoRecording(previousRecording);
-    if (model::DrawPort* port = undo::ReplayPort())
+    if (port)
         port->EndDraw();
     replaying = false;
     undo::ReattachDimensions();

@@ -18,10 +18,10 @@ class UndoStep {
 public:
     explicit UndoStep(std::int32_t stepId) : id(stepId) {}
 
-    // Last event to first.
-    void Undo();
-    // First event to last.
-    void Redo();
+    // Last event to first, drawing on the port.
+    void Undo(model::DrawPort* port);
+    // First event to last, drawing on the port.
+    void Redo(model::DrawPort* port);
     // First to last: each event forgets, then goes; the step is left empty.
     void Forget();
     // Last to first: each event purges, then goes; the step is left empty.
@@ -41,8 +41,10 @@ public:
 // history forgets its oldest step.
 //
 // The manager and its events act on the active design (DesignContext::GetActive), so
-// undo and redo are only asked for the active design. A replay switches ECO recording
-// off, brackets its drawing on the active port, has the dimension manager re-attach
+// undo and redo are only asked for the active design. A replay draws on the port its
+// caller gives (the command that runs it takes the active view's port; a tool that
+// takes back its own step, its own port; with none nothing is drawn): it switches ECO
+// recording off, brackets its drawing on that port, has the dimension manager re-attach
 // dimensions afterwards and delivers the design-change events of the replay.
 class UndoMgr : public model::UndoRecorder {
 public:
@@ -84,16 +86,16 @@ public:
     // the redo steps and, with a full history, the oldest steps. Answers true.
     bool BeginStep() override;
     // Closes the open step: an empty step is dropped; with rollBack the step is taken
-    // back and dropped, and the design-change events it posted are discarded. The
-    // events posted since are then delivered. Nothing happens without an open step.
-    // Answers true.
-    bool EndStep(bool rollBack) override;
+    // back on the port and dropped, and the design-change events it posted are
+    // discarded. The events posted since are then delivered. Nothing happens without an
+    // open step. Answers true.
+    bool EndStep(bool rollBack, model::DrawPort* port = nullptr) override;
 
     bool CanUndo() const { return current >= 0; }
     bool CanRedo() const { return !steps.empty() && current != static_cast<int>(steps.size()) - 1; }
     // Beep and do nothing while a step is open or when there is nothing to do.
-    void Undo();
-    void Redo();
+    void Undo(model::DrawPort* port);
+    void Redo(model::DrawPort* port);
     // Deletes the redo steps, newest first, purging their events.
     void TruncateRedo();
     // Forgets every step up to and including the current one; redo steps stay.
@@ -105,7 +107,7 @@ public:
     int FindStep(int id) const;
     // Takes back every step from the current one down to the step with that id; false,
     // without a beep, while a step is open, with nothing to undo or an unknown id.
-    bool UndoTo(int id);
+    bool UndoTo(int id, model::DrawPort* port);
     // Joins the steps after the step with that id into it and stamps their objects.
     void MergeStepsSince(int id);
     // Objects added from that step on and not deleted since.
@@ -148,8 +150,8 @@ private:
     // Appends the addition (kind 0) or the deletion (kind 1) event made from args.
     template <typename Added, typename Deleted, typename... Args>
     bool RecordAddOrDelete(int kind, Args... args);
-    bool BeginReplay();
-    void EndReplay(bool previousRecording);
+    bool BeginReplay(model::DrawPort* port);
+    void EndReplay(bool previousRecording, model::DrawPort* port);
     void DropOldestStep();
 
     std::vector<UndoStep> steps;

@@ -15,8 +15,8 @@ public:
     explicit ChangeVariantComponentList(std::unique_ptr<Variant> snapshot);
     ~ChangeVariantComponentList() override;
 
-    bool Undo() override { return Swap(); }
-    bool Redo() override { return Swap(); }
+    bool Undo(model::DrawPort*) override { return Swap(); }
+    bool Redo(model::DrawPort*) override { return Swap(); }
     // The event keeps its copy until it goes.
     void Forget() override {}
     void Purge() override {}

@@ -269,7 +269,7 @@ TEST_F(BypassCapsTest, AWideTargetGetsARowAboveThatLaterClicksContinue)
     for (const char* name : {"C1", "C6"})
         EXPECT_TRUE(Find(name)->onBoard) << name;
     // One undo takes back one click.
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(PlacedCorners().size(), 3u);
 }
 

@@ -5,6 +5,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/TopicMgr.h"
 #include "cmn/core/VaskoSList.h"
+#include "cmn/framework/AView.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
@@ -181,11 +182,19 @@ TEST_F(CrossProbeTest, RequestsDrawInsideABracketOfTheActivePortAndNoneClearsANe
             return DrawPort::BeginDraw();
         }
         void Message(int) override {}
+        bool WorldToDevice(const GenRect& world, GenRect* device) override
+        {
+            *device = world;
+            return true;
+        }
         int opened = 0;
     };
+    // The port of the active view.
     CountingPort port;
     model::DrawPort* previous = model::DrawPort::Current();
     testsupport::SetActivePort(&port);
+    AView view;
+    testsupport::SetActiveView(&view);
     struct Case {
         const char* item;
         std::string bytes;
@@ -207,6 +216,7 @@ TEST_F(CrossProbeTest, RequestsDrawInsideABracketOfTheActivePortAndNoneClearsANe
         EXPECT_EQ(Pads()[2]->GetHighlight(), c.lit) << c.item;
     }
     EXPECT_EQ(u1->GetHighlight(0), 0);
+    testsupport::SetActiveView(nullptr);
     testsupport::SetActivePort(previous);
 }
 
@@ -242,7 +252,7 @@ TEST_F(CrossProbeTest, WithCrossProbingOffIncomingRequestsAreIgnored)
     EXPECT_TRUE(Incoming("COMPONENT", Payload("U1", 2)));
     EXPECT_EQ(u1->GetHighlight(0), 0);
     // QEN's own highlighting works either way.
-    QenHighLightTool tool;
+    QenHighLightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.HighlightObject(u1, &topic));
     EXPECT_NE(u1->GetHighlight(0), 0);
 }
@@ -298,7 +308,7 @@ protected:
 
 TEST_F(CrossProbeExchangeTest, QensHighlightsAreToldToTheSchematicEditor)
 {
-    QenHighLightTool tool;
+    QenHighLightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.SetDeepHighlight(gnd, 5, &topic));
     EXPECT_TRUE(tool.UnhighlightObject(u1, &topic));
     EXPECT_TRUE(tool.ClearAllHighlights(&topic));
@@ -314,7 +324,7 @@ TEST_F(CrossProbeExchangeTest, QensHighlightsAreToldToTheSchematicEditor)
 
 TEST_F(CrossProbeExchangeTest, TheNetsOfAComponentAreToldOncePerPad)
 {
-    QenHighLightTool tool;
+    QenHighLightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.HighlightComponentNets(u1));
     const int colour = display.HighlightColorIndex();
     EXPECT_EQ(partner.pokes, (std::vector<std::string> {"NET:" + Payload("GND", colour), "NET:" + Payload("VCC", colour),
@@ -335,7 +345,7 @@ TEST_F(CrossProbeExchangeTest, ASelectionOfPadsAnnouncesTheirNetOnce)
     VaskoSList selection;
     for (QenPad* pad : pads)
         selection.Add(pad);
-    HighlightTool tool;
+    HighlightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.SetCollectionHighlight(&selection, 3, &topic));
     selection.Truncate(nullptr);
     for (QenPad* pad : pads)
@@ -351,7 +361,7 @@ TEST_F(CrossProbeExchangeTest, ANetClassLightsEachMemberNetAndTellsEach)
     NetClass* power = AddClass("POWER");
     power->AddNet(vcc);
     power->AddNet(gnd);
-    HighlightTool tool;
+    HighlightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.SetNetClassHighlight(power, 4, &topic));
     EXPECT_EQ(partner.pokes, (std::vector<std::string> {"NET:" + Payload("VCC", 4), "NET:" + Payload("GND", 4)}));
     for (QenPad* pad : Pads())
@@ -362,7 +372,7 @@ TEST_F(CrossProbeExchangeTest, ANetClassLightsEachMemberNetAndTellsEach)
 TEST_F(CrossProbeExchangeTest, WithCrossProbingOffNothingIsPoked)
 {
     config.crossProbing = 0;
-    QenHighLightTool tool;
+    QenHighLightTool tool(model::DrawPort::Current());
     EXPECT_TRUE(tool.HighlightDeep(gnd, &topic));
     EXPECT_TRUE(topic.PokeComponent(u1, 1));
     EXPECT_TRUE(topic.ClearHighlights());

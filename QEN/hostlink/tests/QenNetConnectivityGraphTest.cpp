@@ -290,10 +290,10 @@ TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
 
     // The pad is redrawn as it leaves and comes back; this design has no pad styles to
     // draw it with (reported).
-    EXPECT_ASSERTS(4, Undo().Undo());
+    EXPECT_ASSERTS(4, Undo().Undo(model::DrawPort::Current()));
     EXPECT_EQ(net->CollectFromTos(), first);
     EXPECT_EQ(net->GetNodeCount(), 2);
-    EXPECT_ASSERTS(4, Undo().Redo());
+    EXPECT_ASSERTS(4, Undo().Redo(model::DrawPort::Current()));
     EXPECT_EQ(net->CollectFromTos().size(), 2u);
     EXPECT_EQ(net->GetNodeCount(), 3);
     design.ecoMgr = nullptr;

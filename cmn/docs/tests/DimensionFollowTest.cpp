@@ -270,14 +270,14 @@ TEST_F(DimensionFollowTest, TheDimensionFollowsEveryMoveTurnFlipAndArrangeOfItsL
         EXPECT_EQ(tool.selection.GetMembers(), (std::vector<DrawObj*>{edited}));
 
         tool.Deselect(false, true, nullptr);
-        nets.Undo().Undo();
+        nets.Undo().Undo(model::DrawPort::Current());
         Line* back = TheLine();
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->GetOneEndPoint(), firstEnd);
         EXPECT_EQ(back->GetOtherEndPoint(), otherEnd);
         ExpectMeasures(back);
 
-        nets.Undo().Redo();
+        nets.Undo().Redo(model::DrawPort::Current());
         EXPECT_EQ(TheLine(), edited);
         ExpectMeasures(edited);
 
@@ -342,7 +342,7 @@ TEST_F(DimensionFollowTest, ASelectedAttachedDimensionFollowsTheDragAndIsSelecte
     EXPECT_TRUE(followed->IsSelected());
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(TheLine(), line);
     EXPECT_EQ(TheDimension(), dim);
     ExpectMeasures(line);
@@ -401,12 +401,12 @@ TEST_F(DimensionFollowTest, DeletingTheLineTakesItsDimensionWhenTheUserAgrees)
     EXPECT_EQ(design.manager.GetSlot(0), nullptr);
     EXPECT_TRUE(tool.selection.IsEmpty());
 
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(TheLine(), line);
     EXPECT_EQ(TheDimension(), dim);
     ExpectMeasures(line);
 
-    nets.Undo().Redo();
+    nets.Undo().Redo(model::DrawPort::Current());
     EXPECT_TRUE(InDesign<DrawObj>(VaskoObj::kLine).empty());
     EXPECT_TRUE(InDesign<DrawObj>(VaskoObj::kDimensionOther).empty());
     EXPECT_EQ(design.manager.GetSlot(0), nullptr);
@@ -444,7 +444,7 @@ TEST_F(DimensionFollowTest, APropertyEditRecomputesTheDimensionOrIsRefusedByIt)
             EXPECT_EQ(edited->GetWidth(), 20 * kMil);
             EXPECT_NE(TheDimension(), dim);
             ExpectMeasures(edited);
-            nets.Undo().Undo();
+            nets.Undo().Undo(model::DrawPort::Current());
             EXPECT_EQ(TheLine(), line);
             EXPECT_EQ(TheDimension(), dim);
             ExpectMeasures(line);

@@ -120,13 +120,13 @@ TEST_F(DimensionViewTest, APlacedDimensionMovesWithTheSelectToolAndUndoTakesItBa
     EXPECT_TRUE(moved->IsSelected());
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     Dimension* back = TheDimension();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->PlacementPoints(), original);
     EXPECT_EQ(back->GetLabelBox(0).GetCenter(), Mils(900, 900));
 
-    nets.Undo().Redo();
+    nets.Undo().Redo(model::DrawPort::Current());
     Dimension* again = TheDimension();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->PlacementPoints()[0], Mils(900, 600));
@@ -159,7 +159,7 @@ TEST_F(DimensionViewTest, DraggingTheLabelHandleEditsTheDimensionAndUndoRestores
     }
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     Dimension* back = TheDimension();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->PlacementPoints()[2], Mils(900, 900));

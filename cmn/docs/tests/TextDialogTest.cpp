@@ -504,7 +504,7 @@ TEST_F(ModifyTextTest, OkReplacesEverySelectedTextInOneUndoStepAndEachKeepsItsPl
     EXPECT_EQ(nets.Undo().GetStepCount(), 3);
 
     select.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     std::vector<std::string> restored;
     for (VaskoText* text : Texts())
         restored.push_back(TextOf(text));

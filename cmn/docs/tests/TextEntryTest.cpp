@@ -150,10 +150,10 @@ TEST_F(TextEntryTest, PlacedTextEditedThroughTheModifyDialogAndBothStepsUndone)
     EXPECT_EQ(TextOf(Texts()[0]), "ABA");
     EXPECT_EQ(Texts()[0]->position, GenPoint(300, 400));
 
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(TextOf(Texts()[0]), "AB");
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_TRUE(Texts().empty());
 }
 

@@ -236,13 +236,13 @@ TEST_F(DesignQueriesTest, UndoNetsNamedObjectsAndEcoEventsComeFromTheDesignsMana
     EXPECT_TRUE(AMainFrame::DesignHasNets());
 
     // Undone: the net is gone and the step can be redone.
-    static_cast<UndoMgr*>(nets.GetUndoRecorder())->Undo();
+    static_cast<UndoMgr*>(nets.GetUndoRecorder())->Undo(model::DrawPort::Current());
     EXPECT_FALSE(AMainFrame::DesignCanUndo());
     EXPECT_TRUE(AMainFrame::DesignCanRedo());
     EXPECT_FALSE(AMainFrame::DesignHasNets());
 
     // A walk of the nets in progress keeps its place while the frame asks.
-    static_cast<UndoMgr*>(nets.GetUndoRecorder())->Redo();
+    static_cast<UndoMgr*>(nets.GetUndoRecorder())->Redo(model::DrawPort::Current());
     for (const char* name : {"VCC", "CLK"}) {
         auto* more = new Net(nets.GetFreeId());
         more->SetName(name);

@@ -524,9 +524,9 @@ bool NetMgr::BeginUndoStep()
     return m_undo && m_undo->BeginStep();
 }
 
-bool NetMgr::EndUndoStep(bool rollBack)
+bool NetMgr::EndUndoStep(bool rollBack, model::DrawPort* port)
 {
-    return m_undo && m_undo->EndStep(rollBack);
+    return m_undo && m_undo->EndStep(rollBack, port);
 }
 
 bool NetMgr::IncrementNameSuffix(char* name, unsigned size, int step)

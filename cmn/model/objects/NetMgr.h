@@ -155,8 +155,9 @@ public:
     virtual void CopyNetInto(Net* source, Net* target);
     // Advances the undo step serial and opens an undo step; false without a history.
     virtual bool BeginUndoStep();
-    // Closes the open undo step; rollBack takes the step back and drops it.
-    virtual bool EndUndoStep(bool rollBack);
+    // Closes the open undo step; rollBack takes the step back, drawing on the port the
+    // change was drawn on, and drops it.
+    virtual bool EndUndoStep(bool rollBack, model::DrawPort* port = nullptr);
     // Adds step to the name's numeric suffix (at most five digits; leading zeros kept),
     // or appends 1 when it has none. False (name unchanged) when the suffix would need
     // more than five digits.

@@ -10,6 +10,8 @@ class Net;
 
 namespace model {
 
+class DrawPort;
+
 // The design's undo history as the net manager records into it. The editing tools'
 // undo manager implements it; the net manager holds it and fronts it (see NetMgr).
 class UndoRecorder {
@@ -18,8 +20,9 @@ public:
 
     // Opens a step; answers true.
     virtual bool BeginStep() = 0;
-    // Closes the open step, committing it or, with rollBack, taking it back.
-    virtual bool EndStep(bool rollBack) = 0;
+    // Closes the open step, committing it or, with rollBack, taking it back and drawing
+    // what that changes on the port (the one the change was drawn on; null draws nothing).
+    virtual bool EndStep(bool rollBack, DrawPort* port = nullptr) = 0;
     virtual bool IsStepOpen() const = 0;
     // An undo or redo step is being replayed.
     virtual bool IsReplaying() const = 0;

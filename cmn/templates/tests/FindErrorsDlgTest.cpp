@@ -287,7 +287,7 @@ TEST_F(FindErrorsDlgTest, FlippingIsOneUndoStepAndKeepsTheSelection)
     EXPECT_EQ(slot, clone);
 
     tool.ClearSelection();
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     finder.CollectErrors();
     EXPECT_EQ(finder.GetError(2, &slot), Finder::kHidden) << "the marked error is back, hidden by the filter";
     input.Click(Finder::kShowMarkedCheck);

@@ -192,9 +192,9 @@ TEST_F(PlaceLineToolTest, AChainDrawnByPressDragAndReleaseIsCommittedAsOneUndoSt
         return false;
     });
 
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_TRUE(InDesign().empty()) << "one undo takes the whole chain back";
-    nets.Undo().Redo();
+    nets.Undo().Redo(model::DrawPort::Current());
     EXPECT_EQ(InDesign().size(), 2u);
 }
 

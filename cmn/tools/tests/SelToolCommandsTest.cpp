@@ -158,7 +158,7 @@ TEST_F(SelToolCommandsTest, AnArrayMakesItsCopiesColumnByColumnInOneUndoStep)
     EXPECT_EQ(Undo().GetStepCount(), 1);
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(ObjectCount(), 1);
     CheckInvariants();
 }
@@ -249,7 +249,7 @@ TEST_F(SelToolArrangeTest, EqualPitchAlongXOrdersByXAndSpacesFromTheFirst)
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
     EXPECT_EQ(Centre(a), GenPoint(500, 200));
     EXPECT_EQ(Centre(b), GenPoint(100, 400));
@@ -304,7 +304,7 @@ TEST_F(SelToolArrangeTest, ARefusedCopyIsReportedAndTheOthersStay)
     EXPECT_EQ(Find("B"), nullptr);
     EXPECT_EQ(Centre(Find("A")), GenPoint(500, 700));
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("B"), b) << "the undo brings the refused object back";
 }
 
@@ -330,7 +330,7 @@ TEST_F(SelToolCommandsTest, DeleteRemovesTheSelectionInOneStepAndAnswersFalse)
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(tool.dragRect, nullptr);
     EXPECT_EQ(Undo().GetStepCount(), 1);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(ObjectCount(), 3);
     EXPECT_EQ(Find("C"), c);
     CheckInvariants();
@@ -370,7 +370,7 @@ TEST_F(SelToolCommandsTest, RInIdleTurnsTheSelectionInPlaceAsOneStep)
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
 }
 
@@ -500,7 +500,7 @@ TEST_F(SelToolLineTest, SplitMakesTwoLinesMeetingAtTheMidpointAndSelectsTheFirst
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(AllEnds(), (std::vector<Ends2>{{GenPoint(100, 500), GenPoint(105, 500)}}));
 }
 
@@ -532,7 +532,7 @@ TEST_F(SelToolLineTest, MergeJoinsTheSameNetNeighbourAtThePickedEndOnly)
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(ObjectCount(), 3);
 }
 
@@ -685,7 +685,7 @@ TEST_F(SelToolCommandsTest, EditingPropertiesReplacesEverySelectedObjectInOneSte
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    Undo().Undo();
+    Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
     EXPECT_EQ(Find("B"), b);
     EXPECT_EQ(ObjectCount(), 2);
@@ -765,9 +765,9 @@ TEST_F(SelToolCommandsTest, DeletingRepaintsEachObjectBelow200AndTheOutlineOnceF
         EXPECT_FALSE(tool.DeleteSelection());
         EXPECT_EQ(CountingBlock::Invalidations(), total < 200 ? total : 0);
         EXPECT_EQ(ObjectCount(), 0);
-        Undo().Undo();
+        Undo().Undo(model::DrawPort::Current());
         EXPECT_EQ(ObjectCount(), total);
-        Undo().Redo();
+        Undo().Redo(model::DrawPort::Current());
         EXPECT_EQ(ObjectCount(), 0);
     }
 }

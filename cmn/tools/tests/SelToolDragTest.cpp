@@ -111,7 +111,7 @@ TEST_F(SelToolDragTest, AMoveReplacesEachObjectByItsMovedCopyInOneUndoStep)
     EXPECT_EQ(nets.Undo().GetStepCount(), 1);
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
     EXPECT_EQ(Find("B"), b);
     EXPECT_EQ(a->box, kBoxA);
@@ -151,7 +151,7 @@ TEST_F(SelToolDragTest, CtrlDragAddsNetlessCopiesAndOneUndoRemovesThem)
     EXPECT_FALSE(a->IsSelected());
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(ObjectCount(), 2);
     EXPECT_EQ(Find("A"), a);
 }

@@ -132,7 +132,7 @@ TEST_F(SelToolPartsTest, ExplodeReplacesACompositeByItsPartsInOneUndoStep)
     EXPECT_FALSE(Find("P1")->IsSelected());
     EXPECT_EQ(nets.Undo().GetStepCount(), 1);
 
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("C"), c);
     EXPECT_EQ(Find("P1"), nullptr);
     EXPECT_EQ(ObjectCount(), 2);
@@ -227,7 +227,7 @@ TEST_F(SelToolPartsTest, DeletingAPartReplacesItsOwnerByOneWithoutIt)
     EXPECT_EQ(replaced->PartNames(), std::vector<std::string>{"P2"});
     EXPECT_TRUE(tool.selection.IsEmpty());
     EXPECT_EQ(nets.Undo().GetStepCount(), 1);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("C"), c);
     EXPECT_EQ(c->PartNames(), (std::vector<std::string>{"P1", "P2"}));
 
@@ -306,7 +306,7 @@ TEST_F(SelToolPartDragTest, AMovedPartEntersTheDesignInAnOwnerThatHoldsItInOneUn
     EXPECT_EQ(nets.Undo().GetStepCount(), 1);
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     ExpectOwnerUntouched();
     EXPECT_EQ(ObjectCount(), 1);
 }
@@ -382,7 +382,7 @@ TEST_F(SelToolPartDragTest, AMoveOfAPartAndAnObjectTakesTheOwnerOutOnceAndKeepsA
         EXPECT_EQ(ObjectCount(), 2);
 
         tool.Deselect(false, true, nullptr);
-        nets.Undo().Undo();
+        nets.Undo().Undo(model::DrawPort::Current());
         ExpectOwnerUntouched();
         EXPECT_EQ(Find("A"), a);
     }
@@ -413,7 +413,7 @@ TEST_F(SelToolPartDragTest, APartMovesWithItsOwnerWhenBothAreSelected)
         EXPECT_EQ(nets.lastFlags.size(), 1u) << "the owner left the design once";
 
         tool.Deselect(false, true, nullptr);
-        nets.Undo().Undo();
+        nets.Undo().Undo(model::DrawPort::Current());
         ExpectOwnerUntouched();
     }
 }
@@ -431,7 +431,7 @@ TEST_F(SelToolPartDragTest, ACtrlDragOfAPartAddsAnObjectOfItsOwnWhenTheOwnerAllo
     EXPECT_EQ(Selected(), std::vector<DrawObj*>{copy});
     EXPECT_EQ(tool.selection.FindAssociated(copy), nullptr);
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("P1"), nullptr);
 
     // An owner that refuses the copy: nothing is dragged, and no step stays behind.
@@ -529,7 +529,7 @@ TEST_F(SelToolReplacePartTest, AComponentHearsOfAnEditedAttributeOnlyWhenItsValu
         EXPECT_EQ(Selected(), std::vector<DrawObj*>{replaced->attr.get()});
 
         tool.Deselect(false, true, nullptr);
-        nets.Undo().Undo();
+        nets.Undo().Undo(model::DrawPort::Current());
         EXPECT_EQ(Find(each.owner), owner);
         EXPECT_EQ(owner->attr.get(), attr);
     }
@@ -704,8 +704,8 @@ TEST_F(SelToolPartsTest, MarkingInformationPointsReplacesThemByMarkedCopiesInOne
     EXPECT_EQ(dynamic_cast<TypedMarker*>(Find("I1"))->type, 0);
     EXPECT_EQ(nets.Undo().GetStepCount(), 2);
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("I1"), a);
     EXPECT_EQ(a->type, 0);
 }

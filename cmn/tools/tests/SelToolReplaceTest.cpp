@@ -104,7 +104,7 @@ TEST_F(SelToolReplaceTest, EverySelectedObjectIsReplacedByAnEditedCopyInOneUndoS
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
     EXPECT_EQ(Find("B"), b);
     EXPECT_EQ(ObjectCount(), 2);

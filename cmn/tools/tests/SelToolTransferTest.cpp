@@ -267,7 +267,7 @@ TEST_F(SelToolTransferTest, CutCopiesThenDeletesTheFreeObjectsInOneUndoStep)
     CheckInvariants();
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("A"), a);
     EXPECT_EQ(Find("B"), b);
 }
@@ -350,7 +350,7 @@ TEST_F(SelToolTransferTest, APasteIsPlacedByAClickAndADragAsOneUndoStep)
     EXPECT_EQ(Find("Q")->layerId, 2) << "a paste with the layer check keeps the layers";
 
     tool.Deselect(false, true, nullptr);
-    nets.Undo().Undo();
+    nets.Undo().Undo(model::DrawPort::Current());
     EXPECT_EQ(Find("P"), nullptr);
     EXPECT_EQ(Find("Q"), nullptr);
     EXPECT_EQ(Find("old"), old);

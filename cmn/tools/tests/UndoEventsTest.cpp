@@ -67,9 +67,9 @@ TEST_F(UndoEcoTest, AddedEcoEventLeavesTheListOnUndoAndComesBackLast)
     AppendInStep(NetAdd("B"));
     design.eco.AppendEvent(NetAdd("C"));
 
-    undo.Undo();
+    undo.Undo(nullptr);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C"}));
-    undo.Redo();
+    undo.Redo(nullptr);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C", "B"}));
 }
 
@@ -79,9 +79,9 @@ TEST_F(UndoEcoTest, DeletedEcoEventComesBackOnUndo)
     design.eco.AppendEvent(event);
     RemoveInStep(event);
     EXPECT_TRUE(Listed().empty());
-    undo.Undo();
+    undo.Undo(nullptr);
     EXPECT_EQ(Listed(), std::vector<std::string>{"A"});
-    undo.Redo();
+    undo.Redo(nullptr);
     EXPECT_TRUE(Listed().empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(UndoEcoTest, DeletedEcoEventComesBackOnUndo)
 TEST_F(UndoEcoTest, EventsThatBelongToNobodyAreFreed)
 {
     AppendInStep(NetAdd("purged"));
-    undo.Undo();
+    undo.Undo(nullptr);
     EcoEvent* forgotten = NetAdd("forgotten");
     design.eco.AppendEvent(forgotten);
     RemoveInStep(forgotten);
@@ -104,9 +104,9 @@ TEST_F(UndoEcoTest, ReplayRestoresTheRecordingSwitch)
     for (bool recording : {true, false}) {
         design.eco.SetRecording(recording, false);
         AppendInStep(NetAdd("A"));
-        undo.Undo();
+        undo.Undo(nullptr);
         EXPECT_EQ(design.eco.IsRecording(), recording);
-        undo.Redo();
+        undo.Redo(nullptr);
         EXPECT_EQ(design.eco.IsRecording(), recording);
     }
 }
@@ -118,7 +118,7 @@ TEST_F(UndoEcoTest, MissingEcoManagerIsReportedAndTheReplayGoesOn)
     undo.RecordPadViaLocation(&pad);
     undo.EndStep(false);
     design.ecoMgr = nullptr;
-    EXPECT_ASSERTS(2, undo.Undo());
+    EXPECT_ASSERTS(2, undo.Undo(nullptr));
     EXPECT_FALSE(undo.CanUndo());
 }
 
@@ -186,12 +186,12 @@ TEST_F(UndoObjectTest, ObjectEventsReplayThroughTheNetManagerAndTheDimensions)
     undo.EndStep(false);
     TakeLog();
 
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(TakeLog(), (Log{"dimension reset", "insert B (drawing)", "dimension add B", "dimension moved B",
                               "extract A 011 (drawing)", "dimension remove A", "after replay",
                               "dimension reattach"}));
     EXPECT_FALSE(port.IsDrawing());
-    undo.Redo();
+    undo.Redo(&port);
     EXPECT_EQ(TakeLog(), (Log{"dimension reset", "insert A (drawing)",
                               "dimension add A", "dimension moved A", "extract B 011 (drawing)",
                               "dimension remove B", "after replay", "dimension reattach"}));
@@ -204,7 +204,7 @@ TEST_F(UndoObjectTest, EcoRecordingIsOffWhileAStepReplays)
     undo.RecordObject(0, Make("A"));
     undo.EndStep(false);
     TakeLog();
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(TakeLog(), (Log{"extract A 011 (drawing)", "after replay"}));
     EXPECT_TRUE(design.eco.IsRecording());
 }
@@ -216,9 +216,9 @@ TEST_F(UndoObjectTest, RefusedRestoreAndRemovalAreReportedAndTheStepGoesOn)
     undo.RecordObject(1, Make("B"));
     undo.EndStep(false);
     design.netMgr.accept = false;
-    EXPECT_ASSERTS(2, undo.Undo());
+    EXPECT_ASSERTS(2, undo.Undo(&port));
     EXPECT_FALSE(undo.CanUndo());
-    EXPECT_ASSERTS(2, undo.Redo());
+    EXPECT_ASSERTS(2, undo.Redo(&port));
     EXPECT_FALSE(undo.CanRedo());
 }
 
@@ -238,18 +238,46 @@ TEST_F(UndoObjectTest, PlacedComponentLeavesBeforeItsPadsAndComesBackAfterThem)
     undo.EndStep(false);
     TakeLog();
 
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(TakeLog(), (Log{"extract U1 011 (drawing)", "erase P2", "erase P1", "after replay"}));
     EXPECT_EQ(pad1->netId, 0);
     EXPECT_EQ(pad2->netId, 0);
     EXPECT_TRUE(first->IsEmpty());
 
-    undo.Redo();
+    undo.Redo(&port);
     EXPECT_EQ(TakeLog(), (Log{"erase P1", "erase P2", "insert U1 (drawing)", "after replay"}));
     EXPECT_EQ(pad1->netId, 1);
     EXPECT_EQ(pad2->netId, 2);
     first->RemoveNode(pad1, 0, true);
     second->RemoveNode(pad2, 0, true);
+}
+
+TEST_F(UndoObjectTest, ReplayAndRollBackDrawOnThePortTheyAreGivenNotTheActiveOne)
+{
+    auto* net = design.netMgr.MakeNet(1, "N1");
+    TestObj* pad = Make("P1");
+    undotest::TestPort given;
+    Begin();
+    net->AddNode(pad);
+    undo.RecordNode(0, pad, 1);
+    undo.EndStep(false);
+
+    undo.Undo(&given);
+    EXPECT_EQ(pad->erasedOn, &given);
+    undo.Redo(&given);
+    Begin();
+    net->RemoveNode(pad, 0, true);
+    undo.RecordNode(1, pad, 1);
+    pad->erasedOn = nullptr;
+    undo.EndStep(true, &given);
+    EXPECT_EQ(pad->erasedOn, &given);
+
+    EXPECT_EQ(given.brackets, 3);
+    EXPECT_FALSE(given.IsDrawing());
+    EXPECT_EQ(port.brackets, 0);
+    undo.Undo(nullptr);
+    EXPECT_EQ(port.brackets, 0);
+    EXPECT_FALSE(undo.CanUndo());
 }
 
 TEST_F(UndoObjectTest, NodeOfAMissingNetIsReported)
@@ -262,8 +290,8 @@ TEST_F(UndoObjectTest, NodeOfAMissingNetIsReported)
     undo.EndStep(false);
     net->RemoveNode(pad, 0, true);
     delete design.netMgr.Delete(net);
-    EXPECT_ASSERTS(1, undo.Undo());
-    EXPECT_ASSERTS(1, undo.Redo());
+    EXPECT_ASSERTS(1, undo.Undo(&port));
+    EXPECT_ASSERTS(1, undo.Redo(&port));
 }
 
 // Which events free their object: the ones whose change was taken back (purged) for
@@ -284,7 +312,7 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
         undo.RecordObject(c.kind, obj);
         undo.EndStep(false);
         if (c.purge) {
-            undo.Undo();
+            undo.Undo(&port);
             undo.TruncateRedo();
         } else {
             undo.ForgetUndoSteps();
@@ -305,9 +333,9 @@ TEST_F(UndoObjectTest, DeletedNetReturnsOnUndoAndIsFreedWhenForgotten)
     undo.RecordNet(1, net);
     undo.EndStep(false);
 
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(3), net);
-    undo.Redo();
+    undo.Redo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(3), nullptr);
     undo.Clear();
 }
@@ -327,10 +355,10 @@ TEST_F(UndoObjectTest, NetDeletionTakenBackThroughTheNetManagerTakesItsEcoLineBa
     design.netMgr.EndUndoStep(false);
     ASSERT_EQ(design.eco.GetEventCount(), 2);
 
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(5), net);
     EXPECT_EQ(design.eco.GetEventCount(), 1);
-    undo.Redo();
+    undo.Redo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(5), nullptr);
     EXPECT_EQ(design.eco.GetEventCount(), 2);
     EXPECT_TRUE(design.eco.IsRecording());
@@ -342,11 +370,11 @@ TEST_F(UndoObjectTest, AddedNetLeavesOnUndoAndIsFreedWhenPurged)
     Net* net = design.netMgr.MakeNet(4, "DATA");
     undo.RecordNet(0, net);
     undo.EndStep(false);
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(4), nullptr);
-    undo.Redo();
+    undo.Redo(&port);
     EXPECT_EQ(design.netMgr.GetNetById(4), net);
-    undo.Undo();
+    undo.Undo(&port);
     undo.Clear();
     EXPECT_EQ(design.netMgr.GetNetById(4), nullptr);
 }
@@ -360,12 +388,12 @@ TEST_F(UndoObjectTest, ComponentEventsCallTheNetManagersComponentOperations)
     undo.RecordComp(1, deleted);
     undo.EndStep(false);
     TakeLog();
-    undo.Undo();
-    undo.Redo();
+    undo.Undo(&port);
+    undo.Redo(&port);
     EXPECT_EQ(TakeLog(), (Log{"add component U2 1101", "delete component U1 0", "after replay",
                               "add component U1 1101", "delete component U2 0", "after replay"}));
     design.netMgr.accept = false;
-    EXPECT_ASSERTS(1, undo.Undo());
+    EXPECT_ASSERTS(1, undo.Undo(&port));
 }
 
 TEST_F(UndoObjectTest, PositionEventsChangeNothing)
@@ -384,13 +412,13 @@ TEST_F(UndoObjectTest, PositionEventsChangeNothing)
     undo.RecordObjectConnectedToObj(pad, other);
     undo.EndStep(false);
     TakeLog();
-    undo.Undo();
-    undo.Redo();
+    undo.Undo(&port);
+    undo.Redo(&port);
     EXPECT_EQ(TakeLog(), (Log{"after replay", "after replay"}));
     EXPECT_EQ(line.GetOtherEndPoint(), end);
     for (const auto& event : undo.GetStep(0)->events) {
-        EXPECT_TRUE(event->Undo());
-        EXPECT_TRUE(event->Redo());
+        EXPECT_TRUE(event->Undo(&port));
+        EXPECT_TRUE(event->Redo(&port));
     }
     undo.ForgetUndoSteps();
     EXPECT_EQ(otherDeleted, 0);
@@ -457,28 +485,28 @@ TEST_F(UndoMergeTest, CollectsTellAddedFromDeletedOnlyAfterAMerge)
 TEST_F(UndoMergeTest, MergedStepIsTakenBackAsOne)
 {
     undo.MergeStepsSince(2);
-    undo.Undo();
+    undo.Undo(&port);
     EXPECT_EQ(TakeLog(), (Log{"insert D (drawing)", "insert X (drawing)", "extract D 011 (drawing)",
                               "extract C 011 (drawing)", "insert A (drawing)", "extract B 011 (drawing)",
                               "after replay"}));
     EXPECT_EQ(undo.GetCurrent(), 0);
-    undo.Redo();
+    undo.Redo(&port);
     undo.Clear();
 }
 
 TEST_F(UndoMergeTest, UndoToTakesBackDownToTheStepAndUnknownIdsChangeNothing)
 {
     design.observers.PostEvent(new CompMoveEvent("U9"));
-    EXPECT_FALSE(undo.UndoTo(9));
+    EXPECT_FALSE(undo.UndoTo(9, &port));
     EXPECT_EQ(design.listener.heard, std::vector<std::string>{"U9"});
     EXPECT_EQ(undo.GetCurrent(), 3);
     EXPECT_TRUE(TakeLog().empty());
 
-    EXPECT_TRUE(undo.UndoTo(3));
+    EXPECT_TRUE(undo.UndoTo(3, &port));
     EXPECT_EQ(undo.GetCurrent(), 1);
     EXPECT_EQ(TakeLog().back(), "after replay");
     undo.BeginStep();
-    EXPECT_FALSE(undo.UndoTo(1));
+    EXPECT_FALSE(undo.UndoTo(1, &port));
     undo.EndStep(false);
 }
 

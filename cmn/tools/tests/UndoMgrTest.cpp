@@ -73,18 +73,18 @@ protected:
 
 TEST_F(UndoMgrTest, ImpossibleUndoAndRedoChangeNothing)
 {
-    undo->Undo();
-    undo->Redo();
+    undo->Undo(nullptr);
+    undo->Redo(nullptr);
     EXPECT_EQ(undo->GetCurrent(), -1);
     EXPECT_EQ(undo->GetStepCount(), 0);
 
     CommitStep();
-    undo->Redo();
+    undo->Redo(nullptr);
     EXPECT_EQ(undo->GetCurrent(), 0);
 
     undo->BeginStep();
-    undo->Undo();
-    undo->Redo();
+    undo->Undo(nullptr);
+    undo->Redo(nullptr);
     EXPECT_TRUE(undo->IsStepOpen());
     EXPECT_EQ(undo->GetCurrent(), 1);
     undo->EndStep(false);
@@ -97,13 +97,13 @@ TEST_F(UndoMgrTest, UndoAndRedoMoveThroughTheHistory)
 {
     CommitStep();
     CommitStep();
-    undo->Undo();
+    undo->Undo(nullptr);
     EXPECT_EQ(undo->GetCurrent(), 0);
     EXPECT_TRUE(undo->CanRedo());
-    undo->Undo();
+    undo->Undo(nullptr);
     EXPECT_FALSE(undo->CanUndo());
-    undo->Redo();
-    undo->Redo();
+    undo->Redo(nullptr);
+    undo->Redo(nullptr);
     EXPECT_EQ(undo->GetCurrent(), 1);
     EXPECT_FALSE(undo->CanRedo());
     EXPECT_FALSE(undo->IsReplaying());
@@ -112,7 +112,7 @@ TEST_F(UndoMgrTest, UndoAndRedoMoveThroughTheHistory)
 TEST_F(UndoMgrTest, EmptyStepVanishesAndPurgedRedoStepsStayGone)
 {
     BoxObj* redone = CommitStep();
-    undo->Undo();
+    undo->Undo(nullptr);
     ASSERT_TRUE(undo->CanRedo());
 
     undo->BeginStep();
@@ -135,7 +135,7 @@ TEST_F(UndoMgrTest, FullHistoryForgetsItsOldestStep)
 
     int undos = 0;
     while (undo->CanUndo()) {
-        undo->Undo();
+        undo->Undo(nullptr);
         ++undos;
     }
     EXPECT_EQ(undos, UndoMgr::kDefaultDepth);
@@ -146,8 +146,8 @@ TEST_F(UndoMgrTest, NewEditPurgesTheRedoSteps)
     BoxObj* first = CommitStep();
     BoxObj* second = CommitStep();
     BoxObj* third = CommitStep();
-    undo->Undo();
-    undo->Undo();
+    undo->Undo(nullptr);
+    undo->Undo(nullptr);
 
     undo->BeginStep();
     EXPECT_EQ(pool.Deletions(second), 1);
@@ -194,8 +194,8 @@ TEST_F(UndoMgrTest, ReplayIsBracketedByDimensionResetAndReattach)
 {
     design.dimensions = &design.dimensionLog;
     CommitStep();
-    undo->Undo();
-    undo->Redo();
+    undo->Undo(nullptr);
+    undo->Redo(nullptr);
     const std::vector<std::string> replay = {"dimension reset", "after replay", "dimension reattach"};
     std::vector<std::string> twice = replay;
     twice.insert(twice.end(), replay.begin(), replay.end());
@@ -206,7 +206,7 @@ TEST_F(UndoMgrTest, MissingObserverManagerIsReportedAndTheReplayGoesOn)
 {
     CommitStep();
     design.observerMgr = nullptr;
-    EXPECT_ASSERTS(1, undo->Undo());
+    EXPECT_ASSERTS(1, undo->Undo(nullptr));
     EXPECT_EQ(undo->GetCurrent(), -1);
 }
 
@@ -214,7 +214,7 @@ TEST_F(UndoMgrTest, ClearPurgesRedoStepsAndForgetsTheOthers)
 {
     BoxObj* kept = CommitStep();
     BoxObj* purged = CommitStep();
-    undo->Undo();
+    undo->Undo(nullptr);
     undo->Clear();
     EXPECT_EQ(undo->GetStepCount(), 0);
     EXPECT_EQ(undo->GetCurrent(), -1);
@@ -227,12 +227,12 @@ TEST_F(UndoMgrTest, ForgetUndoStepsKeepsTheRedoSteps)
     CommitStep();
     CommitStep();
     CommitStep();
-    undo->Undo();
+    undo->Undo(nullptr);
     undo->ForgetUndoSteps();
     EXPECT_EQ(undo->GetStepCount(), 1);
     EXPECT_EQ(undo->GetCurrent(), -1);
     EXPECT_TRUE(undo->CanRedo());
-    undo->Redo();
+    undo->Redo(nullptr);
     EXPECT_EQ(undo->GetCurrent(), 0);
 }
 
@@ -282,7 +282,7 @@ TEST_F(UndoMgrTest, PurgedReplacementFreesTheSecondListAndSkipsNullEntries)
     undo->BeginStep();
     undo->RecordReplaceConnectedNetObjects({kept}, {freedA, nullptr, freedB}, {1, 2}, {3}, 7);
     undo->EndStep(false);
-    undo->Undo();
+    undo->Undo(nullptr);
     EXPECT_ASSERTS(1, undo->TruncateRedo());
     EXPECT_EQ(pool.Deletions(freedA), 1);
     EXPECT_EQ(pool.Deletions(freedB), 1);

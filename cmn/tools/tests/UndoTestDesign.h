@@ -40,9 +40,10 @@ public:
     {
     }
 
-    // Notes erasing in the log, when one is given.
-    void Erase(model::DrawPort*) override
+    // Notes erasing in the log, when one is given, and the port erased on.
+    void Erase(model::DrawPort* port) override
     {
+        erasedOn = port;
         if (log)
             log->push_back("erase " + label);
     }
@@ -51,6 +52,7 @@ public:
 
     std::string label;
     std::vector<std::string>* log = nullptr;
+    model::DrawPort* erasedOn = nullptr;
 };
 
 using Log = std::vector<std::string>;
@@ -134,9 +136,17 @@ private:
     }
 };
 
+// Counts its drawing brackets.
 class TestPort : public model::DrawPort {
 public:
     void Message(int) override {}
+    bool BeginDraw() override
+    {
+        ++brackets;
+        return DrawPort::BeginDraw();
+    }
+
+    int brackets = 0;
 };
 
 // The ECO manager with every host-level apply refused.

@@ -262,13 +262,13 @@ TEST_F(VariantUndoTest, ARecordedChangeIsUndoneAndRedoneAndTheVariantEndsLast)
     ASSERT_TRUE(nets.EndUndoStep(false));
     ASSERT_EQ(History().GetStepCount(), 1);
 
-    History().Undo();
+    History().Undo(model::DrawPort::Current());
     EXPECT_FALSE(manager.FindVariant("Lite")->IsExcluded("R1"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Full", "Lite"}));
-    History().Redo();
+    History().Redo(model::DrawPort::Current());
     EXPECT_TRUE(manager.FindVariant("Lite")->IsExcluded("R1"));
-    History().Undo();
-    History().Redo();
+    History().Undo(model::DrawPort::Current());
+    History().Redo(model::DrawPort::Current());
     EXPECT_TRUE(manager.FindVariant("Lite")->IsExcluded("R1"));
     EXPECT_EQ(manager.GetVariantCount(), 2);
 }
