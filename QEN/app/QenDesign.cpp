@@ -280,6 +280,11 @@ void QenDesign::OnChangedViewList()
     Design::OnChangedViewList();
 }
 
+void QenDesign::OnModifiedFlagChanged()
+{
+    QenMainFrame::ShowDesignCaptions(*this);
+}
+
 void QenDesign::OnCloseDocument()
 {
     // Taking the windows down below leaves the view list empty, which asks to close again.
