@@ -44,8 +44,7 @@ class PromptWidget;
 // always reached through their owner, never looked up by id alone.
 //
 // This header includes no window-system header, directly or through another: their macros
-// (among them "slots") break the constraint engine's and the general library's headers
-// that code including this one may need.
+// would reach every file that includes this one.
 class QenMainFrame : public AMainFrame, public KeyBindingFrame, public QenViewFrameLinks {
 public:
     static constexpr char kAutosaveLetter = 112;
