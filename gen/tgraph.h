@@ -132,11 +132,11 @@ public:
     // The slot the value went into, or -1 (reported) when the slots cannot grow.
     int AddNode(const T& value)
     {
-        const std::uint32_t slots = m_nodes.GetCount();
-        if (m_firstFree >= slots) {
-            if (!GEN_CHECK(ResizeNodes(slots + kGrowth)))
+        const std::uint32_t slotCount = m_nodes.GetCount();
+        if (m_firstFree >= slotCount) {
+            if (!GEN_CHECK(ResizeNodes(slotCount + kGrowth)))
                 return -1;
-            for (std::uint32_t i = slots; i < m_nodes.GetCount(); ++i)
+            for (std::uint32_t i = slotCount; i < m_nodes.GetCount(); ++i)
                 m_nodes[i].value = m_emptyValue;
         }
         const int index = static_cast<int>(m_firstFree);

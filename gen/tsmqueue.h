@@ -24,10 +24,10 @@ public:
     // False (reported, nothing stored) when the queue is full.
     bool Put(const T& value)
     {
-        const std::uint32_t slots = m_slots.GetCount();
-        if (!GEN_CHECK(m_head < slots && m_tail < slots))
+        const std::uint32_t slotCount = m_slots.GetCount();
+        if (!GEN_CHECK(m_head < slotCount && m_tail < slotCount))
             return false;
-        const std::uint32_t next = (m_tail + 1) % slots;
+        const std::uint32_t next = (m_tail + 1) % slotCount;
         if (!GEN_CHECK(next != m_head))
             return false;
         m_slots[m_tail] = value;
@@ -38,20 +38,20 @@ public:
     // The oldest value; a default value (reported) when the queue is empty.
     T Get()
     {
-        const std::uint32_t slots = m_slots.GetCount();
-        if (!GEN_CHECK(m_head < slots && m_tail < slots) || !GEN_CHECK(m_head != m_tail))
+        const std::uint32_t slotCount = m_slots.GetCount();
+        if (!GEN_CHECK(m_head < slotCount && m_tail < slotCount) || !GEN_CHECK(m_head != m_tail))
             return T();
         T value = std::move(m_slots[m_head]);
-        m_head = (m_head + 1) % slots;
+        m_head = (m_head + 1) % slotCount;
         return value;
     }
 
     std::uint32_t Count() const
     {
-        const std::uint32_t slots = m_slots.GetCount();
-        if (slots == 0)
+        const std::uint32_t slotCount = m_slots.GetCount();
+        if (slotCount == 0)
             return 0;
-        return (m_tail + slots - m_head) % slots;
+        return (m_tail + slotCount - m_head) % slotCount;
     }
 
     // Empties this queue, then copies `other`'s values into it in order; `other`
@@ -71,12 +71,12 @@ public:
 
     std::uint32_t GetSlotCount() const { return m_slots.GetCount(); }
 
-    // Resizes the ring to `slots` slots and empties it; false (the queue unchanged)
+    // Resizes the ring to `slotCount` slots and empties it; false (the queue unchanged)
     // when the storage cannot be had. Its owner grows a full queue this way and puts
     // the items back with Assign.
-    bool ResizeSlots(std::uint32_t slots)
+    bool ResizeSlots(std::uint32_t slotCount)
     {
-        if (!GEN_CHECK(slots > 1 && slots - 1 <= kMaxCapacity) || !m_slots.Resize(slots))
+        if (!GEN_CHECK(slotCount > 1 && slotCount - 1 <= kMaxCapacity) || !m_slots.Resize(slotCount))
             return false;
         m_head = 0;
         m_tail = 0;

@@ -28,6 +28,14 @@ Document::~Document()
     DetachViews();
 }
 
+void Document::SetModifiedFlag(bool isModified)
+{
+    if (modified == isModified)
+        return;
+    modified = isModified;
+    OnModifiedFlagChanged();
+}
+
 bool Document::OnNewDocument()
 {
     DeleteContents();

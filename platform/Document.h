@@ -50,7 +50,8 @@ public:
     virtual bool SaveModified();
 
     bool IsModified() const { return modified; }
-    void SetModifiedFlag(bool isModified = true) { modified = isModified; }
+    // A change of the flag runs OnModifiedFlagChanged.
+    void SetModifiedFlag(bool isModified = true);
 
     const std::string& GetPathName() const { return pathName; }
     void SetPathName(const char* path) { pathName = path ? path : ""; }
@@ -68,6 +69,10 @@ public:
     // closed; one made by hand does not.
     void SetAutoDelete(bool on) { autoDelete = on; }
     bool IsAutoDelete() const { return autoDelete; }
+
+protected:
+    // Run after the modified flag changed, for the windows that show it.
+    virtual void OnModifiedFlagChanged() {}
 
 private:
     void DetachViews();

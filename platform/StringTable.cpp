@@ -160,6 +160,11 @@ void ParseStringTableFile(std::string_view name, std::string_view bytes, StringT
     }
 }
 
+const StringTableMap& EmbeddedStringTable()
+{
+    return EmbeddedTable().texts;
+}
+
 static const StringTableMap* installedTable = nullptr;
 
 void InstallStringTable(const StringTableMap* table)

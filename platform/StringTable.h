@@ -37,6 +37,10 @@ const std::vector<std::string>& StringTableProblems();
 
 using StringTableMap = std::unordered_map<int, std::string>;
 
+// The texts of the embedded files, read once on first use; what an installed table
+// does not change.
+const StringTableMap& EmbeddedStringTable();
+
 // Makes `table` the one source of every later lookup (a program's loaded resource
 // library); null returns to the embedded table. The table must outlive its use.
 void InstallStringTable(const StringTableMap* table);

@@ -490,7 +490,7 @@ bool QenApp::LoadFromHost(const char* kind)
         if (title.empty() || title == "Untitled")
             title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
         design->SetTitle(title.c_str());
-        child->SetCaption(title.c_str());
+        QenMainFrame::ShowDesignCaptions(*design);
         if (IsSchematicHost())
             child->DisableFrame();
     }
@@ -584,8 +584,7 @@ bool QenApp::OpenNewWindow()
     QenView* shown = OpenWindowOf(design);
     if (!shown)
         return false;
-    if (QenChildFrame* child = QenChildFrame::FindFrameOf(shown))
-        child->SetCaption(design->GetTitle().c_str());
+    QenMainFrame::ShowDesignCaptions(*design);
     shown->OnInitialUpdate();
     return true;
 }

@@ -1,14 +1,11 @@
 #include "QEN/app/QenDesign.h"
 
-// Ahead of the views: the engine's containers name members `slots`, which Qt's headers
-// make a keyword.
-#include "QEN/app/QenConstraintSync.h"
-
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
@@ -278,6 +275,11 @@ void QenDesign::OnChangedViewList()
     if (AMainFrame* frame = AMainFrame::Get())
         frame->SetTabbedWorkbook(GetViews().size() > 1);
     Design::OnChangedViewList();
+}
+
+void QenDesign::OnModifiedFlagChanged()
+{
+    QenMainFrame::ShowDesignCaptions(*this);
 }
 
 void QenDesign::OnCloseDocument()

@@ -59,6 +59,7 @@ public:
     bool OnSaveDocument(const char* path) override;
     void OnCloseDocument() override;
     void OnChangedViewList() override;
+    void OnModifiedFlagChanged() override;
     // A save never asks for a file: it writes back to the host.
     bool DoSave(const char* path);
 

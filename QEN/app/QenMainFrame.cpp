@@ -632,20 +632,12 @@ void QenMainFrame::UpdateCommandUI()
         bar->UpdateButtons(buttonState);
 }
 
-void QenMainFrame::ShowModifiedMarks()
+void QenMainFrame::ShowDesignCaptions(const platform::Document& design)
 {
-    const std::string mark = kModifiedMark;
-    for (int i = 0; platform::Document* document = GetDocument(i); ++i) {
-        for (platform::DocumentView* view : document->GetViews()) {
-            QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view));
-            if (child == nullptr)
-                continue;
-            const std::string shown = child->GetCaption();
-            const bool marked =
-                shown.size() >= mark.size() && shown.compare(shown.size() - mark.size(), mark.size(), mark) == 0;
-            if (marked != document->IsModified())
-                child->SetCaption((marked ? shown.substr(0, shown.size() - mark.size()) : shown + mark).c_str());
-        }
+    const std::string caption = design.GetTitle() + (design.IsModified() ? kModifiedMark : "");
+    for (platform::DocumentView* view : design.GetViews()) {
+        if (QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view)))
+            child->SetCaption(caption.c_str());
     }
 }
 
@@ -654,7 +646,6 @@ void QenMainFrame::OnIdle()
     // Once the last design is closed the frame shows its own menu again.
     if (!framework::GetFrameDesign() && currentMenu && currentMenu != &frameMenu)
         ShowMenu(frameMenu);
-    ShowModifiedMarks();
     prompt.OnUpdatePane();
     if (statusLine)
         statusLine->IdleUpdate();

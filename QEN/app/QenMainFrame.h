@@ -44,8 +44,7 @@ class PromptWidget;
 // always reached through their owner, never looked up by id alone.
 //
 // This header includes no window-system header, directly or through another: their macros
-// (among them "slots") break the constraint engine's and the general library's headers
-// that code including this one may need.
+// would reach every file that includes this one.
 class QenMainFrame : public AMainFrame, public KeyBindingFrame, public QenViewFrameLinks {
 public:
     static constexpr char kAutosaveLetter = 112;
@@ -101,12 +100,12 @@ public:
     framework::CommandState GetCommandState(int commandId);
     // Runs the update pass over the menu bar and the toolbars.
     void UpdateCommandUI();
-    // The idle pass: the design windows' captions, the prompt bar's pane, the status
-    // line's fields and the update pass.
+    // The idle pass: the prompt bar's pane, the status line's fields and the update pass.
     void OnIdle();
-    // Each design window's caption is its design's title, with kModifiedMark while the
-    // design holds changes the host does not have yet.
-    void ShowModifiedMarks();
+    // Each of the design's windows shows the design's title as its caption, with
+    // kModifiedMark while the design holds changes the host does not have yet. Run
+    // when the title is given and whenever the modified flag changes.
+    static void ShowDesignCaptions(const platform::Document& design);
     static constexpr const char* kModifiedMark = " *";
 
     // Makes the design's select tool current (unless it is); true.

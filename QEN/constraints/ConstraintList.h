@@ -100,7 +100,7 @@ private:
     // The same, made on first use.
     Chain& HashChain(std::uint32_t hash);
     // The table of hashes grows before it is half full.
-    static bool HashSlotsCrowded(std::size_t used, std::size_t slots) { return (used + 1) * 2 > slots; }
+    static bool HashSlotsCrowded(std::size_t used, std::size_t slotCount) { return (used + 1) * 2 > slotCount; }
     void GrowHashSlots();
     void RehashSlots(std::size_t size);
     static constexpr std::size_t kFirstHashSlots = 16;

@@ -202,8 +202,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
 
 bool MergeComponentDataInterface::CheckSameMembership()
 {
-    membershipReadStatus = ReadHostList();
-    if (membershipReadStatus != WalkEndStatus(HostWalk::kItems))
+    if (ReadHostList() != WalkEndStatus(HostWalk::kItems))
         return false;
     if (!ReadLocalList()) {
         if (updater != nullptr)

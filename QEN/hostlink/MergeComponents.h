@@ -33,9 +33,8 @@ public:
     // Whether both sides hold the same reference designators; when not, one error box
     // names a component that differs.
     bool CheckSameMembership();
-    // How the check's read of the host's list ended (32163 when it was read whole).
-    std::int32_t GetMembershipReadStatus() const { return membershipReadStatus; }
-    // Why it ended so: the host's status, or QEN's own reason.
+    // How the check's read of the host's list ended: the host's status (32163 when it
+    // was read whole), or QEN's own reason.
     const HostFailure& GetMembershipReadFailure() const { return ReadFailure(); }
 
     // The record that stands for one placed component.
@@ -49,7 +48,6 @@ private:
 
     NetMgr* netMgr;
     std::unique_ptr<NetMgr::ObjectIterator> cursor;
-    std::int32_t membershipReadStatus = 0;
 };
 
 // The component step of the write-back: a PCB design's components merged into the host.

@@ -227,9 +227,10 @@ int UpdateHostDesign(PlacementDesign& design)
         if (!membership.CheckSameMembership()) {
             document->SetModified();
             // A host list that could not be read is said, like every other host failure.
-            if (membership.GetMembershipReadStatus() != WalkEndStatus(HostWalk::kItems)) {
+            const HostFailure& failure = membership.GetMembershipReadFailure();
+            if (failure.status != WalkEndStatus(HostWalk::kItems)) {
                 progress.Close();
-                ShowHostError(membership.GetMembershipReadFailure());
+                ShowHostError(failure);
             }
             return 1;
         }

@@ -1281,8 +1281,6 @@ bool ADialog::ListSetHorizontalExtent(int id, int width)
 {
     REQUIRE(QListWidget, list, id, false);
     list->setProperty("tirvoExtent", width);
-    list->setHorizontalScrollBarPolicy(width > list->viewport()->width() ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAsNeeded);
     return true;
 }
 

@@ -231,6 +231,8 @@ public:
     bool ListGetCaretIndex(int id, int* index);
     bool ListGetCaretText(int id, char* buffer, int size);
     std::string ListCaretText(int id);
+    // The width the program gave the list's lines. The list scrolls sideways only as far
+    // as a line is cut: a scroll bar with nothing to show stays hidden.
     int ListGetHorizontalExtent(int id);
     bool ListSetHorizontalExtent(int id, int width);
     bool ListGetSel(int id, int index);

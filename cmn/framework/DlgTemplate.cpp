@@ -122,25 +122,13 @@ std::string Ansi(const std::u16string& text)
     return out;
 }
 
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutLong(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    PutWord(out, value & 0xFFFF);
-    PutWord(out, value >> 16);
-}
-
 // The text in UTF-16, from the library's bytes (the active code page).
 void PutText(std::vector<std::uint8_t>& out, const std::string& text)
 {
     const QString wide = platform::ToQString(text);
     for (const QChar unit : wide)
-        PutWord(out, unit.unicode());
-    PutWord(out, 0);
+        platform::AppendLE16(out, unit.unicode());
+    platform::AppendLE16(out, 0);
 }
 
 void PadToLong(std::vector<std::uint8_t>& out)
@@ -482,15 +470,15 @@ namespace resources {
 std::vector<std::uint8_t> DialogTemplateBytes(const DialogTemplate& dialog)
 {
     std::vector<std::uint8_t> out;
-    PutLong(out, kDialogStyle);
-    PutLong(out, 0);
-    PutWord(out, static_cast<std::uint32_t>(dialog.controls.size()));
-    PutWord(out, 0);
-    PutWord(out, 0);
-    PutWord(out, static_cast<std::uint32_t>(dialog.width));
-    PutWord(out, static_cast<std::uint32_t>(dialog.height));
-    PutWord(out, 0);  // no menu
-    PutWord(out, 0);  // the dialog class
+    platform::AppendLE32(out, kDialogStyle);
+    platform::AppendLE32(out, 0);
+    platform::AppendLE16(out, static_cast<std::uint16_t>(dialog.controls.size()));
+    platform::AppendLE16(out, 0);
+    platform::AppendLE16(out, 0);
+    platform::AppendLE16(out, static_cast<std::uint16_t>(dialog.width));
+    platform::AppendLE16(out, static_cast<std::uint16_t>(dialog.height));
+    platform::AppendLE16(out, 0);  // no menu
+    platform::AppendLE16(out, 0);  // the dialog class
     PutText(out, dialog.title);
     for (const ControlTemplate& c : dialog.controls) {
         PadToLong(out);
@@ -502,21 +490,21 @@ std::vector<std::uint8_t> DialogTemplateBytes(const DialogTemplate& dialog)
             style |= kWsDisabled;
         if (c.flags & kGroup)
             style |= kWsGroup;
-        PutLong(out, style);
-        PutLong(out, 0);
-        PutWord(out, static_cast<std::uint32_t>(c.x));
-        PutWord(out, static_cast<std::uint32_t>(c.y));
-        PutWord(out, static_cast<std::uint32_t>(c.width));
-        PutWord(out, static_cast<std::uint32_t>(c.height));
-        PutWord(out, static_cast<std::uint32_t>(c.id));
+        platform::AppendLE32(out, style);
+        platform::AppendLE32(out, 0);
+        platform::AppendLE16(out, static_cast<std::uint16_t>(c.x));
+        platform::AppendLE16(out, static_cast<std::uint16_t>(c.y));
+        platform::AppendLE16(out, static_cast<std::uint16_t>(c.width));
+        platform::AppendLE16(out, static_cast<std::uint16_t>(c.height));
+        platform::AppendLE16(out, static_cast<std::uint16_t>(c.id));
         if (encoded.name) {
             PutText(out, encoded.name);
         } else {
-            PutWord(out, kOrdinalMark);
-            PutWord(out, static_cast<std::uint32_t>(encoded.atom));
+            platform::AppendLE16(out, kOrdinalMark);
+            platform::AppendLE16(out, static_cast<std::uint16_t>(encoded.atom));
         }
         PutText(out, c.text);
-        PutWord(out, 0);  // no creation data
+        platform::AppendLE16(out, 0);  // no creation data
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,8 +18,10 @@ public:
             ++*m_destroyed;
     }
     void DeleteContents() override { ++contentsDeleted; }
+    void OnModifiedFlagChanged() override { flagsTold.push_back(IsModified()); }
 
     int contentsDeleted = 0;
+    std::vector<bool> flagsTold;
 
 private:
     int* m_destroyed;
@@ -54,6 +57,17 @@ TEST(DocumentTest, OpenAndSaveTakeThePathOnlyWhenTheFileServes)
     EXPECT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.contentsDeleted, 2);
+}
+
+TEST(DocumentTest, EachChangeOfTheModifiedFlagIsToldOnce)
+{
+    CountingDocument doc;
+    doc.SetModifiedFlag(false);
+    doc.SetModifiedFlag();
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(doc.OnNewDocument());
+    doc.SetModifiedFlag(false);
+    EXPECT_EQ(doc.flagsTold, (std::vector<bool>{true, false}));
 }
 
 TEST(DocumentTest, LastViewLeavingClosesAndDeletesATemplateDocument)

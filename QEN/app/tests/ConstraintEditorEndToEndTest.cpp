@@ -118,13 +118,11 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "30mil");
     EXPECT_TRUE(design->IsModified());
 
-    // The window's caption marks the changes the host does not have yet.
+    // The window's caption marks the changes the host does not have yet, at once.
     QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
     ASSERT_NE(child, nullptr);
-    frame->OnIdle();
-    const std::string caption = child->GetCaption();
-    ASSERT_GE(caption.size(), 2u);
-    EXPECT_EQ(caption.substr(caption.size() - 2), QenMainFrame::kModifiedMark);
+    ASSERT_FALSE(design->GetTitle().empty());
+    EXPECT_EQ(child->GetCaption(), design->GetTitle() + " *");
 
     // Written back with the design's attributes; the status line says what went, and the
     // mark goes. A second write has nothing to send and says so.
@@ -133,8 +131,7 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     std::string status;
     frame->GetStatusLine()->GetText(&status);
     EXPECT_EQ(status, hostlink::WrittenText({0, 2, 0})) << "the width and the rule that reads it";
-    frame->OnIdle();
-    EXPECT_EQ(child->GetCaption(), caption.substr(0, caption.size() - 2));
+    EXPECT_EQ(child->GetCaption(), design->GetTitle());
     EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     frame->GetStatusLine()->GetText(&status);
     EXPECT_EQ(status, hostlink::ResourceText(21066));

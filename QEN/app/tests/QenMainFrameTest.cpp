@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -680,7 +681,8 @@ TEST_F(MainFrameTest, AKeyRunsItsCommandOnlyWhileTheCommandIsEnabled)
 }
 
 // Preferences, Keyboard: the page's list shows the name of each of QEN's menu commands,
-// shortcuts and macros whole, and so does the line that says what a key is bound to.
+// shortcuts and macros whole, without a scroll bar under it, and so does the line that
+// says what a key is bound to.
 TEST_F(MainFrameTest, TheKeyboardPageShowsEveryNameWhole)
 {
     std::vector<std::string> cut;
@@ -702,6 +704,9 @@ TEST_F(MainFrameTest, TheKeyboardPageShowsEveryNameWhole)
                 if (list->fontMetrics().horizontalAdvance(name) > room(list))
                     cut.push_back(name.toStdString());
             }
+            ASSERT_TRUE(list->isVisible());
+            list->doItemsLayout();
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "the list of " << kind << " scrolls sideways";
             // The line under the key box names a command as the list does.
             const QWidget* bound = in.Dialog().GetControl(1330);
             ASSERT_NE(bound, nullptr);

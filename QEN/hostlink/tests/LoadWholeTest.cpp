@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/AnsweredBoxes.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -22,7 +23,6 @@
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
-#include "platform/MessageBox.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
@@ -42,6 +42,7 @@ namespace {
 using loadtest::LoadProgram;
 using loadtest::Bytes;
 using loadtest::EndlessAttribute;
+using loadtest::AnsweredBoxes;
 using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using loadtest::RepeatedRecord;
@@ -49,24 +50,6 @@ using loadtest::SetText;
 using testsupport::HostAttribute;
 using testsupport::HostLayer;
 using testsupport::ZubScriptedAnswer;
-
-// Answers every box with OK and keeps what it was shown.
-class CountingBoxes : public platform::MessageBoxPresenter {
-public:
-    CountingBoxes() : previous(platform::SetMessageBoxPresenter(this)) {}
-    ~CountingBoxes() override { platform::SetMessageBoxPresenter(previous); }
-    CountingBoxes(const CountingBoxes&) = delete;
-    CountingBoxes& operator=(const CountingBoxes&) = delete;
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        captions.push_back(request.caption);
-        return platform::MessageBoxChoice::Ok;
-    }
-    std::vector<std::string> captions;
-
-private:
-    platform::MessageBoxPresenter* previous;
-};
 
 // What a load read, in counts: two loads that read the same design agree here.
 std::string Summary(LoadTestDesign& design)
@@ -160,7 +143,7 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
         for (std::uint64_t position = 0; position < requests; ++position) {
             const Fault& fault = pick(position + turn);
             host.InjectAtRequest(host.RequestCount() + position, fault.answer);
-            CountingBoxes boxes;
+            AnsweredBoxes boxes;
             bool failed = false;
             std::string read;
             {
@@ -355,7 +338,7 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
         ASSERT_TRUE(host.Start());
         const std::string dump = host.DumpDesign();
         hostlink::SetHostTopic(c.topic);
-        CountingBoxes boxes;
+        AnsweredBoxes boxes;
         bool failed = false;
         {
             LoadTestDesign design;
@@ -538,7 +521,7 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
                 }
                 return now += 1000;
             });
-            CountingBoxes boxes;
+            AnsweredBoxes boxes;
             {
                 LoadTestDesign design;
                 EXPECT_TRUE(hostlink::LoadDesignFromHost());

@@ -6,6 +6,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/AnsweredBoxes.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -19,7 +20,6 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
-#include "platform/MessageBox.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
@@ -37,6 +37,7 @@
 namespace {
 
 using loadtest::Fixture;
+using loadtest::AnsweredBoxes;
 using loadtest::FindAttribute;
 using loadtest::NewAttr;
 using loadtest::LoadProgram;
@@ -45,26 +46,6 @@ using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
 
 constexpr int kReconnectCaption = 21061;
-
-// Answers an error box with OK and the reconnect question with Cancel, and keeps the
-// captions it was shown.
-class DecliningBoxes : public platform::MessageBoxPresenter {
-public:
-    DecliningBoxes() : previous(platform::SetMessageBoxPresenter(this)) {}
-    ~DecliningBoxes() override { platform::SetMessageBoxPresenter(previous); }
-    DecliningBoxes(const DecliningBoxes&) = delete;
-    DecliningBoxes& operator=(const DecliningBoxes&) = delete;
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        captions.push_back(request.caption);
-        return request.caption == hostlink::ResourceText(kReconnectCaption) ? platform::MessageBoxChoice::Cancel
-                                                                              : platform::MessageBoxChoice::Ok;
-    }
-    std::vector<std::string> captions;
-
-private:
-    platform::MessageBoxPresenter* previous;
-};
 
 struct Placement {
     std::int32_t x;
@@ -227,7 +208,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
             ASSERT_FALSE(hostlink::LoadDesignFromHost());
             const std::map<std::string, Placement> wanted = Edit(design);
             commands.clear();
-            DecliningBoxes boxes;
+            AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));
             ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
             EXPECT_TRUE(boxes.captions.empty());
             std::string missing;
@@ -261,7 +242,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                 ASSERT_FALSE(hostlink::LoadDesignFromHost()) << where;
                 const std::map<std::string, Placement> wanted = Edit(design);
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
-                DecliningBoxes boxes;
+                AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));
                 const int result = hostlink::UpdateHostDesign(design);
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -113,14 +113,18 @@ TEST(DragRectTest, WithoutAPortNothingIsDrawnAndNothingFails)
 
 TEST(DragRectTest, AnOutlineOutlivingItsPortDrawsNothingMore)
 {
-    // The view closes while the band is out: the band must not draw into the port it
-    // held (under the address sanitizer a kept pointer is a use after free).
-    auto port = std::make_unique<XorCountingPort>();
-    DragRect band(port.get(), 10, 10, 0, 0);
+    // The view closes while the band is out and the next view's port takes the place of
+    // the old one: the band draws into neither.
+    std::optional<XorCountingPort> port(std::in_place);
+    DragRect band(&*port, 10, 10, 0, 0);
     ASSERT_EQ(port->outlines.size(), 1u);
     port.reset();
+    port.emplace();
     band.Hide();
     EXPECT_FALSE(band.IsShown());
+    band.Show();
+    band.Hide();
+    EXPECT_TRUE(port->outlines.empty());
 }
 
 TEST(DragRectTest, DefaultConstructionIsReported)

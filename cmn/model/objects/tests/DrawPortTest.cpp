@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -46,19 +47,25 @@ TEST(PortRefTest, EveryReferenceLetsGoWhenThePortGoesWhateverItsOrder)
 
 TEST(PortRefTest, AReferenceMayGoBeforeItsPortAndItsPlaceIsTakenOff)
 {
-    Port port;
-    std::vector<std::unique_ptr<model::PortRef>> refs;
-    for (int i = 0; i < 4; ++i)
-        refs.push_back(std::make_unique<model::PortRef>(&port));
-    // Dropped from the middle, the front and the back of the port's list: the port must
-    // not reach a freed reference when it goes (the address sanitizer's build checks it).
-    refs[2].reset();
-    refs[3].reset();
-    refs[0].reset();
+    Port other;
+    std::optional<Port> port(std::in_place);
+    std::array<std::optional<model::PortRef>, 4> refs;
+    for (std::optional<model::PortRef>& ref : refs)
+        ref.emplace(&*port);
+    // Dropped from the middle, the back and the front of the port's list, and each place
+    // taken by a reference to another port: the port that goes must reach none of them.
+    for (const int dropped : {2, 3, 0}) {
+        refs[dropped].reset();
+        refs[dropped].emplace(&other);
+    }
     model::PortRef& kept = *refs[1];
-    EXPECT_EQ(kept.Get(), &port);
-    kept.Reset(&port);
-    EXPECT_EQ(kept.Get(), &port);
+    EXPECT_EQ(kept.Get(), &*port);
+    kept.Reset(&*port);
+    EXPECT_EQ(kept.Get(), &*port);
+    port.reset();
+    EXPECT_EQ(kept.Get(), nullptr);
+    for (const int taken : {0, 2, 3})
+        EXPECT_EQ(refs[taken]->Get(), &other) << taken;
 }
 
 }  // namespace
