@@ -15,6 +15,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ADesign.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/WindowUpdate.h"
@@ -30,7 +31,6 @@
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/rules/RulesText.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -48,14 +48,6 @@ std::string ResourceText(int id)
 {
     const std::string* text = platform::FindString(id);
     return text ? *text : std::string();
-}
-
-// The text of `id` formatted with `args`; empty, and reported, when its conversions do
-// not take them.
-template <typename... Args>
-std::string Formatted(int id, Args... args)
-{
-    return gen::FormatChecked(ResourceText(id).c_str(), args...).value_or(std::string());
 }
 
 // The constraint's attribute as a design attribute: the same name, value, formula,
@@ -347,7 +339,7 @@ bool QenConstraintSync::ResolveConstraintConflicts(int mode, const ConstraintLis
         if (!c.IsDomain21088())
             label += "{" + c.GetObjectName() + "}";
         label += "." + c.GetAttrName();
-        const std::string message = Formatted(kConflictMessageId, label.c_str());
+        const std::string message = FormattedText(kConflictMessageId, label.c_str());
         ConstraintErrorDlg dialog(mode != kModeRebuild, message, c.GetFormula(), c.GetValueText(), designValue,
                                   keepConstraint, site.DialogParent());
         if (dialog.RunModal() == win::IDOK) {
@@ -414,21 +406,21 @@ std::string RefusalText(const ConstraintRefusal& refusal)
         std::string rules;
         for (const Constraint& c : r.cycle)
             rules += (rules.empty() ? "" : ", ") + RuleLabel(c);
-        return Formatted(kRefusedCycleId, label.c_str(), rules.c_str());
+        return FormattedText(kRefusedCycleId, label.c_str(), rules.c_str());
     }
     const std::int32_t code = r.rule.GetValueType();
     CString type;
     AttrReg::GetTypeName(&type, code);
     if (KindOfValueType(code) == ValueTypeKind::kAny || KindOfValueType(code) == ValueTypeKind::kText || type.IsEmpty())
-        return Formatted(kRefusedFormulaId, r.text.c_str(), label.c_str(), r.error.c_str());
+        return FormattedText(kRefusedFormulaId, r.text.c_str(), label.c_str(), r.error.c_str());
     CString kind;
     AttrReg::GetTypeNameAlt(&kind, AttrReg::ClassifyTypeCode(code));
     if (r.negative)
-        return Formatted(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),
+        return FormattedText(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),
                          ResourceText(kNegativeSizeId).c_str());
     if (r.error.empty())
-        return Formatted(kRefusedValueId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str());
-    return Formatted(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),
+        return FormattedText(kRefusedValueId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str());
+    return FormattedText(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),
                      r.error.c_str());
 }
 
@@ -672,7 +664,7 @@ void QenMainFrame::ShowRulesPutInError(const std::vector<std::string>& before)
     if (line == nullptr)
         return;
     if (!named.empty()) {
-        rulesInErrorText = Formatted(kRulesPutInErrorId, named.c_str());
+        rulesInErrorText = FormattedText(kRulesPutInErrorId, named.c_str());
         rulesNamedInError = std::move(labels);
         line->ShowText(rulesInErrorText);
         return;

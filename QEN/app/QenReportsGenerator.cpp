@@ -4,13 +4,13 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/rules/RulesText.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
@@ -50,8 +50,7 @@ bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
         ErrorBox(kButtonsOk, kPathTooLongId, nullptr);
         return false;
     }
-    const std::string heading =
-        gen::FormatChecked(Text(titleId).c_str(), Text(kProgramNameId).c_str()).value_or(std::string());
+    const std::string heading = FormattedText(titleId, Text(kProgramNameId).c_str());
     const std::size_t separator = base.find_last_of("\\/:");
     const std::string name = separator == std::string::npos ? base : base.substr(separator + 1);
     const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
@@ -223,7 +222,7 @@ void QenReportsGenerator::ShowInViewer()
             return;
         }
         ViewerGroup::Failure failure;
-        failure.alone = gen::FormatChecked(Text(kDesktopCannotOpenId).c_str(), shown.c_str()).value_or(std::string());
+        failure.alone = FormattedText(kDesktopCannotOpenId, shown.c_str());
         failure.heading = Text(kDesktopCannotOpenThemId);
         failure.line = "  " + shown;
         failure.messageId = kDesktopCannotOpenId;

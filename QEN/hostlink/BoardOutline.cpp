@@ -5,8 +5,6 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
-#include "gen/FormatChecked.h"
-#include "platform/StringTable.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -176,15 +174,6 @@ double EnclosedArea(const std::vector<GenPoint>& points)
     return static_cast<double>(std::fabs(twice) / 2);
 }
 
-template <typename... Args>
-std::string FormatText(int stringId, Args... args)
-{
-    char format[kMessageTextSize] = "";
-    platform::LoadString(stringId, format, sizeof format);
-    const std::optional<std::string> text = gen::FormatChecked(format, args...);
-    return text ? text->substr(0, kMessageTextSize - 1) : std::string();
-}
-
 // One line a piece, its ends in whole mils (truncated toward zero, as the gap message).
 std::string OpenPiecesText(const std::vector<OpenOutlinePiece>& pieces)
 {
@@ -192,11 +181,12 @@ std::string OpenPiecesText(const std::vector<OpenOutlinePiece>& pieces)
     const std::size_t listed = std::min(pieces.size(), kListedPieces);
     for (std::size_t i = 0; i < listed; ++i) {
         const OpenOutlinePiece& piece = pieces[i];
-        text += FormatText(kOpenPieceLine, piece.from.x / 2540, piece.from.y / 2540, piece.to.x / 2540, piece.to.y / 2540);
+        text += FormattedMessage(kOpenPieceLine, piece.from.x / 2540, piece.from.y / 2540, piece.to.x / 2540,
+                                 piece.to.y / 2540);
         text += "\n";
     }
     if (pieces.size() > listed)
-        text += FormatText(kMorePiecesLine, static_cast<int>(pieces.size() - listed)) + "\n";
+        text += FormattedMessage(kMorePiecesLine, static_cast<int>(pieces.size() - listed)) + "\n";
     return text;
 }
 

@@ -3,11 +3,11 @@
 #include "Zub32/Zub32.h"
 #include "protocol/ComponentRecords.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/framework/ViewMgr.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
@@ -80,13 +80,10 @@ void RaiseFailure(FailureKind kind)
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
 {
-    char format[kMessageTextSize] {};
-    LoadResourceString(messageId, format, sizeof format);
-    const std::optional<std::string> text = gen::FormatChecked(format, name.c_str(), static_cast<int>(id));
-    std::string message = text ? text->substr(0, kMessageTextSize - 1) : std::string();
+    std::string message = FormattedMessage(messageId, name.c_str(), static_cast<int>(id));
     // Found late in a load, the user is told how far it came.
     if (const std::string stage = LoadStageText(); !stage.empty()) {
-        if (const std::optional<std::string> far = gen::FormatChecked(ResourceText(kLoadCameThisFar).c_str(), stage.c_str()))
+        if (const std::optional<std::string> far = FormatResourceString(kLoadCameThisFar, stage.c_str()))
             message += "\n\n" + *far;
     }
     throw HostFailure {FailureKind::kIdBeyondDesign, 0, message, messageId};
@@ -269,7 +266,7 @@ std::string LoadStageText()
     const HostLinkState& state = State();
     if (state.stageMessage == 0)
         return {};
-    return FormatResourceText(state.stageMessage, state.stageCount);
+    return FormattedText(state.stageMessage, state.stageCount);
 }
 
 void SetProgressClock(std::function<std::uint32_t()> clock)

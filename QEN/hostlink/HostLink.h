@@ -2,7 +2,6 @@
 
 #include "Zub32/ZubContext.h"
 #include "cmn/core/AString.h"
-#include "gen/FormatChecked.h"
 
 #include <cstdint>
 #include <functional>
@@ -131,13 +130,6 @@ void FreePendingRecords();
 
 // The text of a string id of the resource library; empty when it has none.
 std::string ResourceText(int stringId);
-// The text of a string id formatted with `args`; empty, and reported, when its conversions
-// do not take them.
-template <typename... Args>
-std::string FormatResourceText(int stringId, Args... args)
-{
-    return gen::FormatChecked(ResourceText(stringId).c_str(), args...).value_or(std::string());
-}
 
 // Repaints the active view at once, when there is a view manager.
 void RequestViewRedraw();

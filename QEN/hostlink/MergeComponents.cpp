@@ -8,6 +8,7 @@
 
 #include "Zub32/Zub32.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -213,11 +214,11 @@ bool MergeComponentDataInterface::CheckSameMembership()
     const AString localOnly = FirstKeyMissingFrom(localMap, hostMap);
     std::string text;
     if (hostMap.size() > localMap.size())
-        text = FormatResourceText(kMoreHostComponents, hostOnly.GetString());
+        text = FormattedText(kMoreHostComponents, hostOnly.GetString());
     else if (hostMap.size() < localMap.size())
-        text = FormatResourceText(kMoreLocalComponents, localOnly.GetString());
+        text = FormattedText(kMoreLocalComponents, localOnly.GetString());
     else if (!hostOnly.IsEmpty() && !localOnly.IsEmpty())
-        text = FormatResourceText(kDifferentComponents, localOnly.GetString(), hostOnly.GetString());
+        text = FormattedText(kDifferentComponents, localOnly.GetString(), hostOnly.GetString());
     else
         return true;
     ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.c_str(), platform::GetMainWindow());

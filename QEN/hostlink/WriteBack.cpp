@@ -14,6 +14,7 @@
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/document/Design.h"
@@ -133,7 +134,7 @@ std::string WrittenText(const WriteCounts& counts)
     const std::string components = std::to_string(counts.components);
     const std::string rules = std::to_string(counts.rules);
     const std::string groups = std::to_string(counts.groups);
-    return FormatResourceText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
+    return FormattedText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
 }
 
 bool IsLayerRuleAttr(const Attr* attr)
@@ -155,7 +156,7 @@ bool CheckRulesBeforeWrite(PlacementDesign& design)
     std::string names;
     for (const std::string& rule : rules)
         names += (names.empty() ? "" : ", ") + rule;
-    const std::string text = FormatResourceText(kRulesInErrorMessage, names.c_str());
+    const std::string text = FormattedText(kRulesInErrorMessage, names.c_str());
     ErrorBoxText(kButtonsOk, kRulesInErrorMessage, text.c_str(), platform::GetMainWindow());
     return false;
 }
@@ -183,8 +184,8 @@ bool CheckLayerRulesBeforeWrite(Design& document)
             ParseLength(value.GetString(), &length, DisplayUnit());
             if (length > 0)
                 continue;
-            text = FormatResourceText(kLayerRuleMessage, name.GetString(), value.GetString(),
-                                      qenLayer->GetLayerName().GetString());
+            text = FormattedText(kLayerRuleMessage, name.GetString(), value.GetString(),
+                                 qenLayer->GetLayerName().GetString());
             break;
         }
     }

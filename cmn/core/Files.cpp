@@ -4,6 +4,7 @@
 #include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/VaskoArray.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"

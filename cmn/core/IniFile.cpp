@@ -76,13 +76,6 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
 }
 
-// A note is cut to the size of a message's text.
-template <typename... Args>
-std::string Formatted(int id, Args... args)
-{
-    return FormattedText(id, args...).substr(0, kMessageTextSize - 1);
-}
-
 // Reads the file once for the lines the profile rules cannot use. A file that is there but
 // cannot be read (a folder in its place among others): the system's reason; empty when it
 // reads.
@@ -173,7 +166,7 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             m_appName = name;
             m_section = name;
             for (const platform::UnusableProfileLine& line : unusable)
-                m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, QuotedFileText(line.text).c_str()));
+                m_ignored.push_back(FormattedMessage(kMsgIgnoredLine, line.line, QuotedFileText(line.text).c_str()));
             m_createdPending = created && !quiet;
             if (m_createdPending && !m_deferCreated)
                 ReportCreated();
@@ -382,7 +375,7 @@ void IniFile::NoteUnreadable(const char* key, const char* value) const
     int line = platform::ProfileKeyLine(m_section.c_str(), key, m_path);
     if (line == 0 && !m_fallbackSection.empty())
         line = platform::ProfileKeyLine(m_fallbackSection.c_str(), key, m_path);
-    m_ignored.push_back(Formatted(kMsgUnreadableValue, line, QuotedFileText(value).c_str(), key));
+    m_ignored.push_back(FormattedMessage(kMsgUnreadableValue, line, QuotedFileText(value).c_str(), key));
 }
 
 void IniFile::NoteUnreadable(unsigned keyId, const char* value) const
@@ -396,7 +389,7 @@ bool IniFile::ReportIgnored()
         return false;
     const std::string shown = platform::ShownPath(m_path);
     const std::string notes = ListedNotes(m_ignored, kListedNotes, kMsgMoreIgnored,
-                                          MessageRoomAfter(Formatted(kMsgIgnoredHeading, shown.c_str(), "")));
+                                          MessageRoomAfter(FormattedMessage(kMsgIgnoredHeading, shown.c_str(), "")));
     m_ignored.clear();
     WarningBox(kButtonsOk, kMsgIgnoredHeading, nullptr, shown.c_str(), notes.c_str());
     return true;

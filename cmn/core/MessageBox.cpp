@@ -1,5 +1,6 @@
 #include "cmn/core/MessageBox.h"
 
+#include "cmn/core/ResourceString.h"
 #include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
@@ -223,14 +224,6 @@ std::string QuotedFileText(const std::string& text)
     if (text.size() > kQuotedFileText)
         shown += "...";
     return shown;
-}
-
-std::optional<std::string> LoadedFormat(int formatId)
-{
-    char format[kMessageTextSize] = "";
-    if (!GEN_CHECK(platform::LoadString(formatId, format, sizeof format)))
-        return std::nullopt;
-    return std::string(format);
 }
 
 std::string ListedNotes(const std::vector<std::string>& notes, std::size_t listed, int moreId, std::size_t room)

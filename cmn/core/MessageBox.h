@@ -1,11 +1,10 @@
 #pragma once
 
-#include "gen/FormatChecked.h"
+#include "cmn/core/ResourceString.h"
 #include "platform/Window.h"
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,15 +79,12 @@ int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platfor
 // kQuotedFileText characters followed by "..." when it is longer.
 constexpr std::size_t kQuotedFileText = 40;
 std::string QuotedFileText(const std::string& text);
-// The string table's text `formatId`; none (reported) when the table lacks it.
-std::optional<std::string> LoadedFormat(int formatId);
-// The string table's text `formatId` formatted with the arguments: empty, and reported, when
-// the table lacks it or its conversions do not take them (gen::FormatChecked).
+// The string table's text `formatId` formatted with the arguments (FormattedText), cut to
+// the kMessageTextSize - 1 bytes a message text holds.
 template <typename... Args>
-std::string FormattedText(int formatId, Args... args)
+std::string FormattedMessage(int formatId, Args... args)
 {
-    const std::optional<std::string> format = LoadedFormat(formatId);
-    return format ? gen::FormatChecked(format->c_str(), args...).value_or(std::string()) : std::string();
+    return FormattedText(formatId, args...).substr(0, kMessageTextSize - 1);
 }
 // The notes, each on a line of its own ("\n" before it), at most `listed` of them and no
 // more than keep the lines within `room` characters; the text `moreId` ("... and %d

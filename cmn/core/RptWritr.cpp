@@ -300,11 +300,6 @@ bool RptWritr::Printf(const char* format, ...)
     return Write(text);
 }
 
-bool RptWritr::LoadFormat(unsigned formatId, char* format, int size)
-{
-    return GEN_CHECK(platform::LoadString(static_cast<int>(formatId), format, size));
-}
-
 bool RptWritr::TabTo(int targetColumn)
 {
     if (!GEN_CHECK(targetColumn <= width))

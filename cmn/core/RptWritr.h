@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmn/core/ReportPrinter.h"
-#include "gen/FormatChecked.h"
+#include "cmn/core/ResourceString.h"
 #include "platform/CString.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Window.h"
@@ -58,10 +58,7 @@ public:
     template <typename... Args>
     bool PrintfId(unsigned formatId, Args... args)
     {
-        char format[kResourceTextSize + 1];
-        if (!LoadFormat(formatId, format, sizeof format))
-            return false;
-        const std::optional<std::string> text = gen::FormatChecked(format, args...);
+        const std::optional<std::string> text = FormatResourceString(static_cast<int>(formatId), args...);
         return text && Write(text->substr(0, kPrintfSize - 1).c_str());
     }
     bool TabTo(int targetColumn);
@@ -107,7 +104,6 @@ public:
     std::int32_t indent = 1;
 
 private:
-    static bool LoadFormat(unsigned formatId, char* format, int size);
     bool IsOutputOpen() const;
     void ComputeLinesPerPage(bool countFooterTextWithoutText);
     bool WritePageHeader();

@@ -8,7 +8,6 @@
 #include "platform/Printer.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,11 +63,6 @@ std::string DefaultPrinterDevice()
 }
 
 }  // namespace
-
-bool LoadResourceString(int id, char* buf, int size)
-{
-    return platform::LoadString(id, buf, size);
-}
 
 bool PumpPendingMessages()
 {

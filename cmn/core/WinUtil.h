@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/core/ResourceString.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -8,11 +9,9 @@ namespace platform {
 class PrintDevice;
 }
 
-// Services the suite calls in place of the window system itself: string-table texts,
-// message pumping during long operations, keyboard polls, program and system
-// information, window centring, dialog units and the printer basics.
-
-bool LoadResourceString(int id, char* buf, int size);
+// Services the suite calls in place of the window system itself: string-table texts
+// (ResourceString.h), message pumping during long operations, keyboard polls, program
+// and system information, window centring, dialog units and the printer basics.
 
 // Lets the application handle every waiting event; false when the program is quitting.
 bool PumpPendingMessages();

@@ -1,12 +1,12 @@
 #include "cmn/docs/InfoPoint.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/ErrorFinder.h"
-#include "gen/FormatChecked.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -45,15 +45,6 @@ constexpr std::int64_t kLargestRadius = std::int64_t{1} << 30;
 int RoundScaled(int value, double factor)
 {
     return static_cast<int>(std::llround(value * factor));
-}
-
-// The lines of a message as the ASCII form and the window show them; a format's
-// number prefix, empty when the string is not a number format.
-AString NumberPrefix(int formatId, int number)
-{
-    const AString format(formatId);
-    const std::optional<std::string> text = gen::FormatChecked(format.GetString(), number);
-    return text ? AString(*text) : AString();
 }
 
 SelectTool* DesignSelectTool(DesignContext* design)
@@ -178,19 +169,19 @@ AString InfoPoint::GetDisplayText() const
     case 0:
         GEN_CHECK(number >= 1);
         if (ruleCategory != 0)
-            prefix = NumberPrefix(kErrorPrefix, number);
+            prefix = FormattedText(kErrorPrefix, number);
         else
             GEN_CHECK(ruleCode == 0);
         break;
     case 1:
         GEN_CHECK(number >= 1);
-        prefix = NumberPrefix(kWarningPrefix, number);
+        prefix = FormattedText(kWarningPrefix, number);
         break;
     case 2:
         break;
     case kMarkedType:
         GEN_CHECK(number >= 1);
-        prefix = NumberPrefix(kErrorPrefix, number);
+        prefix = FormattedText(kErrorPrefix, number);
         break;
     default:
         GEN_FAIL();

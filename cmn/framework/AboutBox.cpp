@@ -1,8 +1,8 @@
 #include "cmn/framework/AboutBox.h"
 
 #include "cmn/core/Environment.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/Pictures.h"
-#include "gen/FormatChecked.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
@@ -213,7 +213,7 @@ void AboutDialog::LayOutAboutBox()
     if (GetControl(1287)) {
         const std::string version = Text(2402);
         const std::string number = Text(2401);
-        SetItemText(1287, gen::FormatChecked(Text(2408).c_str(), version.c_str(), number.c_str()).value_or("").c_str());
+        SetItemText(1287, FormattedText(2408, version.c_str(), number.c_str()).c_str());
         place(1287);
     }
     if (GetControl(1283)) {

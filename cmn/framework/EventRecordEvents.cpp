@@ -2,6 +2,7 @@
 
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/EventRecordIds.h"
 #include "cmn/framework/KeyBindings.h"
 #include "gen/GenAssert.h"
@@ -168,11 +169,11 @@ std::string MouseEvent::Format()
     const std::string keyword = EventRecordText(kMouseKeywords[type]);
     const std::string word = EventRecordText(erid::kViewWord + mode);
     if (type != kMouseLeftDownWithKeys)
-        return EventRecordFormat(erid::kMouseFormat, keyword.c_str(), x, word.c_str(), y, word.c_str());
+        return FormattedText(erid::kMouseFormat, keyword.c_str(), x, word.c_str(), y, word.c_str());
     std::string modifiers = ModifierPrefix(alt, ctrl, shift);
     if (!modifiers.empty())
         modifiers.pop_back();
-    return EventRecordFormat(erid::kMouseKeysFormat, keyword.c_str(), x, word.c_str(), y, word.c_str(),
+    return FormattedText(erid::kMouseKeysFormat, keyword.c_str(), x, word.c_str(), y, word.c_str(),
                              modifiers.c_str());
 }
 
@@ -232,7 +233,7 @@ std::string KeyStrokeEvent::Format()
     if (capsLock && ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= 'a' && virtualKey <= 'z')))
         shift = 1;
     const std::string text = ModifierPrefix(alt, ctrl, shift) + name;
-    return EventRecordFormat(erid::kKeyFormat, text.c_str());
+    return FormattedText(erid::kKeyFormat, text.c_str());
 }
 
 void UserEvent::FillMessage(PlaybackMessage&)
@@ -261,23 +262,23 @@ std::string CommandUserEvent::Format()
 
 std::string OriginUserEvent::Format()
 {
-    return EventRecordFormat(erid::kBareFormat, EventRecordText(erid::kOrigin).c_str());
+    return FormattedText(erid::kBareFormat, EventRecordText(erid::kOrigin).c_str());
 }
 
 std::string SuspendUserEvent::Format()
 {
-    return EventRecordFormat(erid::kBareFormat, EventRecordText(erid::kSuspend).c_str());
+    return FormattedText(erid::kBareFormat, EventRecordText(erid::kSuspend).c_str());
 }
 
 std::string WaitUserEvent::Format()
 {
     // Waits are read from files only; nothing records one.
     GEN_FAIL();
-    return EventRecordFormat(erid::kWaitFormat, EventRecordText(erid::kWait).c_str(), value);
+    return FormattedText(erid::kWaitFormat, EventRecordText(erid::kWait).c_str(), value);
 }
 
 std::string DelayUserEvent::Format()
 {
-    return EventRecordFormat(erid::kDelayFormat, EventRecordText(erid::kDelay).c_str(),
+    return FormattedText(erid::kDelayFormat, EventRecordText(erid::kDelay).c_str(),
                              static_cast<double>(seconds));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gen/FormatChecked.h"
 #include "platform/KeyState.h"
 
 #include <array>
@@ -177,10 +176,3 @@ public:
 
 // The text of a string id, empty (reported) when the table has none.
 std::string EventRecordText(int id);
-// The text of `formatId` formatted with the arguments (printf form); empty (reported)
-// when the text's conversions do not match the arguments.
-template <typename... Args>
-std::string EventRecordFormat(int formatId, Args... args)
-{
-    return gen::FormatChecked(EventRecordText(formatId).c_str(), args...).value_or(std::string());
-}

@@ -2,6 +2,7 @@
 
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/EventRecordIds.h"
 #include "gen/GenAssert.h"
@@ -117,7 +118,7 @@ void EventRecordMgr::TickDelay()
             m_delayDialog.reset();
             m_delayActive = false;
         } else {
-            m_delayDialog->SetMessage(EventRecordFormat(erid::kDelayMessage, m_delayRemaining));
+            m_delayDialog->SetMessage(FormattedText(erid::kDelayMessage, m_delayRemaining));
             m_delayDialog->SetPosition(m_delayElapsed);
         }
     }
@@ -267,7 +268,7 @@ bool EventRecordMgr::StartDelay(int seconds)
     m_site.SetRecorderIndicator(kRecorderSuspended);
     m_site.SetPromptId(erid::kPromptDelay);
     m_delayDialog = m_site.CreateDelayDialog(EventRecordText(erid::kDelayTitle),
-                                             EventRecordFormat(erid::kDelayMessage, seconds), seconds,
+                                             FormattedText(erid::kDelayMessage, seconds), seconds,
                                              EventRecordText(erid::kDelayCancelText));
     m_state = kRecorderPlaying;
     // The delay runs before the hook asks for its first message.
@@ -494,7 +495,7 @@ bool EventRecordMgr::ValidateDirectory(const std::string& path, std::string* mes
         return false;
     }
     if (!platform::IsDirectory(platform::ToPosixPath(path).c_str())) {
-        *message = EventRecordFormat(erid::kNotADirectory, platform::ShownPath(path).c_str());
+        *message = FormattedText(erid::kNotADirectory, platform::ShownPath(path).c_str());
         return false;
     }
     return true;

@@ -2,7 +2,9 @@
 
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/EventRecordIds.h"
+#include "gen/FormatChecked.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
@@ -32,11 +34,11 @@ std::string EventRecorderException::Message() const
     const std::optional<std::vector<gen::FormatArg>> places =
         gen::FormatConversions(EventRecordText(messageId).c_str());
     if (places && places->empty())
-        return EventRecordFormat(messageId);
+        return FormattedText(messageId);
     if (number > 0)
-        return EventRecordFormat(messageId, number);
+        return FormattedText(messageId, number);
     if (!text.empty())
-        return EventRecordFormat(messageId, text.c_str());
+        return FormattedText(messageId, text.c_str());
     return EventRecordText(messageId);
 }
 

@@ -10,7 +10,6 @@
 #include "cmn/framework/KeyFileParser.hpp"
 #include "cmn/framework/MacroParser.hpp"
 #include "cmn/framework/MacroPlayer.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
@@ -86,15 +85,6 @@ std::string Text(int id)
     return text ? *text : std::string();
 }
 
-template <typename... Args>
-std::string FormatText(int id, Args... args)
-{
-    const std::string format = Text(id);
-    char text[kMessageTextSize];
-    gen::FormatCheckedInto(text, sizeof text, format.c_str(), args...);
-    return text;
-}
-
 // The lines of the key file's message of what it held that was ignored.
 std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems, std::size_t room)
 {
@@ -104,7 +94,7 @@ std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems, std::
         const int id = problem.kind == MacroPlayer::Problem::kBadCharacters ? kKeyFileCharacters
                        : problem.kind == MacroPlayer::Problem::kSyntaxError ? kKeyFileSyntax
                                                                              : kKeyFileBadKey;
-        notes.push_back(FormatText(id, problem.line, QuotedFileText(problem.text).c_str()));
+        notes.push_back(FormattedMessage(id, problem.line, QuotedFileText(problem.text).c_str()));
     }
     // Those past the listed ones are counted, not formatted.
     notes.resize(problems.size());
@@ -328,7 +318,7 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
     platform::FileStatus status;
     IniFile* ini = GetIniFile();
     if (ini && ini->CreatedMessagePending() && !platform::GetFileStatus(m_path, &status))
-        ini->ReportCreated(FormatText(kKeyFileMadeWithSettings, platform::ShownPath(m_path).c_str()));
+        ini->ReportCreated(FormattedMessage(kKeyFileMadeWithSettings, platform::ShownPath(m_path).c_str()));
     else
         WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
                    UnreadableReason(m_path).c_str());
@@ -351,7 +341,7 @@ bool KeybdMgr::ReadKeyFile()
     if (!problems.empty()) {
         const std::string shown = platform::ShownPath(m_path);
         const std::string list =
-            ProblemList(problems, MessageRoomAfter(FormatText(kKeyFileIgnored, shown.c_str(), "")));
+            ProblemList(problems, MessageRoomAfter(FormattedMessage(kKeyFileIgnored, shown.c_str(), "")));
         ErrorBox(kButtonsOk, kKeyFileIgnored, nullptr, shown.c_str(), list.c_str());
     }
     return true;

@@ -3,9 +3,9 @@
 #include "cmn/core/AString.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/docs/InfoPoint.h"
 #include "cmn/framework/ResourceLibrary.h"
-#include "gen/FormatChecked.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
@@ -288,16 +288,16 @@ std::string FindErrorsDlg::StatusText(int status)
     std::optional<std::string> text;
     switch (status) {
     case kEmpty:
-        text = gen::FormatChecked(AString(kNoErrorsFormat).GetString(), word.c_str());
+        text = FormatResourceString(kNoErrorsFormat, word.c_str());
         break;
     case kOutside: {
         int last = 0;
         FindPrevious(slotCount, &last);
-        text = gen::FormatChecked(AString(kOutsideFormat).GetString(), word.c_str(), current, last);
+        text = FormatResourceString(kOutsideFormat, word.c_str(), current, last);
         break;
     }
     case kNoMessage:
-        text = gen::FormatChecked(AString(kNoSuchErrorFormat).GetString(), word.c_str(), current);
+        text = FormatResourceString(kNoSuchErrorFormat, word.c_str(), current);
         break;
     case kHidden:
         text = AString(kFilteredOutText).GetString();

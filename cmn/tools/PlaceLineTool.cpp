@@ -3,6 +3,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
@@ -15,7 +16,6 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/StringTable.h"
@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -74,9 +73,7 @@ std::string ResourceText(int id, int size)
 template <typename... Texts>
 std::string Formatted(int id, Texts... texts)
 {
-    const std::string format = ResourceText(id, kFormatSize);
-    const std::optional<std::string> text = gen::FormatChecked(format.c_str(), texts...);
-    return text ? text->substr(0, kFormatSize * 2 - 1) : std::string();
+    return FormattedText(id, texts...).substr(0, kFormatSize * 2 - 1);
 }
 
 GenPoint StartOf(const Line& line)

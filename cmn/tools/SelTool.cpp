@@ -2,6 +2,7 @@
 
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/Macro.h"
@@ -18,7 +19,6 @@
 #include "cmn/rules/SelectionEvents.h"
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -432,23 +432,21 @@ void SelectTool::ShowSelectionStatus()
     char mark[kStatusTextSize] = {};
     if (mixedKinds)
         LoadText(kMixedMarkId, mark, sizeof mark);
-    char format[kStatusTextSize] = {};
-    CString text;
+    std::string text;
     if (count == 1) {
         const DrawObj* obj = selection.GetFirst();
         model::NetLinks* nets = design->GetNetLinks();
         if (obj->netId != 0 && nets && nets->HasNet(obj->netId)) {
             char name[kNetNameSize] = {};
             nets->GetNetName(obj->netId, name, sizeof name);
-            if (LoadText(kOnNetSelectedId, format, sizeof format))
-                text = CString(gen::FormatChecked(format, name).value_or("").c_str());
-        } else if (LoadText(kOneSelectedId, format, sizeof format)) {
-            text = CString(gen::FormatChecked(format, 1, mark).value_or("").c_str());
+            text = FormattedText(kOnNetSelectedId, name);
+        } else {
+            text = FormattedText(kOneSelectedId, 1, mark);
         }
-    } else if (LoadText(kSeveralSelectedId, format, sizeof format)) {
-        text = CString(gen::FormatChecked(format, count, mark).value_or("").c_str());
+    } else {
+        text = FormattedText(kSeveralSelectedId, count, mark);
     }
-    SetStatusText(text);
+    SetStatusText(CString(text.c_str()));
 }
 
 void SelectTool::HoldBackFixed()

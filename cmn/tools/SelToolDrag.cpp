@@ -4,6 +4,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
@@ -24,7 +25,6 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
 #include "cmn/tools/SelTool.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 
 #include <cstdint>
@@ -171,10 +171,7 @@ void SelectTool::ShowOffsetStatus(const GenPoint& offset)
     char y[21];
     FormatLength(offset.x, x, sizeof x, unit, true);
     FormatLength(offset.y, y, sizeof y, unit, true);
-    char format[256];
-    if (!GEN_CHECK(LoadResourceString(kMessageOffset, format, sizeof format)))
-        return;
-    const std::optional<std::string> text = gen::FormatChecked(format, x, y);
+    const std::optional<std::string> text = FormatResourceString(kMessageOffset, x, y);
     SetStatusText(CString(text ? text->substr(0, 511).c_str() : ""));
 }
 

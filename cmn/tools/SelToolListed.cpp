@@ -2,6 +2,7 @@
 // commands and the regeneration of selected documentation objects.
 
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/model/objects/GridLinks.h"
@@ -10,7 +11,6 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/SelToolDialogs.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
@@ -117,11 +117,8 @@ void SelectTool::ShowPlacingStatus()
 {
     if (placeIndex < 0 || placeIndex >= static_cast<int>(placeNames.size()))
         return;
-    char format[kStatusSize] = "";
-    if (!GEN_CHECK(LoadResourceString(kStatusListed, format, sizeof format)))
-        return;
     const std::optional<std::string> text =
-        gen::FormatChecked(format, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
+        FormatResourceString(kStatusListed, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
     SetStatusText(CString(text ? text->substr(0, kStatusSize * 2 - 1).c_str() : ""));
 }
 

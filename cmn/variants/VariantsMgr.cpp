@@ -1,6 +1,7 @@
 #include "cmn/variants/VariantsMgr.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -8,7 +9,6 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/variants/ChangeVariantComponentList.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -111,11 +111,10 @@ bool VariantsMgr::IsNameFree(const char* name) const { return !IsEmpty(name) && 
 
 AString VariantsMgr::MakeUniqueName() const
 {
-    const AString format(kUniqueNameFormatId);
     // At most count names are taken, so one of the first count + 1 texts is free unless
     // the format ignores its number.
     for (int n = 1; n <= GetVariantCount() + 1; ++n) {
-        const std::optional<std::string> text = gen::FormatChecked(format.GetString(), n);
+        const std::optional<std::string> text = FormatResourceString(kUniqueNameFormatId, n);
         if (!text)
             return AString();  // the formatter has said why
         // A name is cut to 255 bytes.

@@ -238,7 +238,7 @@ TEST_F(ConstraintSyncTest, TakingTheDesignValueForAllAsksOnceAndMakesEveryFormul
     sync.ShowLoadedDesign();
 
     EXPECT_EQ(driver.Runs().size(), 1u);
-    EXPECT_NE(message.find("Design.Clearance"), std::string::npos) << message;
+    EXPECT_EQ(message, "The value of Design.Clearance in the design differs from the value of its constraint.");
     EXPECT_TRUE(cancellable);
     for (Attr* attr : ConflictAttrs()) {
         ASSERT_NE(attr, nullptr);

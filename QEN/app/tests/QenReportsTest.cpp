@@ -886,12 +886,16 @@ TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidInOneMessageNami
     struct Case {
         const char* viewer;
         const char* base;
+        std::size_t reports;  // the first of class-to-class, partitions and net classes
         const char* said;
     };
     const Case cases[] = {
-        {"sh -c \"exit 4\" viewer", "failing", "did not show these files:"},
-        {"", "desktop", "the desktop cannot open them:"},
+        {"sh -c \"exit 4\" viewer", "failing", 3, "did not show these files:"},
+        {"", "desktop", 3, "the desktop cannot open them:"},
+        {"", "alone", 1, " is written, but the desktop cannot open it."},
     };
+    const int kReportButtons[] = {QenReportsDlg::kClassToClass, QenReportsDlg::kPartitions, QenReportsDlg::kNetClasses};
+    const char* const kSuffixes[] = {"_c2c.rpt", "_partitions.rpt", "_netclasses.rpt"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
         testsupport::ScriptedMessageBox boxes;
@@ -899,9 +903,8 @@ TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidInOneMessageNami
         Run([&](Input& in) {
             in.Type(QenReportsDlg::kBasePath, temp.File(c.base).c_str());
             in.Type(QenReportsDlg::kViewer, c.viewer);
-            in.Click(QenReportsDlg::kClassToClass);
-            in.Click(QenReportsDlg::kPartitions);
-            in.Click(QenReportsDlg::kNetClasses);
+            for (std::size_t i = 0; i < c.reports; ++i)
+                in.Click(kReportButtons[i]);
             in.Click(QenReportsDlg::kGenerate);
             in.PressEscape();
         });
@@ -913,8 +916,11 @@ TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidInOneMessageNami
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         const std::string& text = boxes.Boxes()[0].request.text;
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
-        for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"})
-            EXPECT_NE(text.find(temp.File(std::string(c.base) + suffix)), std::string::npos) << text;
+        for (std::size_t i = 0; i < c.reports; ++i)
+            EXPECT_NE(text.find(temp.File(std::string(c.base) + kSuffixes[i])), std::string::npos) << text;
+        if (c.reports == 1) {
+            EXPECT_EQ(text, "The report " + temp.File(std::string(c.base) + kSuffixes[0]) + c.said);
+        }
         if (*c.viewer != '\0') {
             EXPECT_NE(text.find("(status 4)"), std::string::npos) << text;
         }

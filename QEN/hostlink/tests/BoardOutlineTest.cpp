@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -212,6 +213,13 @@ TEST(BoardOutline, OpenPiecesBesideAClosedContourAreWarnedOfOnceAndTheBoardLoads
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5505"), std::string::npos);
     for (const char* place : {"(300, 300)", "(400, 350)", "(100, 100)", "(200, 200)"})
         EXPECT_NE(text.find(place), std::string::npos) << place << " in " << text;
+    std::string expected = "The board outline is the closed contour of the board layer. These open pieces of the "
+                           "board layer are not part of it:\n";
+    for (const hostlink::OpenOutlinePiece& piece : trace.openPieces)
+        expected += "  from (" + std::to_string(piece.from.x / kMil) + ", " + std::to_string(piece.from.y / kMil) +
+                    ") to (" + std::to_string(piece.to.x / kMil) + ", " + std::to_string(piece.to.y / kMil) +
+                    ") mils\n";
+    EXPECT_EQ(text, expected);
     EXPECT_EQ(text.find("(1000, 0)"), std::string::npos) << "the board itself is no open piece: " << text;
 
     // Many pieces: the box lists some and counts the rest, so it stays on the screen.
@@ -224,7 +232,8 @@ TEST(BoardOutline, OpenPiecesBesideAClosedContourAreWarnedOfOnceAndTheBoardLoads
     AppPoly board;
     ASSERT_TRUE(hostlink::BuildBoardOutline(strays.list, board));
     ASSERT_EQ(more.Boxes().size(), 1u);
-    EXPECT_NE(more.Boxes()[0].request.text.find("18 more"), std::string::npos) << more.Boxes()[0].request.text;
+    const std::string& listed = more.Boxes()[0].request.text;
+    EXPECT_EQ(listed.substr(listed.size() - std::min<std::size_t>(listed.size(), 15)), "\n  and 18 more\n") << listed;
 }
 
 // Without any closed contour the load still fails, naming where the first chain stopped.

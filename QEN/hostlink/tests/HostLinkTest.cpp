@@ -170,9 +170,9 @@ TEST_F(HostLinkWindowTest, AStageShowsItsCountAndARefusalSaysHowFarTheLoadCame)
         hostlink::RaiseIdBeyondDesign(hostlink::kNetIdBeyondDesign, "N40000", 40000);
     } catch (const hostlink::HostFailure& failure) {
         EXPECT_EQ(failure.kind, hostlink::FailureKind::kIdBeyondDesign);
-        EXPECT_NE(failure.text.find("N40000"), std::string::npos) << failure.text;
-        EXPECT_NE(failure.text.find("The load had come this far: Reading the components: 3 read."), std::string::npos)
-            << failure.text;
+        EXPECT_EQ(failure.text, "The net N40000 has the host id 40000, above 32767, the largest net id QEN can hold. "
+                                "The design cannot be loaded.\n\n"
+                                "The load had come this far: Reading the components: 3 read.");
     }
     hostlink::BeginLoadStage(0);
     EXPECT_EQ(hostlink::LoadStageText(), "");

@@ -108,6 +108,8 @@ TEST(MessageBox, LongTextsAreReportedAndCut)
     EXPECT_ASSERTS(1, InfoBoxText(kButtonsOk, "%s", nullptr, longText.c_str()));
     EXPECT_EQ(script.Boxes().at(0).request.text.size(), 1023u);
     EXPECT_ASSERTS(1, ErrorBoxTextFormat(kButtonsOk, "%s", 1, nullptr, longText.c_str()));
+    const std::string message = FormattedMessage(5017, longText.c_str());
+    EXPECT_EQ(message, "The message log \"" + longText.substr(0, 1023 - 17));
 }
 
 TEST(MessageBox, ExtraIdsAreAppendedWithoutSeparator)

@@ -19,17 +19,6 @@
 
 namespace {
 
-TEST(WinUtil, LoadResourceStringCopiesOrLeavesTheBuffer)
-{
-    char buffer[8] = "xxxxxxx";
-    EXPECT_TRUE(LoadResourceString(2366, buffer, 1));
-    EXPECT_STREQ(buffer, "");
-    std::strcpy(buffer, "keep");
-    EXPECT_FALSE(LoadResourceString(1, buffer, sizeof buffer));
-    EXPECT_STREQ(buffer, "keep");
-    EXPECT_ASSERTS(1, EXPECT_FALSE(LoadResourceString(2366, buffer, 0)));
-}
-
 TEST(WinUtil, CenteredRectangles)
 {
     using platform::WindowRect;

@@ -2,6 +2,7 @@
 
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
@@ -184,8 +185,8 @@ TEST(EventRecordReader, LibraryTextsAreFormattedOnlyWhenTheirConversionsFit)
         {30911, "Bad key %d."},
     };
     platform::InstallStringTable(&table);
-    EXPECT_ASSERTS(1, EXPECT_EQ(EventRecordFormat(55757, 5), ""));
-    EXPECT_EQ(EventRecordFormat(7476, "Origin"), "Origin");
+    EXPECT_ASSERTS(1, EXPECT_EQ(FormattedText(55757, 5), ""));
+    EXPECT_EQ(FormattedText(7476, "Origin"), "Origin");
     EXPECT_EQ((EventRecorderException{30900, 4, std::string()}.Message()), "Syntax error.");
     EXPECT_ASSERTS(1, EXPECT_EQ((EventRecorderException{30911, 0, "A+"}.Message()), ""));
     platform::InstallStringTable(nullptr);

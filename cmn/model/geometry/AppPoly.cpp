@@ -1,6 +1,7 @@
 #include "cmn/model/geometry/AppPoly.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
@@ -8,7 +9,6 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/core/VaskoObj.h"
 #include "gen/BitArray.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/Geom.h"
 #include "gen/GeomMath.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kQuadrilateralFormat = 2336;
 constexpr int kLineFormat = 2335;
-// Formats of the string table are at most 300 characters.
-constexpr int kFormatSize = 301;
 // Direction differences this close to 0, a half or a full turn count as no corner.
 constexpr double kStraightTolerance = 0.00001;
 
@@ -89,10 +87,7 @@ bool StrictlyInsideTriangle(const GenPoint& a, const GenPoint& b, const GenPoint
 template <class... Args>
 bool WriteFormatted(RptWritr* writer, int formatId, Args... args)
 {
-    char format[kFormatSize];
-    if (!GEN_CHECK(LoadResourceString(formatId, format, sizeof format)))
-        return false;
-    const std::optional<std::string> text = gen::FormatChecked(format, args...);
+    const std::optional<std::string> text = FormatResourceString(formatId, args...);
     return text && writer->Write(text->c_str());
 }
 

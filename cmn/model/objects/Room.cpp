@@ -1,6 +1,7 @@
 #include "cmn/model/objects/Room.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
@@ -10,7 +11,6 @@
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/RoomMgr.h"
-#include "gen/FormatChecked.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -444,8 +444,7 @@ bool Room::Rotate(int angle, const GenPoint* centre, const GenRect* limit)
 
 bool Room::GetTrackingText(char* buffer, int length, int)
 {
-    const AString format(kTrackingFormat);
-    if (!GEN_CHECK(!format.IsEmpty()) || !buffer || length <= 0)
+    if (!buffer || length <= 0)
         return false;
     int x = 0;
     int y = 0;
@@ -465,7 +464,7 @@ bool Room::GetTrackingText(char* buffer, int length, int)
     char yText[kTrackingFieldSize];
     FormatLength(x, xText, sizeof xText, GetDisplayUnit(), false);
     FormatLength(y, yText, sizeof yText, GetDisplayUnit(), false);
-    const std::optional<std::string> text = gen::FormatChecked(format.GetString(), xText, yText);
+    const std::optional<std::string> text = FormatResourceString(kTrackingFormat, xText, yText);
     GenStrCopy(buffer, text ? text->c_str() : "", length);
     return text.has_value();
 }

@@ -36,15 +36,22 @@ TEST_F(SelToolDragTest, ThreeDeviceUnitsAreAClickFourStartADrag)
         int dx;
         int dy;
         int state;
+        // The status line of the drag carried on to five times the move, on the 100-unit grid
+        // (none where that would leave the workspace): the offset in mils.
+        const char* offsetStatus;
     };
-    const Case kCases[] = {{30, 30, SelectTool::kPressing},
-                           {-30, 0, SelectTool::kPressing},
-                           {40, 0, SelectTool::kMovingSelection},
-                           {0, -40, SelectTool::kMovingSelection}};
+    const Case kCases[] = {{30, 30, SelectTool::kPressing, nullptr},
+                           {-30, 0, SelectTool::kPressing, nullptr},
+                           {40, 0, SelectTool::kMovingSelection, "dx 0.1mil  dy 0.0mil"},
+                           {0, -40, SelectTool::kMovingSelection, nullptr}};
     for (const Case& c : kCases) {
         Press(250, 250);
         MoveTo(250 + c.dx, 250 + c.dy);
         EXPECT_EQ(tool.GetState(), c.state) << c.dx << "," << c.dy;
+        if (c.offsetStatus) {
+            MoveTo(250 + 5 * c.dx, 250 + 5 * c.dy);
+            EXPECT_STREQ(tool.GetStatusText().GetString(), c.offsetStatus) << c.dx << "," << c.dy;
+        }
         // Back where the press was: a drag ends with no displacement.
         MoveTo(250, 250);
         Release(250, 250);

@@ -439,6 +439,12 @@ TEST_F(ReportCapture, SmallFilledPolygonsAreOneQuadrilateral)
     EXPECT_EQ(Corners(solids[0]), (std::vector<double>{0, 0, 4, 0, 0, 3, 0, 3}));
     EXPECT_EQ(solids[1].Text(8), "");
     EXPECT_EQ(Corners(solids[1]), (std::vector<double>{0, 0, 1, 0, 0, 1, 1, 1}));
+    const std::vector<std::string> lines = AllLines();
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 20),
+              (std::vector<std::string>{"0", "SOLID", "8", "L1", "10", "0.000000", "20", "0.000000", "11", "4.000000",
+                                        "21", "0.000000", "12", "0.000000", "22", "3.000000", "13", "0.000000", "23",
+                                        "3.000000"}));
 }
 
 double TriangleArea(const std::vector<double>& q)

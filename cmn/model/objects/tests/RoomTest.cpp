@@ -221,8 +221,7 @@ TEST_F(RoomTest, TrackingTextShowsTheSizeChangeOfAnEdgeOnly)
     ASSERT_TRUE(room.BeginMove(&rightEdge, 0, 0));
     ASSERT_TRUE(room.TrackMove(0, &offset, nullptr));
     ASSERT_TRUE(room.GetTrackingText(text, sizeof text, 0));
-    EXPECT_EQ(std::string(text).rfind("dx ", 0), 0u) << text;
-    EXPECT_NE(std::string(text).find("dy 0"), std::string::npos) << text;
+    EXPECT_STREQ(text, "dx 100.0  dy 0.0");
     ASSERT_TRUE(room.EndMove(0, &none, nullptr));
     room.ShowHandles(false);
     EXPECT_EQ(VerticesOf(room), Corners(254000, 0, 1254000, 1000000));
