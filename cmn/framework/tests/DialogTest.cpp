@@ -8,6 +8,8 @@
 #include "testsupport/TempDir.h"
 #include "platform/QtWindow.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -314,6 +316,21 @@ TEST_F(DialogTest, AFileDialogsColumnsShowTheirTextsWhole)
     ASSERT_TRUE(file.isValid());
     // The room a cell keeps on each side of its text.
     const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+    const auto wanted = [&](int column) {
+        const QString shown = files->data(file.siblingAtColumn(column)).toString();
+        return std::max(details->fontMetrics().horizontalAdvance(shown) + 2 * margin, header->sectionSizeHint(column));
+    };
+    const auto allFit = [&] {
+        for (int column = 1; column < header->count(); ++column)
+            if (header->sectionSize(column) < wanted(column))
+                return false;
+        return true;
+    };
+    // The file's size, type and date come from the model's own thread after the folder, and
+    // the header fits its columns on a later event: wait until it has, or give up and say
+    // which column stayed short.
+    for (int round = 0; round < 2000 && !allFit(); ++round)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     for (int column = 1; column < header->count(); ++column) {
         const QString shown = files->data(file.siblingAtColumn(column)).toString();
         EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(shown) + 2 * margin)
