@@ -21,6 +21,8 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
@@ -118,10 +120,12 @@ void Reselect(QenDesign& design, PlacementSelection& selection, const std::vecto
     }
 }
 
-// Drawing on the active port and the wait cursor, for the length of one command.
+// Drawing on the active port and the wait cursor, for the length of one command. The
+// commands come from the frame with no view at hand: they draw on the active view.
 class DrawingBracket {
 public:
-    DrawingBracket(QenDesign& design, bool wait) : design(design), drawing(design.BeginDraw()), wait(wait)
+    explicit DrawingBracket(bool wait)
+        : port(ContextMgr::GetActivePort()), drawing(port != nullptr && port->BeginDraw()), wait(wait)
     {
         if (wait)
             ACursor::BeginWaitCursor();
@@ -131,13 +135,15 @@ public:
         if (wait)
             ACursor::EndWaitCursor();
         if (drawing)
-            design.EndDraw();
+            port->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
+    model::DrawPort* Port() const { return port; }
+
 private:
-    QenDesign& design;
+    model::DrawPort* port;
     bool drawing;
     bool wait;
 };
@@ -176,7 +182,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
     NetMgr& nets = *design->GetNetMgr();
     const GenPoint offset(request.location.x - old->location.x, request.location.y - old->location.y);
 
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     std::unique_ptr<CompInstance> clone(AsInstance(old->Clone()));
     if (!GEN_CHECK(clone != nullptr))
         return false;
@@ -281,12 +287,12 @@ bool QenMainFrame::OnSwapComponents()
     const ComponentMove one{first->GetRefDes(), second->location, SideOfInstance(*second), first->rotation};
     const ComponentMove two{second->GetRefDes(), first->location, SideOfInstance(*first), second->rotation};
 
-    DrawingBracket drawing(*design, true);
+    DrawingBracket drawing(true);
     NetMgr& nets = *design->GetNetMgr();
     nets.BeginUndoStep();
     MoveComponentInstance(one);
     MoveComponentInstance(two);
-    nets.UpdateNets(1);
+    nets.UpdateNets(1, drawing.Port());
     nets.EndUndoStep(false);
     Reselect(*design, *selection, {one.refDes, two.refDes});
     selection->UpdateSelectionState();
@@ -308,7 +314,7 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
         return;
     const std::vector<AString> names = SelectedInstanceNames(*selection);
     NetMgr& nets = *design->GetNetMgr();
-    DrawingBracket drawing(*design, true);
+    DrawingBracket drawing(true);
     nets.BeginUndoStep();
     selection->DeselectAll();
     for (const AString& name : names) {
@@ -317,7 +323,7 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
             continue;
         frame.MoveComponentInstance(target(name, *instance));
     }
-    nets.UpdateNets(1);
+    nets.UpdateNets(1, drawing.Port());
     Reselect(*design, *selection, names);
     selection->UpdateSelectionState();
     nets.EndUndoStep(false);
@@ -450,11 +456,11 @@ bool QenMainFrame::PlaceSelectionAction()
         if (placementProposal && placementProposal->hasLocation) {
             const ComponentMove move{placementProposal->refDes, placementProposal->location, placementProposal->side,
                                      placementProposal->angle};
-            DrawingBracket drawing(*design, true);
+            DrawingBracket drawing(true);
             selection->DeselectAll();
             nets.BeginUndoStep();
             MoveComponentInstance(move);
-            nets.UpdateNets(1);
+            nets.UpdateNets(1, drawing.Port());
             nets.EndUndoStep(false);
             Reselect(*design, *selection, {move.refDes});
             selection->UpdateSelectionState();
@@ -464,10 +470,10 @@ bool QenMainFrame::PlaceSelectionAction()
     }
     if (selected.size() > 1) {
         const std::vector<AString> names = SelectedInstanceNames(*selection);
-        DrawingBracket drawing(*design, false);
+        DrawingBracket drawing(false);
         nets.BeginUndoStep();
         selection->DeselectAll();
-        nets.UpdateNets(1);
+        nets.UpdateNets(1, drawing.Port());
         Reselect(*design, *selection, names);
         selection->UpdateSelectionState();
         nets.EndUndoStep(false);
@@ -543,7 +549,7 @@ void QenMainFrame::StartPathToolOnNet(const char* netName)
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
     // No placement engine runs in this program, so a net yields no component to route:
     // the user is told and may pick another net.
@@ -559,7 +565,7 @@ void QenMainFrame::SelectComponentsByNet()
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     QenNetNameDlg dialog(GetFrameHandle());
     if (dialog.RunModal() != 1)
         return;

@@ -44,18 +44,12 @@ NetMgr* ActiveNetMgr()
     return design ? design->GetNetMgr() : nullptr;
 }
 
-bool PortIsDrawing()
+bool PortIsDrawing(const model::DrawPort* port)
 {
-    model::DrawPort* port = QenNet::ConnectionPort();
     return port && port->IsDrawing();
 }
 
 }  // namespace
-
-model::DrawPort* QenNet::ConnectionPort()
-{
-    return model::DrawPort::Current();
-}
 
 QenNet::QenNet(short id) : Net(id), m_graph(std::make_unique<QenNetConnectivityGraph>(this))
 {
@@ -164,9 +158,9 @@ void QenNet::DetachMember(DrawObj* obj)
     GEN_CHECK(RemoveConnection(obj, 0));
 }
 
-void QenNet::Update(int)
+void QenNet::Update(int, model::DrawPort* port)
 {
-    m_graph->Update();
+    m_graph->Update(port);
 }
 
 std::int32_t QenNet::NextConnectivityGroup()
@@ -207,11 +201,16 @@ void QenNet::ApplyDisplay(QenFromTo* fromTo)
 
 void QenNet::CreateFromTo(int x1, int y1, int x2, int y2)
 {
-    // Width 8 mils, style 0, layer 0, not hidden, its box computed.
-    AddFromTo(new QenFromTo(GenPoint(x1, y1), GenPoint(x2, y2), 0));
+    CreateFromTo(x1, y1, x2, y2, nullptr);
 }
 
-void QenNet::AddFromTo(QenFromTo* fromTo)
+void QenNet::CreateFromTo(int x1, int y1, int x2, int y2, model::DrawPort* port)
+{
+    // Width 8 mils, style 0, layer 0, not hidden, its box computed.
+    AddFromTo(new QenFromTo(GenPoint(x1, y1), GenPoint(x2, y2), 0), port);
+}
+
+void QenNet::AddFromTo(QenFromTo* fromTo, model::DrawPort* port)
 {
     if (!GEN_CHECK(fromTo != nullptr))
         return;
@@ -231,8 +230,8 @@ void QenNet::AddFromTo(QenFromTo* fromTo)
         }
         ApplyDisplay(fromTo);
     }
-    if (PortIsDrawing())
-        fromTo->Draw(ConnectionPort(), 0, 0);
+    if (PortIsDrawing(port))
+        fromTo->Draw(port, 0, 0);
 }
 
 bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
@@ -311,21 +310,21 @@ void QenNet::SetConnectionsHiddenFlag(int value)
     }
 }
 
-void QenNet::DrawConnections()
+void QenNet::DrawConnections(model::DrawPort* port)
 {
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Draw(ConnectionPort(), 0, 0);
+        line->Draw(port, 0, 0);
 }
 
-void QenNet::EraseConnections()
+void QenNet::EraseConnections(model::DrawPort* port)
 {
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Erase(ConnectionPort());
+        line->Erase(port);
 }
 
-bool QenNet::SetHighlight(std::uint8_t value)
+bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
 {
     DesignContext* design = DesignContext::GetActive();
     GEN_CHECK(design != nullptr);
@@ -341,7 +340,7 @@ bool QenNet::SetHighlight(std::uint8_t value)
         if (member->GetHighlight(0) == value)
             continue;
         member->SetHighlight(value);
-        member->Draw(ConnectionPort(), 0, 0);
+        member->Draw(port, 0, 0);
     }
     return true;
 }
@@ -380,7 +379,7 @@ bool QenNet::SwapPad(DrawObj* newPad, DrawObj* oldPad, int)
     return true;
 }
 
-void QenNet::BeginDrag()
+void QenNet::BeginDrag(model::DrawPort* port)
 {
     const bool within = IsWithinConnectivityLimit();
     GEN_CHECK(!dragMode);
@@ -392,7 +391,7 @@ void QenNet::BeginDrag()
             OwnDragState().parkedFromTos.push_back(line);
             RemoveConnection(line, 0);
             if (line->GetVisibility() != kHidden)
-                line->Erase(ConnectionPort());
+                line->Erase(port);
             SetDisplayState(line, kHidden);
             continue;
         }
@@ -419,7 +418,7 @@ void QenNet::FollowDraggedPads()
         m_graph->Moved(pad);
 }
 
-void QenNet::DragStep()
+void QenNet::DragStep(model::DrawPort* port)
 {
     if (!dragMode)
         return;
@@ -428,22 +427,22 @@ void QenNet::DragStep()
         if (dragLists) {
             for (QenFromTo* line : dragLists->dragFromTos) {
                 GEN_CHECK(IsFromTo(line));
-                line->Erase(ConnectionPort());
+                line->Erase(port);
                 delete line;
             }
             dragLists->dragFromTos.clear();
         }
-        m_graph->Rebuild();
+        m_graph->Rebuild(port);
         return;
     }
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        line->Erase(port);
         ReanchorFromTo(line);
-        line->Draw(ConnectionPort(), 0, 0);
+        line->Draw(port, 0, 0);
     }
 }
 
-void QenNet::CommitDrag()
+void QenNet::CommitDrag(model::DrawPort* port)
 {
     if (!dragMode)
         return;
@@ -461,26 +460,26 @@ void QenNet::CommitDrag()
     }
     lists.parkedFromTos.clear();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        line->Erase(port);
         line->SetDragging(false);
         ApplyDisplay(line);
         // Entered without its net id, so that it is recorded but not linked twice.
         line->SetNetId(0);
         GEN_CHECK(nets->AddObject(line, 1, 1));
         line->SetNetId(id);
-        line->Draw(ConnectionPort(), 0, 0);
+        line->Draw(port, 0, 0);
     }
     for (QenFromTo* line : lists.dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
             continue;
-        line->Erase(ConnectionPort());
+        line->Erase(port);
         line->SetDragging(false);
         ApplyDisplay(line);
         if (!GEN_CHECK(nets->AddObject(line, 1, 1))) {
             delete line;
             continue;
         }
-        line->Draw(ConnectionPort(), 0, 0);
+        line->Draw(port, 0, 0);
     }
     lists.dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
@@ -498,20 +497,20 @@ void QenNet::CommitDrag()
     dragLists.reset();
 }
 
-void QenNet::CancelDrag()
+void QenNet::CancelDrag(model::DrawPort* port)
 {
     GEN_CHECK(dragMode);
     FollowDraggedPads();
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        line->Erase(port);
         DetachMember(line);
         delete line;
     }
     for (QenFromTo* line : lists.dragFromTos) {
         GEN_CHECK(IsFromTo(line));
-        line->Erase(ConnectionPort());
+        line->Erase(port);
         delete line;
     }
     lists.dragFromTos.clear();
@@ -540,23 +539,23 @@ void QenNet::CancelDrag()
     dragLists.reset();
 }
 
-void QenNet::BeginFeedbackErase(DrawObj*)
+void QenNet::BeginFeedbackErase(DrawObj*, model::DrawPort* port)
 {
     if (feedbackErased)
         return;
     feedbackErased = true;
-    DrawDragFeedback(true);
+    DrawDragFeedback(true, port);
 }
 
-void QenNet::EndFeedbackErase(DrawObj*)
+void QenNet::EndFeedbackErase(DrawObj*, model::DrawPort* port)
 {
     if (!feedbackErased)
         return;
     feedbackErased = false;
-    DrawDragFeedback(false);
+    DrawDragFeedback(false, port);
 }
 
-void QenNet::DrawDragFeedback(bool erase)
+void QenNet::DrawDragFeedback(bool erase, model::DrawPort* port)
 {
     std::vector<QenFromTo*> lines = CollectDraggingFromTos();
     for (QenFromTo* line : DragState().dragFromTos)
@@ -564,13 +563,13 @@ void QenNet::DrawDragFeedback(bool erase)
             lines.push_back(line);
     for (QenFromTo* line : lines) {
         if (erase)
-            line->Erase(ConnectionPort());
+            line->Erase(port);
         else
-            line->Draw(ConnectionPort(), 0, 0);
+            line->Draw(port, 0, 0);
     }
 }
 
-void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
+void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset, model::DrawPort* port)
 {
     if (!GEN_CHECK(IsPad(oldPad)) || !GEN_CHECK(IsPad(newPad)))
         return;
@@ -597,14 +596,14 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
     GEN_CHECK(Net::RemoveNode(oldPad, 0, 1));
     m_graph->RemoveObject(oldPad);
     oldPad->SetNetId(id);
-    const auto moveEnd = [this](const LineEnd& end, const GenPoint& to) {
-        end.line->Erase(ConnectionPort());
+    const auto moveEnd = [this, port](const LineEnd& end, const GenPoint& to) {
+        end.line->Erase(port);
         const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
         const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
         end.line->SetEndpoints(&one, &other, -1);
         m_graph->Moved(end.line);
         end.line->ComputeBoundingBox();
-        end.line->Erase(ConnectionPort());
+        end.line->Erase(port);
         end.line->ComputeBoundingBox();
     };
     for (const LineEnd& end : ends)

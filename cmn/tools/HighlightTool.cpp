@@ -41,6 +41,8 @@ public:
     DrawBracket(const DrawBracket&) = delete;
     DrawBracket& operator=(const DrawBracket&) = delete;
 
+    model::DrawPort* Port() const { return port; }
+
 private:
     model::DrawPort* port;
     bool open = false;
@@ -178,7 +180,7 @@ bool HighlightTool::SetDeepHighlight(Net* net, int colour, HighlightTopicObj* to
     if (!GEN_CHECK(net != nullptr))
         return false;
     const DrawBracket bracket;
-    const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour));
+    const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour), bracket.Port());
     if (topic)
         topic->HighlightNet(net, colour);
     return answer;

@@ -224,7 +224,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
         });
         {
             LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             const std::map<std::string, Placement> wanted = Edit(design);
             commands.clear();
             DecliningBoxes boxes;
@@ -258,7 +258,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                     "request " + std::to_string(position) + " (" + written[position] + "), " + kind.name;
                 host.InspectDesign([&](HostDesign& d) { d = original; });
                 LoadTestDesign design;
-                ASSERT_FALSE(hostlink::LoadDesignFromHost()) << where;
+                ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
                 const std::map<std::string, Placement> wanted = Edit(design);
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
                 DecliningBoxes boxes;
