@@ -227,7 +227,6 @@ bool LoadDesignFromHost(model::DrawPort* port)
     if (AMainFrame* frame = AMainFrame::Get())
         frame->LoadFrameSettings();
     progress.reset();
-    BeginLoadStage(0);
     FreePendingRecords();
     return failed;
 }
