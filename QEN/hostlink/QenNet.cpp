@@ -17,20 +17,12 @@
 namespace {
 
 using hostlink::DrawingBracket;
+using hostlink::IsFromTo;
+using hostlink::IsPad;
 
 // The configuration integer holding the largest node count that gets a spanning tree.
 constexpr int kNodeLimitItem = 3;
 constexpr int kDefaultNodeLimit = 20;
-
-bool IsPad(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenPad;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
-}
 
 void SetDisplayState(DrawObj* obj, int state)
 {

@@ -8,10 +8,24 @@
 #include <memory>
 #include <vector>
 
-class DrawObj;
 class QenFromTo;
 class QenNetConnectivityGraph;
 class QenPad;
+
+namespace hostlink {
+
+// The members of a placement net: its nodes are pads, its connections from-to lines.
+inline bool IsPad(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenPad;
+}
+
+inline bool IsFromTo(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenFromTo;
+}
+
+}  // namespace hostlink
 
 // The net of a placement design. Its unjoined pads are shown as from-to lines that the
 // net's connectivity graph keeps equal to a minimum spanning tree between the groups of

@@ -20,18 +20,10 @@
 namespace {
 
 using hostlink::DrawingBracket;
+using hostlink::IsFromTo;
+using hostlink::IsPad;
 
 constexpr std::uint8_t kVisited = 0x01;
-
-bool IsPad(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenPad;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
-}
 
 bool Near(const GenPoint& a, const GenPoint& b)
 {

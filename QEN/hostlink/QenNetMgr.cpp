@@ -21,17 +21,14 @@
 
 namespace {
 
+using hostlink::IsFromTo;
+
 constexpr std::int32_t kAdded = 0;
 constexpr std::int32_t kDeleted = 1;
 
 CompInstance* AsInstance(DrawObj* obj)
 {
     return obj && obj->kind == VaskoObj::kCompInstance ? static_cast<CompInstance*>(obj) : nullptr;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
 }
 
 void RefreshBoardFlag(CompInstance* instance)
