@@ -357,13 +357,13 @@ void Design::SetWorkspaceSize(int width, int height)
 // on the active port.
 bool Design::BeginDraw()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = ContextMgr::GetActivePort();
     return port != nullptr && port->BeginDraw();
 }
 
 void Design::EndDraw()
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = ContextMgr::GetActivePort())
         port->EndDraw();
 }
 
