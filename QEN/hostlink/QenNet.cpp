@@ -16,7 +16,9 @@
 
 namespace {
 
+using hostlink::DrawOn;
 using hostlink::DrawingBracket;
+using hostlink::EraseFrom;
 using hostlink::IsFromTo;
 using hostlink::IsPad;
 
@@ -223,7 +225,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo, model::DrawPort* port)
         ApplyDisplay(fromTo);
     }
     if (PortIsDrawing(port))
-        fromTo->Draw(port, 0, 0);
+        DrawOn(port, fromTo);
 }
 
 bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
@@ -306,14 +308,14 @@ void QenNet::DrawConnections(model::DrawPort* port)
 {
     DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Draw(port, 0, 0);
+        DrawOn(port, line);
 }
 
 void QenNet::EraseConnections(model::DrawPort* port)
 {
     DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Erase(port);
+        EraseFrom(port, line);
 }
 
 bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
@@ -332,7 +334,7 @@ bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
         if (member->GetHighlight(0) == value)
             continue;
         member->SetHighlight(value);
-        member->Draw(port, 0, 0);
+        DrawOn(port, member);
     }
     return true;
 }
@@ -383,7 +385,7 @@ void QenNet::BeginDrag(model::DrawPort* port)
             OwnDragState().parkedFromTos.push_back(line);
             RemoveConnection(line, 0);
             if (line->GetVisibility() != kHidden)
-                line->Erase(port);
+                EraseFrom(port, line);
             SetDisplayState(line, kHidden);
             continue;
         }
@@ -419,7 +421,7 @@ void QenNet::DragStep(model::DrawPort* port)
         if (dragLists) {
             for (QenFromTo* line : dragLists->dragFromTos) {
                 GEN_CHECK(IsFromTo(line));
-                line->Erase(port);
+                EraseFrom(port, line);
                 delete line;
             }
             dragLists->dragFromTos.clear();
@@ -428,9 +430,9 @@ void QenNet::DragStep(model::DrawPort* port)
         return;
     }
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(port);
+        EraseFrom(port, line);
         ReanchorFromTo(line);
-        line->Draw(port, 0, 0);
+        DrawOn(port, line);
     }
 }
 
@@ -452,26 +454,26 @@ void QenNet::CommitDrag(model::DrawPort* port)
     }
     lists.parkedFromTos.clear();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(port);
+        EraseFrom(port, line);
         line->SetDragging(false);
         ApplyDisplay(line);
         // Entered without its net id, so that it is recorded but not linked twice.
         line->SetNetId(0);
         GEN_CHECK(nets->AddObject(line, 1, 1));
         line->SetNetId(id);
-        line->Draw(port, 0, 0);
+        DrawOn(port, line);
     }
     for (QenFromTo* line : lists.dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
             continue;
-        line->Erase(port);
+        EraseFrom(port, line);
         line->SetDragging(false);
         ApplyDisplay(line);
         if (!GEN_CHECK(nets->AddObject(line, 1, 1))) {
             delete line;
             continue;
         }
-        line->Draw(port, 0, 0);
+        DrawOn(port, line);
     }
     lists.dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
@@ -496,13 +498,13 @@ void QenNet::CancelDrag(model::DrawPort* port)
     DrawingBracket bracket(port);
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(port);
+        EraseFrom(port, line);
         DetachMember(line);
         delete line;
     }
     for (QenFromTo* line : lists.dragFromTos) {
         GEN_CHECK(IsFromTo(line));
-        line->Erase(port);
+        EraseFrom(port, line);
         delete line;
     }
     lists.dragFromTos.clear();
@@ -555,9 +557,9 @@ void QenNet::DrawDragFeedback(bool erase, model::DrawPort* port)
             lines.push_back(line);
     for (QenFromTo* line : lines) {
         if (erase)
-            line->Erase(port);
+            EraseFrom(port, line);
         else
-            line->Draw(port, 0, 0);
+            DrawOn(port, line);
     }
 }
 
@@ -589,13 +591,13 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset, 
     m_graph->RemoveObject(oldPad);
     oldPad->SetNetId(id);
     const auto moveEnd = [this, port](const LineEnd& end, const GenPoint& to) {
-        end.line->Erase(port);
+        EraseFrom(port, end.line);
         const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
         const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
         end.line->SetEndpoints(&one, &other, -1);
         m_graph->Moved(end.line);
         end.line->ComputeBoundingBox();
-        end.line->Erase(port);
+        EraseFrom(port, end.line);
         end.line->ComputeBoundingBox();
     };
     for (const LineEnd& end : ends)

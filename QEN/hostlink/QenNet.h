@@ -25,6 +25,20 @@ inline bool IsFromTo(const DrawObj* obj)
     return obj && obj->kind == VaskoObj::kQenFromTo;
 }
 
+// A member drawn or erased on the port its caller gave; nothing without one (the view the
+// caller worked in has gone).
+inline void DrawOn(model::DrawPort* port, DrawObj* obj)
+{
+    if (port)
+        obj->Draw(port, 0, 0);
+}
+
+inline void EraseFrom(model::DrawPort* port, DrawObj* obj)
+{
+    if (port)
+        obj->Erase(port);
+}
+
 }  // namespace hostlink
 
 // The net of a placement design. Its unjoined pads are shown as from-to lines that the

@@ -20,6 +20,7 @@
 namespace {
 
 using hostlink::DrawingBracket;
+using hostlink::EraseFrom;
 using hostlink::IsFromTo;
 using hostlink::IsPad;
 
@@ -534,7 +535,7 @@ void QenNetConnectivityGraph::Rebuild(model::DrawPort* port)
         DrawingBracket bracket(port);
         for (QenFromTo* line : m_net->CollectFromTos()) {
             m_net->RemoveConnection(line, 0);
-            line->Erase(port);
+            EraseFrom(port, line);
             if (line->IsDragging())
                 delete line;
         }

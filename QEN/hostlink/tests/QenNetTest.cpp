@@ -107,6 +107,31 @@ TEST_P(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
     EXPECT_EQ(net->CollectFromTos(), lines);
 }
 
+// The rubber bands are drawn on the port the drag is given, whichever port is active; a
+// drag whose view has gone (no port) draws nothing and still ends exactly.
+TEST_P(QenNetDragTest, TheDragDrawsOnlyOnThePortItIsGiven)
+{
+    drawtest::RecordingPort dragged;
+    (void)drawing.Drawn();
+    EXPECT_TRUE(net->SwapPad(copyA, realA, 0));
+    net->BeginDrag(&dragged);
+    copyA->location = AppPoint(0, 500);
+    copyA->box = GenRect(0, -50, 450, 50, 550);
+    net->DragStep(&dragged);
+    net->CancelDrag(&dragged);
+    EXPECT_FALSE(dragged.log.empty());
+    EXPECT_TRUE(drawing.Drawn().empty());
+    ExpectAsBefore();
+
+    EXPECT_TRUE(net->SwapPad(copyA, realA, 0));
+    net->BeginDrag(nullptr);
+    net->DragStep(nullptr);
+    net->DrawDragFeedback(true, nullptr);
+    net->CancelDrag(nullptr);
+    EXPECT_TRUE(drawing.Drawn().empty());
+    ExpectAsBefore();
+}
+
 TEST_P(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
 {
     config.integers[3] = 1;
