@@ -121,12 +121,13 @@ void Reselect(QenDesign& design, PlacementSelection& selection, const std::vecto
 }
 
 // Drawing on the active port and the wait cursor, for the length of one command. The
-// commands come from the frame with no view at hand: they draw on the active view.
+// commands come from the frame with no view at hand: they draw on the active view, held
+// by a reference that lets go when the view closes meanwhile.
 class DrawingBracket {
 public:
-    explicit DrawingBracket(bool wait)
-        : port(ContextMgr::GetActivePort()), drawing(port != nullptr && port->BeginDraw()), wait(wait)
+    explicit DrawingBracket(bool wait) : port(ContextMgr::GetActivePort()), wait(wait)
     {
+        drawing = port.Get() != nullptr && port.Get()->BeginDraw();
         if (wait)
             ACursor::BeginWaitCursor();
     }
@@ -134,17 +135,17 @@ public:
     {
         if (wait)
             ACursor::EndWaitCursor();
-        if (drawing)
-            port->EndDraw();
+        if (drawing && port.Get() != nullptr)
+            port.Get()->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
-    model::DrawPort* Port() const { return port; }
+    model::DrawPort* Port() const { return port.Get(); }
 
 private:
-    model::DrawPort* port;
-    bool drawing;
+    model::PortRef port;
+    bool drawing = false;
     bool wait;
 };
 
