@@ -535,7 +535,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostlink::SetHostTopic(schematic ? "SCH" : "PCB");
     {
         loadtest::LoadTestDesign design;
-        const bool failed = hostlink::LoadDesignFromHost();
+        const bool failed = hostlink::LoadDesignFromHost(nullptr);
         if (failed && program.boxes.count == 0)
             Fault("the load failed without a message");
         if (!failed && program.boxes.count != 0)

@@ -7,6 +7,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
@@ -447,7 +448,8 @@ int BypassCapsTool::ApplyPlacement(const std::vector<CapacitorMove>& list)
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr) || !GEN_CHECK(frame != nullptr))
         return 0;
     NetMgr& nets = *design->GetNetMgr();
-    const bool drawing = design->BeginDraw();
+    model::DrawPort* port = GetPort();
+    const bool drawing = port != nullptr && port->BeginDraw();
     nets.BeginUndoStep();
     int moved = 0;
     for (const CapacitorMove& move : list) {
@@ -455,10 +457,10 @@ int BypassCapsTool::ApplyPlacement(const std::vector<CapacitorMove>& list)
         if (frame->MoveComponentInstance({move.refDes, move.location, side, move.rotation}))
             ++moved;
     }
-    nets.UpdateNets(1);
+    nets.UpdateNets(1, port);
     nets.EndUndoStep(false);
     if (drawing)
-        design->EndDraw();
+        port->EndDraw();
     return moved;
 }
 

@@ -223,7 +223,8 @@ std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
 
 std::uint8_t QenApp::LoadActiveDesign()
 {
-    return hostlink::LoadDesignFromHost() ? 1 : 0;
+    // The load is a command of the frame: what it reads shows on the active view.
+    return hostlink::LoadDesignFromHost(ContextMgr::GetActivePort()) ? 1 : 0;
 }
 
 void QenApp::BuildAttributeRegistry()

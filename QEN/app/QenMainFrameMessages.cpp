@@ -8,6 +8,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -803,17 +804,19 @@ QenMainFrame::LRESULT QenMainFrame::OnPathNet(const CString* name)
 QenMainFrame::LRESULT QenMainFrame::OnConnections(unsigned message, const NameList* names)
 {
     Design* design = Design::GetActiveDesign();
-    return ForEachName(names, [design, message](const char* name) {
+    // A message with no view at hand: the connections show on the active view.
+    model::DrawPort* port = ContextMgr::GetActivePort();
+    return ForEachName(names, [design, message, port](const char* name) {
         auto* net = dynamic_cast<QenNet*>(FindNet(*design, name));
         if (!net)
             return;
         if (message == qen::QM_SHOW_CONNECTIONS) {
             net->ShowConnections(1);
             net->SetConnectionsHiddenFlag(0);
-            net->DrawConnections();
+            net->DrawConnections(port);
             return;
         }
-        net->EraseConnections();
+        net->EraseConnections(port);
         net->ShowConnections(0);
         net->SetConnectionsHiddenFlag(message == qen::QM_HIDE_CONNECTIONS_FLAGGED ? 1 : 0);
     });

@@ -22,6 +22,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
@@ -119,11 +120,14 @@ void Reselect(QenDesign& design, PlacementSelection& selection, const std::vecto
     }
 }
 
-// Drawing on the active port and the wait cursor, for the length of one command.
+// Drawing on the active port and the wait cursor, for the length of one command. The
+// commands come from the frame with no view at hand: they draw on the active view, held
+// by a reference that lets go when the view closes meanwhile.
 class DrawingBracket {
 public:
-    DrawingBracket(QenDesign& design, bool wait) : design(design), drawing(design.BeginDraw()), wait(wait)
+    explicit DrawingBracket(bool wait) : port(ContextMgr::GetActivePort()), wait(wait)
     {
+        drawing = port.Get() != nullptr && port.Get()->BeginDraw();
         if (wait)
             ACursor::BeginWaitCursor();
     }
@@ -131,15 +135,17 @@ public:
     {
         if (wait)
             ACursor::EndWaitCursor();
-        if (drawing)
-            design.EndDraw();
+        if (drawing && port.Get() != nullptr)
+            port.Get()->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
+    model::DrawPort* Port() const { return port.Get(); }
+
 private:
-    QenDesign& design;
-    bool drawing;
+    model::PortRef port;
+    bool drawing = false;
     bool wait;
 };
 
@@ -177,7 +183,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
     NetMgr& nets = *design->GetNetMgr();
     const GenPoint offset(request.location.x - old->location.x, request.location.y - old->location.y);
 
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     std::unique_ptr<CompInstance> clone(AsInstance(old->Clone()));
     if (!GEN_CHECK(clone != nullptr))
         return false;
@@ -282,12 +288,12 @@ bool QenMainFrame::OnSwapComponents()
     const ComponentMove one{first->GetRefDes(), second->location, SideOfInstance(*second), first->rotation};
     const ComponentMove two{second->GetRefDes(), first->location, SideOfInstance(*first), second->rotation};
 
-    DrawingBracket drawing(*design, true);
+    DrawingBracket drawing(true);
     NetMgr& nets = *design->GetNetMgr();
     nets.BeginUndoStep();
     MoveComponentInstance(one);
     MoveComponentInstance(two);
-    nets.UpdateNets(1);
+    nets.UpdateNets(1, drawing.Port());
     nets.EndUndoStep(false);
     Reselect(*design, *selection, {one.refDes, two.refDes});
     selection->UpdateSelectionState();
@@ -309,7 +315,7 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
         return;
     const std::vector<AString> names = SelectedInstanceNames(*selection);
     NetMgr& nets = *design->GetNetMgr();
-    DrawingBracket drawing(*design, true);
+    DrawingBracket drawing(true);
     nets.BeginUndoStep();
     selection->DeselectAll();
     for (const AString& name : names) {
@@ -318,7 +324,7 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
             continue;
         frame.MoveComponentInstance(target(name, *instance));
     }
-    nets.UpdateNets(1);
+    nets.UpdateNets(1, drawing.Port());
     Reselect(*design, *selection, names);
     selection->UpdateSelectionState();
     nets.EndUndoStep(false);
@@ -453,11 +459,11 @@ bool QenMainFrame::PlaceSelectionAction()
         if (placementProposal && placementProposal->hasLocation) {
             const ComponentMove move{placementProposal->refDes, placementProposal->location, placementProposal->side,
                                      placementProposal->angle};
-            DrawingBracket drawing(*design, true);
+            DrawingBracket drawing(true);
             selection->DeselectAll();
             nets.BeginUndoStep();
             MoveComponentInstance(move);
-            nets.UpdateNets(1);
+            nets.UpdateNets(1, drawing.Port());
             nets.EndUndoStep(false);
             Reselect(*design, *selection, {move.refDes});
             selection->UpdateSelectionState();
@@ -467,10 +473,10 @@ bool QenMainFrame::PlaceSelectionAction()
     }
     if (selected.size() > 1) {
         const std::vector<AString> names = SelectedInstanceNames(*selection);
-        DrawingBracket drawing(*design, false);
+        DrawingBracket drawing(false);
         nets.BeginUndoStep();
         selection->DeselectAll();
-        nets.UpdateNets(1);
+        nets.UpdateNets(1, drawing.Port());
         Reselect(*design, *selection, names);
         selection->UpdateSelectionState();
         nets.EndUndoStep(false);
@@ -547,7 +553,7 @@ void QenMainFrame::StartPathToolOnNet(const char* netName)
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
     // No placement engine runs in this program, so a net yields no component to route:
     // the user is told and may pick another net.
@@ -563,7 +569,7 @@ void QenMainFrame::SelectComponentsByNet()
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(*design, false);
+    DrawingBracket drawing(false);
     QenNetNameDlg dialog(GetFrameHandle());
     if (dialog.RunModal() != 1)
         return;

@@ -46,7 +46,6 @@
 
 namespace hostlink {
 
-void DrawNow(DrawObj& object);
 
 namespace {
 
@@ -493,7 +492,7 @@ bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record
     instance->GetAttributes().ApplyEdits(&attributes);
     instance->useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
     if (IsPcbTopic()) {
-        DrawNow(*instance);
+        DrawNow(load, *instance);
         std::vector<CompInstance::HostPadNet> padNets;
         padNets.reserve(pads.size());
         for (const auto& pad : pads)
@@ -783,7 +782,7 @@ void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
     // The pad's outline is kept with the pad: a pad the design refused leaves none.
     NetMgr* nets = load.Document().GetNetMgr();
     RequireAccepted(nets != nullptr && nets->AddObject(freePad.get(), 0, 0));
-    DrawNow(*freePad.release());
+    DrawNow(load, *freePad.release());
     auto outline = std::make_unique<VaskoPoly>();
     outline->SetPolygon(&rectangle, true);
     design.GetFreePadOutlines().Add(outline.release());

@@ -80,14 +80,9 @@ std::string FieldText(const char* field, std::size_t size)
     return std::string(field, nul ? static_cast<const char*>(nul) : field + size);
 }
 
-void DrawNow(DrawObj& object);
-void DrawNowInColour(DrawObj& object, std::uint32_t colour);
-
-// Draws the object at once in the active port's drawing bracket; nothing without a port.
-// What the host sends is read with no view at hand, so it shows on the active view.
-void DrawNowInColour(DrawObj& object, std::uint32_t colour)
+void DrawNowInColour(LoadSession& load, DrawObj& object, std::uint32_t colour)
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = load.port.Get();
     if (port == nullptr)
         return;
     port->BeginDraw();
@@ -95,9 +90,9 @@ void DrawNowInColour(DrawObj& object, std::uint32_t colour)
     port->EndDraw();
 }
 
-void DrawNow(DrawObj& object)
+void DrawNow(LoadSession& load, DrawObj& object)
 {
-    DrawNowInColour(object, 0);
+    DrawNowInColour(load, object, 0);
 }
 
 Attr* AttrFromHostRecord(const AttributeRecord& record)
@@ -291,7 +286,7 @@ void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
     NetMgr* nets = Nets(load);
     RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
     PolyKeepout* entered = keepout.release();
-    DrawNow(*entered);
+    DrawNow(load, *entered);
     load.design.GetKeepouts().Add(entered);
 }
 
@@ -354,7 +349,7 @@ bool ReadBoardOutlineItems(LoadSession& load)
             line->ComputeBoundingBox();
             if (nets != nullptr && nets->AddObject(line, 1, 1)) {
                 outline.push_back(line);
-                DrawNow(*line);
+                DrawNow(load, *line);
             } else {
                 // A line the design refused stays the reader's.
                 chords.emplace_back(line);
@@ -375,7 +370,7 @@ bool ReadBoardOutlineItems(LoadSession& load)
                 result = false;
                 continue;
             }
-            DrawNow(*arc);
+            DrawNow(load, *arc);
             AppendArcChords(*arc, chords, outline);
         }
     }

@@ -1,27 +1,24 @@
 #pragma once
 
-#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 
 namespace hostlink {
 
-// One drawing bracket of the design's port (the active design's by default) for the life
-// of the scope; nothing when there is no design or its port does not open.
+// One drawing bracket of a port for the life of the scope; nothing when there is no port
+// or it does not open.
 class DrawingBracket {
 public:
-    explicit DrawingBracket(DesignContext* design = DesignContext::GetActive())
-        : design(design), open(design && design->BeginDraw())
-    {
-    }
+    explicit DrawingBracket(model::DrawPort* port) : port(port), open(port && port->BeginDraw()) {}
     ~DrawingBracket()
     {
         if (open)
-            design->EndDraw();
+            port->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
 private:
-    DesignContext* design;
+    model::DrawPort* port;
     bool open;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/AString.h"
+#include "cmn/model/objects/DrawPort.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class Attr;
+class DrawObj;
 class Design;
 class AttrMgr;
 class LayerRulesMgr;
@@ -54,7 +56,8 @@ class PlacementDesign;
 // makes one for each load, on an empty design, and hands it to every reader.
 class LoadSession {
 public:
-    explicit LoadSession(PlacementDesign& loaded);
+    // The port is the one of the view the load was started for (none draws nothing).
+    LoadSession(PlacementDesign& loaded, model::DrawPort* port);
     LoadSession(const LoadSession&) = delete;
     LoadSession& operator=(const LoadSession&) = delete;
 
@@ -62,6 +65,8 @@ public:
     PlacementDesign& design;
     Design& Document() const;
     QenNetMgr* NetManager() const;
+    // Where what is read is drawn as it comes; null once that view is gone.
+    model::PortRef port;
 
     // The polygons of the host already read: the board's walk (layer 0) returns the
     // keepouts of the signal layers again.
@@ -73,6 +78,11 @@ public:
     // loaded (a load that fails says only why): each shows one warning box.
     std::vector<std::function<void()>> warnings;
 };
+
+// Draws an object the load entered at once, in a drawing bracket of the load's port (in
+// a colour of its own when it is not 0); nothing without a port.
+void DrawNow(LoadSession& load, DrawObj& object);
+void DrawNowInColour(LoadSession& load, DrawObj& object, std::uint32_t colour);
 
 // The design information: the host's workspace is checked and its display unit taken.
 std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record);

@@ -29,7 +29,7 @@
 
 namespace hostlink {
 
-LoadSession::LoadSession(PlacementDesign& loaded) : design(loaded)
+LoadSession::LoadSession(PlacementDesign& loaded, model::DrawPort* port) : design(loaded), port(port)
 {
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
@@ -116,15 +116,13 @@ void Step()
     StepLoadProgress(ResourceText(kLoadingMessage).c_str());
 }
 
-void RebuildConnections(Design& document)
+void RebuildConnections(Design& document, model::DrawPort* port)
 {
     ACursor::BeginWaitCursor();
-    // A load runs from a command with no view at hand: the nets redraw on the active port.
-    model::DrawPort* port = model::DrawPort::Current();
     if (port != nullptr)
         port->BeginDraw();
     if (NetMgr* nets = document.GetNetMgr())
-        nets->UpdateNets(1);
+        nets->UpdateNets(1, port);
     if (port != nullptr)
         port->EndDraw();
     RequestViewRedraw();
@@ -183,19 +181,19 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     Step();
     if (IsPcbTopic()) {
         StepLoadProgress(ResourceText(kConnectingNets).c_str());
-        RebuildConnections(document);
+        RebuildConnections(document, load.port.Get());
     }
     design.GetHostInventory().TakeFromDesign(design);
 }
 
 }  // namespace
 
-bool LoadDesignFromHost()
+bool LoadDesignFromHost(model::DrawPort* port)
 {
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    LoadSession load(*design);
+    LoadSession load(*design, port);
     design->GetHostInventory().Clear();
     bool failed = false;
     bool opened = false;
@@ -229,7 +227,6 @@ bool LoadDesignFromHost()
     if (AMainFrame* frame = AMainFrame::Get())
         frame->LoadFrameSettings();
     progress.reset();
-    BeginLoadStage(0);
     FreePendingRecords();
     return failed;
 }

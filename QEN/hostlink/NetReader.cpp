@@ -30,8 +30,6 @@
 
 namespace hostlink {
 
-void DrawNow(DrawObj& object);
-void DrawNowInColour(DrawObj& object, std::uint32_t colour);
 
 namespace {
 
@@ -316,7 +314,7 @@ void ReadRoomsFromHost(LoadSession& load)
             RaiseFailure(FailureKind::kObjectRefused);
         }
         QenRoom* entered = room.release();
-        DrawNowInColour(*entered, colour);
+        DrawNowInColour(load, *entered, colour);
         if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
             RaiseHostFailure(details);
     }

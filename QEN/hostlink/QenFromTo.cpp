@@ -93,7 +93,9 @@ void QenFromTo::SetHighlight(std::uint8_t colour)
     if (!GEN_CHECK(net))
         return;
     handingHighlightToNet = true;
-    net->SetHighlight(colour);
+    // Lit with no view at hand (the highlight tool's commands): the net redraws its
+    // members on the active view's port.
+    net->SetHighlight(colour, model::DrawPort::Current());
     handingHighlightToNet = false;
 }
 

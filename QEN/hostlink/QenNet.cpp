@@ -16,21 +16,15 @@
 
 namespace {
 
+using hostlink::DrawOn;
 using hostlink::DrawingBracket;
+using hostlink::EraseFrom;
+using hostlink::IsFromTo;
+using hostlink::IsPad;
 
 // The configuration integer holding the largest node count that gets a spanning tree.
 constexpr int kNodeLimitItem = 3;
 constexpr int kDefaultNodeLimit = 20;
-
-bool IsPad(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenPad;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
-}
 
 void SetDisplayState(DrawObj* obj, int state)
 {
@@ -44,18 +38,12 @@ NetMgr* ActiveNetMgr()
     return design ? design->GetNetMgr() : nullptr;
 }
 
-bool PortIsDrawing()
+bool PortIsDrawing(const model::DrawPort* port)
 {
-    model::DrawPort* port = QenNet::ConnectionPort();
     return port && port->IsDrawing();
 }
 
 }  // namespace
-
-model::DrawPort* QenNet::ConnectionPort()
-{
-    return model::DrawPort::Current();
-}
 
 QenNet::QenNet(short id) : Net(id), m_graph(std::make_unique<QenNetConnectivityGraph>(this))
 {
@@ -164,9 +152,9 @@ void QenNet::DetachMember(DrawObj* obj)
     GEN_CHECK(RemoveConnection(obj, 0));
 }
 
-void QenNet::Update(int)
+void QenNet::Update(int, model::DrawPort* port)
 {
-    m_graph->Update();
+    m_graph->Update(port);
 }
 
 std::int32_t QenNet::NextConnectivityGroup()
@@ -207,11 +195,16 @@ void QenNet::ApplyDisplay(QenFromTo* fromTo)
 
 void QenNet::CreateFromTo(int x1, int y1, int x2, int y2)
 {
-    // Width 8 mils, style 0, layer 0, not hidden, its box computed.
-    AddFromTo(new QenFromTo(GenPoint(x1, y1), GenPoint(x2, y2), 0));
+    CreateFromTo(x1, y1, x2, y2, nullptr);
 }
 
-void QenNet::AddFromTo(QenFromTo* fromTo)
+void QenNet::CreateFromTo(int x1, int y1, int x2, int y2, model::DrawPort* port)
+{
+    // Width 8 mils, style 0, layer 0, not hidden, its box computed.
+    AddFromTo(new QenFromTo(GenPoint(x1, y1), GenPoint(x2, y2), 0), port);
+}
+
+void QenNet::AddFromTo(QenFromTo* fromTo, model::DrawPort* port)
 {
     if (!GEN_CHECK(fromTo != nullptr))
         return;
@@ -231,8 +224,8 @@ void QenNet::AddFromTo(QenFromTo* fromTo)
         }
         ApplyDisplay(fromTo);
     }
-    if (PortIsDrawing())
-        fromTo->Draw(ConnectionPort(), 0, 0);
+    if (PortIsDrawing(port))
+        DrawOn(port, fromTo);
 }
 
 bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
@@ -311,21 +304,21 @@ void QenNet::SetConnectionsHiddenFlag(int value)
     }
 }
 
-void QenNet::DrawConnections()
+void QenNet::DrawConnections(model::DrawPort* port)
 {
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Draw(ConnectionPort(), 0, 0);
+        DrawOn(port, line);
 }
 
-void QenNet::EraseConnections()
+void QenNet::EraseConnections(model::DrawPort* port)
 {
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     for (QenFromTo* line : CollectFromTos())
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
 }
 
-bool QenNet::SetHighlight(std::uint8_t value)
+bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
 {
     DesignContext* design = DesignContext::GetActive();
     GEN_CHECK(design != nullptr);
@@ -341,7 +334,7 @@ bool QenNet::SetHighlight(std::uint8_t value)
         if (member->GetHighlight(0) == value)
             continue;
         member->SetHighlight(value);
-        member->Draw(ConnectionPort(), 0, 0);
+        DrawOn(port, member);
     }
     return true;
 }
@@ -380,7 +373,7 @@ bool QenNet::SwapPad(DrawObj* newPad, DrawObj* oldPad, int)
     return true;
 }
 
-void QenNet::BeginDrag()
+void QenNet::BeginDrag(model::DrawPort* port)
 {
     const bool within = IsWithinConnectivityLimit();
     GEN_CHECK(!dragMode);
@@ -392,7 +385,7 @@ void QenNet::BeginDrag()
             OwnDragState().parkedFromTos.push_back(line);
             RemoveConnection(line, 0);
             if (line->GetVisibility() != kHidden)
-                line->Erase(ConnectionPort());
+                EraseFrom(port, line);
             SetDisplayState(line, kHidden);
             continue;
         }
@@ -419,7 +412,7 @@ void QenNet::FollowDraggedPads()
         m_graph->Moved(pad);
 }
 
-void QenNet::DragStep()
+void QenNet::DragStep(model::DrawPort* port)
 {
     if (!dragMode)
         return;
@@ -428,22 +421,22 @@ void QenNet::DragStep()
         if (dragLists) {
             for (QenFromTo* line : dragLists->dragFromTos) {
                 GEN_CHECK(IsFromTo(line));
-                line->Erase(ConnectionPort());
+                EraseFrom(port, line);
                 delete line;
             }
             dragLists->dragFromTos.clear();
         }
-        m_graph->Rebuild();
+        m_graph->Rebuild(port);
         return;
     }
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
         ReanchorFromTo(line);
-        line->Draw(ConnectionPort(), 0, 0);
+        DrawOn(port, line);
     }
 }
 
-void QenNet::CommitDrag()
+void QenNet::CommitDrag(model::DrawPort* port)
 {
     if (!dragMode)
         return;
@@ -461,26 +454,26 @@ void QenNet::CommitDrag()
     }
     lists.parkedFromTos.clear();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
         line->SetDragging(false);
         ApplyDisplay(line);
         // Entered without its net id, so that it is recorded but not linked twice.
         line->SetNetId(0);
         GEN_CHECK(nets->AddObject(line, 1, 1));
         line->SetNetId(id);
-        line->Draw(ConnectionPort(), 0, 0);
+        DrawOn(port, line);
     }
     for (QenFromTo* line : lists.dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
             continue;
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
         line->SetDragging(false);
         ApplyDisplay(line);
         if (!GEN_CHECK(nets->AddObject(line, 1, 1))) {
             delete line;
             continue;
         }
-        line->Draw(ConnectionPort(), 0, 0);
+        DrawOn(port, line);
     }
     lists.dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
@@ -498,20 +491,20 @@ void QenNet::CommitDrag()
     dragLists.reset();
 }
 
-void QenNet::CancelDrag()
+void QenNet::CancelDrag(model::DrawPort* port)
 {
     GEN_CHECK(dragMode);
     FollowDraggedPads();
-    DrawingBracket bracket;
+    DrawingBracket bracket(port);
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
         DetachMember(line);
         delete line;
     }
     for (QenFromTo* line : lists.dragFromTos) {
         GEN_CHECK(IsFromTo(line));
-        line->Erase(ConnectionPort());
+        EraseFrom(port, line);
         delete line;
     }
     lists.dragFromTos.clear();
@@ -540,23 +533,23 @@ void QenNet::CancelDrag()
     dragLists.reset();
 }
 
-void QenNet::BeginFeedbackErase(DrawObj*)
+void QenNet::BeginFeedbackErase(DrawObj*, model::DrawPort* port)
 {
     if (feedbackErased)
         return;
     feedbackErased = true;
-    DrawDragFeedback(true);
+    DrawDragFeedback(true, port);
 }
 
-void QenNet::EndFeedbackErase(DrawObj*)
+void QenNet::EndFeedbackErase(DrawObj*, model::DrawPort* port)
 {
     if (!feedbackErased)
         return;
     feedbackErased = false;
-    DrawDragFeedback(false);
+    DrawDragFeedback(false, port);
 }
 
-void QenNet::DrawDragFeedback(bool erase)
+void QenNet::DrawDragFeedback(bool erase, model::DrawPort* port)
 {
     std::vector<QenFromTo*> lines = CollectDraggingFromTos();
     for (QenFromTo* line : DragState().dragFromTos)
@@ -564,13 +557,13 @@ void QenNet::DrawDragFeedback(bool erase)
             lines.push_back(line);
     for (QenFromTo* line : lines) {
         if (erase)
-            line->Erase(ConnectionPort());
+            EraseFrom(port, line);
         else
-            line->Draw(ConnectionPort(), 0, 0);
+            DrawOn(port, line);
     }
 }
 
-void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
+void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset, model::DrawPort* port)
 {
     if (!GEN_CHECK(IsPad(oldPad)) || !GEN_CHECK(IsPad(newPad)))
         return;
@@ -597,14 +590,14 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
     GEN_CHECK(Net::RemoveNode(oldPad, 0, 1));
     m_graph->RemoveObject(oldPad);
     oldPad->SetNetId(id);
-    const auto moveEnd = [this](const LineEnd& end, const GenPoint& to) {
-        end.line->Erase(ConnectionPort());
+    const auto moveEnd = [this, port](const LineEnd& end, const GenPoint& to) {
+        EraseFrom(port, end.line);
         const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
         const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
         end.line->SetEndpoints(&one, &other, -1);
         m_graph->Moved(end.line);
         end.line->ComputeBoundingBox();
-        end.line->Erase(ConnectionPort());
+        EraseFrom(port, end.line);
         end.line->ComputeBoundingBox();
     };
     for (const LineEnd& end : ends)

@@ -8,10 +8,38 @@
 #include <memory>
 #include <vector>
 
-class DrawObj;
 class QenFromTo;
 class QenNetConnectivityGraph;
 class QenPad;
+
+namespace hostlink {
+
+// The members of a placement net: its nodes are pads, its connections from-to lines.
+inline bool IsPad(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenPad;
+}
+
+inline bool IsFromTo(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenFromTo;
+}
+
+// A member drawn or erased on the port its caller gave; nothing without one (the view the
+// caller worked in has gone).
+inline void DrawOn(model::DrawPort* port, DrawObj* obj)
+{
+    if (port)
+        obj->Draw(port, 0, 0);
+}
+
+inline void EraseFrom(model::DrawPort* port, DrawObj* obj)
+{
+    if (port)
+        obj->Erase(port);
+}
+
+}  // namespace hostlink
 
 // The net of a placement design. Its unjoined pads are shown as from-to lines that the
 // net's connectivity graph keeps equal to a minimum spanning tree between the groups of
@@ -21,11 +49,6 @@ class QenPad;
 // (commit) or puts back exactly the pads and lines there were (cancel).
 class QenNet : public Net, public model::ConnectivityNet {
 public:
-    // The port a net's connections are drawn on. A net redraws them when its pads move,
-    // change or are lit; the model tells it so with no view at hand, so it draws on the
-    // active view's port, and this is the one place it asks for it.
-    static model::DrawPort* ConnectionPort();
-
     // The rule that can switch a net's spanning tree off, and the unit it is read in.
     static constexpr int kTreeRuleId = 14540;
     static constexpr int kTreeRuleUnit = 41;
@@ -47,15 +70,17 @@ public:
     bool AddConnection(DrawObj* obj) override;
     bool RemoveConnection(DrawObj* obj, int a) override;
     // Brings the from-to lines up to date (the graph's Update).
-    void Update(int mode) override;
-    // A new from-to line between the two points, entered through AddFromTo.
+    void Update(int mode, model::DrawPort* port) override;
+    // A new from-to line between the two points, entered through AddFromTo; the
+    // interface's form draws it nowhere.
     void CreateFromTo(int x1, int y1, int x2, int y2) override;
-    void EndFeedbackErase(DrawObj* ignored) override;
-    void BeginFeedbackErase(DrawObj* ignored) override;
+    void CreateFromTo(int x1, int y1, int x2, int y2, model::DrawPort* port);
+    void EndFeedbackErase(DrawObj* ignored, model::DrawPort* port) override;
+    void BeginFeedbackErase(DrawObj* ignored, model::DrawPort* port) override;
     // Puts newPad into the node chain in place of oldPad for the drag.
     bool SwapPad(DrawObj* newPad, DrawObj* oldPad, int ignored) override;
     // Gives every connection and node the highlight and redraws it at once.
-    bool SetHighlight(std::uint8_t value) override;
+    bool SetHighlight(std::uint8_t value, model::DrawPort* port) override;
 
     // The net as its connectivity graph sees it.
     std::int32_t NextConnectivityGroup() override;
@@ -67,8 +92,9 @@ public:
     void DetachMember(DrawObj* obj);
 
     // Gives the line the net's id and enters it: into the design (recorded for undo),
-    // or, while dragging, into the drag lines only.
-    void AddFromTo(QenFromTo* fromTo);
+    // or, while dragging, into the drag lines only. It is drawn at once while the port
+    // is in a drawing bracket.
+    void AddFromTo(QenFromTo* fromTo, model::DrawPort* port);
     // The two pads the line joins, in the order of its connection list; false (both
     // null) when it does not join exactly two pads.
     bool GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2);
@@ -80,21 +106,22 @@ public:
     // Display of the from-to lines. A value of 255 shows them as requested (state 2).
     void ShowConnections(int value);
     void SetConnectionsHiddenFlag(int value);
-    void DrawConnections();
-    void EraseConnections();
+    void DrawConnections(model::DrawPort* port);
+    void EraseConnections(model::DrawPort* port);
     // Whether the net gets a spanning tree: its node count within configuration item
     // 3 and no net rule 14540 that is false.
     bool IsWithinConnectivityLimit();
 
-    // The drag transaction, driven by the net manager.
-    void BeginDrag();
-    void DragStep();
-    void CommitDrag();
-    void CancelDrag();
-    void DrawDragFeedback(bool erase);
+    // The drag transaction, driven by the net manager, drawn on the port of the view
+    // the drag runs in.
+    void BeginDrag(model::DrawPort* port);
+    void DragStep(model::DrawPort* port);
+    void CommitDrag(model::DrawPort* port);
+    void CancelDrag(model::DrawPort* port);
+    void DrawDragFeedback(bool erase, model::DrawPort* port);
     // A component shows other pattern graphics: oldPad gives way to newPad, and the
     // line ends that lay exactly on oldPad follow to oldPad's location + offset.
-    void ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset);
+    void ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset, model::DrawPort* port);
 
     QenNetConnectivityGraph* GetGraph() const { return m_graph.get(); }
     bool AreConnectionsShown() const { return connectionsShown; }

@@ -20,18 +20,11 @@
 namespace {
 
 using hostlink::DrawingBracket;
+using hostlink::EraseFrom;
+using hostlink::IsFromTo;
+using hostlink::IsPad;
 
 constexpr std::uint8_t kVisited = 0x01;
-
-bool IsPad(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenPad;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
-}
 
 bool Near(const GenPoint& a, const GenPoint& b)
 {
@@ -53,10 +46,19 @@ int LinkCount(DrawObj* obj)
     return list ? static_cast<int>(list->GetCount()) : 0;
 }
 
-void EmitFromTo(model::ConnectivityNet* sink, int x1, int y1, int x2, int y2)
-{
-    sink->CreateFromTo(x1, y1, x2, y2);
-}
+// The net as the spanning tree sees it during one update: the lines that join its
+// clusters enter the net and are drawn on the update's port.
+class FromToSink : public model::ConnectivityNet {
+public:
+    FromToSink(QenNet& net, model::DrawPort* port) : net(net), port(port) {}
+    std::int32_t NextConnectivityGroup() override { return net.NextConnectivityGroup(); }
+    int GetNetName(char* buffer, int length) override { return net.GetNetName(buffer, length); }
+    void CreateFromTo(int x1, int y1, int x2, int y2) override { net.CreateFromTo(x1, y1, x2, y2, port); }
+
+private:
+    QenNet& net;
+    model::DrawPort* port;
+};
 
 // The undo step an update outside any step opens for its own records. Closing it keeps
 // the user's history: its records join the step before it, so that undoing that step
@@ -465,9 +467,10 @@ int QenNetConnectivityGraph::LabelClusters(MinSpanTree& tree)
     return cluster - 1;
 }
 
-void QenNetConnectivityGraph::JoinClusters()
+void QenNetConnectivityGraph::JoinClusters(model::DrawPort* port)
 {
-    MinSpanTree tree(m_net, &EmitFromTo);
+    FromToSink sink(*m_net, port);
+    MinSpanTree tree(&sink);
     tree.Reserve(static_cast<unsigned>(2 * (m_net->GetNodeCount() + m_net->GetConnectionCount())));
     const int clusters = LabelClusters(tree);
     if (tree.GetPointCount() < 1 || clusters < 2)
@@ -478,7 +481,7 @@ void QenNetConnectivityGraph::JoinClusters()
         tree.ConnectInOrder();
 }
 
-void QenNetConnectivityGraph::PruneDanglingFromTos()
+void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
 {
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
@@ -497,7 +500,7 @@ void QenNetConnectivityGraph::PruneDanglingFromTos()
         if (!GEN_CHECK(nets->RemoveObject(obj, 0, 1, 1, 1)))
             continue;
         {
-            DrawingBracket bracket(design);
+            DrawingBracket bracket(port);
             obj->Invalidate(true);
         }
         // Without an undo history nobody else holds the line any more.
@@ -506,7 +509,7 @@ void QenNetConnectivityGraph::PruneDanglingFromTos()
     }
 }
 
-void QenNetConnectivityGraph::Update()
+void QenNetConnectivityGraph::Update(model::DrawPort* port)
 {
     busy = true;
     if ((m_net->GetNodeCount() != 0 || m_net->GetConnectionCount() != 0) && (addedDirty || removedDirty)) {
@@ -517,8 +520,8 @@ void QenNetConnectivityGraph::Update()
             model::SelectionLinks* selection = design->GetSelectTool();
             if (selection && selection->GetSelectionCount() > 0)
                 selection->ClearSelection();
-            PruneDanglingFromTos();
-            JoinClusters();
+            PruneDanglingFromTos(port);
+            JoinClusters(port);
         }
     }
     busy = false;
@@ -526,17 +529,17 @@ void QenNetConnectivityGraph::Update()
     removedDirty = false;
 }
 
-void QenNetConnectivityGraph::Rebuild()
+void QenNetConnectivityGraph::Rebuild(model::DrawPort* port)
 {
     {
-        DrawingBracket bracket(DesignContext::GetActive());
+        DrawingBracket bracket(port);
         for (QenFromTo* line : m_net->CollectFromTos()) {
             m_net->RemoveConnection(line, 0);
-            line->Erase(QenNet::ConnectionPort());
+            EraseFrom(port, line);
             if (line->IsDragging())
                 delete line;
         }
-        JoinClusters();
+        JoinClusters(port);
     }
     addedDirty = false;
     removedDirty = false;

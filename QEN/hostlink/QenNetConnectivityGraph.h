@@ -54,11 +54,11 @@ public:
 
     // The full rat's-nest update: dangling from-to lines leave the design (recorded
     // for undo) and the clusters are joined by new lines. Does nothing while the graph
-    // is clean.
-    void Update() override;
-    // The rebuild while dragging: every from-to line leaves the net and the clusters
-    // are joined afresh at the pads' current places.
-    void Rebuild();
+    // is clean. New lines are drawn on the port while it is in a drawing bracket.
+    void Update(model::DrawPort* port) override;
+    // The rebuild while dragging: every from-to line leaves the net (erased from the
+    // port) and the clusters are joined afresh at the pads' current places.
+    void Rebuild(model::DrawPort* port);
 
     QenNet* GetNet() const { return m_net; }
 
@@ -70,8 +70,8 @@ private:
     int LabelClusters(MinSpanTree& tree);
     // Joins the clusters with from-to lines: a spanning tree within the limit, a
     // chain above it.
-    void JoinClusters();
-    void PruneDanglingFromTos();
+    void JoinClusters(model::DrawPort* port);
+    void PruneDanglingFromTos(model::DrawPort* port);
     // The index of the net as its chain is now, built when there is none or when the
     // chain changed in a way it did not follow.
     Places& CurrentPlaces();

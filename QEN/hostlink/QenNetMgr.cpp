@@ -21,17 +21,14 @@
 
 namespace {
 
+using hostlink::IsFromTo;
+
 constexpr std::int32_t kAdded = 0;
 constexpr std::int32_t kDeleted = 1;
 
 CompInstance* AsInstance(DrawObj* obj)
 {
     return obj && obj->kind == VaskoObj::kCompInstance ? static_cast<CompInstance*>(obj) : nullptr;
-}
-
-bool IsFromTo(const DrawObj* obj)
-{
-    return obj && obj->kind == VaskoObj::kQenFromTo;
 }
 
 void RefreshBoardFlag(CompInstance* instance)
@@ -288,10 +285,10 @@ std::vector<QenNet*> QenNetMgr::MarkedNets()
     return nets;
 }
 
-void QenNetMgr::ForEachMarkedNet(void (QenNet::*step)())
+void QenNetMgr::ForEachMarkedNet(void (QenNet::*step)(model::DrawPort*), model::DrawPort* port)
 {
     for (QenNet* net : MarkedNets())
-        (net->*step)();
+        (net->*step)(port);
 }
 
 bool QenNetMgr::BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*)
@@ -330,68 +327,68 @@ bool QenNetMgr::BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*
     return true;
 }
 
-void QenNetMgr::ShowDragStart()
+void QenNetMgr::ShowDragStart(model::DrawPort* port)
 {
     if (!dragNets)
         return;
     const std::vector<QenNet*> nets = MarkedNets();
     for (QenNet* net : nets)
-        net->BeginDrag();
+        net->BeginDrag(port);
     for (QenNet* net : nets)
-        net->DrawDragFeedback(false);
+        net->DrawDragFeedback(false, port);
     if (AView* view = ContextMgr::GetActiveView())
         view->FlushPaints();
 }
 
-void QenNetMgr::DragStep(const GenPoint&)
+void QenNetMgr::DragStep(const GenPoint&, model::DrawPort* port)
 {
-    ForEachMarkedNet(&QenNet::DragStep);
+    ForEachMarkedNet(&QenNet::DragStep, port);
 }
 
-void QenNetMgr::DragRotateStep(int, int)
+void QenNetMgr::DragRotateStep(int, int, model::DrawPort* port)
 {
-    DragStep(GenPoint(0, 0));
+    DragStep(GenPoint(0, 0), port);
 }
 
-void QenNetMgr::DragRotate90(int)
+void QenNetMgr::DragRotate90(int, model::DrawPort* port)
 {
-    DragStep(GenPoint(0, 0));
+    DragStep(GenPoint(0, 0), port);
 }
 
-void QenNetMgr::DragFlip(int)
+void QenNetMgr::DragFlip(int, model::DrawPort* port)
 {
-    DragStep(GenPoint(0, 0));
+    DragStep(GenPoint(0, 0), port);
 }
 
-void QenNetMgr::CommitDrag()
-{
-    if (!dragNets)
-        return;
-    ForEachMarkedNet(&QenNet::CommitDrag);
-    dragNets.reset();
-}
-
-void QenNetMgr::CancelDrag()
+void QenNetMgr::CommitDrag(model::DrawPort* port)
 {
     if (!dragNets)
         return;
-    ForEachMarkedNet(&QenNet::CancelDrag);
+    ForEachMarkedNet(&QenNet::CommitDrag, port);
     dragNets.reset();
 }
 
-void QenNetMgr::BeginFeedbackEraseAll(DrawObj* obj)
+void QenNetMgr::CancelDrag(model::DrawPort* port)
 {
-    for (QenNet* net : MarkedNets())
-        net->BeginFeedbackErase(obj);
+    if (!dragNets)
+        return;
+    ForEachMarkedNet(&QenNet::CancelDrag, port);
+    dragNets.reset();
 }
 
-void QenNetMgr::EndFeedbackEraseAll(DrawObj* obj)
+void QenNetMgr::BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port)
 {
     for (QenNet* net : MarkedNets())
-        net->EndFeedbackErase(obj);
+        net->BeginFeedbackErase(obj, port);
 }
 
-void QenNetMgr::ChangeComponentGraphics(DrawObj* obj, int angle, bool flip)
+void QenNetMgr::EndFeedbackEraseAll(DrawObj* obj, model::DrawPort* port)
+{
+    for (QenNet* net : MarkedNets())
+        net->EndFeedbackErase(obj, port);
+}
+
+void QenNetMgr::ChangeComponentGraphics(DrawObj* obj, int angle, bool flip, model::DrawPort* port)
 {
     CompInstance* instance = AsInstance(obj);
     if (!instance || !instance->HasNetOnAnyPad() || !instance->WouldChangeGraphics(angle, flip))
@@ -431,6 +428,6 @@ void QenNetMgr::ChangeComponentGraphics(DrawObj* obj, int angle, bool flip)
         QenNet* net = GetQenNet(oldPad->netId);
         if (!GEN_CHECK(net != nullptr))
             continue;
-        net->ReplacePad(oldPad, newPad, i < offsetCount ? offsets[i] : GenPoint(0, 0));
+        net->ReplacePad(oldPad, newPad, i < offsetCount ? offsets[i] : GenPoint(0, 0), port);
     }
 }

@@ -47,17 +47,17 @@ public:
     void RefreshPendingComponents() override;
 
     // The drag of components (see QenNet's drag transaction).
-    void BeginFeedbackEraseAll(DrawObj* obj) override;
-    void EndFeedbackEraseAll(DrawObj* obj) override;
+    void BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port) override;
+    void EndFeedbackEraseAll(DrawObj* obj, model::DrawPort* port) override;
     bool BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint* point) override;
-    void ShowDragStart() override;
-    void DragStep(const GenPoint& point) override;
-    void DragRotateStep(int a, int b) override;
-    void DragRotate90(int a) override;
-    void DragFlip(int a) override;
-    void CommitDrag() override;
-    void CancelDrag() override;
-    void ChangeComponentGraphics(DrawObj* instance, int angle, bool flip) override;
+    void ShowDragStart(model::DrawPort* port) override;
+    void DragStep(const GenPoint& point, model::DrawPort* port) override;
+    void DragRotateStep(int a, int b, model::DrawPort* port) override;
+    void DragRotate90(int a, model::DrawPort* port) override;
+    void DragFlip(int a, model::DrawPort* port) override;
+    void CommitDrag(model::DrawPort* port) override;
+    void CancelDrag(model::DrawPort* port) override;
+    void ChangeComponentGraphics(DrawObj* instance, int angle, bool flip, model::DrawPort* port) override;
 
     // The nets a drag touches; null while no drag runs.
     const BitArray* GetDragNets() const { return dragNets.get(); }
@@ -74,7 +74,7 @@ private:
     void TakePadsOutOfNets(CompInstance* instance, bool record);
     // The marked nets in ascending id order.
     std::vector<QenNet*> MarkedNets();
-    void ForEachMarkedNet(void (QenNet::*step)());
+    void ForEachMarkedNet(void (QenNet::*step)(model::DrawPort*), model::DrawPort* port);
 
     std::unique_ptr<BitArray> dragNets;
     VaskoSList pendingComponents;

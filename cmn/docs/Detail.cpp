@@ -414,8 +414,9 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 
     MetaPort port(true);
     port.extent = extent;
-    // The picture is recorded as the active view shows the design.
-    if (const model::DrawPort* shown = model::DrawPort::Current()) {
+    // A detail is rebuilt with no view at hand (placed, or its design changed): the picture
+    // is recorded as the active view shows the design.
+    if (const model::DrawPort* shown = ContextMgr::GetActivePort()) {
         model::PortMapping mapping;
         if (shown->GetMapping(&mapping))
             port.SetMapping(mapping);

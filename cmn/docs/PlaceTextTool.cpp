@@ -742,7 +742,7 @@ bool PlaceTextTool::AddToDesign(DrawObj* obj)
     const bool added = nets->AddObject(obj, 1, 1);
     if (added) {
         obj->Invalidate(false);
-        nets->UpdateNets(1);
+        nets->UpdateNets(1, GetPort());
     }
     nets->EndUndoStep(false);
     return added;

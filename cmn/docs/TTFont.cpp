@@ -104,7 +104,8 @@ int TTFont::LogFontHeight(int dpiY) const
 void TTFont::BuildLogFont()
 {
     int dpiY = 0;
-    // Text is measured in the resolution of the active view's port.
+    // A font is made with no view at hand: text is measured in the resolution of the active
+    // view's port.
     model::DrawPort* port = model::DrawPort::Current();
     if (port && port->BeginDraw()) {
         port->GetDpiY(&dpiY);
@@ -181,6 +182,7 @@ bool TTFont::IsEqual(const VaskoFont* other) const
 
 bool TTFont::MeasureText(const char* text, GenPoint* extent)
 {
+    // Text is measured for its box, with no view at hand: in the active view's port.
     model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(text && extent) || !GEN_CHECK(port != nullptr))
         return false;
@@ -191,10 +193,10 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
     platform::Dc* dc = port->GetDc();
     if (dc && dc->Technology() == platform::kTechnologyMetafile) {
         const std::unique_ptr<platform::Dc> display = platform::CreateDisplayInfoDc();
-        MeasureLines(display.get(), text, static_cast<int>(std::strlen(text)), &widthPixels, &lineCount);
+        MeasureLines(*port, display.get(), text, static_cast<int>(std::strlen(text)), &widthPixels, &lineCount);
         dpiX = display->DpiX();
     } else {
-        MeasureLines(dc, text, static_cast<int>(std::strlen(text)), &widthPixels, &lineCount);
+        MeasureLines(*port, dc, text, static_cast<int>(std::strlen(text)), &widthPixels, &lineCount);
         dpiX = dc ? dc->DpiX() : 0;
     }
     if (dc)
@@ -206,10 +208,10 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
     return true;
 }
 
-bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* widthPixels, int* lineCount)
+bool TTFont::MeasureLines(model::DrawPort& port, platform::Dc* dc, const char* text, int length, int* widthPixels,
+                          int* lineCount)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!GEN_CHECK(dc && text && widthPixels && lineCount) || !GEN_CHECK(logFont) || !GEN_CHECK(port != nullptr))
+    if (!GEN_CHECK(dc && text && widthPixels && lineCount) || !GEN_CHECK(logFont))
         return false;
     if (!GEN_CHECK(dc->Technology() != platform::kTechnologyMetafile))
         return false;
@@ -221,11 +223,11 @@ bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* w
     }
     int dpiX = 0;
     int dpiY = 0;
-    port->GetDpiX(&dpiX);
-    port->GetDpiY(&dpiY);
+    port.GetDpiX(&dpiX);
+    port.GetDpiY(&dpiY);
     // The 60 bytes are zeroed wherever a logical font is made, so padding never differs.
     const bool fontsValid = std::memcmp(logFont.get(), &cachedLogFont, sizeof cachedLogFont) == 0 &&
-                            port->kind == cachedPortKind && dpiX == cachedDpiX && dpiY == cachedDpiY &&
+                            port.kind == cachedPortKind && dpiX == cachedDpiX && dpiY == cachedDpiY &&
                             cachedWidth != 0 && cachedLineCount != 0 && hasMeasureFont && !charWidths.empty() &&
                             !abcWidths.empty();
     if (fontsValid && cachedText && *cachedText == whole) {
@@ -287,7 +289,7 @@ bool TTFont::MeasureLines(platform::Dc* dc, const char* text, int length, int* w
                 ? docs::RoundToInt(AppUnitsToPoints(height) * lines * dpiY / kPointsPerInch * width / totalPixelHeight)
                 : 0;
     cachedLogFont = *logFont;
-    cachedPortKind = port->kind;
+    cachedPortKind = port.kind;
     cachedDpiX = dpiX;
     cachedDpiY = dpiY;
     cachedWidth = width;
@@ -316,10 +318,8 @@ bool TTFont::DrawText(model::DrawPort* port, const char* text, const GenRect* bo
     port->ScaleHeightToDevice(&fh);
     const platform::DcRect rect{corner.x, corner.y - h, corner.x + w, corner.y};
 
-    model::DrawPort* active = model::DrawPort::Current();
-    const int activeKind = active ? active->kind : port->kind;
     const bool reused = std::memcmp(logFont.get(), &cachedLogFont, sizeof cachedLogFont) == 0 &&
-                        activeKind == cachedPortKind && hasDrawFont && fh - 1 == cachedDrawHeight &&
+                        port->kind == cachedPortKind && hasDrawFont && fh - 1 == cachedDrawHeight &&
                         angle == cachedDrawAngle;
     const int savedHeight = logFont->height;
     logFont->height = fh - 1;
@@ -340,7 +340,7 @@ bool TTFont::DrawText(model::DrawPort* port, const char* text, const GenRect* bo
     const bool turned = (angle != 0 && angle != kFullTurn) || mirror ||
                         dc->Technology() == platform::kTechnologyMetafile;
     if (turned)
-        DrawRotatedLines(dc, text, -1, &rect, angle, mirror);
+        DrawRotatedLines(*port, dc, text, -1, &rect, angle, mirror);
     else
         dc->DrawTextEx(text, rect, platform::kDtNoPrefix | platform::kDtNoClip | platform::kDtBottom);
 
@@ -355,8 +355,8 @@ bool TTFont::DrawText(model::DrawPort* port, const char* text, const GenRect* bo
     return true;
 }
 
-bool TTFont::DrawRotatedLines(platform::Dc* dc, const char* text, int length, const platform::DcRect* rect, int angle,
-                              bool mirror)
+bool TTFont::DrawRotatedLines(model::DrawPort& port, platform::Dc* dc, const char* text, int length,
+                              const platform::DcRect* rect, int angle, bool mirror)
 {
     if (!GEN_CHECK(dc && text && rect))
         return false;
@@ -374,8 +374,7 @@ bool TTFont::DrawRotatedLines(platform::Dc* dc, const char* text, int length, co
         s = std::sin(theta);
     }
     int step = height;
-    if (model::DrawPort* active = model::DrawPort::Current())
-        active->ScaleHeightToDevice(&step);
+    port.ScaleHeightToDevice(&step);
     if (mirror)
         GEN_CHECK(IsWindowsNT());
     int y = rect->top;

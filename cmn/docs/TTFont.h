@@ -71,9 +71,12 @@ public:
 private:
     void BuildLogFont();
     int LogFontHeight(int dpiY) const;
-    bool MeasureLines(platform::Dc* dc, const char* text, int length, int* widthPixels, int* lineCount);
-    bool DrawRotatedLines(platform::Dc* dc, const char* text, int length, const platform::DcRect* rect, int angle,
-                          bool mirror);
+    // The lines' width in pixels of dc and their count, in the resolution of the port.
+    bool MeasureLines(model::DrawPort& port, platform::Dc* dc, const char* text, int length, int* widthPixels,
+                      int* lineCount);
+    // The lines turned by angle into dc, a line's height apart in the port's scale.
+    bool DrawRotatedLines(model::DrawPort& port, platform::Dc* dc, const char* text, int length,
+                          const platform::DcRect* rect, int angle, bool mirror);
     bool ReadChosenMetrics(platform::TextMetrics* metrics) const;
 
     std::unique_ptr<platform::LogFont> logFont;

@@ -353,16 +353,17 @@ void Design::SetWorkspaceSize(int width, int height)
 }
 
 // The design's drawing bracket, opened by what changes the design with no view at hand (a
-// load, a net rebuilt): it draws on the active view's port.
+// style merged in the text-style dialog, a change file imported from the frame): it draws
+// on the active port.
 bool Design::BeginDraw()
 {
-    model::DrawPort* port = model::DrawPort::Current();
+    model::DrawPort* port = ContextMgr::GetActivePort();
     return port != nullptr && port->BeginDraw();
 }
 
 void Design::EndDraw()
 {
-    if (model::DrawPort* port = model::DrawPort::Current())
+    if (model::DrawPort* port = ContextMgr::GetActivePort())
         port->EndDraw();
 }
 

@@ -176,7 +176,7 @@ bool HighlightTool::SetDeepHighlight(Net* net, int colour, HighlightTopicObj* to
     if (!GEN_CHECK(net != nullptr))
         return false;
     const DrawBracket bracket(port);
-    const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour));
+    const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour), port);
     if (topic)
         topic->HighlightNet(net, colour);
     return answer;

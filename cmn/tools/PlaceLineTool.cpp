@@ -612,7 +612,7 @@ void PlaceLineTool::CommitChain()
             line->Invalidate(false);
         }
     }
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     if (drawing)
         CloseBracket(GetPort());

@@ -199,7 +199,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
                 delete obj;
             }
         }
-        nets->UpdateNets(1);
+        nets->UpdateNets(1, GetPort());
         nets->EndUndoStep(false);
         refPoint = ComputeRefPoint();
         state = kIdle;

@@ -329,11 +329,11 @@ void SelectTool::RotateOrFlipSelection(int type)
         RecordCommand(type == kTurnByStep ? kMacroRotateStep : type == kTurn90 ? kMacroRotate90 : kMacroFlip);
         if (nets) {
             if (flip)
-                nets->DragFlip(0);
+                nets->DragFlip(0, GetPort());
             else if (type == kTurn90)
-                nets->DragRotate90(0);
+                nets->DragRotate90(0, GetPort());
             else
-                nets->DragRotateStep(angle, 0);
+                nets->DragRotateStep(angle, 0, GetPort());
         }
         if (MarkerShown())
             extent.Union(refMarker.box);
@@ -432,7 +432,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
             }
         }
     }
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     EndDrawing(GetPort(), drawing);
     if (prompt) {
@@ -556,7 +556,7 @@ bool SelectTool::DeleteSelection()
                 InvalidateWorld(outline);
         }
         if (nets) {
-            nets->UpdateNets(0);
+            nets->UpdateNets(0, GetPort());
             // Dimensions: those attached to what was deleted let go of it.
             if (model::DimensionLinks* dimensions = ActiveDimensions())
                 dimensions->UpdateAttachedDimensions();
@@ -635,7 +635,7 @@ bool SelectTool::SplitLine()
         first->Invalidate(false);
     if (second)
         second->Invalidate(true);
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     UpdateSelectionState();
     EndDrawing(GetPort(), drawing);
@@ -718,7 +718,7 @@ bool SelectTool::MergeLines()
         }
     }
     UpdateSelectionState();
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     EndDrawing(GetPort(), drawing);
     return true;
@@ -966,7 +966,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         if (changes)
             changes->EnableChangeEvents(changeEvents);
         if (!failed)
-            nets->UpdateNets(1);
+            nets->UpdateNets(1, GetPort());
         failed = !SettleReplacedDimensions(!failed, keepDimensions);
     }
 

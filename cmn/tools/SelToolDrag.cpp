@@ -282,7 +282,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         if (!outlineOnly)
             clone->Draw(GetPort(), 0, 0);
     }
-    nets->ShowDragStart();
+    nets->ShowDragStart(GetPort());
     // Objects the drag cannot carry stay where they are: held back without being fixed,
     // or left out of a copy.
     bool leftInPlace = !move && movingList.GetCount() < selection.GetCount();
@@ -396,7 +396,7 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
             obj->Draw(GetPort(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
-    nets->DragStep(step);
+    nets->DragStep(step, GetPort());
     if (MarkerShown() && state != kDraggingHandle) {
         refMarker.Erase(GetPort());
         refMarker.TrackMove(0, &step, nullptr);
@@ -454,7 +454,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
         if (move && FollowsNet(obj))
             nets->ObjectMoveCommitted(obj, 0, 0);
     }
-    nets->CommitDrag();
+    nets->CommitDrag(GetPort());
 
     // Dimensions: the moved sources tell which dimensions follow.
     const std::vector<DrawObj*> sources = selection.GetMembers();
@@ -470,7 +470,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     const bool added = AddMovedCopies(move, dragState);
     if (move)
         RestoreHeldBack();
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     // Dimensions: those attached to the moved sources follow; one that cannot takes
     // the whole move back.
     const bool dimensionsFollowed = !move || FollowMovedDimensions(sources, pt - pickPoint, dragState);
@@ -684,7 +684,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         dragRect->Hide();
     NetMgr* nets = ActiveNetMgr();
     if (nets)
-        nets->CancelDrag();
+        nets->CancelDrag(GetPort());
     DropMovingList(outlineOnly, move);
     if (!move && nets)
         nets->EndUndoStep(true, GetPort());
@@ -950,7 +950,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
             delete obj;
         }
     }
-    nets->UpdateNets(1);
+    nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     FinishSelectionAfterDrop(step, newRefPoint, state);
     RecordMacro(kMacroMove, pt - pickPoint);

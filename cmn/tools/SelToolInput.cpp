@@ -439,7 +439,7 @@ void SelectTool::BeginRedraw()
             if (!outlineOnly)
                 obj->Erase(GetPort());
             if (nets)
-                nets->BeginFeedbackEraseAll(obj);
+                nets->BeginFeedbackEraseAll(obj, GetPort());
         }
     }
     if (dragRect)
@@ -459,7 +459,7 @@ void SelectTool::EndRedraw()
         DrawObj* obj = nullptr;
         for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
             if (nets)
-                nets->EndFeedbackEraseAll(obj);
+                nets->EndFeedbackEraseAll(obj, GetPort());
             if (!outlineOnly)
                 obj->Draw(GetPort(), 0, 0);
         }

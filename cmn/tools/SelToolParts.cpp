@@ -203,7 +203,7 @@ bool SelectTool::ExplodeSelection()
         }
     }
 
-    nets->UpdateNets(0);
+    nets->UpdateNets(0, GetPort());
     if (model::DimensionLinks* dimensions = ActiveDimensions())
         dimensions->UpdateAttachedDimensions();
     nets->EndUndoStep(false);

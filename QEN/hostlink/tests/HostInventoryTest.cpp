@@ -99,7 +99,7 @@ public:
         ASSERT_TRUE(host->Start());
         hostlink::SetHostTopic("PCB");
         design = std::make_unique<LoadTestDesign>();
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
     }
     void TearDown() override
     {
@@ -347,7 +347,7 @@ TEST(HostInventoryUntouched, AWriteOfAnUntouchedDesignChangesNothing)
         const std::string before = host.DumpDesign();
         {
             LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             testsupport::ScriptedMessageBox boxes;
             EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
             EXPECT_TRUE(boxes.Boxes().empty());

@@ -131,7 +131,7 @@ std::vector<ScriptedMessageBox::Shown> LoadEdited(const Case& c)
     hostlink::SetHostTopic(c.topic);
     {
         LoadTestDesign loaded;
-        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr));
         EXPECT_FALSE(loaded.IsModified());
     }
     hostlink::CloseHostDesign();
@@ -289,7 +289,7 @@ TEST(HostValues, ValuesAtTheEdgesLoad)
     hostlink::SetHostTopic("PCB");
     {
         LoadTestDesign loaded;
-        EXPECT_FALSE(hostlink::LoadDesignFromHost());
+        EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         EXPECT_NE(loaded.nets->FindPlacedObject("U2"), nullptr);
     }
     hostlink::CloseHostDesign();

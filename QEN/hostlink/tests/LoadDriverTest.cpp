@@ -86,7 +86,7 @@ TEST(LoadDriver, APcbDesignLoadsFromAHostInAnotherProcess)
     LoadProgram program;
     hostlink::SetHostTopic("PCB");
     LoadTestDesign design;
-    ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
 
     EXPECT_EQ(design.GetPathName(), "C:\\boards\\qen\\placement.pcb");
     EXPECT_EQ(design.title, "C:\\boards\\qen\\placement.pcb");
@@ -201,7 +201,7 @@ TEST(LoadDriverProgress, TheProgressBoxSaysWhatIsReadAndHowFar)
     });
     {
         LoadTestDesign design;
-        EXPECT_FALSE(hostlink::LoadDesignFromHost());
+        EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         EXPECT_NE(design.nets->FindPlacedObject("U120"), nullptr);
     }
     hostlink::SetProgressClock({});
@@ -254,7 +254,7 @@ TEST(LoadDriverProgress, AHostThatEndsDuringTheLoadIsSaidToHaveStoppedAnswering)
         LoadTestDesign design;
         ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);
-        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr));
         EXPECT_EQ(host, nullptr) << "the host ended during the load";
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         const std::string& text = boxes.Boxes()[0].request.text;
@@ -297,7 +297,7 @@ protected:
         }
         hostlink::SetHostTopic("PCB");
         LoadTestDesign design;
-        const bool failed = hostlink::LoadDesignFromHost();
+        const bool failed = hostlink::LoadDesignFromHost(nullptr);
         EXPECT_FALSE(design.IsModified());
         EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
         EXPECT_TRUE(program.window->isEnabled());
@@ -469,7 +469,7 @@ TEST(LoadDriverSchematic, ASchematicDesignReadsNetsFirstAndPins)
     hostlink::SetHostTopic("SCH");
     {
         LoadTestDesign design;
-        EXPECT_FALSE(hostlink::LoadDesignFromHost());
+        EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         EXPECT_EQ(design.outline.GetCount(), 0);
         EXPECT_EQ(design.rooms->GetRoomCount(), 0);
         EXPECT_EQ(design.nets->GetCount(), 4);
@@ -493,7 +493,7 @@ TEST(LoadDriverSchematic, ASchematicDesignReadsNetsFirstAndPins)
         LoadTestDesign design;
         ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);
-        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr));
     }
     for (const auto& request : stopping.Requests())
         EXPECT_NE(request.command, "ZUB_TGetFirstComponent");
@@ -558,7 +558,7 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
             LoadTestDesign design;
             ScriptedMessageBox boxes;
             boxes.Answer(platform::MessageBoxChoice::Ok);
-            EXPECT_TRUE(hostlink::LoadDesignFromHost());
+            EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr));
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_NE(boxes.Boxes()[0].request.caption.find(c.messageId), std::string::npos)
                 << boxes.Boxes()[0].request.caption;
@@ -621,7 +621,7 @@ TEST(LoadDriverNames, TheDesignNameGivesPathTitleAndDialogTitle)
         });
         {
             LoadTestDesign design;
-            EXPECT_FALSE(hostlink::LoadDesignFromHost());
+            EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             EXPECT_EQ(design.GetPathName(), c.pathName);
             EXPECT_EQ(design.title, c.pathName);
         }

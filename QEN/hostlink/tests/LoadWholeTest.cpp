@@ -131,7 +131,7 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
         const std::uint64_t first = host.RequestCount();
         {
             LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             whole = Summary(design);
         }
         const std::uint64_t requests = host.RequestCount() - first;
@@ -148,7 +148,7 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
             std::string read;
             {
                 LoadTestDesign design;
-                failed = hostlink::LoadDesignFromHost();
+                failed = hostlink::LoadDesignFromHost(nullptr);
                 read = Summary(design);
                 EXPECT_FALSE(design.IsModified());
             }
@@ -342,7 +342,7 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
         bool failed = false;
         {
             LoadTestDesign design;
-            failed = hostlink::LoadDesignFromHost();
+            failed = hostlink::LoadDesignFromHost(nullptr);
             EXPECT_FALSE(design.IsModified());
             if (!failed && c.invalidLayerAt == 0) {
                 EXPECT_EQ(design.components.GetCount(), 0) << "the board's walk ended at its first answer";
@@ -524,7 +524,7 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
             AnsweredBoxes boxes;
             {
                 LoadTestDesign design;
-                EXPECT_TRUE(hostlink::LoadDesignFromHost());
+                EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr));
                 // The fixture's four outline lines, two free pads and one keepout, each held once.
                 EXPECT_LE(BoardLines(design), 4);
                 EXPECT_LE(design.freePads.GetCount(), 2);

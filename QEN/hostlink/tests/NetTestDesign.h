@@ -70,6 +70,9 @@ protected:
         SetConfigMgr(nullptr);
     }
 
+    // The port the nets draw on, as a view's tool would hand it to them.
+    model::DrawPort* Port() { return &drawing.port; }
+
     QenNet* AddNet(const char* name)
     {
         auto* net = new QenNet(static_cast<short>(++lastNetId));

@@ -238,7 +238,7 @@ TEST_F(QenFromToTest, HighlightingOneFromToHighlightsItsWholeNet)
     EXPECT_EQ(b.highlight, 0);
     EXPECT_EQ(c.highlight, 0);
     // The net's own highlight reaches every from-to as well.
-    net->SetHighlight(6);
+    net->SetHighlight(6, &context.port);
     EXPECT_EQ(a.highlight, 6);
     EXPECT_EQ(b.highlight, 6);
     EXPECT_EQ(c.highlight, 6);

@@ -63,7 +63,7 @@ TEST_P(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTies
     MakePad(100, 0, net);
     MakePad(0, 100, net);
     MakePad(100, 100, net);
-    net->Update(0);
+    net->Update(0, Port());
     // Clusters in chain order (newest first): (100,100), (0,100), (100,0), (0,0). All
     // sides are 100 long; the pairs are taken in their enumeration order.
     using S = NetFixture::Segment;
@@ -74,7 +74,7 @@ TEST_P(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTies
         EXPECT_EQ(line->GetVisibility(), 0);  // the net's connections are not shown yet
     }
     // Clean now, and one cluster: nothing more.
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_EQ(net->CollectFromTos().size(), 3u);
 }
 
@@ -90,7 +90,7 @@ TEST_P(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds
     aside->box = GenRect(0, 90000000, 90000000, 90000100, 90000100);
     MakePad(1000, 0, net);
     MakePad(0, 3000, net);
-    net->Update(0);
+    net->Update(0, Port());
     const std::vector<QenFromTo*> lines = net->CollectFromTos();
     ASSERT_EQ(lines.size(), 6u);
     for (QenFromTo* line : lines) {
@@ -122,14 +122,14 @@ TEST_P(QenNetConnectivityGraphTest, OnePadOrOneClusterGetsNoLine)
 {
     QenNet* single = AddNet("ONE");
     MakePad(0, 0, single);
-    single->Update(0);
+    single->Update(0, Port());
     EXPECT_TRUE(single->CollectFromTos().empty());
 
     QenNet* joined = AddNet("JOINED");
     MakePad(0, 0, joined);
     MakePad(500, 0, joined);
     AddLine(joined, GenPoint(0, 0), GenPoint(500, 0));
-    joined->Update(0);
+    joined->Update(0, Port());
     EXPECT_EQ(joined->CollectFromTos().size(), 1u);
 }
 
@@ -168,7 +168,7 @@ protected:
 TEST_P(RowTest, TwentyNodesGetATree)
 {
     QenNet* net = Row(20);
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_EQ(net->CollectFromTos().size(), 19u);
     EXPECT_DOUBLE_EQ(net->GetTotalConnectionLength(), 19000.0);
 }
@@ -176,7 +176,7 @@ TEST_P(RowTest, TwentyNodesGetATree)
 TEST_P(RowTest, TwentyOneNodesGetAChainThroughTheClustersInChainOrder)
 {
     QenNet* net = Row(21);
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_EQ(Segments(net), Chain());
     EXPECT_GT(net->GetTotalConnectionLength(), 20000.0);
 }
@@ -186,7 +186,7 @@ TEST_P(RowTest, AFalseTreeRuleGivesTheChainEvenForThreeNodes)
     QenNet* net = Row(3);
     SetTreeRule(net, "0");
     EXPECT_FALSE(net->IsWithinConnectivityLimit());
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_EQ(Segments(net), Chain());
 
     // A true rule leaves the node limit in force.
@@ -207,13 +207,13 @@ TEST_P(QenNetConnectivityGraphTest, UpdatePrunesLinesThatLostAPadAndRejoins)
     QenPad* a = MakePad(0, 0, net);
     QenPad* b = MakePad(1000, 0, net);
     MakePad(3000, 0, net);
-    net->Update(0);
+    net->Update(0, Port());
     ASSERT_EQ(net->CollectFromTos().size(), 2u);
     const std::vector<QenFromTo*> before = net->CollectFromTos();
 
     nets.BeginUndoStep();
     net->RemoveNode(b, 0, 1);
-    net->Update(0);
+    net->Update(0, Port());
     // Both lines of the middle pad went; one line now joins the outer pads.
     using S = NetFixture::Segment;
     EXPECT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {3000, 0}}}));
@@ -238,7 +238,7 @@ TEST_P(QenNetConnectivityGraphTest, AnUpdateOutsideAStepKeepsTheUndoHistory)
     ASSERT_TRUE(Undo().CanUndo());
     const int steps = Undo().GetStepCount();
 
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_TRUE(Undo().CanUndo());
     EXPECT_EQ(Undo().GetStepCount(), steps);
     EXPECT_EQ(design.undoClearedCount, 0);
@@ -256,7 +256,7 @@ TEST_P(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
     MakePad(0, 0, net);
     MakePad(1000, 0, net);
     EXPECT_FALSE(net->GetGraph()->addedDirty);
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_TRUE(net->CollectFromTos().empty());
     design.undoReplaying = false;
     MakePad(2000, 0, net);
@@ -276,7 +276,7 @@ TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
     QenNet* net = AddNet("N");
     MakePad(0, 0, net);
     MakePad(1000, 0, net);
-    net->Update(0);
+    net->Update(0, Port());
     ASSERT_EQ(net->CollectFromTos().size(), 1u);
     const std::vector<QenFromTo*> first = net->CollectFromTos();
 
@@ -285,7 +285,7 @@ TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
     QenPad* added = MakePad(3000, 0, net);
     nets.RecordUndoNode(0, added, net->id);
     nets.EndUndoStep(false);
-    net->Update(0);
+    net->Update(0, Port());
     ASSERT_EQ(net->CollectFromTos().size(), 2u);
 
     // The pad is redrawn as it leaves and comes back; this design has no pad styles to
@@ -534,8 +534,8 @@ protected:
                 Apply(walked, step);
             }
             ExpectSame(Describe(indexed.net), Describe(walked.net), "built, round " + std::to_string(round));
-            indexed.net->Update(0);
-            walked.net->Update(0);
+            indexed.net->Update(0, Port());
+            walked.net->Update(0, Port());
             ExpectSame(Describe(indexed.net), Describe(walked.net), "updated, round " + std::to_string(round));
             EXPECT_GT(indexed.net->CollectFromTos().size(), 0u);
             // The update took out the lines that lost a pad and added its own.

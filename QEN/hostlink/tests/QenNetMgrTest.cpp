@@ -157,9 +157,9 @@ TEST_F(QenNetMgrTest, ADragOfObjectsWithoutNetsStillKeepsItsMarks)
     EXPECT_TRUE(nets.BeginComponentDrag(copy.get(), real.get(), nullptr));
     ASSERT_NE(nets.GetDragNets(), nullptr);
     EXPECT_TRUE(nets.GetDragNets()->IsEmpty());
-    nets.ShowDragStart();
-    nets.DragStep(GenPoint(5, 5));
-    nets.CommitDrag();
+    nets.ShowDragStart(Port());
+    nets.DragStep(GenPoint(5, 5), Port());
+    nets.CommitDrag(Port());
     EXPECT_EQ(nets.GetDragNets(), nullptr);
 }
 
@@ -170,7 +170,7 @@ TEST_F(QenNetMgrTest, AComponentDragSwapsThePadsOfItsNetsAndCancelsExactly)
     net->ShowConnections(1);
     MakePad(5000, 0, net);
     CompInstance* real = Place(MakeInstance("U1", {{{0, 0}, net->id}, {{1000, 0}, 0}}));
-    net->Update(0);
+    net->Update(0, Port());
     const std::vector<QenFromTo*> before = net->CollectFromTos();
     ASSERT_EQ(before.size(), 1u);
     const std::set<DrawObj*> nodesBefore = AsSet(Nodes(net));
@@ -181,20 +181,20 @@ TEST_F(QenNetMgrTest, AComponentDragSwapsThePadsOfItsNetsAndCancelsExactly)
     EXPECT_TRUE(nets.GetDragNets()->Get(net->id));
     EXPECT_FALSE(nets.GetDragNets()->Get(quiet->id));
     EXPECT_TRUE(AsSet(Nodes(net)).count(copy->GetPads()[0]));
-    nets.ShowDragStart();
+    nets.ShowDragStart(Port());
     EXPECT_TRUE(net->IsDragging());
     EXPECT_FALSE(quiet->IsDragging());
     QenPad* moving = copy->GetPads()[0];
     moving->location = AppPoint(0, 3000);
     moving->box = GenRect(0, -50, 2950, 50, 3050);
-    nets.DragStep(GenPoint(0, 3000));
+    nets.DragStep(GenPoint(0, 3000), Port());
     EXPECT_EQ(net->GetDragFromTos().size(), 1u);
-    nets.BeginFeedbackEraseAll(nullptr);
+    nets.BeginFeedbackEraseAll(nullptr, Port());
     EXPECT_TRUE(net->feedbackErased);
-    nets.EndFeedbackEraseAll(nullptr);
+    nets.EndFeedbackEraseAll(nullptr, Port());
     EXPECT_FALSE(net->feedbackErased);
 
-    nets.CancelDrag();
+    nets.CancelDrag(Port());
     EXPECT_EQ(nets.GetDragNets(), nullptr);
     EXPECT_EQ(AsSet(Nodes(net)), nodesBefore);
     EXPECT_EQ(net->CollectFromTos(), before);
@@ -253,7 +253,7 @@ TEST_F(ChangeGraphicsTest, LineEndsOnTheOldPadsFollowToTheNewPlaces)
     CompInstance* instance = PlaceTurningInstance(net);
     const std::vector<QenPad*> oldPads = instance->GetPads();
     QenPad* far = MakePad(5000, 0, net);
-    net->Update(0);
+    net->Update(0, Port());
     using S = NetFixture::Segment;
     ASSERT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {1000, 0}}, {{1000, 0}, {5000, 0}}}));
     std::vector<QenPad*> newPads;
@@ -261,7 +261,7 @@ TEST_F(ChangeGraphicsTest, LineEndsOnTheOldPadsFollowToTheNewPlaces)
 
     // The placed copy's pads and the new pads compute their boxes from their pad style,
     // which this design lacks: two reports each.
-    EXPECT_ASSERTS(8, nets.ChangeComponentGraphics(instance, 900, false));
+    EXPECT_ASSERTS(8, nets.ChangeComponentGraphics(instance, 900, false, Port()));
     // Pad 2 of "B" turned a quarter about the origin lies at (-500, 0).
     EXPECT_EQ(Segments(net), (std::vector<S>{{{-500, 0}, {0, 0}}, {{-500, 0}, {5000, 0}}}));
     EXPECT_EQ(AsSet(Nodes(net)), (std::set<DrawObj*>{newPads[1], newPads[2], far}));
@@ -273,10 +273,10 @@ TEST_F(ChangeGraphicsTest, AFlipThatKeepsTheGraphicsChangesNoNet)
 {
     QenNet* net = AddNet("SIG");
     CompInstance* instance = PlaceTurningInstance(net);
-    net->Update(0);
+    net->Update(0, Port());
     const auto before = Segments(net);
     const auto nodes = AsSet(Nodes(net));
-    EXPECT_ASSERTS(0, nets.ChangeComponentGraphics(instance, 0, true));
+    EXPECT_ASSERTS(0, nets.ChangeComponentGraphics(instance, 0, true, Port()));
     EXPECT_EQ(Segments(net), before);
     EXPECT_EQ(AsSet(Nodes(net)), nodes);
 }
@@ -293,9 +293,9 @@ TEST_F(ChangeGraphicsTest, AHostPadNumberOutOfRangeIndexesNothing)
     stray->netId = net->id;
     instance->FindGraphics("B")->AddPad(stray);
     MakePad(5000, 0, net);
-    net->Update(0);
+    net->Update(0, Port());
     (void)testsupport::TakeAsserts();
-    nets.ChangeComponentGraphics(instance, 900, false);
+    nets.ChangeComponentGraphics(instance, 900, false, Port());
     // The stray number is reported by the graphics and left out; pads 1 and 2 moved on.
     EXPECT_FALSE(testsupport::TakeAsserts().empty());
     EXPECT_EQ(net->GetNodeCount(), 3);

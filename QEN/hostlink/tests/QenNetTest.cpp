@@ -21,7 +21,7 @@ protected:
         net->ShowConnections(1);
         realA = MakePad(0, 0, net);
         realB = MakePad(1000, 0, net);
-        net->Update(0);
+        net->Update(0, Port());
         lines = net->CollectFromTos();
         copyA = MakePad(0, 0);
         copyA->netId = net->id;
@@ -31,14 +31,14 @@ protected:
     void StartDrag()
     {
         EXPECT_TRUE(net->SwapPad(copyA, realA, 0));
-        net->BeginDrag();
+        net->BeginDrag(Port());
     }
 
     void MoveCopyTo(int x, int y)
     {
         copyA->location = AppPoint(x, y);
         copyA->box = GenRect(0, x - 50, y - 50, x + 50, y + 50);
-        net->DragStep();
+        net->DragStep(Port());
     }
 
     void ExpectAsBefore()
@@ -90,7 +90,7 @@ TEST_P(QenNetDragTest, SwappedPadsKeepTheNetIdOutOfTheChain)
     EXPECT_EQ(got, expected);
     // Drag lines are not in the design.
     EXPECT_FALSE(LocatorHolds(rubber, 0));
-    net->CancelDrag();
+    net->CancelDrag(Port());
 }
 
 TEST_P(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
@@ -98,13 +98,38 @@ TEST_P(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
     StartDrag();
     MoveCopyTo(0, 500);
     MoveCopyTo(200, 700);
-    net->CancelDrag();
+    net->CancelDrag(Port());
     ExpectAsBefore();
     EXPECT_TRUE(LocatorHolds(lines[0], 0));
     // The copy goes as the select tool lets it go; the net holds nothing of it.
     pads.pop_back();
-    net->Update(0);
+    net->Update(0, Port());
     EXPECT_EQ(net->CollectFromTos(), lines);
+}
+
+// The rubber bands are drawn on the port the drag is given, whichever port is active; a
+// drag whose view has gone (no port) draws nothing and still ends exactly.
+TEST_P(QenNetDragTest, TheDragDrawsOnlyOnThePortItIsGiven)
+{
+    drawtest::RecordingPort dragged;
+    (void)drawing.Drawn();
+    EXPECT_TRUE(net->SwapPad(copyA, realA, 0));
+    net->BeginDrag(&dragged);
+    copyA->location = AppPoint(0, 500);
+    copyA->box = GenRect(0, -50, 450, 50, 550);
+    net->DragStep(&dragged);
+    net->CancelDrag(&dragged);
+    EXPECT_FALSE(dragged.log.empty());
+    EXPECT_TRUE(drawing.Drawn().empty());
+    ExpectAsBefore();
+
+    EXPECT_TRUE(net->SwapPad(copyA, realA, 0));
+    net->BeginDrag(nullptr);
+    net->DragStep(nullptr);
+    net->DrawDragFeedback(true, nullptr);
+    net->CancelDrag(nullptr);
+    EXPECT_TRUE(drawing.Drawn().empty());
+    ExpectAsBefore();
 }
 
 TEST_P(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
@@ -121,7 +146,7 @@ TEST_P(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
     MoveCopyTo(0, 500);
     NetFixture::Segment got = SegmentOf(clone);
     EXPECT_TRUE(got == (NetFixture::Segment{{0, 500}, {1000, 0}}) || got == (NetFixture::Segment{{1000, 0}, {0, 500}}));
-    net->CancelDrag();
+    net->CancelDrag(Port());
     ExpectAsBefore();
 }
 
@@ -132,7 +157,7 @@ TEST_P(QenNetDragTest, CommitKeepsTheRealPadsDeletesTheOldLinesAndEntersTheNew)
     StartDrag();
     MoveCopyTo(0, 500);
     QenFromTo* rubber = net->GetDragFromTos().at(0);
-    net->CommitDrag();
+    net->CommitDrag(Port());
     EXPECT_EQ(AsSet(Nodes(net)), (std::set<DrawObj*>{realA, realB}));
     EXPECT_EQ(net->CollectFromTos(), std::vector<QenFromTo*>{rubber});
     EXPECT_FALSE(rubber->IsDragging());
@@ -161,7 +186,7 @@ TEST_P(QenNetDragTest, HiddenConnectionsStillShowTheirDragLines)
     StartDrag();
     MoveCopyTo(0, 500);
     EXPECT_EQ(net->GetDragFromTos().at(0)->GetVisibility(), QenNet::kShown);
-    net->CancelDrag();
+    net->CancelDrag(Port());
     EXPECT_EQ(lines[0]->GetVisibility(), QenNet::kHidden);
     EXPECT_TRUE(lines[0]->IsHiddenByNet());
 }
@@ -206,7 +231,7 @@ TEST_P(QenNetDragTest, ReplacePadMovesOnlyLineEndsExactlyOnTheOldPad)
     replacement->netId = other->id;
 
     // The replacement's box comes from its pad style, which this design lacks (reported).
-    EXPECT_ASSERTS(2, other->ReplacePad(old, replacement, GenPoint(50, 0)));
+    EXPECT_ASSERTS(2, other->ReplacePad(old, replacement, GenPoint(50, 0), Port()));
     EXPECT_EQ(exact->GetOneEndPoint(), GenPoint(50, 0));
     EXPECT_EQ(exact->GetOtherEndPoint(), GenPoint(1000, 0));
     EXPECT_EQ(near->GetOneEndPoint(), GenPoint(3, 0));

@@ -288,7 +288,7 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
     loadtest::LoadProgram program;
     loadtest::LoadTestDesign design;
     // The readers take the design from the load they are given.
-    hostlink::LoadSession load(design);
+    hostlink::LoadSession load(design, nullptr);
     ItemRecord line;
     line.kind = ItemKindLine;
     line.line.x1 = 1000;

@@ -205,7 +205,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
         });
         {
             LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             const std::map<std::string, Placement> wanted = Edit(design);
             commands.clear();
             AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));
@@ -239,7 +239,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                     "request " + std::to_string(position) + " (" + written[position] + "), " + kind.name;
                 host.InspectDesign([&](HostDesign& d) { d = original; });
                 LoadTestDesign design;
-                ASSERT_FALSE(hostlink::LoadDesignFromHost()) << where;
+                ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
                 const std::map<std::string, Placement> wanted = Edit(design);
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
                 AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));

@@ -121,7 +121,7 @@ public:
         ASSERT_TRUE(host->Start());
         hostlink::SetHostTopic("PCB");
         design = std::make_unique<LoadTestDesign>();
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
     }
     void TearDown() override
     {
@@ -396,7 +396,7 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
     design.reset();
     hostlink::CloseHostDesign();
     design = std::make_unique<LoadTestDesign>();
-    ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
     Net& gnd = NetNamed("GND");
     delete gnd.GetAttrMgr()->Remove(gnd.GetAttrMgr()->FindByName("Obsolete"));
     gnd.GetAttrMgr()->FindByName("Width")->SetValue("20MIL");
@@ -453,7 +453,7 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
     design.reset();
     hostlink::CloseHostDesign();
     design = std::make_unique<LoadTestDesign>();
-    ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
     const std::string before = Snapshot().Dump();
     ASSERT_NE(before.find("\"Note 0\" = \"kept\" unit 0"), std::string::npos) << before;
 
@@ -988,7 +988,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         host.ServeDesign(Fixture());
         ASSERT_TRUE(host.Start());
         LoadTestDesign design;
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         dropRoomHeight(design);
         const std::uint64_t before = host.RequestCount();
         EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
@@ -1006,7 +1006,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         host.ServeDesign(Fixture());
         ASSERT_TRUE(host.Start());
         LoadTestDesign design;
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         dropRoomHeight(design);
         if (row.withoutNetRules)
             static_cast<Net*>(design.nets->FindByName("GND"))->GetLayerRules()->RemoveLayer("Top");
@@ -1085,7 +1085,7 @@ TEST(WriteBackRoundTrip, EditsReachTheHostAndComeBack)
     AppPoint moved;
     {
         LoadTestDesign design;
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         auto* u2 = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject("U2"));
         ASSERT_NE(u2, nullptr);
         u2->location.y -= 127000;
@@ -1097,7 +1097,7 @@ TEST(WriteBackRoundTrip, EditsReachTheHostAndComeBack)
     }
     {
         LoadTestDesign design;
-        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
         auto* u2 = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject("U2"));
         ASSERT_NE(u2, nullptr);
         EXPECT_EQ(u2->location, moved);

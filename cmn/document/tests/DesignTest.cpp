@@ -5,6 +5,7 @@
 #include "cmn/docs/FontServices.h"
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/AView.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawPort.h"
@@ -133,12 +134,14 @@ TEST_F(DesignTest, NewDesignHasTheDefaults)
     EXPECT_EQ(design.GetDesignType(), Design::kEcoFiles);
 }
 
-// The design's drawing bracket is the active port's: drawing inside it has a device.
+// The design's drawing bracket is the active view's port's: drawing inside it has a device.
 TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
 {
     struct Port : model::DrawPort {
         void Message(int) override {}
     } port;
+    AView view;
+    testsupport::SetActiveView(&view);
     testsupport::SetActivePort(nullptr);
     EXPECT_FALSE(design.BeginDraw());
 
@@ -152,6 +155,7 @@ TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
     design.EndDraw();
     EXPECT_FALSE(port.IsDrawing());
     testsupport::SetActivePort(nullptr);
+    testsupport::SetActiveView(nullptr);
 }
 
 TEST_F(DesignTest, DefaultContentsMakeTheStylesAndTheAttributeList)

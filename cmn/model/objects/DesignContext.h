@@ -113,8 +113,9 @@ public:
     virtual bool HasNet(std::int32_t netId) = 0;
     // The connectivity graph of a net; null when the net has none.
     virtual NetConnectivityGraph* GetConnectivityGraph(std::int32_t netId) = 0;
-    // Has the net's connectivity graph rebuild itself when it is out of date.
-    virtual void BringGraphUpToDate(std::int32_t netId) = 0;
+    // Has the net's connectivity graph rebuild itself when it is out of date, drawing
+    // the lines it makes on the port while the port is in a drawing bracket.
+    virtual void BringGraphUpToDate(std::int32_t netId, DrawPort* port) = 0;
     // Enters the object in the net its net id names; false when the net refuses it.
     virtual bool AddConnection(DrawObj* obj) = 0;
     // Takes the object out of its net; false when the net refuses.

@@ -525,8 +525,10 @@ int DrawObj::GetConnectionMark()
     if (!connections)
         return 0;
     model::NetLinks* nets = ActiveNetMgr();
+    // A query with no view at hand: the lines an update makes are drawn on the active
+    // view's port.
     if (nets && GEN_CHECK(nets->HasNet(netId)))
-        nets->BringGraphUpToDate(netId);
+        nets->BringGraphUpToDate(netId, model::DrawPort::Current());
     return connections->mark;
 }
 

@@ -400,7 +400,7 @@ bool Net::AddTempNode(const char* component, const char* pin)
     return true;
 }
 
-void Net::Update(int)
+void Net::Update(int, model::DrawPort*)
 {
 }
 
@@ -409,9 +409,9 @@ bool Net::ReservedNetQuery(int)
     return true;
 }
 
-bool Net::UpdateAll()
+bool Net::UpdateAll(model::DrawPort* port)
 {
-    Update(1);
+    Update(1, port);
     return true;
 }
 
@@ -441,11 +441,11 @@ void Net::CreateFromTo(int, int, int, int)
 {
 }
 
-void Net::EndFeedbackErase(DrawObj*)
+void Net::EndFeedbackErase(DrawObj*, model::DrawPort*)
 {
 }
 
-void Net::BeginFeedbackErase(DrawObj*)
+void Net::BeginFeedbackErase(DrawObj*, model::DrawPort*)
 {
 }
 
@@ -505,7 +505,7 @@ void Net::ReservedNetOp4()
     GEN_CHECK(false);
 }
 
-bool Net::SetHighlight(std::uint8_t value)
+bool Net::SetHighlight(std::uint8_t value, model::DrawPort*)
 {
     DesignContext* design = DesignContext::GetActive();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
@@ -578,10 +578,10 @@ bool Net::IsConnectivityDirty() const
     return m_graph->changed;
 }
 
-void Net::UpdateConnectivity()
+void Net::UpdateConnectivity(model::DrawPort* port)
 {
     if (GEN_CHECK(m_graph != nullptr))
-        m_graph->Update();
+        m_graph->Update(port);
 }
 
 int Net::GetRipup() const

@@ -108,19 +108,22 @@ public:
     virtual bool AddConnection(DrawObj* obj);
     // Unlinks; the object keeps its net id (the caller clears it when it leaves for good).
     virtual bool RemoveConnection(DrawObj* obj, int);
-    // Brings the connectivity graph up to date; the base has none.
-    virtual void Update(int mode);
+    // Brings the connectivity graph up to date; the base has none. Lines it makes are
+    // drawn on the port while the port is in a drawing bracket.
+    virtual void Update(int mode, model::DrawPort* port);
     // The net manager's consistency check; a plain net has nothing to report.
     virtual bool ReservedNetQuery(int);
-    virtual bool UpdateAll();
+    // Update(1, port).
+    virtual bool UpdateAll(model::DrawPort* port);
     // Has the select tool select every connection not yet selected.
     virtual int SelectConnections();
     virtual bool IsEmpty() const;
     virtual GenPoint GetReferencePoint(int, int);
     // The from-to lines are the application's.
     virtual void CreateFromTo(int x1, int y1, int x2, int y2);
-    virtual void EndFeedbackErase(DrawObj* obj);
-    virtual void BeginFeedbackErase(DrawObj* obj);
+    // Draws or erases the net's lines that follow a drag, on the port given.
+    virtual void EndFeedbackErase(DrawObj* obj, model::DrawPort* port);
+    virtual void BeginFeedbackErase(DrawObj* obj, model::DrawPort* port);
     virtual bool SwapPad(DrawObj* obj, DrawObj* other, int);
     // Told by the net manager when a member moved, rotated, flipped or was mirrored.
     virtual bool OnObjectMoved(DrawObj* obj, int, int);
@@ -137,8 +140,9 @@ public:
     // The node lines, then the attributes (origin attributeOrigin), then the layer
     // rules; skipFlagged leaves out nodes the select tool has marked.
     virtual bool WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int rulesArgument, bool skipFlagged);
-    // Sets every member's highlight, redrawing those on typed layers.
-    virtual bool SetHighlight(std::uint8_t value);
+    // Sets every member's highlight, redrawing those on typed layers (an application's
+    // net draws them at once on the port).
+    virtual bool SetHighlight(std::uint8_t value, model::DrawPort* port);
 
     // Adds a temporary node standing for the component's pin.
     bool AddTempNode(const char* component, const char* pin);
@@ -154,7 +158,7 @@ public:
     // Adds every attribute, in order, to the list.
     void ForEachAttr(VaskoCollection* list);
     bool IsConnectivityDirty() const;
-    void UpdateConnectivity();
+    void UpdateConnectivity(model::DrawPort* port);
     // The "RIPUP" attribute: 1 yes, 0 no, 255 not set.
     int GetRipup() const;
     // The attribute's value as a length in application units; false when there is no

@@ -7,6 +7,7 @@ class DrawObj;
 
 namespace model {
 class ConnectivityNet;
+class DrawPort;
 }
 
 // Which objects of one net touch each other. The graph keeps every object's
@@ -28,8 +29,8 @@ public:
     virtual void FindConnected(DrawObj* obj, std::vector<DrawObj*>& out) = 0;
     virtual bool Touches(DrawObj* a, DrawObj* b) = 0;
     virtual ~NetConnectivityGraph() = default;
-    // Brings the graph up to date.
-    virtual void Update() = 0;
+    // Brings the graph up to date; what it draws goes to the port.
+    virtual void Update(model::DrawPort* port) = 0;
     // Connects a new object of the net with every object touching it, under a new group
     // number.
     virtual void AddObject(DrawObj* obj);

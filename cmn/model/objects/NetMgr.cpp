@@ -210,7 +210,7 @@ bool NetMgr::WithdrawObject(DrawObj*, int, int, int)
     return false;
 }
 
-void NetMgr::UpdateNets(int mode)
+void NetMgr::UpdateNets(int mode, model::DrawPort* port)
 {
     const std::unique_ptr<VaskoIterArray> nets = CreateIterator();
     if (!nets)
@@ -218,7 +218,7 @@ void NetMgr::UpdateNets(int mode)
     void* item = nullptr;
     for (bool more = nets->First(&item); more; more = nets->Next(&item))
         if (item)
-            static_cast<Net*>(item)->Update(mode);
+            static_cast<Net*>(item)->Update(mode, port);
 }
 
 void NetMgr::CheckNets()
@@ -232,29 +232,29 @@ void NetMgr::CheckNets()
             GEN_CHECK(static_cast<Net*>(item)->ReservedNetQuery(0));
 }
 
-void NetMgr::NetsChangedA()
+void NetMgr::NetsChangedA(model::DrawPort* port)
 {
-    UpdateNets(1);
+    UpdateNets(1, port);
 }
 
-void NetMgr::NetsChangedB()
+void NetMgr::NetsChangedB(model::DrawPort* port)
 {
-    UpdateNets(1);
+    UpdateNets(1, port);
 }
 
-void NetMgr::NetsChangedC()
+void NetMgr::NetsChangedC(model::DrawPort* port)
 {
-    UpdateNets(1);
+    UpdateNets(1, port);
 }
 
-void NetMgr::NetsChangedD()
+void NetMgr::NetsChangedD(model::DrawPort* port)
 {
-    UpdateNets(1);
+    UpdateNets(1, port);
 }
 
-void NetMgr::NetsChangedE()
+void NetMgr::NetsChangedE(model::DrawPort* port)
 {
-    UpdateNets(1);
+    UpdateNets(1, port);
 }
 
 void NetMgr::RefreshPendingComponents()
@@ -407,16 +407,16 @@ Net* ConnectionDisplayNet(NetMgr& nets, DrawObj* obj)
 
 }  // namespace
 
-void NetMgr::BeginFeedbackEraseAll(DrawObj* obj)
+void NetMgr::BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port)
 {
     if (Net* net = ConnectionDisplayNet(*this, obj))
-        net->BeginFeedbackErase(obj);
+        net->BeginFeedbackErase(obj, port);
 }
 
-void NetMgr::EndFeedbackEraseAll(DrawObj* obj)
+void NetMgr::EndFeedbackEraseAll(DrawObj* obj, model::DrawPort* port)
 {
     if (Net* net = ConnectionDisplayNet(*this, obj))
-        net->EndFeedbackErase(obj);
+        net->EndFeedbackErase(obj, port);
 }
 
 Net* NetMgr::NetOfObject(DrawObj* obj)
@@ -454,35 +454,35 @@ bool NetMgr::ObjectMoveTracked(DrawObj* obj, int a, int b)
     return net && net->OnObjectMoveTracked(obj, a, b);
 }
 
-void NetMgr::ShowDragStart()
+void NetMgr::ShowDragStart(model::DrawPort*)
 {
 }
 
-void NetMgr::DragStep(const GenPoint&)
+void NetMgr::DragStep(const GenPoint&, model::DrawPort*)
 {
 }
 
-void NetMgr::DragRotateStep(int, int)
+void NetMgr::DragRotateStep(int, int, model::DrawPort*)
 {
 }
 
-void NetMgr::DragFlip(int)
+void NetMgr::DragFlip(int, model::DrawPort*)
 {
 }
 
-void NetMgr::DragRotate90(int)
+void NetMgr::DragRotate90(int, model::DrawPort*)
 {
 }
 
-void NetMgr::CommitDrag()
+void NetMgr::CommitDrag(model::DrawPort*)
 {
 }
 
-void NetMgr::CancelDrag()
+void NetMgr::CancelDrag(model::DrawPort*)
 {
 }
 
-void NetMgr::ChangeComponentGraphics(DrawObj*, int, bool)
+void NetMgr::ChangeComponentGraphics(DrawObj*, int, bool, model::DrawPort*)
 {
 }
 
@@ -758,13 +758,13 @@ NetConnectivityGraph* NetMgr::GetConnectivityGraph(std::int32_t netId)
     return HasNet(netId) ? GetNetById(static_cast<short>(netId))->GetConnectivityGraph() : nullptr;
 }
 
-void NetMgr::BringGraphUpToDate(std::int32_t netId)
+void NetMgr::BringGraphUpToDate(std::int32_t netId, model::DrawPort* port)
 {
     if (!HasNet(netId))
         return;
     Net* net = GetNetById(static_cast<short>(netId));
     if (net->GetConnectivityGraph() && net->IsConnectivityDirty())
-        net->UpdateConnectivity();
+        net->UpdateConnectivity(port);
 }
 
 int NetMgr::GetNetName(std::int32_t netId, char* buffer, int length)

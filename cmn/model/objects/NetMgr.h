@@ -99,15 +99,16 @@ public:
     virtual bool RemoveObject(DrawObj* obj, int, int, int, int recordUndo);
     virtual bool ReinsertObject(DrawObj* obj);
     virtual bool WithdrawObject(DrawObj* obj, int, int, int);
-    // Every net's Update(mode), in id order.
-    virtual void UpdateNets(int mode);
+    // Every net's Update(mode, port), in id order.
+    virtual void UpdateNets(int mode, model::DrawPort* port);
     // Asks every net its consistency query and reports each that fails it.
     virtual void CheckNets();
-    virtual void NetsChangedA();
-    virtual void NetsChangedB();
-    virtual void NetsChangedC();
-    virtual void NetsChangedD();
-    virtual void NetsChangedE();
+    // Each is UpdateNets(1, port).
+    virtual void NetsChangedA(model::DrawPort* port);
+    virtual void NetsChangedB(model::DrawPort* port);
+    virtual void NetsChangedC(model::DrawPort* port);
+    virtual void NetsChangedD(model::DrawPort* port);
+    virtual void NetsChangedE(model::DrawPort* port);
     // The refresh after an undo or redo is the application's.
     virtual void RefreshPendingComponents();
     // Renames a placed object on layer 0, first moving another holder of the name to a
@@ -123,9 +124,9 @@ public:
     // A new net with id 0, not yet in the manager (the caller owns it).
     virtual Net* CreateNet();
     // Tell the net of obj (the first net for a placed component) to erase or draw
-    // its from-to lines.
-    virtual void BeginFeedbackEraseAll(DrawObj* obj);
-    virtual void EndFeedbackEraseAll(DrawObj* obj);
+    // its from-to lines on the port of the view the drag runs in.
+    virtual void BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port);
+    virtual void EndFeedbackEraseAll(DrawObj* obj, model::DrawPort* port);
     // Forwarders to the net of obj; false (reported) when its net id names no net.
     // An object starts moving as its dragged copy: the copy's net swaps the copy in
     // for the real object.
@@ -135,17 +136,18 @@ public:
     virtual bool ObjectMoveTracked(DrawObj* obj, int, int);
     // Upkeep of the nets dirtied by moves, rotations and flips is the application's.
     // The live rubber bands of a drag of components: shown at the start, followed
-    // after each move, turn or flip, and at the end kept or taken back.
-    virtual void ShowDragStart();
-    virtual void DragStep(const GenPoint& point);
-    virtual void DragRotateStep(int a, int b);
-    virtual void DragRotate90(int a);
-    virtual void DragFlip(int a);
-    virtual void CommitDrag();
-    virtual void CancelDrag();
+    // after each move, turn or flip, and at the end kept or taken back, drawn on the
+    // port of the view the drag runs in (none draws nothing).
+    virtual void ShowDragStart(model::DrawPort* port);
+    virtual void DragStep(const GenPoint& point, model::DrawPort* port);
+    virtual void DragRotateStep(int a, int b, model::DrawPort* port);
+    virtual void DragRotate90(int a, model::DrawPort* port);
+    virtual void DragFlip(int a, model::DrawPort* port);
+    virtual void CommitDrag(model::DrawPort* port);
+    virtual void CancelDrag(model::DrawPort* port);
     // A dragged component is about to show other pattern graphics after a turn by
     // angle (or a flip).
-    virtual void ChangeComponentGraphics(DrawObj* instance, int angle, bool flip);
+    virtual void ChangeComponentGraphics(DrawObj* instance, int angle, bool flip, model::DrawPort* port);
     virtual bool ObjectRotated(DrawObj* obj, int, int);
     virtual bool ObjectFlipped(DrawObj* obj, int);
     virtual bool ObjectMirrored(DrawObj* obj, int);
@@ -216,7 +218,7 @@ public:
     // The net manager as the members of nets see it.
     bool HasNet(std::int32_t netId) override;
     NetConnectivityGraph* GetConnectivityGraph(std::int32_t netId) override;
-    void BringGraphUpToDate(std::int32_t netId) override;
+    void BringGraphUpToDate(std::int32_t netId, model::DrawPort* port) override;
     bool AddConnection(DrawObj* obj) override { return ConnectObject(obj); }
     bool RemoveConnection(DrawObj* obj, int option) override { return DisconnectObject(obj, option); }
     int GetNetName(std::int32_t netId, char* buffer, int length) override;

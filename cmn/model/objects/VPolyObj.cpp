@@ -46,7 +46,8 @@ EditHandles* ActiveHandles()
     return design->GetEditHandles();
 }
 
-// Messages of editing go to the active view's context, whoever edits.
+// An outline is asked for by queries with no port at hand: what it says goes to the
+// active view's context.
 void PortMessage(int id)
 {
     if (model::DrawPort* port = model::DrawPort::Current())
@@ -410,14 +411,14 @@ void VPolyObj::Render(model::DrawPort* port)
         port->Message(kOutlineFailedMessage);
         return;
     }
-    if (IsTooSmallForPen(&copy, width, false))
+    if (IsTooSmallForPen(&copy, width, false, *port))
         return;
     AppPoly stroke;
     if (!GetPolygon(&stroke, -width / 2, 0, 0)) {
         port->Message(kOutlineFailedMessage);
         return;
     }
-    if (!IsTooSmallForPen(&stroke, width, false)) {
+    if (!IsTooSmallForPen(&stroke, width, false, *port)) {
         std::unique_ptr<DrawObj> clone(Clone());
         auto* inner = dynamic_cast<VPolyObj*>(clone.get());
         AppPoly fill;
@@ -431,13 +432,13 @@ void VPolyObj::Render(model::DrawPort* port)
     DrawOutline(port, stroke);
 }
 
-bool VPolyObj::IsTooSmallForPen(const AppPoly* poly, int penWidth, bool checkEdges)
+bool VPolyObj::IsTooSmallForPen(const AppPoly* poly, int penWidth, bool checkEdges, model::DrawPort& port)
 {
     if (!GEN_CHECK(poly))
         return true;
     const GenRect& b = poly->GetBox();
     if (penWidth >= b.x2 - b.x1 || penWidth >= b.y2 - b.y1) {
-        PortMessage(kTooSmallMessage);
+        port.Message(kTooSmallMessage);
         return true;
     }
     if (!checkEdges)
@@ -445,7 +446,7 @@ bool VPolyObj::IsTooSmallForPen(const AppPoly* poly, int penWidth, bool checkEdg
     const auto v = poly->Vertices();
     for (std::size_t i = 0; i < v.size(); ++i)
         if (PointDistance(v[i], v[(i + 1) % v.size()]) <= penWidth) {
-            PortMessage(kTooSmallMessage);
+            port.Message(kTooSmallMessage);
             return true;
         }
     return false;

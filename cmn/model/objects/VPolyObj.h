@@ -112,8 +112,9 @@ public:
     // As GetPolygon with rounded corners, except that corners turning outwards by at
     // most cornerLimit (tenths of a degree, 1800-3599) are mitred.
     bool GetMitredPolygon(AppPoly* out, int expand, int, int mode, int cornerLimit) const;
-    // The pen covers the polygon's box (or, with checkEdges, some edge).
-    static bool IsTooSmallForPen(const AppPoly* poly, int penWidth, bool checkEdges);
+    // The pen covers the polygon's box (or, with checkEdges, some edge); the port that
+    // draws it says so.
+    static bool IsTooSmallForPen(const AppPoly* poly, int penWidth, bool checkEdges, model::DrawPort& port);
 
     // The drag of one vertex or handle, shared by every polygon object: the index of
     // the dragged vertex (or the room's handle code), -1 when none; and the polygon as

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         hostlink::SetHostTopic("PCB");
         overlaytest::DragTool tool;
         DraggingDesign design(tool);
-        const bool loadFailed = hostlink::LoadDesignFromHost() != 0;
+        const bool loadFailed = hostlink::LoadDesignFromHost(nullptr) != 0;
         hostlink::CloseHostDesign();
         platform::SetMessageBoxPresenter(previous);
 

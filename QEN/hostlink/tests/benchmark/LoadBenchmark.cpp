@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         hostlink::SetHostTopic("PCB");
         loadtest::LoadTestDesign design;
         const Clock::time_point start = Clock::now();
-        failed = hostlink::LoadDesignFromHost();
+        failed = hostlink::LoadDesignFromHost(nullptr);
         seconds = Seconds(start);
         components = design.components.GetCount();
         nets = design.nets->GetCount();

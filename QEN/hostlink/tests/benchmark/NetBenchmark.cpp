@@ -199,7 +199,7 @@ NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivi
         net->AddNode(MakePad(pads, p.x, p.y, ++number));
     run.add = Seconds(start);
     start = std::chrono::steady_clock::now();
-    net->Update(0);
+    net->Update(0, &board.drawing.port);
     run.update = Seconds(start);
     run.length = net->GetTotalConnectionLength();
     start = std::chrono::steady_clock::now();
@@ -210,7 +210,7 @@ NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivi
         pad->box = GenRect(0, pad->box.x1 + 1270, pad->box.y1, pad->box.x2 + 1270, pad->box.y2);
         net->AddNode(pad);
     }
-    net->Update(0);
+    net->Update(0, &board.drawing.port);
     run.change = Seconds(start);
     run.lines = LinesOf(net);
     return run;
@@ -320,7 +320,7 @@ bool RunDrag(int count)
         }
         placed.push_back(instance.release());
     }
-    board.nets.UpdateNets(0);
+    board.nets.UpdateNets(0, &board.drawing.port);
     const double load = Seconds(start);
     int linesBefore = 0;
     for (SetObj* set = board.nets.GetFirst(); set; set = board.nets.GetNext())
@@ -337,15 +337,15 @@ bool RunDrag(int count)
     board.nets.BeginUndoStep();
     start = std::chrono::steady_clock::now();
     board.nets.BeginComponentDrag(copy.get(), real, nullptr);
-    board.nets.ShowDragStart();
+    board.nets.ShowDragStart(&board.drawing.port);
     int marked = 0;
     for (int id = 0; id < board.nets.GetDragNets()->GetSize(); ++id)
         marked += board.nets.GetDragNets()->Get(id) ? 1 : 0;
     for (int step = 1; step <= 10; ++step) {
         MoveBy(copy.get(), 0, 254000);
-        board.nets.DragStep(GenPoint(0, step * 254000));
+        board.nets.DragStep(GenPoint(0, step * 254000), &board.drawing.port);
     }
-    board.nets.CommitDrag();
+    board.nets.CommitDrag(&board.drawing.port);
     const double drag = Seconds(start);
 
     board.nets.EndUndoStep(false);
@@ -361,7 +361,7 @@ bool RunDrag(int count)
     for (std::size_t k = 0; k < realPads.size(); ++k)
         realPads[k]->netId = padNets[k];
     board.nets.AddObject(real, 1, 1);
-    board.nets.UpdateNets(0);
+    board.nets.UpdateNets(0, &board.drawing.port);
     const double update = Seconds(start);
 
     int linesAfter = 0;

@@ -91,7 +91,7 @@ public:
     {
         return HasNet(netId) ? nets[netId] : nullptr;
     }
-    void BringGraphUpToDate(std::int32_t netId) override
+    void BringGraphUpToDate(std::int32_t netId, model::DrawPort*) override
     {
         if (onUpdate)
             onUpdate(netId);

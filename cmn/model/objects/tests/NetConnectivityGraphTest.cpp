@@ -39,7 +39,7 @@ public:
         out.insert(out.end(), touching[obj].begin(), touching[obj].end());
     }
     bool Touches(DrawObj*, DrawObj*) override { return false; }
-    void Update() override
+    void Update(model::DrawPort*) override
     {
         ++updates;
         changed = false;
@@ -58,7 +58,7 @@ protected:
         netMgr.nets[kNetId] = &graph;
         netMgr.onUpdate = [this](std::int32_t) {
             if (graph.changed)
-                graph.Update();
+                graph.Update(nullptr);
         };
         for (auto& obj : objs) {
             obj = std::make_unique<BoxObj>();

@@ -52,9 +52,9 @@ public:
     bool OnObjectRotated(DrawObj*, int a, int b) override { return Note("rotated", a + b); }
     bool OnObjectFlipped(DrawObj*, int a) override { return Note("flipped", a); }
     bool OnObjectMirrored(DrawObj*, int a) override { return Note("mirrored", a); }
-    void EndFeedbackErase(DrawObj*) override { calls.push_back("show"); }
-    void BeginFeedbackErase(DrawObj*) override { calls.push_back("hide"); }
-    void Update(int mode) override { calls.push_back("update " + std::to_string(mode)); }
+    void EndFeedbackErase(DrawObj*, model::DrawPort*) override { calls.push_back("show"); }
+    void BeginFeedbackErase(DrawObj*, model::DrawPort*) override { calls.push_back("hide"); }
+    void Update(int mode, model::DrawPort*) override { calls.push_back("update " + std::to_string(mode)); }
     bool ReservedNetQuery(int) override { return queryAnswer; }
 
     bool Note(const char* what, int value)
@@ -324,26 +324,26 @@ TEST_F(NetMgrTest, ConnectionDisplayGoesToTheRightNet)
     auto* second = AddNet<RecordingNet>("B");
     BoxObj component(GenRect(0, 0, 1, 1), VaskoObj::kCompInstance);
     BoxObj line(GenRect(0, 0, 1, 1), kLine);
-    nets.BeginFeedbackEraseAll(&component);
+    nets.BeginFeedbackEraseAll(&component, nullptr);
     line.netId = second->id;
-    nets.EndFeedbackEraseAll(&line);
+    nets.EndFeedbackEraseAll(&line, nullptr);
     line.netId = 0;
-    nets.EndFeedbackEraseAll(&line);
+    nets.EndFeedbackEraseAll(&line, nullptr);
     EXPECT_EQ(first->calls, (std::vector<std::string>{"hide"}));
     EXPECT_EQ(second->calls, (std::vector<std::string>{"show"}));
 
     line.netId = 77;
-    EXPECT_ASSERTS(1, nets.BeginFeedbackEraseAll(&line));
+    EXPECT_ASSERTS(1, nets.BeginFeedbackEraseAll(&line, nullptr));
     component.netId = 1;
-    EXPECT_ASSERTS(1, nets.EndFeedbackEraseAll(&component));
+    EXPECT_ASSERTS(1, nets.EndFeedbackEraseAll(&component, nullptr));
 }
 
 TEST_F(NetMgrTest, UpdatesAndChecksVisitEveryNet)
 {
     auto* a = AddNet<RecordingNet>("A");
     auto* b = AddNet<RecordingNet>("B");
-    nets.NetsChangedC();
-    nets.UpdateNets(4);
+    nets.NetsChangedC(nullptr);
+    nets.UpdateNets(4, nullptr);
     EXPECT_EQ(a->calls, (std::vector<std::string>{"update 1", "update 4"}));
     EXPECT_EQ(b->calls, a->calls);
 

@@ -528,7 +528,7 @@ TEST_F(NetChain, HighlightAndSelectionReachEveryMember)
     net.AddNode(pad);
     net.AddConnection(line);
     net.AddConnection(selected);
-    EXPECT_TRUE(net.SetHighlight(3));
+    EXPECT_TRUE(net.SetHighlight(3, nullptr));
     for (DrawObj* m : Chain(net))
         EXPECT_EQ(m->highlight, 3);
     EXPECT_EQ(net.SelectConnections(), 1);
