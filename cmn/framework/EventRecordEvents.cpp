@@ -8,7 +8,6 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/KeyState.h"
-#include "platform/StringTable.h"
 
 #include <vector>
 
@@ -76,9 +75,7 @@ void SetEventRecordWindows(EventRecordWindows* windows)
 
 std::string EventRecordText(int id)
 {
-    const std::string* text = platform::FindString(id);
-    GEN_CHECK(text != nullptr);
-    return text ? *text : std::string();
+    return LoadedFormat(id).value_or(std::string());
 }
 
 MouseEvent::MouseEvent(std::uint32_t message, int x, int y) : Event(kMouseEventKind), x(x), y(y)

@@ -3,6 +3,7 @@
 #include "cmn/core/Files.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/framework/FrameworkHooks.h"
@@ -80,9 +81,7 @@ KeybdMgr* g_manager = nullptr;
 
 std::string Text(int id)
 {
-    const std::string* text = platform::FindString(id);
-    GEN_CHECK(text != nullptr);
-    return text ? *text : std::string();
+    return LoadedFormat(id).value_or(std::string());
 }
 
 // The lines of the key file's message of what it held that was ignored.
