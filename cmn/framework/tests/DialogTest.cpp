@@ -4,6 +4,7 @@
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 #include "platform/QtWindow.h"
@@ -307,9 +308,15 @@ TEST_F(DialogTest, AFileDialogsColumnsShowTheirTextsWhole)
     QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [&loaded] { loaded = true; });
     dialog.resize(624, 412);
     dialog.show();
-    // The folder is read on the model's own thread; its answer comes as an event.
-    for (int round = 0; round < 2000 && !loaded; ++round)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The folder is read on the model's own thread; its answer comes as an event. A pass of
+    // the events returns at once when none is pending, so the looks are spaced in time.
+    constexpr int kTenSeconds = 200;
+    testsupport::WaitUntil(
+        [&loaded] {
+            QApplication::processEvents();
+            return loaded;
+        },
+        kTenSeconds);
     ASSERT_TRUE(loaded);
     QApplication::processEvents();
     const QModelIndex file = files->index(QString::fromStdString(folder.File("board.dtp")));
@@ -329,8 +336,12 @@ TEST_F(DialogTest, AFileDialogsColumnsShowTheirTextsWhole)
     // The file's size, type and date come from the model's own thread after the folder, and
     // the header fits its columns on a later event: wait until it has, or give up and say
     // which column stayed short.
-    for (int round = 0; round < 2000 && !allFit(); ++round)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::WaitUntil(
+        [&allFit] {
+            QApplication::processEvents();
+            return allFit();
+        },
+        kTenSeconds);
     for (int column = 1; column < header->count(); ++column) {
         const QString shown = files->data(file.siblingAtColumn(column)).toString();
         EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(shown) + 2 * margin)
