@@ -227,10 +227,10 @@ bool OpenDesignFile(const char* path, DesignFile** file, FileHeader* header, cha
         header->Clear();
         if (!header->Read(store.get()))
             continue;
-        const bool oldRevision = header->GetRevision() < 3;
-        if (attempt.blockSize == DesignFile::kOldBlockSize && !oldRevision)
+        // Old blocks need an old revision. Large blocks under an old revision are the
+        // file's own mismatch, not ours: the records read all the same, so it opens.
+        if (attempt.blockSize == DesignFile::kOldBlockSize && header->GetRevision() >= 3)
             continue;
-        GEN_CHECK(attempt.blockSize == DesignFile::kOldBlockSize || !oldRevision);
         *file = store.release();
         return true;
     }

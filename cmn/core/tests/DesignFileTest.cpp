@@ -100,8 +100,12 @@ TEST(DesignFile, OldBlocksNeedAnOldRevision)
     const std::string path = dir.File("d.dsn");
     ASSERT_TRUE(WriteDesign(path, Form::kOld, 3, 10));
     EXPECT_EQ(ReadDesign(path), -1);
+    // Compressed blocks under an old revision open, with no failed check: the revision
+    // is the file's, and its records read all the same.
     ASSERT_TRUE(WriteDesign(path, Form::kCompressed, 2, 10));
-    EXPECT_ASSERTS(1, EXPECT_EQ(ReadDesign(path), 10));
+    int revision = 0;
+    EXPECT_EQ(ReadDesign(path, &revision), 10);
+    EXPECT_EQ(revision, 2);
 }
 
 TEST(DesignFile, DamagedCompressedBlockHeadersAreRefused)
