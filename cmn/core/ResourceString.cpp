@@ -15,3 +15,8 @@ std::optional<std::string> LoadedFormat(int formatId)
         return std::nullopt;
     return *format;
 }
+
+std::string LoadedText(int id)
+{
+    return LoadedFormat(id).value_or(std::string());
+}

@@ -12,6 +12,8 @@
 bool LoadResourceString(int id, char* buf, int size);
 // The string table's text `formatId`, whole; none (reported) when the table lacks it.
 std::optional<std::string> LoadedFormat(int formatId);
+// The string table's text `id`; empty (reported) when the table lacks it.
+std::string LoadedText(int id);
 // The string table's text `formatId` formatted with the arguments; none, and reported, when
 // the table lacks it or its conversions do not take them (gen::FormatChecked).
 template <typename... Args>

@@ -1,11 +1,11 @@
 #include "cmn/framework/AFileDialog.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/DialogControls.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
-#include "platform/StringTable.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,13 +20,6 @@ constexpr int kOpenTitle = 61440;
 constexpr int kSaveTitle = 61441;
 
 FileChooser* g_chooser = nullptr;
-
-std::string StringOf(int id)
-{
-    const std::string* text = platform::FindString(id);
-    GEN_CHECK(text != nullptr);
-    return text ? *text : std::string();
-}
 
 // The filter's texts in order: description, pattern, description, pattern ...
 std::vector<std::string> FilterTexts(const std::string& filter)
@@ -152,21 +145,21 @@ AFileDialog::AFileDialog(bool open, const char* defaultExt, const char* fileName
                          unsigned flags, int filterIndex, platform::WindowHandle parent)
 {
     Init(open, defaultExt ? defaultExt : "", fileName, filter ? filter : "",
-         titleId ? framework::StringOf(titleId) : std::string(), flags, filterIndex, parent);
+         titleId ? LoadedText(titleId) : std::string(), flags, filterIndex, parent);
 }
 
 AFileDialog::AFileDialog(bool open, const char* defaultExt, const char* fileName, int filterId, int titleId,
                          unsigned flags, int filterIndex, platform::WindowHandle parent)
 {
-    Init(open, defaultExt ? defaultExt : "", fileName, framework::StringOf(filterId),
-         titleId ? framework::StringOf(titleId) : std::string(), flags, filterIndex, parent);
+    Init(open, defaultExt ? defaultExt : "", fileName, LoadedText(filterId),
+         titleId ? LoadedText(titleId) : std::string(), flags, filterIndex, parent);
 }
 
 AFileDialog::AFileDialog(bool open, int defaultExtId, const char* fileName, int filterId, int titleId,
                          unsigned flags, int filterIndex, platform::WindowHandle parent)
 {
-    Init(open, framework::StringOf(defaultExtId), fileName, framework::StringOf(filterId),
-         titleId ? framework::StringOf(titleId) : std::string(), flags, filterIndex, parent);
+    Init(open, LoadedText(defaultExtId), fileName, LoadedText(filterId),
+         titleId ? LoadedText(titleId) : std::string(), flags, filterIndex, parent);
 }
 
 void AFileDialog::Init(bool isOpen, const std::string& ext, const char* name, const std::string& filterText,
@@ -178,7 +171,7 @@ void AFileDialog::Init(bool isOpen, const std::string& ext, const char* name, co
     filter = filterText;
     flags = dialogFlags | (open ? framework::kOfnFileMustExist : framework::kOfnPathMustExist);
     parent = owner;
-    title = titleText.empty() ? framework::StringOf(open ? framework::kOpenTitle : framework::kSaveTitle)
+    title = titleText.empty() ? LoadedText(open ? framework::kOpenTitle : framework::kSaveTitle)
                               : titleText;
     filterIndex = index;
 }
@@ -190,7 +183,7 @@ void AFileDialog::SetTitle(const char* text)
 
 void AFileDialog::SetTitle(int stringId)
 {
-    title = framework::StringOf(stringId);
+    title = LoadedText(stringId);
 }
 
 void AFileDialog::SetDefExt(const char* text)
@@ -200,7 +193,7 @@ void AFileDialog::SetDefExt(const char* text)
 
 void AFileDialog::SetDefExt(int stringId)
 {
-    defaultExt = framework::StringOf(stringId);
+    defaultExt = LoadedText(stringId);
 }
 
 void AFileDialog::SetOverwritePrompt(bool on)

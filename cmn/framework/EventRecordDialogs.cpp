@@ -1,5 +1,6 @@
 #include "cmn/framework/EventRecordDialogs.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/EventRecordEvents.h"
 #include "cmn/framework/EventRecordMgr.h"
@@ -60,7 +61,7 @@ void EventRecordRecordingToolDlg::SetButton(int controlId, int iconId, int tipId
 {
     m_icons[controlId] = iconId;
     ShowButtonIcon(GetControl(controlId), iconId);
-    AddItemToolTip(controlId, EventRecordText(tipId).c_str());
+    AddItemToolTip(controlId, LoadedText(tipId).c_str());
 }
 
 bool EventRecordRecordingToolDlg::OnInit()
@@ -146,7 +147,7 @@ bool EventRecordResumeDlg::OnInit()
 {
     m_icon = kResumeIcon;
     ShowButtonIcon(GetControl(win::IDOK), m_icon);
-    AddItemToolTip(win::IDOK, EventRecordText(kResumeTip).c_str());
+    AddItemToolTip(win::IDOK, LoadedText(kResumeTip).c_str());
     return true;
 }
 

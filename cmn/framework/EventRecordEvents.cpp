@@ -26,13 +26,13 @@ bool KeyDown(int key)
 // Coordinate and mouse-modifier words compare as the string class does.
 bool IsWord(const std::string& text, int id)
 {
-    return AString(text) == EventRecordText(id).c_str();
+    return AString(text) == LoadedText(id).c_str();
 }
 
 // Key-group modifiers ignore case.
 bool IsKeyModifier(const std::string& text, int id)
 {
-    return platform::AsciiEqualNoCase(text, EventRecordText(id));
+    return platform::AsciiEqualNoCase(text, LoadedText(id));
 }
 
 // The modifier words present, each followed by "+", in the order Alt, Ctrl, Shift.
@@ -40,11 +40,11 @@ std::string ModifierPrefix(bool alt, bool ctrl, bool shift)
 {
     std::string text;
     if (alt)
-        text += EventRecordText(erid::kAltWord) + "+";
+        text += LoadedText(erid::kAltWord) + "+";
     if (ctrl)
-        text += EventRecordText(erid::kCtrlWord) + "+";
+        text += LoadedText(erid::kCtrlWord) + "+";
     if (shift)
-        text += EventRecordText(erid::kShiftWord) + "+";
+        text += LoadedText(erid::kShiftWord) + "+";
     return text;
 }
 
@@ -71,11 +71,6 @@ EventRecordWindows* GetEventRecordWindows()
 void SetEventRecordWindows(EventRecordWindows* windows)
 {
     g_windows = windows;
-}
-
-std::string EventRecordText(int id)
-{
-    return LoadedFormat(id).value_or(std::string());
 }
 
 MouseEvent::MouseEvent(std::uint32_t message, int x, int y) : Event(kMouseEventKind), x(x), y(y)
@@ -163,8 +158,8 @@ std::string MouseEvent::Format()
 {
     if (!GEN_CHECK(type >= 0 && type <= kMouseLeftDownWithKeys) || !GEN_CHECK(mode >= 0 && mode <= 2))
         return std::string();
-    const std::string keyword = EventRecordText(kMouseKeywords[type]);
-    const std::string word = EventRecordText(erid::kViewWord + mode);
+    const std::string keyword = LoadedText(kMouseKeywords[type]);
+    const std::string word = LoadedText(erid::kViewWord + mode);
     if (type != kMouseLeftDownWithKeys)
         return FormattedText(erid::kMouseFormat, keyword.c_str(), x, word.c_str(), y, word.c_str());
     std::string modifiers = ModifierPrefix(alt, ctrl, shift);
@@ -259,23 +254,23 @@ std::string CommandUserEvent::Format()
 
 std::string OriginUserEvent::Format()
 {
-    return FormattedText(erid::kBareFormat, EventRecordText(erid::kOrigin).c_str());
+    return FormattedText(erid::kBareFormat, LoadedText(erid::kOrigin).c_str());
 }
 
 std::string SuspendUserEvent::Format()
 {
-    return FormattedText(erid::kBareFormat, EventRecordText(erid::kSuspend).c_str());
+    return FormattedText(erid::kBareFormat, LoadedText(erid::kSuspend).c_str());
 }
 
 std::string WaitUserEvent::Format()
 {
     // Waits are read from files only; nothing records one.
     GEN_FAIL();
-    return FormattedText(erid::kWaitFormat, EventRecordText(erid::kWait).c_str(), value);
+    return FormattedText(erid::kWaitFormat, LoadedText(erid::kWait).c_str(), value);
 }
 
 std::string DelayUserEvent::Format()
 {
-    return FormattedText(erid::kDelayFormat, EventRecordText(erid::kDelay).c_str(),
+    return FormattedText(erid::kDelayFormat, LoadedText(erid::kDelay).c_str(),
                              static_cast<double>(seconds));
 }

@@ -173,6 +173,3 @@ public:
     std::string Format() override;
     float seconds;
 };
-
-// The text of a string id, empty (reported) when the table has none.
-std::string EventRecordText(int id);

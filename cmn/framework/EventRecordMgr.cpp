@@ -267,9 +267,9 @@ bool EventRecordMgr::StartDelay(int seconds)
     m_delayElapsed = 0;
     m_site.SetRecorderIndicator(kRecorderSuspended);
     m_site.SetPromptId(erid::kPromptDelay);
-    m_delayDialog = m_site.CreateDelayDialog(EventRecordText(erid::kDelayTitle),
+    m_delayDialog = m_site.CreateDelayDialog(LoadedText(erid::kDelayTitle),
                                              FormattedText(erid::kDelayMessage, seconds), seconds,
-                                             EventRecordText(erid::kDelayCancelText));
+                                             LoadedText(erid::kDelayCancelText));
     m_state = kRecorderPlaying;
     // The delay runs before the hook asks for its first message.
     m_delayActive = true;
@@ -459,7 +459,7 @@ void EventRecordMgr::RecordDelay()
 
 int EventRecordMgr::ListRecordFiles(std::vector<std::string>& names) const
 {
-    const std::string extension = EventRecordText(erid::kExtension);
+    const std::string extension = LoadedText(erid::kExtension);
     std::vector<std::string> found;
     platform::FindFiles(m_recordDirectory + "*" + extension, &found);
     std::sort(found.begin(), found.end());
@@ -474,7 +474,7 @@ int EventRecordMgr::ListRecordFiles(std::vector<std::string>& names) const
 void EventRecordMgr::MakeRecordFilePath(std::string& name) const
 {
     if (!name.empty())
-        name = m_recordDirectory + name + EventRecordText(erid::kExtension);
+        name = m_recordDirectory + name + LoadedText(erid::kExtension);
 }
 
 void EventRecordMgr::SetRecordDirectory(const std::string& directory)
@@ -487,11 +487,11 @@ void EventRecordMgr::SetRecordDirectory(const std::string& directory)
 bool EventRecordMgr::ValidateDirectory(const std::string& path, std::string* message)
 {
     if (path.empty()) {
-        *message = EventRecordText(erid::kNoDirectory);
+        *message = LoadedText(erid::kNoDirectory);
         return false;
     }
     if (path.size() > static_cast<std::size_t>(kMaxDirectoryLength)) {
-        *message = EventRecordText(erid::kDirectoryTooLong);
+        *message = LoadedText(erid::kDirectoryTooLong);
         return false;
     }
     if (!platform::IsDirectory(platform::ToPosixPath(path).c_str())) {
@@ -505,7 +505,7 @@ bool EventRecordMgr::ValidateSeconds(float value, std::string* message)
 {
     if (value >= 0 && value <= EventRecordReader::kMaxSeconds)
         return true;
-    *message = EventRecordText(erid::kSecondsRange);
+    *message = LoadedText(erid::kSecondsRange);
     return false;
 }
 

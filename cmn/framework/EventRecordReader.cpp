@@ -31,15 +31,18 @@ bool IsHeader(unsigned id)
 std::string EventRecorderException::Message() const
 {
     // A message without a place for the line or the text is shown as it is.
-    const std::optional<std::vector<gen::FormatArg>> places =
-        gen::FormatConversions(EventRecordText(messageId).c_str());
+    const std::string format = LoadedText(messageId);
+    const std::optional<std::vector<gen::FormatArg>> places = gen::FormatConversions(format.c_str());
+    std::optional<std::string> message;
     if (places && places->empty())
-        return FormattedText(messageId);
-    if (number > 0)
-        return FormattedText(messageId, number);
-    if (!text.empty())
-        return FormattedText(messageId, text.c_str());
-    return EventRecordText(messageId);
+        message = gen::FormatChecked(format.c_str());
+    else if (number > 0)
+        message = gen::FormatChecked(format.c_str(), number);
+    else if (!text.empty())
+        message = gen::FormatChecked(format.c_str(), text.c_str());
+    else
+        return format;
+    return message.value_or(std::string());
 }
 
 EventRecordReader::EventRecordReader(const char* path) : m_path(path ? path : "")
@@ -84,7 +87,7 @@ void EventRecordReader::Report(const EventRecorderException& error)
 {
     std::string message = error.Message();
     if (message.empty())
-        message = EventRecordText(erid::kUnexpectedError);
+        message = LoadedText(erid::kUnexpectedError);
     ErrorBoxText(kButtonsOk, error.messageId, message.c_str(), nullptr);
     m_events.clear();
     if (m_file)

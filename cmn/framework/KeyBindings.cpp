@@ -79,11 +79,6 @@ constexpr NamedKey kNamedKeys[] = {
 
 KeybdMgr* g_manager = nullptr;
 
-std::string Text(int id)
-{
-    return LoadedFormat(id).value_or(std::string());
-}
-
 // The lines of the key file's message of what it held that was ignored.
 std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems, std::size_t room)
 {
@@ -159,11 +154,11 @@ std::string KeyName(int key)
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, static_cast<char>(key));
     if (key >= kFirstFunctionKey && key <= kLastFunctionKey)
-        return Text(kFunctionKeyId) + std::to_string(key - kFirstFunctionKey + 1);
+        return LoadedText(kFunctionKeyId) + std::to_string(key - kFirstFunctionKey + 1);
     for (const NamedKey& named : kNamedKeys) {
         // 14025 is a second name of 191 that only the parser knows.
         if (named.key == key && named.nameId != 14025)
-            return Text(named.nameId);
+            return LoadedText(named.nameId);
     }
     return std::string();
 }
@@ -182,9 +177,9 @@ bool KeyTextToString(int key, int state, std::string* out)
     if (name.empty())
         return false;
     if (state & kKeyStateCtrl)
-        *out += Text(kCtrlPrefixId);
+        *out += LoadedText(kCtrlPrefixId);
     if (state & kKeyStateShift)
-        *out += Text(kShiftPrefixId);
+        *out += LoadedText(kShiftPrefixId);
     *out += name;
     if (out->size() >= static_cast<std::size_t>(kKeyTextSize))
         out->resize(kKeyTextSize - 1);
@@ -197,8 +192,8 @@ bool ParseKeyText(const char* text, int* key, int* state)
         return false;
     int modifiers = 0;
     const char* rest = text;
-    const std::string ctrl = Text(kCtrlPrefixId);
-    const std::string shift = Text(kShiftPrefixId);
+    const std::string ctrl = LoadedText(kCtrlPrefixId);
+    const std::string shift = LoadedText(kShiftPrefixId);
     if (StartsWithNoCase(rest, ctrl)) {
         modifiers = kKeyStateCtrl;
         rest += ctrl.size();
@@ -208,13 +203,13 @@ bool ParseKeyText(const char* text, int* key, int* state)
         rest += shift.size();
     }
     for (const NamedKey& named : kNamedKeys) {
-        if (platform::AsciiEqualNoCase(rest, Text(named.nameId))) {
+        if (platform::AsciiEqualNoCase(rest, LoadedText(named.nameId))) {
             *key = named.key;
             *state = modifiers;
             return true;
         }
     }
-    const std::string function = Text(kFunctionKeyId);
+    const std::string function = LoadedText(kFunctionKeyId);
     const std::size_t length = std::strlen(rest);
     int code = 0;
     if (!StartsWithNoCase(rest, function)) {

@@ -7,10 +7,10 @@
 // string table.
 #include "cmn/core/RptWritr.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/StringTable.h"
 
 #include <array>
 #include <cerrno>
@@ -27,22 +27,16 @@ constexpr int kOnId = 7005;
 constexpr int kOffId = 7006;
 constexpr int kFirstSwitch = 2;
 
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return GEN_CHECK(text) ? *text : std::string();
-}
-
 std::string SwitchText(bool on)
 {
-    return Text(on ? kOnId : kOffId);
+    return LoadedText(on ? kOnId : kOffId);
 }
 
 bool ReadSwitch(const char* text, bool* on)
 {
-    if (text == Text(kOnId))
+    if (text == LoadedText(kOnId))
         *on = true;
-    else if (text == Text(kOffId))
+    else if (text == LoadedText(kOffId))
         *on = false;
     else
         return false;
@@ -73,7 +67,7 @@ bool Refuse(const char* text)
 
 bool RptWritr::RecordReportSettingsMacro(const char*, int, const char* const*, const char* const*)
 {
-    if (!MacroBeginCommand(Text(kKeywordId).c_str()))
+    if (!MacroBeginCommand(LoadedText(kKeywordId).c_str()))
         return false;
     const std::array<std::string, kArgumentNameIds.size()> values = {
         headerText ? headerText->GetString() : "", footerText ? footerText->GetString() : "",
@@ -81,7 +75,7 @@ bool RptWritr::RecordReportSettingsMacro(const char*, int, const char* const*, c
         SwitchText(printDatePage), std::to_string(pageLength)};
     bool written = true;
     for (std::size_t i = 0; i < values.size(); ++i)
-        written = MacroWriteArgument(Text(kArgumentNameIds[i]).c_str(), values[i].c_str()) && written;
+        written = MacroWriteArgument(LoadedText(kArgumentNameIds[i]).c_str(), values[i].c_str()) && written;
     MacroEndCommand();
     return written;
 }
@@ -89,12 +83,12 @@ bool RptWritr::RecordReportSettingsMacro(const char*, int, const char* const*, c
 bool RptWritr::PlayReportSettingsMacro(const char* keyword, int count, const char* const* names,
                                        const char* const* values)
 {
-    if (!keyword || !platform::AsciiEqualNoCase(keyword, Text(kKeywordId)))
+    if (!keyword || !platform::AsciiEqualNoCase(keyword, LoadedText(kKeywordId)))
         return Refuse(keyword);
     if (count < static_cast<int>(kArgumentNameIds.size()) || !names || !values)
         return Refuse(keyword);
     for (std::size_t i = 0; i < kArgumentNameIds.size(); ++i) {
-        if (!names[i] || !platform::AsciiEqualNoCase(names[i], Text(kArgumentNameIds[i])))
+        if (!names[i] || !platform::AsciiEqualNoCase(names[i], LoadedText(kArgumentNameIds[i])))
             return Refuse(names[i] ? names[i] : values[i]);
     }
     std::array<bool, 4> switches{};

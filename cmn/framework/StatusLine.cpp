@@ -1,12 +1,12 @@
 #include "cmn/framework/StatusLine.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
-#include "platform/StringTable.h"
 
 #include <cstdio>
 
@@ -19,13 +19,6 @@ constexpr std::uint32_t kYellow = 0x00FFFF;
 constexpr std::uint32_t kCyan = 0xFFFF00;
 constexpr std::uint32_t kRecorderColours[] = {kWhite, kRed, kGreen, kYellow, kYellow, kYellow};
 constexpr int kEnvironmentGridText = 30;
-
-std::string LoadText(int id)
-{
-    const std::string* text = platform::FindString(id);
-    GEN_CHECK(text != nullptr);
-    return text ? *text : std::string();
-}
 
 std::string Cut(const std::string& text, std::size_t size)
 {
@@ -48,7 +41,7 @@ void StatusLine::ShowText(const std::string& text)
 
 void StatusLine::ShowTextId(int stringId)
 {
-    ShowText(LoadText(stringId));
+    ShowText(LoadedText(stringId));
 }
 
 void StatusLine::FocusCommandField()
@@ -82,15 +75,15 @@ bool StatusLine::EnableField(int id, bool enable)
 bool StatusLine::PlayMacroCommand(const char* keyword)
 {
     const std::string_view word = keyword ? keyword : "";
-    if (platform::AsciiEqualNoCase(word, LoadText(kSpinDownKeyword))) {
+    if (platform::AsciiEqualNoCase(word, LoadedText(kSpinDownKeyword))) {
         OnSpinDown();
         return true;
     }
-    if (platform::AsciiEqualNoCase(word, LoadText(kSpinUpKeyword))) {
+    if (platform::AsciiEqualNoCase(word, LoadedText(kSpinUpKeyword))) {
         OnSpinUp();
         return true;
     }
-    if (platform::AsciiEqualNoCase(word, LoadText(kToggleKeyword))) {
+    if (platform::AsciiEqualNoCase(word, LoadedText(kToggleKeyword))) {
         OnGridToggle();
         return true;
     }
@@ -179,7 +172,7 @@ void StatusLine::UpdateGridButton()
 {
     GridMngr* grids = site->HasActiveDesign() ? site->GetGridMngr() : nullptr;
     const bool primary = !grids || grids->IsPrimaryInUse();
-    const std::string caption = Cut(LoadText(primary ? kAbsoluteCaption : kRelativeCaption), 9);
+    const std::string caption = Cut(LoadedText(primary ? kAbsoluteCaption : kRelativeCaption), 9);
     if (controls->GetText(kGridToggle) != caption)
         controls->SetText(kGridToggle, caption);
 }
@@ -313,7 +306,7 @@ void StatusLine::OnGridToggle()
 {
     site->PostToFrame(kToggleGrid, 0);
     site->FocusActiveView();
-    const std::string keyword = Cut(LoadText(kToggleKeyword), 79);
+    const std::string keyword = Cut(LoadedText(kToggleKeyword), 79);
     if (MacroBeginCommand(keyword.c_str()))
         MacroEndCommand();
 }

@@ -153,7 +153,7 @@ TEST(EventRecordReader, KeywordsAndWordsDifferFromEachOther)
                        7457, 7458, 7459, 7460, 20008, 7461, 7462, 7463, 7465, 7466, 7467};
     std::vector<std::string> texts;
     for (const int id : ids) {
-        const std::string text = platform::AsciiUpper(EventRecordText(id));
+        const std::string text = platform::AsciiUpper(LoadedText(id));
         ASSERT_FALSE(text.empty()) << id;
         for (const std::string& other : texts)
             EXPECT_NE(text, other) << id;
