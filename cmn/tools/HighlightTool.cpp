@@ -23,27 +23,6 @@
 
 namespace {
 
-// A draw bracket on a port for the life of the scope: a net lit or put out draws its
-// members at once, and a port drawn on outside its bracket has no device context.
-class DrawBracket {
-public:
-    explicit DrawBracket(model::DrawPort* port) : port(port)
-    {
-        open = port && port->BeginDraw();
-    }
-    ~DrawBracket()
-    {
-        if (open)
-            port->EndDraw();
-    }
-    DrawBracket(const DrawBracket&) = delete;
-    DrawBracket& operator=(const DrawBracket&) = delete;
-
-private:
-    model::DrawPort* port;
-    bool open = false;
-};
-
 NetMgr* ActiveNets()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -114,7 +93,7 @@ bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour,
 {
     if (!GEN_CHECK(objects != nullptr))
         return false;
-    const DrawBracket bracket(port);
+    const model::DrawingBracket bracket(port);
     NetSet nets;
     void* item = nullptr;
     for (bool more = objects->MoveFirst(&item); more; more = objects->MoveNext(&item)) {
@@ -151,7 +130,7 @@ bool HighlightTool::SetObjectHighlight(DrawObj* object, int colour, HighlightTop
 {
     if (!GEN_CHECK(object != nullptr))
         return false;
-    const DrawBracket bracket(port);
+    const model::DrawingBracket bracket(port);
     Recolour(*object, colour);
     if (topic) {
         topic->HighlightComponent(object, colour);
@@ -175,7 +154,7 @@ bool HighlightTool::SetDeepHighlight(Net* net, int colour, HighlightTopicObj* to
 {
     if (!GEN_CHECK(net != nullptr))
         return false;
-    const DrawBracket bracket(port);
+    const model::DrawingBracket bracket(port);
     const bool answer = net->SetHighlight(static_cast<std::uint8_t>(colour), port);
     if (topic)
         topic->HighlightNet(net, colour);
@@ -221,7 +200,7 @@ bool HighlightTool::ClearAllHighlights(HighlightTopicObj* topic)
     DesignContext* design = DesignContext::GetActive();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     {
-        const DrawBracket bracket(port);
+        const model::DrawingBracket bracket(port);
         if (layers) {
             const std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
             void* item = nullptr;

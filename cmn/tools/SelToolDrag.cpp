@@ -28,7 +28,6 @@
 #include "gen/GenAssert.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -171,8 +170,7 @@ void SelectTool::ShowOffsetStatus(const GenPoint& offset)
     char y[21];
     FormatLength(offset.x, x, sizeof x, unit, true);
     FormatLength(offset.y, y, sizeof y, unit, true);
-    const std::optional<std::string> text = FormatResourceString(kMessageOffset, x, y);
-    SetStatusText(CString(text ? text->substr(0, 511).c_str() : ""));
+    SetStatusText(CString(FormattedText(kMessageOffset, x, y).substr(0, 511).c_str()));
 }
 
 void SelectTool::RecordMacro(int subCommand, const GenPoint& offset)

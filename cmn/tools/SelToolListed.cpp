@@ -14,7 +14,6 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
-#include <optional>
 #include <memory>
 
 namespace {
@@ -117,9 +116,8 @@ void SelectTool::ShowPlacingStatus()
 {
     if (placeIndex < 0 || placeIndex >= static_cast<int>(placeNames.size()))
         return;
-    const std::optional<std::string> text =
-        FormatResourceString(kStatusListed, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
-    SetStatusText(CString(text ? text->substr(0, kStatusSize * 2 - 1).c_str() : ""));
+    const std::string text = FormattedText(kStatusListed, placeNames[static_cast<std::size_t>(placeIndex)].c_str());
+    SetStatusText(CString(text.substr(0, kStatusSize * 2 - 1).c_str()));
 }
 
 void SelectTool::PlaceListedAtCursor(const GenPoint&, DrawObj*)

@@ -293,4 +293,22 @@ private:
     PortRef* next = nullptr;
 };
 
+// One drawing bracket of a port for the life of the scope; nothing when there is no port
+// or it does not open.
+class DrawingBracket {
+public:
+    explicit DrawingBracket(DrawPort* port) : port(port), open(port && port->BeginDraw()) {}
+    ~DrawingBracket()
+    {
+        if (open)
+            port->EndDraw();
+    }
+    DrawingBracket(const DrawingBracket&) = delete;
+    DrawingBracket& operator=(const DrawingBracket&) = delete;
+
+private:
+    DrawPort* port;
+    bool open;
+};
+
 }  // namespace model
