@@ -4,10 +4,10 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/DrawingBracket.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
@@ -448,8 +448,7 @@ int BypassCapsTool::ApplyPlacement(const std::vector<CapacitorMove>& list)
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr) || !GEN_CHECK(frame != nullptr))
         return 0;
     NetMgr& nets = *design->GetNetMgr();
-    model::DrawPort* port = GetPort();
-    const bool drawing = port != nullptr && port->BeginDraw();
+    hostlink::DrawingBracket drawing(GetPort());
     nets.BeginUndoStep();
     int moved = 0;
     for (const CapacitorMove& move : list) {
@@ -457,10 +456,8 @@ int BypassCapsTool::ApplyPlacement(const std::vector<CapacitorMove>& list)
         if (frame->MoveComponentInstance({move.refDes, move.location, side, move.rotation}))
             ++moved;
     }
-    nets.UpdateNets(1, port);
+    nets.UpdateNets(1, drawing.Port());
     nets.EndUndoStep(false);
-    if (drawing)
-        port->EndDraw();
     return moved;
 }
 

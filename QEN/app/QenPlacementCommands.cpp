@@ -13,6 +13,7 @@
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/DrawingBracket.h"
 #include "QEN/hostlink/QenNetNameDlg.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/Net.h"
@@ -121,13 +122,11 @@ void Reselect(QenDesign& design, PlacementSelection& selection, const std::vecto
 }
 
 // Drawing on the active port and the wait cursor, for the length of one command. The
-// commands come from the frame with no view at hand: they draw on the active view, held
-// by a reference that lets go when the view closes meanwhile.
+// commands come from the frame with no view at hand: they draw on the active view.
 class DrawingBracket {
 public:
-    explicit DrawingBracket(bool wait) : port(ContextMgr::GetActivePort()), wait(wait)
+    explicit DrawingBracket(bool wait) : drawing(ContextMgr::GetActivePort()), wait(wait)
     {
-        drawing = port.Get() != nullptr && port.Get()->BeginDraw();
         if (wait)
             ACursor::BeginWaitCursor();
     }
@@ -135,17 +134,14 @@ public:
     {
         if (wait)
             ACursor::EndWaitCursor();
-        if (drawing && port.Get() != nullptr)
-            port.Get()->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
-    model::DrawPort* Port() const { return port.Get(); }
+    model::DrawPort* Port() const { return drawing.Port(); }
 
 private:
-    model::PortRef port;
-    bool drawing = false;
+    hostlink::DrawingBracket drawing;
     bool wait;
 };
 

@@ -5,6 +5,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/DrawingBracket.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenPad.h"
@@ -227,12 +228,10 @@ bool QenSelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
 {
     SelectTool::TrackDrag(pt, move);
     const bool committed = SelectTool::CommitDrag(pt, move, newRefPoint);
-    model::DrawPort* port = GetPort();
-    if (port)
-        port->BeginDraw();
-    UpdateSelectionState();
-    if (port)
-        port->EndDraw();
+    {
+        hostlink::DrawingBracket drawing(GetPort());
+        UpdateSelectionState();
+    }
     // The placement area shaded during the drag goes with it.
     if (AnyPlacementOverlayOn())
         NotifySelectionChanged();

@@ -1,6 +1,7 @@
 // The first readers of a load: design information with its attributes and grids, the
 // layers with their attributes and keepouts, and the board outline of a PCB design.
 #include "QEN/hostlink/BoardOutline.h"
+#include "QEN/hostlink/DrawingBracket.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostValues.h"
@@ -82,12 +83,9 @@ std::string FieldText(const char* field, std::size_t size)
 
 void DrawNowInColour(LoadSession& load, DrawObj& object, std::uint32_t colour)
 {
-    model::DrawPort* port = load.port.Get();
-    if (port == nullptr)
-        return;
-    port->BeginDraw();
-    object.Draw(port, colour != 0 ? 1 : 0, colour);
-    port->EndDraw();
+    DrawingBracket bracket(load.port.Get());
+    if (bracket.Port() != nullptr)
+        object.Draw(bracket.Port(), colour != 0 ? 1 : 0, colour);
 }
 
 void DrawNow(LoadSession& load, DrawObj& object)

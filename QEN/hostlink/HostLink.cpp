@@ -194,9 +194,7 @@ void ShowHostError(const HostFailure& failure)
         ShowFailureBox(messageId, failure.text.c_str());
         return;
     }
-    char text[kMessageTextSize] {};
-    LoadResourceString(messageId, text, sizeof text);
-    ShowFailureBox(messageId, text);
+    ShowFailureBox(messageId, ResourceText(messageId).c_str());
 }
 
 CancelDlg* GetProgressDialog()

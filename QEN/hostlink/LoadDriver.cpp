@@ -1,4 +1,5 @@
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/DrawingBracket.h"
 
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
@@ -119,12 +120,11 @@ void Step()
 void RebuildConnections(Design& document, model::DrawPort* port)
 {
     ACursor::BeginWaitCursor();
-    if (port != nullptr)
-        port->BeginDraw();
-    if (NetMgr* nets = document.GetNetMgr())
-        nets->UpdateNets(1, port);
-    if (port != nullptr)
-        port->EndDraw();
+    {
+        DrawingBracket bracket(port);
+        if (NetMgr* nets = document.GetNetMgr())
+            nets->UpdateNets(1, port);
+    }
     RequestViewRedraw();
     ACursor::EndWaitCursor();
 }

@@ -1,0 +1,60 @@
+#include "QEN/hostlink/DrawingBracket.h"
+
+#include "cmn/model/objects/DrawPort.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A port that counts its brackets and may have no device context to give.
+class CountingPort : public model::DrawPort {
+public:
+    explicit CountingPort(bool opens) : opens(opens) {}
+    void Message(int) override {}
+    bool BeginDraw() override
+    {
+        ++begun;
+        return opens && model::DrawPort::BeginDraw();
+    }
+    void EndDraw() override
+    {
+        ++ended;
+        model::DrawPort::EndDraw();
+    }
+
+    bool opens;
+    int begun = 0;
+    int ended = 0;
+};
+
+TEST(DrawingBracket, ClosesOnlyWhatItOpened)
+{
+    for (const bool opens : {true, false}) {
+        CountingPort port(opens);
+        {
+            hostlink::DrawingBracket bracket(&port);
+            EXPECT_EQ(bracket.Port(), &port);
+            EXPECT_EQ(port.IsDrawing(), opens);
+        }
+        EXPECT_EQ(port.begun, 1);
+        EXPECT_EQ(port.ended, opens ? 1 : 0) << "opens " << opens;
+        EXPECT_FALSE(port.IsDrawing());
+    }
+    hostlink::DrawingBracket none(nullptr);
+    EXPECT_EQ(none.Port(), nullptr);
+}
+
+// A view closed while a command's bracket is open (a dialog run inside it) takes its port
+// along: the bracket lets go of it and has nothing to close.
+TEST(DrawingBracket, APortGoneWithinTheScopeIsNotTouched)
+{
+    auto port = std::make_unique<CountingPort>(true);
+    hostlink::DrawingBracket bracket(port.get());
+    ASSERT_EQ(bracket.Port(), port.get());
+    port.reset();
+    EXPECT_EQ(bracket.Port(), nullptr);
+}
+
+}  // namespace
