@@ -4,7 +4,7 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
@@ -448,7 +448,7 @@ int BypassCapsTool::ApplyPlacement(const std::vector<CapacitorMove>& list)
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr) || !GEN_CHECK(frame != nullptr))
         return 0;
     NetMgr& nets = *design->GetNetMgr();
-    hostlink::DrawingBracket drawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     nets.BeginUndoStep();
     int moved = 0;
     for (const CapacitorMove& move : list) {

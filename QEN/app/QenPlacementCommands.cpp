@@ -13,7 +13,7 @@
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "QEN/hostlink/QenNetNameDlg.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/Net.h"
@@ -23,7 +23,6 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
@@ -141,7 +140,7 @@ public:
     model::DrawPort* Port() const { return drawing.Port(); }
 
 private:
-    hostlink::DrawingBracket drawing;
+    model::DrawingBracket drawing;
     bool wait;
 };
 

@@ -5,7 +5,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenPad.h"
@@ -229,7 +229,7 @@ bool QenSelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     SelectTool::TrackDrag(pt, move);
     const bool committed = SelectTool::CommitDrag(pt, move, newRefPoint);
     {
-        hostlink::DrawingBracket drawing(GetPort());
+        model::DrawingBracket drawing(GetPort());
         UpdateSelectionState();
     }
     // The placement area shaded during the drag goes with it.

@@ -1,7 +1,7 @@
 // The first readers of a load: design information with its attributes and grids, the
 // layers with their attributes and keepouts, and the board outline of a PCB design.
 #include "QEN/hostlink/BoardOutline.h"
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostValues.h"
@@ -24,7 +24,6 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -83,7 +82,7 @@ std::string FieldText(const char* field, std::size_t size)
 
 void DrawNowInColour(LoadSession& load, DrawObj& object, std::uint32_t colour)
 {
-    DrawingBracket bracket(load.port.Get());
+    model::DrawingBracket bracket(load.port.Get());
     if (bracket.Port() != nullptr)
         object.Draw(bracket.Port(), colour != 0 ? 1 : 0, colour);
 }

@@ -1,5 +1,5 @@
 #include "QEN/hostlink/LoadDriver.h"
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
@@ -15,7 +15,6 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/document/Design.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -121,7 +120,7 @@ void RebuildConnections(Design& document, model::DrawPort* port)
 {
     ACursor::BeginWaitCursor();
     {
-        DrawingBracket bracket(port);
+        model::DrawingBracket bracket(port);
         if (NetMgr* nets = document.GetNetMgr())
             nets->UpdateNets(1, port);
     }

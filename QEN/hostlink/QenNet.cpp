@@ -1,13 +1,12 @@
 #include "QEN/hostlink/QenNet.h"
 
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNetConnectivityGraph.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/model/objects/DesignContext.h"
-#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -17,7 +16,7 @@
 namespace {
 
 using hostlink::DrawOn;
-using hostlink::DrawingBracket;
+using model::DrawingBracket;
 using hostlink::EraseFrom;
 using hostlink::IsFromTo;
 using hostlink::IsPad;

@@ -1,6 +1,6 @@
 #include "QEN/hostlink/QenNetConnectivityGraph.h"
 
-#include "QEN/hostlink/DrawingBracket.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using hostlink::DrawingBracket;
+using model::DrawingBracket;
 using hostlink::EraseFrom;
 using hostlink::IsFromTo;
 using hostlink::IsPad;

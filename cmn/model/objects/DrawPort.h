@@ -294,20 +294,24 @@ private:
 };
 
 // One drawing bracket of a port for the life of the scope; nothing when there is no port
-// or it does not open.
+// or it does not open. The port is held by reference: a view closed within the scope (a
+// dialog run inside it) leaves nothing to close.
 class DrawingBracket {
 public:
     explicit DrawingBracket(DrawPort* port) : port(port), open(port && port->BeginDraw()) {}
     ~DrawingBracket()
     {
-        if (open)
-            port->EndDraw();
+        if (open && port.Get() != nullptr)
+            port.Get()->EndDraw();
     }
     DrawingBracket(const DrawingBracket&) = delete;
     DrawingBracket& operator=(const DrawingBracket&) = delete;
 
+    // The port while it lives; null without one or once it is gone.
+    DrawPort* Port() const { return port.Get(); }
+
 private:
-    DrawPort* port;
+    PortRef port;
     bool open;
 };
 

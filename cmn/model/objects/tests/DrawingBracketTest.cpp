@@ -1,5 +1,3 @@
-#include "QEN/hostlink/DrawingBracket.h"
-
 #include "cmn/model/objects/DrawPort.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +32,7 @@ TEST(DrawingBracket, ClosesOnlyWhatItOpened)
     for (const bool opens : {true, false}) {
         CountingPort port(opens);
         {
-            hostlink::DrawingBracket bracket(&port);
+            model::DrawingBracket bracket(&port);
             EXPECT_EQ(bracket.Port(), &port);
             EXPECT_EQ(port.IsDrawing(), opens);
         }
@@ -42,7 +40,7 @@ TEST(DrawingBracket, ClosesOnlyWhatItOpened)
         EXPECT_EQ(port.ended, opens ? 1 : 0) << "opens " << opens;
         EXPECT_FALSE(port.IsDrawing());
     }
-    hostlink::DrawingBracket none(nullptr);
+    model::DrawingBracket none(nullptr);
     EXPECT_EQ(none.Port(), nullptr);
 }
 
@@ -51,7 +49,7 @@ TEST(DrawingBracket, ClosesOnlyWhatItOpened)
 TEST(DrawingBracket, APortGoneWithinTheScopeIsNotTouched)
 {
     auto port = std::make_unique<CountingPort>(true);
-    hostlink::DrawingBracket bracket(port.get());
+    model::DrawingBracket bracket(port.get());
     ASSERT_EQ(bracket.Port(), port.get());
     port.reset();
     EXPECT_EQ(bracket.Port(), nullptr);
