@@ -3,6 +3,7 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 
 #include "cmn/core/AString.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"

@@ -5,6 +5,7 @@
 #include "QEN/app/QenDisplayPage.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"

@@ -11,6 +11,7 @@
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "cmn/core/VaskoArray.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/docs/TTFont.h"
 #include "cmn/framework/APopupMenu.h"

@@ -5,6 +5,7 @@
 #include "QEN/hostlink/ComponentTypeName.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 

@@ -1,5 +1,6 @@
 #include "QEN/hostlink/ComponentTypeName.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 

@@ -6,6 +6,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/core/VaskoObj.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"

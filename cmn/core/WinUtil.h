@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cmn/core/ResourceString.h"
 #include "platform/Window.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // texts of every type, the tolerance annotation, the leader's frame and label moves.
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/docs/Dimension.h"
 #include "cmn/model/objects/DesignContext.h"

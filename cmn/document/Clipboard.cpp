@@ -1,6 +1,7 @@
 #include "cmn/document/Clipboard.h"
 
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"

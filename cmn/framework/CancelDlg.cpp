@@ -1,5 +1,6 @@
 #include "cmn/framework/CancelDlg.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 #include "platform/QtWindow.h"

@@ -2,6 +2,7 @@
 
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/VaskoCollection.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/DesignContext.h"

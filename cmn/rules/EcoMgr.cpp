@@ -3,6 +3,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetMgr.h"

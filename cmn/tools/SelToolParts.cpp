@@ -3,6 +3,7 @@
 // their parts.
 
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/Macro.h"

@@ -4,6 +4,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/VaskoCollection.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrReg.h"

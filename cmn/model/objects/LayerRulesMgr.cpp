@@ -3,6 +3,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/VaskoCollection.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"

@@ -4,6 +4,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"

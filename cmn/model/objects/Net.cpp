@@ -8,6 +8,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/core/VaskoSList.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"

@@ -1,5 +1,6 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/KeyEvent.h"
