@@ -2,6 +2,7 @@
 
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/tests/BracketCountingPort.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/ActiveContextWriter.h"
 
@@ -9,25 +10,12 @@
 
 namespace {
 
-// Counts its drawing brackets.
-class CountingPort : public model::DrawPort {
-public:
-    void Message(int) override {}
-    bool BeginDraw() override
-    {
-        ++brackets;
-        return DrawPort::BeginDraw();
-    }
-
-    int brackets = 0;
-};
-
 // The tool draws inside a bracket of the port it was made with, never the active one, and
 // without a port it recolours without drawing.
 TEST(HighlightToolTest, ObjectsAreLitInABracketOfTheToolsOwnPort)
 {
-    CountingPort given;
-    CountingPort active;
+    modeltest::BracketCountingPort given;
+    modeltest::BracketCountingPort active;
     model::DrawPort* previous = model::DrawPort::Current();
     testsupport::SetActivePort(&active);
     modeltest::BoxObj pad(GenRect(0, 0, 10, 10));

@@ -4,6 +4,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/tests/BracketCountingPort.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
@@ -22,6 +23,8 @@
 // listening observer, its ECO manager, and a net manager and a dimension manager that
 // note in one log what a replay asks of them.
 namespace undotest {
+
+using TestPort = modeltest::BracketCountingPort;
 
 // Hears component moves, the notice the tests post while a step is recorded.
 class MoveListener : public Observer {
@@ -134,19 +137,6 @@ private:
         std::string state = port && port->IsDrawing() ? " (drawing)" : "";
         return eco && eco->IsRecording() ? state + " (recording)" : state;
     }
-};
-
-// Counts its drawing brackets.
-class TestPort : public model::DrawPort {
-public:
-    void Message(int) override {}
-    bool BeginDraw() override
-    {
-        ++brackets;
-        return DrawPort::BeginDraw();
-    }
-
-    int brackets = 0;
 };
 
 // The ECO manager with every host-level apply refused.

@@ -1,4 +1,5 @@
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/tests/BracketCountingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -6,37 +7,16 @@
 
 namespace {
 
-// A port that counts its brackets and may have no device context to give.
-class CountingPort : public model::DrawPort {
-public:
-    explicit CountingPort(bool opens) : opens(opens) {}
-    void Message(int) override {}
-    bool BeginDraw() override
-    {
-        ++begun;
-        return opens && model::DrawPort::BeginDraw();
-    }
-    void EndDraw() override
-    {
-        ++ended;
-        model::DrawPort::EndDraw();
-    }
-
-    bool opens;
-    int begun = 0;
-    int ended = 0;
-};
-
 TEST(DrawingBracket, ClosesOnlyWhatItOpened)
 {
     for (const bool opens : {true, false}) {
-        CountingPort port(opens);
+        modeltest::BracketCountingPort port(opens);
         {
             model::DrawingBracket bracket(&port);
             EXPECT_EQ(bracket.Port(), &port);
             EXPECT_EQ(port.IsDrawing(), opens);
         }
-        EXPECT_EQ(port.begun, 1);
+        EXPECT_EQ(port.brackets, 1);
         EXPECT_EQ(port.ended, opens ? 1 : 0) << "opens " << opens;
         EXPECT_FALSE(port.IsDrawing());
     }
@@ -48,7 +28,7 @@ TEST(DrawingBracket, ClosesOnlyWhatItOpened)
 // along: the bracket lets go of it and has nothing to close.
 TEST(DrawingBracket, APortGoneWithinTheScopeIsNotTouched)
 {
-    auto port = std::make_unique<CountingPort>(true);
+    auto port = std::make_unique<modeltest::BracketCountingPort>(true);
     model::DrawingBracket bracket(port.get());
     ASSERT_EQ(bracket.Port(), port.get());
     port.reset();
