@@ -92,7 +92,7 @@ bool Dimension::FindHandleAt(const GenPoint* pt, GenPoint* out) const
         return false;
     const std::vector<Handle>& list = *handles->list;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].Contains(pt))
+        if (!list[i].Contains(handles->port.Get(), pt))
             continue;
         std::size_t index = 0;
         if (dimensionType == kBaseline) {

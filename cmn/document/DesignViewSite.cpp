@@ -2,6 +2,7 @@
 
 #include "cmn/document/Design.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -19,6 +20,7 @@ ViewTool* DesignViewSite::GetViewTool() { return design.GetCurrentTool(); }
 
 void DesignViewSite::SetToolPort(model::DrawPort* port)
 {
+    design.GetEditHandles()->port.Reset(port);
     if (ViewTool* tool = design.GetCurrentTool())
         tool->SetPort(port);
     if (ViewTool* tool = GetSelectTool())

@@ -28,7 +28,7 @@ public:
     bool GetContentsExtent(GenRect* extent) override;
     LayerMgr* GetLayerMgr() override;
     // The current tool and the select tool, which also answers commands while another
-    // tool is current.
+    // tool is current; the design's edit handles are picked on the same port.
     void SetToolPort(model::DrawPort* port) override;
 
     ViewTool* GetCurrentTool() override;

@@ -104,6 +104,7 @@ protected:
         seltest::HandParts(design, layers, nets, grid, observers, eco);
         design.selectTool = &tool;
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
+        design.handles.port.Reset(view.GetPort());
         DriveMouse(view, keys, kUnitsPerPixel);
         tool.ShowIdlePrompt();
     }

@@ -592,14 +592,14 @@ TEST_F(DimensionTest, DraggingTheOrdinateHandleMovesOnlyTheLabelLine)
     ASSERT_TRUE(dim->RebuildFromPoints());
     ASSERT_EQ(dim->LabelGroups().size(), 2u);
     ASSERT_TRUE(dim->ShowHandles(true));
-    // Handles pick through the view's port.
+    // Handles pick through the tools' port.
     struct PickPort : model::DrawPort {
         void Message(int) override {}
     } port;
-    testsupport::SetActivePort(&port);
+    design.handles.port.Reset(&port);
     const GenPoint handle = Mils(0, 500);
     ASSERT_TRUE(dim->BeginMove(&handle, 0, 0));
-    testsupport::SetActivePort(nullptr);
+    design.handles.port.Reset(nullptr);
     EXPECT_EQ(Dimension::HandleDragState(), 1);
     const GenPoint offset(100, 200);
     ASSERT_TRUE(dim->EndMove(0, &offset, nullptr));

@@ -46,6 +46,7 @@ protected:
         seltest::HandParts(design, layers, nets, grid, observers, eco);
 
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
+        design.handles.port.Reset(view.GetPort());
         DriveMouse(view, keys, kUnitsPerPixel);
         tool.ShowIdlePrompt();
     }

@@ -162,6 +162,7 @@ struct Scene {
         port.SetDeviceRect(&device);
         port.SetWorldWindow(&world, false);
         testsupport::SetActivePort(&port);
+        handles.port.Reset(&port);
         port.BeginDraw();
     }
     ~Scene()

@@ -1,9 +1,11 @@
 #include "cmn/document/DesignViewSite.h"
 
+#include "cmn/core/WinUtil.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
+#include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Net.h"
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,41 @@ TEST_F(DesignViewSiteTest, TheFrameSwitchesTheDesignsToolsThroughIt)
     design->SetCurrentTool(&tool, 200);
     design->UseSelectTool(nullptr);
     design->frameSide = nullptr;
+}
+
+// A port whose only trait is how many world units a pixel spans.
+class ScaledPort : public model::DrawPort {
+public:
+    explicit ScaledPort(int worldPerPixel) : worldPerPixel(worldPerPixel) {}
+    void Message(int) override {}
+    int ScaleHeightToWorld(int pixels) override { return pixels * worldPerPixel; }
+    int worldPerPixel;
+};
+
+TEST_F(DesignViewSiteTest, HandlesArePickedOnTheToolsPortNotTheActiveOne)
+{
+    ScaledPort active(1000);
+    auto toolPort = std::make_unique<ScaledPort>(10);
+    testsupport::SetActiveDesign(design.get());
+    testsupport::SetActivePort(&active);
+    site.SetToolPort(toolPort.get());
+    EditHandles& handles = *design->GetEditHandles();
+    handles.list = std::make_unique<std::vector<Handle>>(1, Handle(0, 0));
+    handles.owner = 1;
+
+    const int half = (std::max(1, GetCaptionHeight() / 2 - 1) * 10) >> 1;
+    EXPECT_EQ(ActiveEditHandleAt(GenPoint(half, -half)), 1);
+    // Inside the square the active port would give, outside the tools' one.
+    EXPECT_EQ(ActiveEditHandleAt(GenPoint(half + 1, 0)), 0);
+
+    // Once the tools' port is gone the square keeps its pixel size, which is reported.
+    toolPort.reset();
+    EXPECT_EQ(handles.port.Get(), nullptr);
+    EXPECT_ASSERTS(1, EXPECT_EQ(ActiveEditHandleAt(GenPoint(half, 0)), 0));
+
+    EXPECT_TRUE(ReleaseEditHandles(&handles));
+    testsupport::SetActivePort(nullptr);
+    testsupport::SetActiveDesign(nullptr);
 }
 
 // The application's net manager enters placed objects into the table of named objects.

@@ -28,12 +28,10 @@ GenRect PickSquare(const Handle& handle, model::DrawPort* port)
 
 }  // namespace
 
-// A pick is tested with no port at hand (HitHandle): the square is sized for the active
-// view's port, which the handles are drawn on.
-void Handle::GetPickRect(GenRect* out) const
+void Handle::GetPickRect(model::DrawPort* port, GenRect* out) const
 {
     if (GEN_CHECK(out != nullptr))
-        *out = PickSquare(*this, model::DrawPort::Current());
+        *out = PickSquare(*this, port);
 }
 
 void Handle::Draw(model::DrawPort* port) const
@@ -48,12 +46,12 @@ void Handle::Draw(model::DrawPort* port) const
     port->EndDraw();
 }
 
-bool Handle::Contains(const GenPoint* pt) const
+bool Handle::Contains(model::DrawPort* port, const GenPoint* pt) const
 {
     if (!pt)
         return false;
     GenRect square;
-    GetPickRect(&square);
+    GetPickRect(port, &square);
     return pt->x >= square.x1 && pt->x <= square.x2 && pt->y >= square.y1 && pt->y <= square.y2;
 }
 
@@ -88,8 +86,9 @@ bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt)
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || !ShowsEditHandlesOf(owner))
         return false;
-    for (const Handle& handle : *ActiveEditHandles()->list)
-        if (handle.Contains(pt))
+    const EditHandles& handles = *ActiveEditHandles();
+    for (const Handle& handle : *handles.list)
+        if (handle.Contains(handles.port.Get(), pt))
             return true;
     return false;
 }
@@ -100,7 +99,7 @@ int ActiveEditHandleAt(const GenPoint& pt)
     if (!handles || !handles->list)
         return 0;
     for (std::size_t i = 0; i < handles->list->size(); ++i) {
-        if ((*handles->list)[i].Contains(&pt))
+        if ((*handles->list)[i].Contains(handles->port.Get(), &pt))
             return static_cast<int>(i + 1);
     }
     return 0;

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace model {
-class DrawPort;
-}
 
 // An edit handle: a point with a small pick square around it. The square's side is a
 // little under half the height of a window caption, so handles grow with the system's
@@ -21,26 +18,30 @@ public:
     explicit Handle(const GenPoint& position) : x(position.x), y(position.y) {}
     Handle(int x, int y) : x(x), y(y) {}
 
-    // The pick square in world units on the active port: its side is the caption
-    // height / 2 - 1 pixels (at least one), scaled by the port's vertical scale.
-    void GetPickRect(GenRect* out) const;
+    // The pick square in world units on this port: its side is the caption height / 2 - 1
+    // pixels (at least one), scaled by the port's vertical scale. Without a port the
+    // side stays in pixels, which is reported.
+    void GetPickRect(model::DrawPort* port, GenRect* out) const;
     // Paints the pick square's outline (scaled by this port) on the port, inside a draw
     // bracket.
     void Draw(model::DrawPort* port) const;
-    // pt lies in the pick square (borders included).
-    bool Contains(const GenPoint* pt) const;
+    // pt lies in the pick square on this port (borders included).
+    bool Contains(model::DrawPort* port, const GenPoint* pt) const;
     GenPoint* GetPoint(GenPoint* out) const;
 
     std::int32_t x;
     std::int32_t y;
 };
 
-// The design's edit handles: the handles of the one object that shows them, and
-// that object's serial number (0 while no object shows handles).
+// The design's edit handles: the handles of the one object that shows them, that
+// object's serial number (0 while no object shows handles), and the port the design's
+// tools work on, which sizes the pick squares.
 struct EditHandles {
     // Null while no object shows handles.
     std::unique_ptr<std::vector<Handle>> list;
     std::int32_t owner = 0;
+    // Set with the tools' port; null once that port is gone.
+    model::PortRef port;
 };
 
 // The active design's edit handles; null without an active design.

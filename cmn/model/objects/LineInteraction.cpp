@@ -216,9 +216,10 @@ bool Line::FindHandleEndpoint(const GenPoint* pt, GenPoint* out) const
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
         return false;
-    const std::vector<Handle>& list = *ActiveEditHandles()->list;
+    const EditHandles& handles = *ActiveEditHandles();
+    const std::vector<Handle>& list = *handles.list;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].Contains(pt))
+        if (!list[i].Contains(handles.port.Get(), pt))
             continue;
         if (!GEN_CHECK(i <= 1))
             return false;

@@ -292,8 +292,9 @@ bool VPolyObj::HitHandle(const GenPoint* pt)
 {
     if (!OwnsHandles())
         return false;
-    for (const Handle& handle : *ActiveHandles()->list)
-        if (handle.Contains(pt))
+    const EditHandles& handles = *ActiveHandles();
+    for (const Handle& handle : *handles.list)
+        if (handle.Contains(handles.port.Get(), pt))
             return true;
     return false;
 }
@@ -305,7 +306,7 @@ bool VPolyObj::HitVertexHandle(const GenPoint* pt, GenPoint* outPt, int* outInde
         return false;
     const std::vector<Handle>& list = *handles->list;
     for (std::size_t k = 0; k < list.size(); ++k) {
-        if (!list[k].Contains(pt))
+        if (!list[k].Contains(handles->port.Get(), pt))
             continue;
         list[k].GetPoint(outPt);
         if (outIndex)

@@ -402,12 +402,13 @@ bool VaskoArc::BeginMove(const GenPoint* p, DrawObj*, const GenRect*)
     if (p)
         edit.arcDragPoint = *p;
     if (p && OwnsHandles()) {
-        const std::vector<Handle>& list = *ActiveEditHandles()->list;
+        const EditHandles& handles = *ActiveEditHandles();
+        const std::vector<Handle>& list = *handles.list;
         if (!GEN_CHECK(list.size() == 3))
             return false;
         constexpr int kModeOfHandle[] = {1, 3, 2};
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].Contains(p))
+            if (list[i].Contains(handles.port.Get(), p))
                 edit.arcDragMode = kModeOfHandle[i];
     }
     GEN_CHECK(!IsDragging());

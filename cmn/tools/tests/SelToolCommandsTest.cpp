@@ -72,6 +72,7 @@ protected:
         design.nets = &recording;
         design.selectTool = &tool;
         design.editHandles = &handles;
+        handles.port.Reset(view.GetPort());
         config.displayUnit = 4;
         SetConfigMgr(&config);
         previousBeep = platform::SetBeepHook([] { ++g_beeps; });

@@ -35,19 +35,19 @@ TEST_F(EditHandlesTest, ThePickSquareFollowsTheCaptionHeightAndThePortsVerticalS
         port.worldPerPixel = scale;
         const Handle handle(GenPoint(500, -300));
         GenRect square;
-        handle.GetPickRect(&square);
+        handle.GetPickRect(&port, &square);
         const int half = (PickPixels() * scale) >> 1;
         EXPECT_EQ(square, GenRect(500 - half, -300 - half, 500 + half, -300 + half)) << scale;
 
         // Inside on every edge and corner, outside one unit beyond.
         const GenPoint inside[] = {{square.x1, square.y1}, {square.x2, square.y2}, {500, square.y2}, {square.x1, -300}};
         for (const GenPoint& p : inside)
-            EXPECT_TRUE(handle.Contains(&p)) << scale << " at " << p.x << "," << p.y;
+            EXPECT_TRUE(handle.Contains(&port, &p)) << scale << " at " << p.x << "," << p.y;
         const GenPoint outside[] = {{square.x1 - 1, -300}, {square.x2 + 1, -300}, {500, square.y1 - 1},
                                     {500, square.y2 + 1}};
         for (const GenPoint& p : outside)
-            EXPECT_FALSE(handle.Contains(&p)) << scale << " at " << p.x << "," << p.y;
-        EXPECT_FALSE(handle.Contains(nullptr));
+            EXPECT_FALSE(handle.Contains(&port, &p)) << scale << " at " << p.x << "," << p.y;
+        EXPECT_FALSE(handle.Contains(&port, nullptr));
     }
 }
 
@@ -55,7 +55,7 @@ TEST_F(EditHandlesTest, DrawingTwiceLeavesTheScreenAsItWas)
 {
     const Handle handle(100, 200);
     GenRect square;
-    handle.GetPickRect(&square);
+    handle.GetPickRect(&port, &square);
     const int previousRop = port.rop;
 
     handle.Draw(&port);
@@ -74,7 +74,7 @@ TEST_F(EditHandlesTest, WithoutAPortTheSquareIsReportedAndKeepsItsPixelSize)
     testsupport::SetActivePort(nullptr);
     const Handle handle(0, 0);
     GenRect square;
-    EXPECT_ASSERTS(1, handle.GetPickRect(&square));
+    EXPECT_ASSERTS(1, handle.GetPickRect(nullptr, &square));
     const int half = PickPixels() >> 1;
     EXPECT_EQ(square, GenRect(-half, -half, half, half));
     EXPECT_ASSERTS(1, handle.Draw(nullptr));

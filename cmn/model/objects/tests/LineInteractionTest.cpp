@@ -161,7 +161,7 @@ TEST_F(LineInteractionTest, MovingByAHandleDragsOneEnd)
     const GenPoint offset(5, 7);
     // A pick at the corner of an end's pick square, whose size follows the window system.
     GenRect square;
-    Handle(GenPoint(0, 0)).GetPickRect(&square);
+    Handle(GenPoint(0, 0)).GetPickRect(&edit.port, &square);
     const int reach = square.x2;
     const Case cases[] = {
         {GenPoint(reach, -reach), GenPoint(5, 7), GenPoint(1000, 0), 1},

@@ -5,6 +5,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/EditHandles.h"
 #include "testsupport/ActiveContextWriter.h"
 
 #include <array>
@@ -134,11 +135,15 @@ public:
 // the empty ones afterwards.
 class ActiveScope {
 public:
+    // As with a view that becomes active, the port is also the one the design's tools
+    // work on, which picks the edit handles.
     explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, model::DrawPort* port = nullptr)
     {
         model::Active() = frame;
         testsupport::SetActiveDesign(design);
         testsupport::SetActivePort(port);
+        if (EditHandles* handles = design ? design->GetEditHandles() : nullptr)
+            handles->port.Reset(port);
     }
     ~ActiveScope()
     {

@@ -11,7 +11,6 @@
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "gen/GeomMath.h"
-#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
@@ -236,11 +235,11 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     for (const Case& c : cases)
         EXPECT_EQ(arc->HitTest(&c.p), c.hit) << c.p.x << "," << c.p.y;
 
-    // Handles pick through the view's port.
+    // Handles pick through the tools' port.
     struct PickPort : model::DrawPort {
         void Message(int) override {}
     } port;
-    testsupport::SetActivePort(&port);
+    design.handles.port.Reset(&port);
     design.handles.list = std::make_unique<std::vector<Handle>>(
         std::vector<Handle>{Handle(1000, 0), Handle(707, -707), Handle(0, -1000)});
     design.handles.owner = arc->serialNumber + 1;
@@ -248,7 +247,6 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     EXPECT_FALSE(arc->HitTest(&handle)) << "the handles belong to another object";
     design.handles.owner = arc->serialNumber;
     EXPECT_TRUE(arc->HitTest(&handle));
-    testsupport::SetActivePort(nullptr);
 }
 
 TEST_F(VaskoArcTest, RectangleTestUsesTheBoxThenAPolygonOfTheArc)
