@@ -48,6 +48,7 @@ protected:
         }
         before = pixels.copy();
         testsupport::SetActivePort(&port);
+        edit.design.handles.port.Reset(&port);
         port.BeginDraw();
     }
     ~ObjectDragImageTest() override
