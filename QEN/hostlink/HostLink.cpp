@@ -286,9 +286,7 @@ void FreePendingRecords()
 
 std::string ResourceText(int stringId)
 {
-    char text[kMessageTextSize] {};
-    LoadResourceString(stringId, text, sizeof text);
-    return text;
+    return LoadedText(stringId);
 }
 
 void RequestViewRedraw()
