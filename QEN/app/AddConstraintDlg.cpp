@@ -1,13 +1,13 @@
 #include "QEN/app/AddConstraintDlg.h"
 
 #include "QEN/constraints/ConstraintText.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,12 +18,6 @@ namespace {
 constexpr int kHiddenNameIds[] = {14526, 14527, 14528, 14535, 14536};
 constexpr int kUserDefinedText = 14525;
 constexpr int kLengthClass = 8;
-
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
 
 std::vector<std::string> TakeTexts(VaskoSList& list)
 {
@@ -58,7 +52,7 @@ bool AddConstraintDlg::OnInit()
         ListAddString(kKindList, AttrReg::GetObjectKindEntryName(position).GetString());
         kindCodes.push_back(AttrReg::kConstraintKinds[position].code);
     }
-    ListInsertString(kKindList, 1, Text(kUserDefinedText).c_str());
+    ListInsertString(kKindList, 1, LoadedText(kUserDefinedText).c_str());
     kindCodes.insert(kindCodes.begin() + 1, kUserKind);
 
     ComboLimitText(kNameBox, kNameLimit);
@@ -120,7 +114,7 @@ void AddConstraintDlg::OnKindChanged()
         return GenStrNaturalCompareNoCase(a.c_str(), b.c_str()) < 0;
     });
     for (const int id : kHiddenNameIds) {
-        const std::string hidden = Text(id);
+        const std::string hidden = LoadedText(id);
         names.erase(std::remove(names.begin(), names.end(), hidden), names.end());
     }
     ComboAddStrings(kNameBox, names);
@@ -179,8 +173,8 @@ void AddConstraintDlg::FillTypeList(int valueClass)
         CString typeName;
         AttrReg::GetTypeName(&typeName, code);
         std::string line = typeName.GetString();
-        if (type.suffixId != 0 && !Text(type.suffixId).empty())
-            line += " (" + Text(type.suffixId) + ")";
+        if (type.suffixId != 0 && !LoadedText(type.suffixId).empty())
+            line += " (" + LoadedText(type.suffixId) + ")";
         CString className;
         AttrReg::GetTypeNameAlt(&className, typeClass);
         line += "\t";
@@ -198,7 +192,7 @@ void AddConstraintDlg::OnOk()
     if (name.empty()) {
         platform::MessageBoxRequest request;
         request.buttons = platform::MessageBoxButtons::Ok;
-        request.text = Text(kEmptyNameMessage);
+        request.text = LoadedText(kEmptyNameMessage);
         platform::ShowMessageBox(request);
         return;
     }

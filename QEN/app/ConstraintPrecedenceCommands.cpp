@@ -5,10 +5,10 @@
 #include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "QEN/constraints/ConstraintText.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "gen/GenAssert.h"
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <array>
@@ -18,12 +18,6 @@
 using namespace constrainttext;
 
 namespace {
-
-std::string ResourceText(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
 
 PrecedenceMember MakeMember(const std::string& domain, const std::string& object, const std::string& second = {})
 {
@@ -47,7 +41,7 @@ bool AskDelete()
     platform::MessageBoxRequest request;
     request.icon = platform::MessageBoxIcon::Warning;
     request.buttons = platform::MessageBoxButtons::YesNo;
-    request.text = ResourceText(ConstraintPrecedenceCommands::kConfirmDeleteId);
+    request.text = LoadedText(ConstraintPrecedenceCommands::kConfirmDeleteId);
     return platform::ShowMessageBox(request) == platform::MessageBoxChoice::Yes;
 }
 

@@ -16,6 +16,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/tools/DeviceReportPrinter.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
@@ -47,7 +48,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/QtEventLoop.h"
-#include "platform/StringTable.h"
 
 #include <cstring>
 #include <utility>
@@ -88,12 +88,6 @@ constexpr unsigned kHelpFinder = 0x000B;
 constexpr int kOrthoModeFromSwitch = 1;
 
 QenApp* g_app = nullptr;
-
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
 
 }  // namespace
 
@@ -280,8 +274,8 @@ bool QenApp::InitInstance()
     if (!environment->LoadStrokeFonts())
         return false;
     environment->LoadSettings();
-    environment->SetTitle(CString(Text(kTitleId).c_str()));
-    environment->SetSecondTitle(CString(Text(kAboutTextId).c_str()));
+    environment->SetTitle(CString(LoadedText(kTitleId).c_str()));
+    environment->SetSecondTitle(CString(LoadedText(kAboutTextId).c_str()));
 
     // A save writes the design back into the host editor; the status line then says what
     // went, or that nothing had changed.
@@ -480,7 +474,7 @@ bool QenApp::LoadFromHost(const char* kind)
         design->OnCloseDocument();
         // The window tells that the failed load left no design open.
         if (mainFrame)
-            mainFrame->GetPrompt().SetPromptText(Text(kNoDesignOpen), 0);
+            mainFrame->GetPrompt().SetPromptText(LoadedText(kNoDesignOpen), 0);
         return false;
     }
 

@@ -32,7 +32,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,12 +42,6 @@ namespace {
 constexpr int kReferenceLayerAttrId = 14535;
 constexpr int kNonSignalLayer = QenLayer::kNonSignal;
 constexpr const char* kPairNameFormat = "%s %s";
-
-std::string ResourceText(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
 
 // The constraint's attribute as a design attribute: the same name, value, formula,
 // comment and value type. The text's placement is the owner's business.
@@ -81,7 +74,7 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
     if (attr.HasNameId(QenConstraintSync::kPartitionAttrId)
         || (attr.IsUserDefined()
             && constrainttext::MbsEqualNoCase(rules::AttrName(attr),
-                                              ResourceText(QenConstraintSync::kPartitionAttrId))))
+                                              LoadedText(QenConstraintSync::kPartitionAttrId))))
         return true;
     if (onlyPartition)
         return false;
@@ -417,7 +410,7 @@ std::string RefusalText(const ConstraintRefusal& refusal)
     AttrReg::GetTypeNameAlt(&kind, AttrReg::ClassifyTypeCode(code));
     if (r.negative)
         return FormattedText(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),
-                         ResourceText(kNegativeSizeId).c_str());
+                         LoadedText(kNegativeSizeId).c_str());
     if (r.error.empty())
         return FormattedText(kRefusedValueId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str());
     return FormattedText(kRefusedValueWhyId, label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(),

@@ -17,6 +17,7 @@
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -261,12 +262,6 @@ std::uint16_t RegisterFormatOnce(std::uint16_t& format, const char* name)
     if (format == 0)
         format = static_cast<std::uint16_t>(platform::RegisterClipboardFormat(name));
     return format;
-}
-
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
 }
 
 // The child frame of the active view; null without one.
@@ -547,8 +542,8 @@ void QenMainFrame::SetupMenusForHostKind()
     }
     if (!GEN_CHECK(currentMenu != nullptr))
         return;
-    currentMenu->SetItemText(qencmd::kHelpFinder, Text(14338));
-    currentMenu->SetItemText(qencmd::kAppAbout, Text(14340));
+    currentMenu->SetItemText(qencmd::kHelpFinder, LoadedText(14338));
+    currentMenu->SetItemText(qencmd::kAppAbout, LoadedText(14340));
     UpdateCommandUI();
 }
 

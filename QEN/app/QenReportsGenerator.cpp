@@ -14,7 +14,6 @@
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +21,7 @@
 
 std::string QenReportsGenerator::Text(int id)
 {
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
+    return LoadedText(id);
 }
 
 std::string QenReportsGenerator::Quoted(const std::string& text, bool always)

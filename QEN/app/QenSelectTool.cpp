@@ -36,14 +36,6 @@
 namespace {
 
 constexpr int kApplicationUnitsPerMil = 2540;
-constexpr int kTextSize = 256;
-
-std::string ResourceText(int id)
-{
-    char text[kTextSize] = "";
-    GEN_CHECK(LoadResourceString(id, text, sizeof text));
-    return text;
-}
 
 std::string AttributeValue(const CompInstance& instance, const std::string& name)
 {
@@ -124,7 +116,7 @@ void ReadKeysOfMode(int mode, ArrangeKey* key)
             key->hostCount = component->hostCount;
         break;
     case QenSelectTool::kByLengthAttribute: {
-        const std::string value = AttributeValue(instance, ResourceText(QenSelectTool::kLengthAttributeName));
+        const std::string value = AttributeValue(instance, LoadedText(QenSelectTool::kLengthAttributeName));
         ConfigMgr* config = GetConfigMgr();
         int length = 0;
         key->hasLength =
@@ -133,10 +125,10 @@ void ReadKeysOfMode(int mode, ArrangeKey* key)
         break;
     }
     case QenSelectTool::kByValueGroup: {
-        const std::string value = AttributeValue(instance, ResourceText(QenSelectTool::kValueGroupAttributeName));
-        if (GenStrCompareNoCase(value.c_str(), ResourceText(QenSelectTool::kFirstValueGroup).c_str()) == 0)
+        const std::string value = AttributeValue(instance, LoadedText(QenSelectTool::kValueGroupAttributeName));
+        if (GenStrCompareNoCase(value.c_str(), LoadedText(QenSelectTool::kFirstValueGroup).c_str()) == 0)
             key->valueGroup = 0;
-        else if (GenStrCompareNoCase(value.c_str(), ResourceText(QenSelectTool::kSecondValueGroup).c_str()) == 0)
+        else if (GenStrCompareNoCase(value.c_str(), LoadedText(QenSelectTool::kSecondValueGroup).c_str()) == 0)
             key->valueGroup = 1;
         break;
     }
@@ -172,7 +164,7 @@ bool QenSelectTool::OnLButtonUp(const GenPoint& point, bool inside)
         return handled;
     if (CompInstance* other = InstanceOfOtherSideAt(pickPoint)) {
         std::string text =
-            ResourceText(other->layerId == QenLayerMgr::kBottomLayer ? kPromptOnBottomSide : kPromptOnTopSide);
+            LoadedText(other->layerId == QenLayerMgr::kBottomLayer ? kPromptOnBottomSide : kPromptOnTopSide);
         const std::size_t insert = text.find("%1");
         if (insert != std::string::npos)
             text.replace(insert, 2, other->GetRefDes().str());
@@ -421,7 +413,7 @@ void QenSelectTool::ShowSingleInstanceStatus()
     auto* instance = dynamic_cast<CompInstance*>(selection.GetFirst());
     if (!instance)
         return;
-    std::string text = ResourceText(kMessageSingleInstance);
+    std::string text = LoadedText(kMessageSingleInstance);
     const std::size_t insert = text.find("%1");
     if (insert != std::string::npos)
         text.replace(insert, 2, instance->GetRefDes().str());

@@ -117,14 +117,6 @@ int PadSideType(const QenPad& pad)
     return style->sideMode;
 }
 
-// The text of a string id of the resource library; empty (reported) when it has none.
-std::string ResourceText(int id)
-{
-    char buffer[256] = {};
-    GEN_CHECK(LoadResourceString(id, buffer, sizeof buffer));
-    return buffer;
-}
-
 std::string AttrValue(const Attr& attr)
 {
     char buffer[CompInstance::kAttrValueLength] = {};
@@ -1240,8 +1232,8 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
         return false;
     const auto& pattern = static_cast<const CompInstance&>(*patternObj);
     hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
-    const std::string deleteText = ResourceText(kDeleteValueId);
-    const std::string unchangedText = ResourceText(kUnchangedValueId);
+    const std::string deleteText = LoadedText(kDeleteValueId);
+    const std::string unchangedText = LoadedText(kUnchangedValueId);
     bool redraw = false;
     const auto displayedRule = [design](const Attr& attr) {
         if (!design)

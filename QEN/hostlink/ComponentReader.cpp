@@ -25,6 +25,7 @@
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/document/Design.h"
 #include "cmn/model/geometry/AppPoly.h"
@@ -64,7 +65,7 @@ bool EqualsNoCase(const char* a, const char* b)
 
 bool IsNoPinText(const char* pinNumber)
 {
-    return EqualsNoCase(pinNumber, ResourceText(kNoPinStringId).c_str());
+    return EqualsNoCase(pinNumber, LoadedText(kNoPinStringId).c_str());
 }
 
 // The five mirror pairs of the built-in layer names.
@@ -672,7 +673,7 @@ std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::in
 {
     static constexpr int kPrefixIds[] = {21003, 21004, 21005, 21006, 21008, 21009, 21010, 21011, 21006, 21001, 21002};
     const int prefixId = shapeType >= 0 && shapeType <= 10 ? kPrefixIds[shapeType] : 21006;
-    const std::string prefix = ResourceText(prefixId).substr(0, 19);
+    const std::string prefix = LoadedText(prefixId).substr(0, 19);
     char name[50] {};
     std::snprintf(name, sizeof name, "%s%ld_%ld", prefix.c_str(), static_cast<long>(width / 2540),
                   static_cast<long>(height / 2540));

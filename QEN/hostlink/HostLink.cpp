@@ -194,7 +194,7 @@ void ShowHostError(const HostFailure& failure)
         ShowFailureBox(messageId, failure.text.c_str());
         return;
     }
-    ShowFailureBox(messageId, ResourceText(messageId).c_str());
+    ShowFailureBox(messageId, LoadedText(messageId).c_str());
 }
 
 CancelDlg* GetProgressDialog()
@@ -282,13 +282,6 @@ std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords()
 void FreePendingRecords()
 {
     State().pending.clear();
-}
-
-std::string ResourceText(int stringId)
-{
-    char text[kMessageTextSize] {};
-    LoadResourceString(stringId, text, sizeof text);
-    return text;
 }
 
 void RequestViewRedraw()

@@ -128,9 +128,6 @@ void SetProgressClock(std::function<std::uint32_t()> clock);
 std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords();
 void FreePendingRecords();
 
-// The text of a string id of the resource library; empty when it has none.
-std::string ResourceText(int stringId);
-
 // Repaints the active view at once, when there is a view manager.
 void RequestViewRedraw();
 

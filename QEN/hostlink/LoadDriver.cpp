@@ -11,6 +11,7 @@
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
@@ -113,7 +114,7 @@ private:
 
 void Step()
 {
-    StepLoadProgress(ResourceText(kLoadingMessage).c_str());
+    StepLoadProgress(LoadedText(kLoadingMessage).c_str());
 }
 
 void RebuildConnections(Design& document, model::DrawPort* port)
@@ -145,10 +146,10 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     if (name.empty())
         name = "Untitled";
     const CString fileName = AFilenameString(name.c_str()).GetNameExt();
-    const std::string title = ResourceText(kLoadingTitle) + fileName.GetString();
+    const std::string title = LoadedText(kLoadingTitle) + fileName.GetString();
     document.SetPathName(name.c_str());
     design.SetTitle(name.c_str());
-    progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
+    progress = std::make_unique<ProgressScope>(title, LoadedText(kLoadingTitle));
     if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(load, info); settingsStatus != 0)
         RaiseHostFailure(settingsStatus);
     Step();
@@ -179,7 +180,7 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     BeginLoadStage(0);
     Step();
     if (IsPcbTopic()) {
-        StepLoadProgress(ResourceText(kConnectingNets).c_str());
+        StepLoadProgress(LoadedText(kConnectingNets).c_str());
         RebuildConnections(document, load.port.Get());
     }
     design.GetHostInventory().TakeFromDesign(design);
@@ -209,7 +210,7 @@ bool LoadDesignFromHost(model::DrawPort* port)
             // its design stays.
             HostFailure told = failure;
             told.messageId = HostErrorMessageId(failure.status);
-            told.text = ResourceText(told.messageId) + "\n\n" + ResourceText(kNothingLoaded);
+            told.text = LoadedText(told.messageId) + "\n\n" + LoadedText(kNothingLoaded);
             ShowHostError(told);
         } else {
             ShowHostError(failure);

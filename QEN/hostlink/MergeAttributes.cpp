@@ -11,6 +11,7 @@
 #include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
 #include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
@@ -117,7 +118,7 @@ bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
 {
     const AString name(FieldText(record.name));
     for (int id = kFirstLayerRuleName; id < kFirstLayerRuleName + kLayerRuleNameCount; ++id) {
-        if (name == AString(ResourceText(id)))
+        if (name == AString(LoadedText(id)))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/HostLink.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/CancelDlg.h"
 #include "gen/GenAssert.h"
 
@@ -34,7 +35,7 @@ void MergeComponentDataInterfaceUpdater::EnterPhase(std::int32_t next, int messa
         return;
     // A cancelled dialog is on its way out: it shows no new message.
     if (dialog != nullptr && !dialog->IsCancelled())
-        dialog->SetMessage(ResourceText(messageId).c_str());
+        dialog->SetMessage(LoadedText(messageId).c_str());
     phase = next;
 }
 

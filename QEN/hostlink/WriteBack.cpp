@@ -52,7 +52,7 @@ public:
     explicit WriteProgress(const std::string& title) : title(title)
     {
         if (platform::WindowHandle parent = platform::GetMainWindow()) {
-            dialog = std::make_unique<CancelDlg>(parent, title.c_str(), ResourceText(kWritingMessage).c_str(), true,
+            dialog = std::make_unique<CancelDlg>(parent, title.c_str(), LoadedText(kWritingMessage).c_str(), true,
                                                  true, kProgressTemplate);
             SetProgressDialog(dialog.get());
         }
@@ -88,7 +88,7 @@ bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const st
     const AString expected = hostName.empty() ? AString("Untitled") : AString(hostName);
     if (expected == compared)
         return true;
-    const std::string text = ResourceText(kOtherDesignMessage) + compared.GetString();
+    const std::string text = LoadedText(kOtherDesignMessage) + compared.GetString();
     ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), caption.c_str(), platform::GetMainWindow());
     return false;
 }
@@ -130,7 +130,7 @@ const WriteCounts& LastWriteCounts()
 std::string WrittenText(const WriteCounts& counts)
 {
     if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
-        return ResourceText(kNothingChangedMessage);
+        return LoadedText(kNothingChangedMessage);
     const std::string components = std::to_string(counts.components);
     const std::string rules = std::to_string(counts.rules);
     const std::string groups = std::to_string(counts.groups);
@@ -211,7 +211,7 @@ int UpdateHostDesign(PlacementDesign& design)
     if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
         return kWriteDeclined;
 
-    WriteProgress progress(ResourceText(kWritingTitle) + DocumentNameExt(*document));
+    WriteProgress progress(LoadedText(kWritingTitle) + DocumentNameExt(*document));
     ZubContext* context = &GetHostContext();
     DesignInfoRecord info;
     if (const std::int32_t status = TGetDesignInfo(context, &info); status != 0) {
@@ -248,8 +248,8 @@ int UpdateHostDesign(PlacementDesign& design)
 
 int ReconnectAndWriteDesign(int status, PlacementDesign& design)
 {
-    const std::string caption = ResourceText(kReconnectCaption);
-    if (ShowMessageBox(kWarningBox, kButtonsOkCancel, ResourceText(kReconnectQuestion).c_str(), caption.c_str(),
+    const std::string caption = LoadedText(kReconnectCaption);
+    if (ShowMessageBox(kWarningBox, kButtonsOkCancel, LoadedText(kReconnectQuestion).c_str(), caption.c_str(),
                        platform::GetMainWindow()) != kAnswerOkYes)
         return status;
     const AString topic = GetHostTopic();

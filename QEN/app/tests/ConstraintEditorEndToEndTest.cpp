@@ -9,6 +9,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -134,7 +135,7 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_EQ(child->GetCaption(), design->GetTitle());
     EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     frame->GetStatusLine()->GetText(&status);
-    EXPECT_EQ(status, hostlink::ResourceText(21066));
+    EXPECT_EQ(status, LoadedText(21066));
     EXPECT_EQ(host->End(SIGTERM), 0);
     std::ifstream file(dump);
     const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 #include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -208,7 +209,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             const std::map<std::string, Placement> wanted = Edit(design);
             commands.clear();
-            AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));
+            AnsweredBoxes boxes(LoadedText(kReconnectCaption));
             ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
             EXPECT_TRUE(boxes.captions.empty());
             std::string missing;
@@ -242,7 +243,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                 ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
                 const std::map<std::string, Placement> wanted = Edit(design);
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
-                AnsweredBoxes boxes(hostlink::ResourceText(kReconnectCaption));
+                AnsweredBoxes boxes(LoadedText(kReconnectCaption));
                 const int result = hostlink::UpdateHostDesign(design);
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
@@ -254,7 +255,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                     EXPECT_TRUE(boxes.captions.empty()) << where;
                     EXPECT_EQ(missing, "") << where << ": a write that succeeds holds every edit";
                 } else if (boxes.captions.size() == 2) {
-                    EXPECT_EQ(boxes.captions[1], hostlink::ResourceText(kReconnectCaption)) << where;
+                    EXPECT_EQ(boxes.captions[1], LoadedText(kReconnectCaption)) << where;
                 } else {
                     // The component lists compared before anything is written: one message,
                     // and no question, for nothing was sent.

@@ -22,6 +22,7 @@
 #include "protocol/NetRecords.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -296,13 +297,13 @@ TEST_F(WriteBackTest, TheComponentUpdaterShowsItsPhasesInOrder)
     hostlink::MergeComponentDataInterfaceUpdater updater;
     auto shown = [&] { return dialog->GetItemTextString(CancelDlg::kMessageControl); };
     EXPECT_TRUE(updater.StepReadHost());
-    EXPECT_EQ(shown(), hostlink::ResourceText(21057));
+    EXPECT_EQ(shown(), LoadedText(21057));
     EXPECT_TRUE(updater.StepReadLocal());
-    EXPECT_EQ(shown(), hostlink::ResourceText(21058));
+    EXPECT_EQ(shown(), LoadedText(21058));
     EXPECT_TRUE(updater.StepMerge());
-    EXPECT_EQ(shown(), hostlink::ResourceText(21059));
+    EXPECT_EQ(shown(), LoadedText(21059));
     EXPECT_TRUE(updater.StepReadHost());
-    EXPECT_EQ(shown(), hostlink::ResourceText(21059)) << "the message never goes back";
+    EXPECT_EQ(shown(), LoadedText(21059)) << "the message never goes back";
 }
 
 // Cancel pressed before the host's list is read: the merge ends with the cancel status
@@ -376,7 +377,7 @@ TEST_F(WriteBackTest, AComponentListThatShrinksDuringTheWriteEndsItWithAMessage)
     EXPECT_ASSERTS(0, EXPECT_NE(hostlink::UpdateHostDesign(*design), 0));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos) << boxes.Boxes()[0].request.caption;
-    EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061));
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, LoadedText(21061));
     EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
 }
 
@@ -385,7 +386,7 @@ TEST_F(WriteBackTest, AComponentListThatShrinksDuringTheWriteEndsItWithAMessage)
 // layer only QEN has gets them, and a length rule of 0 leaves the host's value.
 TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
 {
-    const std::string padToPad = hostlink::ResourceText(14554);
+    const std::string padToPad = LoadedText(14554);
     host->InspectDesign([&](HostDesign& d) {
         testsupport::HostNet* gnd = d.FindNetByName("GND");
         d.AddAttribute(gnd->attributes, {0, "Obsolete", "1", "", "", 0});
@@ -706,7 +707,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
     const Case cases[] = {
         {"written", [](WriteBackTest&) {}, {}, 0},
         {"a length rule refused",
-         [](WriteBackTest& t) { t.LayerNamed("Top").GetAttrs().Add(NewAttr(hostlink::ResourceText(14555).c_str(), "0")); },
+         [](WriteBackTest& t) { t.LayerNamed("Top").GetAttrs().Add(NewAttr(LoadedText(14555).c_str(), "0")); },
          {MessageBoxChoice::No}, hostlink::kWriteDeclined},
         {"design info refused, no reconnect",
          // The load made the host's first design-information request.
@@ -753,7 +754,7 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
     EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5517"), std::string::npos) << boxes.Boxes()[0].request.caption;
-    EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, LoadedText(21061)) << "the reconnect question";
     EXPECT_FALSE(hostlink::GetHostTopic().IsEmpty()) << "the reconnect keeps the host topic";
 }
 
@@ -778,7 +779,7 @@ TEST_F(WriteBackTest, AWriteCountsWhatWent)
     EXPECT_EQ(text, "The design was written to the host. Changed: components 2, rules 2, net-class and room entries 1.");
 
     ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
-    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), hostlink::ResourceText(21066));
+    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), LoadedText(21066));
 }
 
 // The layers' attributes have a message of their own, and the layer-rule check's Yes
@@ -786,9 +787,9 @@ TEST_F(WriteBackTest, AWriteCountsWhatWent)
 TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
 {
     EXPECT_EQ(hostlink::FailureMessageId(hostlink::WriteStepFailure(5510)), 5510);
-    EXPECT_FALSE(hostlink::ResourceText(5510).empty());
+    EXPECT_FALSE(LoadedText(5510).empty());
 
-    LayerNamed("Top").GetAttrs().Add(NewAttr(hostlink::ResourceText(14556).c_str(), "-2mil"));
+    LayerNamed("Top").GetAttrs().Add(NewAttr(LoadedText(14556).c_str(), "-2mil"));
     LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Yes);
@@ -1040,7 +1041,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
             << boxes.Boxes()[0].request.caption;
         if (row.message != kMembershipMessage) {
-            EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
+            EXPECT_EQ(boxes.Boxes()[1].request.caption, LoadedText(21061)) << "the reconnect question";
         }
         if (endsAtRepeat(row)) {
             EXPECT_LE(requests, honest) << "the write ends at the name given again";

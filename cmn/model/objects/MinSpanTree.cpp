@@ -312,10 +312,6 @@ void MinSpanTree::Clear()
 
 void MinSpanTree::Emit(int p, int q)
 {
-    if (edgeCallback) {
-        edgeCallback(sink, x[p], y[p], x[q], y[q]);
-        return;
-    }
     if (GEN_CHECK(sink))
         sink->CreateFromTo(x[p], y[p], x[q], y[q]);
 }

@@ -22,13 +22,8 @@ class ConnectivityNet;
 // Lives for one computation: reserved, filled, computed, cleared.
 class MinSpanTree {
 public:
-    using EdgeCallback = void (*)(model::ConnectivityNet* sink, int x1, int y1, int x2, int y2);
-
-    // Edges go to the callback when one is given, otherwise to the sink's CreateFromTo.
-    explicit MinSpanTree(model::ConnectivityNet* sink, EdgeCallback edgeCallback = nullptr)
-        : sink(sink), edgeCallback(edgeCallback)
-    {
-    }
+    // Edges go to the sink's CreateFromTo.
+    explicit MinSpanTree(model::ConnectivityNet* sink) : sink(sink) {}
 
     // The tree must be empty.
     void Reserve(unsigned n);
@@ -51,7 +46,6 @@ public:
     std::vector<std::int32_t> y;
     std::vector<std::int32_t> group;
     model::ConnectivityNet* sink;
-    EdgeCallback edgeCallback;
 
 private:
     void Emit(int p, int q);

@@ -438,10 +438,6 @@ GenPoint Net::GetReferencePoint(int, int)
     return GenPoint(0, 0);
 }
 
-void Net::CreateFromTo(int, int, int, int)
-{
-}
-
 void Net::EndFeedbackErase(DrawObj*, model::DrawPort*)
 {
 }

@@ -119,8 +119,6 @@ public:
     virtual int SelectConnections();
     virtual bool IsEmpty() const;
     virtual GenPoint GetReferencePoint(int, int);
-    // The from-to lines are the application's.
-    virtual void CreateFromTo(int x1, int y1, int x2, int y2);
     // Draws or erases the net's lines that follow a drag, on the port given.
     virtual void EndFeedbackErase(DrawObj* obj, model::DrawPort* port);
     virtual void BeginFeedbackErase(DrawObj* obj, model::DrawPort* port);

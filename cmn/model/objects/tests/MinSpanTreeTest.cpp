@@ -35,13 +35,6 @@ public:
     std::vector<Segment> fromTos;
 };
 
-std::vector<Segment>* g_callbackEdges = nullptr;
-
-void RecordEdge(model::ConnectivityNet*, int x1, int y1, int x2, int y2)
-{
-    g_callbackEdges->push_back({x1, y1, x2, y2});
-}
-
 void Fill(MinSpanTree& tree, const std::vector<Point>& points)
 {
     tree.Reserve(static_cast<unsigned>(points.size()));
@@ -83,28 +76,24 @@ TEST(MinSpanTree, ShortestEdgesJoinTheGroups)
     }
 }
 
-TEST(MinSpanTree, CallbackTakesTheEdgesInsteadOfTheNet)
+TEST(MinSpanTree, TheSinkTakesTheEdgesOnlyWhenEmitting)
 {
-    std::vector<Segment> edges;
-    g_callbackEdges = &edges;
     RecordingNet net;
-    MinSpanTree tree(&net, &RecordEdge);
+    MinSpanTree tree(&net);
     Fill(tree, kThreeGroups);
 
     tree.Compute(0, 3, true, nullptr);
 
-    EXPECT_EQ(edges, (std::vector<Segment>{{10, 0, 10, 50}, {10, 0, 100, 0}}));
-    EXPECT_TRUE(net.fromTos.empty());
+    EXPECT_EQ(net.fromTos, (std::vector<Segment>{{10, 0, 10, 50}, {10, 0, 100, 0}}));
 
     // Without emitting, only the length is counted.
-    edges.clear();
+    net.fromTos.clear();
     tree.Clear();
     Fill(tree, kThreeGroups);
     double total = 1;
     tree.Compute(0, 3, false, &total);
-    EXPECT_TRUE(edges.empty());
+    EXPECT_TRUE(net.fromTos.empty());
     EXPECT_EQ(total, 141);
-    g_callbackEdges = nullptr;
 }
 
 TEST(MinSpanTree, JoiningInPointOrderLinksEachNewGroupToThePreviousPoint)
