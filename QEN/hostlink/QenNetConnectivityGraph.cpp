@@ -15,7 +15,6 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -491,8 +490,6 @@ void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
     std::vector<DrawObj*> snapshot;
     for (DrawObj* obj = m_net->GetFirstMember(); obj; obj = obj->nextInNet)
         snapshot.push_back(obj);
-    // One bracket for all the lines removed, opened with the first of them.
-    std::optional<DrawingBracket> bracket;
     for (DrawObj* obj : snapshot) {
         if (!(obj->connectivityMarks & kLostConnectionMark))
             continue;
@@ -502,9 +499,10 @@ void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
         const bool recorded = nets->IsRecordingUndo();
         if (!GEN_CHECK(nets->RemoveObject(obj, 0, 1, 1, 1)))
             continue;
-        if (!bracket)
-            bracket.emplace(port);
-        obj->Invalidate(true);
+        {
+            DrawingBracket bracket(port);
+            obj->Invalidate(true);
+        }
         // Without an undo history nobody else holds the line any more.
         if (!recorded)
             delete obj;
