@@ -14,13 +14,13 @@
 #include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/docs/TTFont.h"
+#include "cmn/document/Design.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/APort.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/Attr.h"
-#include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -91,27 +91,23 @@ void Translate(GenRect& r, const GenPoint& offset)
     r.y2 += offset.y;
 }
 
-LayerMgr* ActiveLayerMgr()
+// The member of one of the design's sets by id; null without a design or for an id that
+// names no slot of the set.
+SetObj* FindById(hostlink::PlacementDesign* design, SetMgr& (hostlink::PlacementDesign::*set)(), int id)
 {
-    DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetLayerMgr() : nullptr;
-}
-
-QenPadStyle* FindPadStyle(int id)
-{
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || id < 0 || id > SHRT_MAX)
         return nullptr;
-    SetMgr& styles = design->GetPadStyleSet();
-    if (id >= styles.GetSlotCount())
+    SetMgr& members = (design->*set)();
+    if (id >= members.GetSlotCount())
         return nullptr;
-    return static_cast<QenPadStyle*>(styles.GetById(static_cast<short>(id)));
+    return members.GetById(static_cast<short>(id));
 }
 
 // The side type of a pad: where its style has copper (0 both or neither, 1 top, 2 bottom).
-int PadSideType(const QenPad& pad)
+int PadSideType(hostlink::PlacementDesign* design, const QenPad& pad)
 {
-    const QenPadStyle* style = FindPadStyle(pad.padStyleId);
+    const auto* style = static_cast<const QenPadStyle*>(
+        FindById(design, &hostlink::PlacementDesign::GetPadStyleSet, pad.padStyleId));
     if (!GEN_CHECK(style != nullptr))
         return -1;
     return style->sideMode;
@@ -193,11 +189,16 @@ CompInstance::CompInstance()
     displayFlags = 1 << kVisibilityShift;
 }
 
-CompInstance::CompInstance(const char* refDes_, const AppPoint& hostLocation_, const AppPoint& location_,
-                           const char* compValue_, std::int32_t rotation_, std::int32_t reserved1_,
-                           std::int32_t reserved2_, std::int32_t patternId_, std::int16_t layerId_,
-                           std::int32_t componentId_, std::uint8_t hostFlip)
-    : CompInstance()
+CompInstance::CompInstance(hostlink::PlacementDesign& design_) : CompInstance()
+{
+    design = &design_;
+}
+
+CompInstance::CompInstance(hostlink::PlacementDesign& design_, const char* refDes_, const AppPoint& hostLocation_,
+                           const AppPoint& location_, const char* compValue_, std::int32_t rotation_,
+                           std::int32_t reserved1_, std::int32_t reserved2_, std::int32_t patternId_,
+                           std::int16_t layerId_, std::int32_t componentId_, std::uint8_t hostFlip)
+    : CompInstance(design_)
 {
     refDes = refDes_ ? refDes_ : "";
     hostLocation = hostLocation_;
@@ -266,24 +267,17 @@ std::int8_t CompInstance::GetHostFixed() const
 
 QenPattern* CompInstance::GetPattern() const
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
-    if (!design || patternId < 0 || patternId > SHRT_MAX)
-        return nullptr;
-    SetMgr& patterns = design->GetPatternSet();
-    if (patternId >= patterns.GetSlotCount())
-        return nullptr;
-    return static_cast<QenPattern*>(patterns.GetById(static_cast<short>(patternId)));
+    return static_cast<QenPattern*>(FindById(design, &hostlink::PlacementDesign::GetPatternSet, patternId));
 }
 
 QenComponent* CompInstance::GetComponent() const
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
-    if (!design || componentId < 0 || componentId > SHRT_MAX)
-        return nullptr;
-    SetMgr& components = design->GetComponentSet();
-    if (componentId >= components.GetSlotCount())
-        return nullptr;
-    return static_cast<QenComponent*>(components.GetById(static_cast<short>(componentId)));
+    return static_cast<QenComponent*>(FindById(design, &hostlink::PlacementDesign::GetComponentSet, componentId));
+}
+
+LayerMgr* CompInstance::GetLayerMgr() const
+{
+    return design ? design->GetDocument().GetLayerMgr() : nullptr;
 }
 
 bool CompInstance::AttachPattern()
@@ -360,9 +354,8 @@ bool CompInstance::MapOrientation(int index, const char* name)
     return true;
 }
 
-int CompInstance::AddViewRotationToAngle(int angle, bool mirrored)
+int CompInstance::AddViewRotationToAngle(int angle, bool mirrored) const
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     int view = design ? design->GetViewRotation() : 0;
     if (!GEN_CHECK(view >= 0 && view <= 3))
         view = 0;
@@ -372,7 +365,7 @@ int CompInstance::AddViewRotationToAngle(int angle, bool mirrored)
     return Modulo(sum, kFullTurn);
 }
 
-int CompInstance::OrientationIndex(bool mirrored, int angle)
+int CompInstance::OrientationIndex(bool mirrored, int angle) const
 {
     const int viewAngle = AddViewRotationToAngle(angle, mirrored);
     if (viewAngle % kQuarterTurn != 0)
@@ -434,7 +427,7 @@ void CompInstance::ClassifyPadSides(const QenPatternGraphics& graphics)
     for (const QenPad* pad : graphics.GetPads()) {
         if (!GEN_CHECK(pad != nullptr))
             continue;
-        const int type = PadSideType(*pad);
+        const int type = PadSideType(design, *pad);
         if (type < 0)
             continue;
         if (type != kCopperTopOnly && type != kCopperBottomOnly) {
@@ -545,8 +538,7 @@ bool CompInstance::HasNetOnAnyPad() const
 QenPad* CompInstance::FindPadByPinName(const char* pinName) const
 {
     GEN_CHECK(componentId != 0);
-    DesignContext* design = DesignContext::GetActive();
-    GEN_CHECK(design != nullptr && design->GetNetMgr() != nullptr);
+    GEN_CHECK(design != nullptr);
     const QenComponent* component = GetComponent();
     if (!GEN_CHECK(component != nullptr) || !pinName)
         return nullptr;
@@ -564,7 +556,7 @@ QenPad* CompInstance::FindPadByPinName(const char* pinName) const
 AString CompInstance::GetComponentName() const
 {
     GEN_CHECK(componentId > 0);
-    GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr);
+    GEN_CHECK(design != nullptr);
     QenComponent* component = GetComponent();
     if (!component)
         return AString();
@@ -695,7 +687,6 @@ bool CompInstance::HitTest(const GenPoint* pt)
 
 bool CompInstance::OverlapsBoardOutline() const
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || std::strcmp(design->GetHostKind(), "SCH") == 0)
         return false;
     const AppPoly& outline = design->GetBoardOutline();
@@ -704,7 +695,6 @@ bool CompInstance::OverlapsBoardOutline() const
 
 bool CompInstance::IsInsideBoardOutline() const
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || std::strcmp(design->GetHostKind(), "SCH") == 0)
         return false;
     const AppPoly& outline = design->GetBoardOutline();
@@ -750,6 +740,7 @@ bool CompInstance::CopyTo(CompInstance* target) const
     }
 
     target->CopyBaseFrom(this);
+    target->design = design;
     target->hostLocation = hostLocation;
     target->location = location;
     target->compValue = compValue;
@@ -876,8 +867,7 @@ bool CompInstance::BeginMoveFrom(const GenPoint* pt, CompInstance* source, const
         ::SetDragging(&part, true);
     });
     if (source) {
-        DesignContext* design = DesignContext::GetActive();
-        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        NetMgr* nets = design ? design->GetDocument().GetNetMgr() : nullptr;
         if (GEN_CHECK(nets != nullptr))
             nets->BeginComponentDrag(this, source, pt);
     }
@@ -936,7 +926,7 @@ bool CompInstance::Rotate(int angle, const GenPoint* pivot, const GenRect* limit
     rotation = newRotation;
     if (pivot)
         location.Rotate(angle, *pivot);
-    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+    if (design)
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -956,7 +946,7 @@ bool CompInstance::Rotate90(const GenPoint* pivot, const GenRect* limit)
     rotation = newRotation;
     if (pivot)
         location.Rotate(kQuarterTurn, *pivot);
-    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+    if (design)
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -974,7 +964,7 @@ bool CompInstance::Flip(const GenPoint* pivot, int)
     SetLayerId(side != 0 ? kTopLayer : kBottomLayer);
     if (pivot)
         location.FlipX(*pivot);
-    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+    if (design)
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -1012,7 +1002,7 @@ void CompInstance::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 
 void CompInstance::DrawGraphics(model::DrawPort* port, int mode, std::uint32_t colour)
 {
-    LayerMgr* layers = ActiveLayerMgr();
+    LayerMgr* layers = GetLayerMgr();
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(layers != nullptr) || !GEN_CHECK(display != nullptr))
         return;
@@ -1059,7 +1049,7 @@ void CompInstance::DrawGraphics(model::DrawPort* port, int mode, std::uint32_t c
         QenPad* pad = graphics->GetPads()[i];
         if (!pad || awayType == 0)
             continue;
-        if (PadSideType(*pad) == awayType) {
+        if (PadSideType(design, *pad) == awayType) {
             drawPad(*pad);
             drawnFirst[i] = true;
         }
@@ -1123,9 +1113,9 @@ void CompInstance::DrawRefDes(model::DrawPort* target, std::uint32_t colour)
 {
     hostlink::PlacementDisplay* settings = hostlink::PlacementDisplay::Get();
     model::DrawPort* port = target;
-    LayerMgr* layers = ActiveLayerMgr();
+    LayerMgr* layers = GetLayerMgr();
     if (!GEN_CHECK(settings != nullptr) || !GEN_CHECK(port != nullptr) ||
-        !GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr) || !GEN_CHECK(layers != nullptr))
+        !GEN_CHECK(design != nullptr) || !GEN_CHECK(layers != nullptr))
         return;
     const int height = RefDesLayout();
     if (!settings->ShowRefDesLabels())
@@ -1231,11 +1221,10 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
     if (!GEN_CHECK(patternObj != nullptr && patternObj->kind == kCompInstance))
         return false;
     const auto& pattern = static_cast<const CompInstance&>(*patternObj);
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     const std::string deleteText = LoadedText(kDeleteValueId);
     const std::string unchangedText = LoadedText(kUnchangedValueId);
     bool redraw = false;
-    const auto displayedRule = [design](const Attr& attr) {
+    const auto displayedRule = [this](const Attr& attr) {
         if (!design)
             return false;
         Constraint constraint;
@@ -1285,7 +1274,7 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
 APopupMenu* CompInstance::CreateContextMenu()
 {
     model::SelectToolLinks* selectTool = model::Editing().selectTool;
-    if (!GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr) || !GEN_CHECK(selectTool != nullptr))
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(selectTool != nullptr))
         return nullptr;
     const std::vector<DrawObj*> selection = selectTool->GetSelection(nullptr);
     if (!GEN_CHECK(!selection.empty()))

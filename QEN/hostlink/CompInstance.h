@@ -15,11 +15,16 @@
 #include <vector>
 
 class Attr;
+class LayerMgr;
 class QenComponent;
 class QenPad;
 class QenPattern;
 class QenPatternGraphics;
 class VaskoArray;
+
+namespace hostlink {
+class PlacementDesign;
+}
 
 // One placed component of the design (object kind 19): a component of the host design at
 // its location, rotation and side, drawn with the graphics of its footprint pattern and
@@ -28,9 +33,13 @@ class VaskoArray;
 // shows exactly one of them, the current graphics; the pads of that graphics are the
 // instance's pads.
 //
+// An instance belongs to one design, whose sets it looks its pattern, component definition
+// and pad styles up in, active or not; its copies belong to the same design.
+//
 // A default-constructed instance, whose fields hold don't-care values (-1, 255, fixed
 // state 2), serves as the pattern object of kind 19: the environment's prototype, the
-// selection filter's pattern and the merged copy of a multi-selection edit.
+// selection filter's pattern and the merged copy of a multi-selection edit. Made by
+// itself it belongs to no design; the merged copy belongs to the selection's.
 class CompInstance : public DrawObj, public hostlink::PadOwner {
 public:
     // The value of a number that is unset, or mixed across a selection.
@@ -73,13 +82,17 @@ public:
     using PropertySheetRunner = std::function<bool(CompInstance* pattern, bool selectionMode)>;
     static void SetPropertySheetRunner(PropertySheetRunner runner);
 
-    // The pattern object: don't-care values everywhere, visible, not flipped.
+    // The pattern object: don't-care values everywhere, visible, not flipped; no design.
     CompInstance();
-    // An instance read from the host: the values in the host record's order, the side from
-    // the low two bits of the host's flip byte; then the pattern is attached.
-    CompInstance(const char* refDes, const AppPoint& hostLocation, const AppPoint& location, const char* compValue,
-                 std::int32_t rotation, std::int32_t reserved1, std::int32_t reserved2, std::int32_t patternId,
-                 std::int16_t layerId, std::int32_t componentId, std::uint8_t hostFlip);
+    // An instance of the design with don't-care values, which its maker fills.
+    explicit CompInstance(hostlink::PlacementDesign& design);
+    // An instance read from the host into the design: the values in the host record's
+    // order, the side from the low two bits of the host's flip byte; then the pattern is
+    // attached.
+    CompInstance(hostlink::PlacementDesign& design, const char* refDes, const AppPoint& hostLocation,
+                 const AppPoint& location, const char* compValue, std::int32_t rotation, std::int32_t reserved1,
+                 std::int32_t reserved2, std::int32_t patternId, std::int16_t layerId, std::int32_t componentId,
+                 std::uint8_t hostFlip);
     ~CompInstance() override;
     CompInstance(const CompInstance&) = delete;
     CompInstance& operator=(const CompInstance&) = delete;
@@ -144,10 +157,10 @@ public:
     bool MapOrientation(int index, const char* name);
     // 4 when mirrored, plus the quarter turn of the angle turned by the design's view; -1
     // for an angle that is not a quarter turn.
-    static int OrientationIndex(bool mirrored, int angle);
-    // The angle turned by the view's quarter turns (and a half turn more for a mirrored
-    // instance in an odd view rotation), modulo 3600.
-    static int AddViewRotationToAngle(int angle, bool mirrored);
+    int OrientationIndex(bool mirrored, int angle) const;
+    // The angle turned by the design's view's quarter turns (and a half turn more for a
+    // mirrored instance in an odd view rotation), modulo 3600.
+    int AddViewRotationToAngle(int angle, bool mirrored) const;
     AString GraphicsNameForIndex(int index) const;
     // Shows the named graphics in place of the current one.
     void SetCurrentGraphics(const char* name);
@@ -165,6 +178,8 @@ public:
     AString GetComponentName() const;
     QenComponent* GetComponent() const;
     QenPattern* GetPattern() const;
+    // The design the instance belongs to; null for a pattern object made by itself.
+    hostlink::PlacementDesign* GetDesign() const { return design; }
 
     // The host's pad records (their net id and pad number) give the pads of every graphics
     // their nets. A pad number the instance's graphics do not have is refused: the
@@ -246,6 +261,10 @@ private:
     void MergeForEdit(const CompInstance& other);
     void MergeAttributesForEdit(const CompInstance& other, const AString& unchanged);
 
+    // The design's layer manager; null without a design.
+    LayerMgr* GetLayerMgr() const;
+
+    hostlink::PlacementDesign* design = nullptr;
     std::vector<std::unique_ptr<QenPatternGraphics>> graphicsList;
     AttrMgr attributes;
 };

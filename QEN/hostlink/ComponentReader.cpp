@@ -299,8 +299,8 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
             for (; padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
                 RequireHostPad(load, *padRecord);
-                auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
-                                                    padRecord->padStyleId, padRecord->padNumber);
+                auto pad = std::make_unique<QenPad>(&load.design, GenPoint(padRecord->x, padRecord->y),
+                                                    padRecord->rotation, padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(load, padRecord->padStyleId);
                 const std::uint8_t mirror = static_cast<std::uint8_t>(padRecord->flipped & 0xFF);
                 pad->SetMirrorState(mirror == 255 ? QenPad::kMirroredByHost
@@ -485,7 +485,7 @@ bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record
     const std::string value = FieldText(record.componentValue);
     const AppPoint location(record.x, record.y);
     auto instance = std::make_unique<CompInstance>(
-        refDes.c_str(), location, location, value.c_str(), record.rotation, 0, 0, definition.patternId,
+        load.design, refDes.c_str(), location, location, value.c_str(), record.rotation, 0, 0, definition.patternId,
         static_cast<std::int16_t>(record.flipped != 0 ? kBottomLayer : kTopLayer), definition.componentId,
         static_cast<std::uint8_t>(record.flipped & 0xFF));
     const std::uint8_t fixed = static_cast<std::uint8_t>(record.fixed & 0xFF);
@@ -778,7 +778,8 @@ void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
     if (shapeStatus != 0)
         RaiseHostFailure(shapeStatus);
     ReadPadStyleFromHost(load, pad.padStyleId);
-    auto freePad = std::make_unique<QenPad>(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
+    auto freePad =
+        std::make_unique<QenPad>(&design, GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
     freePad->ComputeBoundingBox();
     // The pad's outline is kept with the pad: a pad the design refused leaves none.
     NetMgr* nets = load.Document().GetNetMgr();

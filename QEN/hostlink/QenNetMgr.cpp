@@ -39,7 +39,7 @@ void RefreshBoardFlag(CompInstance* instance)
 // The design-manager pane's row of an instance that entered the design is refreshed.
 void TellRowChanged(CompInstance* instance)
 {
-    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+    if (hostlink::PlacementDesign* design = instance->GetDesign())
         design->PostComponentRowUpdate(*instance);
 }
 

@@ -78,9 +78,8 @@ bool IsUpright(int angle)
 }
 
 // Style ids are 16-bit set ids; any other number names no style.
-QenPadStyle* FindStyle(int padStyleId)
+QenPadStyle* FindStyle(hostlink::PlacementDesign* design, int padStyleId)
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return nullptr;
     if (padStyleId < 0 || padStyleId > SHRT_MAX)
@@ -88,17 +87,15 @@ QenPadStyle* FindStyle(int padStyleId)
     return dynamic_cast<QenPadStyle*>(design->GetPadStyleSet().GetById(static_cast<short>(padStyleId)));
 }
 
-PadShapeObj* FindShape(int shapeId)
+PadShapeObj* FindShape(hostlink::PlacementDesign* design, int shapeId)
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || shapeId < 0 || shapeId > SHRT_MAX)
         return nullptr;
     return dynamic_cast<PadShapeObj*>(design->GetPadShapeSet().GetById(static_cast<short>(shapeId)));
 }
 
-LayerMgr* FindLayerMgr()
+LayerMgr* FindLayerMgr(hostlink::PlacementDesign* design)
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return nullptr;
     return design->GetDocument().GetLayerMgr();
@@ -106,8 +103,9 @@ LayerMgr* FindLayerMgr()
 
 }  // namespace
 
-QenPad::QenPad(const GenPoint& location, int angle, int padStyleId, int padNumber)
-    : location(location), angle(angle), padStyleId(padStyleId), padNumber(padNumber)
+QenPad::QenPad(hostlink::PlacementDesign* design, const GenPoint& location, int angle, int padStyleId,
+               int padNumber)
+    : location(location), angle(angle), padStyleId(padStyleId), padNumber(padNumber), design(design)
 {
     kind = kQenPad;
 }
@@ -144,7 +142,7 @@ void QenPad::SetMirrorState(int mirror)
 
 void QenPad::ComputeBoundingBox()
 {
-    const QenPadStyle* style = FindStyle(padStyleId);
+    const QenPadStyle* style = FindStyle(design, padStyleId);
     if (!GEN_CHECK(style != nullptr))
         return;
     const int halfWidth = style->width >> 1;
@@ -169,7 +167,7 @@ bool QenPad::IntersectsRect(const GenRect* rect)
     if (turn % kQuarterTurn == 0)
         return std::max(box.x1, rect->x1) <= std::min(box.x2, rect->x2) &&
                std::max(box.y1, rect->y1) <= std::min(box.y2, rect->y2);
-    const QenPadStyle* style = FindStyle(padStyleId);
+    const QenPadStyle* style = FindStyle(design, padStyleId);
     if (!GEN_CHECK(style != nullptr))
         return false;
     const int halfWidth = style->width >> 1;
@@ -187,7 +185,7 @@ bool QenPad::HitTest(const GenPoint* pt)
 
 DrawObj* QenPad::Clone()
 {
-    auto* copy = new (std::nothrow) QenPad(location, angle, padStyleId, padNumber);
+    auto* copy = new (std::nothrow) QenPad(design, location, angle, padStyleId, padNumber);
     if (!GEN_CHECK(copy != nullptr))
         return nullptr;
     copy->CopyBaseFrom(this);
@@ -250,17 +248,17 @@ std::uint32_t QenPad::ChooseColour(int mode, std::uint32_t colour, int layerId) 
 
 void QenPad::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
 {
-    LayerMgr* layers = FindLayerMgr();
+    LayerMgr* layers = FindLayerMgr(design);
     if (!GEN_CHECK(layers != nullptr) || !GEN_CHECK(DisplayMgr::Get() != nullptr))
         return;
-    const QenPadStyle* style = FindStyle(padStyleId);
+    const QenPadStyle* style = FindStyle(design, padStyleId);
     if (!GEN_CHECK(style != nullptr))
         return;
     int layerId = 0;
     int shapeId = -1;
     if (!ChooseLayerAndShape(*style, *layers, &layerId, &shapeId))
         return;
-    const PadShapeObj* shape = FindShape(shapeId);
+    const PadShapeObj* shape = FindShape(design, shapeId);
     if (!shape || shape->shapeType == PadShapeObj::kNoShape)
         return;
     model::DrawPort* port = target;
@@ -382,7 +380,7 @@ void QenPad::DrawCross(model::DrawPort& port, int x, int y, int w, int h, int tu
 
 void QenPad::Erase(model::DrawPort* port)
 {
-    if (!GEN_CHECK(FindLayerMgr() != nullptr))
+    if (!GEN_CHECK(FindLayerMgr(design) != nullptr))
         return;
     DisplayMgr* display = DisplayMgr::Get();
     if (!GEN_CHECK(display != nullptr))
@@ -480,7 +478,6 @@ const ComponentPin* QenPad::FindPin() const
 {
     if (!owner)
         return nullptr;
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return nullptr;
     const int componentId = owner->GetComponentId();

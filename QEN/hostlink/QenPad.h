@@ -14,12 +14,14 @@ class QenPadStyle;
 
 namespace hostlink {
 class PadOwner;
+class PlacementDesign;
 }  // namespace hostlink
 
 // One pad of a pattern graphics: placed at a location with an angle, drawn with the shape
 // its pad style gives for the layer being shown. The placed component whose graphics hold
 // the pad is its owner; nets take pads with a net id as their nodes. Pads are never
-// stored in a design file.
+// stored in a design file. A pad belongs to one design, whose sets it finds its style,
+// its shapes and its owner's definition in, active or not.
 class QenPad : public DrawObj {
 public:
     // Mirror states (the display flags' side bits); the host's 255 arrives as kMirroredByHost.
@@ -29,7 +31,8 @@ public:
     // The electrical type of a power pin.
     static constexpr int kPowerPinType = 10;
 
-    QenPad(const GenPoint& location, int angle, int padStyleId, int padNumber);
+    // A pad of the design (null: of none, and nothing of a design is found).
+    QenPad(hostlink::PlacementDesign* design, const GenPoint& location, int angle, int padStyleId, int padNumber);
     ~QenPad() override;
     QenPad(const QenPad&) = delete;
     QenPad& operator=(const QenPad&) = delete;
@@ -45,7 +48,7 @@ public:
     bool IntersectsRect(const GenRect* rect) override;
     // Inside the bounding box, edges included.
     bool HitTest(const GenPoint* pt) override;
-    // Same location, angle, style, number and base state; no owner.
+    // Same design, location, angle, style, number and base state; no owner.
     DrawObj* Clone() override;
     // Mode 0 picks the colour by the pad's state, a non-zero mode draws in `colour`.
     void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
@@ -79,6 +82,7 @@ public:
     // The layer and the shape the pad shows while `layers`' current layer is shown, given
     // the style; false when nothing is drawn.
     bool ChooseLayerAndShape(const QenPadStyle& style, LayerMgr& layers, int* layerId, int* shapeId) const;
+    hostlink::PlacementDesign* GetDesign() const { return design; }
 
     AppPoint location;
     std::int32_t angle;
@@ -88,6 +92,8 @@ public:
     hostlink::PadOwner* owner = nullptr;
 
 private:
+    hostlink::PlacementDesign* design;
+
     void MoveBoth(const GenPoint& offset);
     std::uint32_t ChooseColour(int mode, std::uint32_t colour, int layerId) const;
     void DrawShape(model::DrawPort& port, int shapeType, int x, int y, int w, int h, int angle, bool outline) const;

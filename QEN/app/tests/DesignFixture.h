@@ -77,7 +77,7 @@ protected:
     // owns it.
     CompInstance* AddInstance(const char* refDes, const std::vector<int>& padNets = {})
     {
-        auto instance = std::make_unique<CompInstance>();
+        auto instance = std::make_unique<CompInstance>(design);
         instance->refDes = refDes;
         instance->layerId = kTopLayer;
         instance->box = GenRect(0, 0, 0, 1000, 1000);
@@ -88,7 +88,7 @@ protected:
             int number = 0;
             for (int netId : padNets) {
                 const GenPoint at(100 * ++number, 100);
-                auto* pad = new QenPad(at, 0, style, number);
+                auto* pad = new QenPad(&design, at, 0, style, number);
                 pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
                 pad->netId = netId;
                 graphics->AddPad(pad);

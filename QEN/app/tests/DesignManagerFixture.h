@@ -105,7 +105,8 @@ protected:
     CompInstance* AddInstance(const InstanceSpec& spec)
     {
         // The design's layer takes the placed instance over.
-        auto* instance = new CompInstance(spec.refDes, AppPoint{0, 0}, AppPoint{0, 0}, spec.value, 0, 0, 0, -1, 1, 1, 0);
+        auto* instance =
+            new CompInstance(*design, spec.refDes, AppPoint{0, 0}, AppPoint{0, 0}, spec.value, 0, 0, 0, -1, 1, 1, 0);
         instances.push_back(instance);
         EXPECT_TRUE(design->GetNetMgr()->AddObject(instance, 1, 1)) << spec.refDes;
         // Placing works the board overlap out; the list shows the flag as it is.
@@ -135,7 +136,7 @@ protected:
     }
     void AddPin(QenNet* net, CompInstance* instance, int padNumber)
     {
-        pads.push_back(std::make_unique<QenPad>(GenPoint(0, 0), 0, 0, padNumber));
+        pads.push_back(std::make_unique<QenPad>(design.get(), GenPoint(0, 0), 0, 0, padNumber));
         pads.back()->owner = instance;
         EXPECT_TRUE(net->AddNode(pads.back().get()));
     }

@@ -443,7 +443,7 @@ TEST_F(DesignManagerPane, EachLoadShowsTheNewDesign)
     app.onLoad = [&refDes] {
         auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
         ASSERT_NE(design, nullptr);
-        auto* instance = new CompInstance(refDes, AppPoint{0, 0}, AppPoint{0, 0}, "", 0, 0, 0, -1, 1, 1, 0);
+        auto* instance = new CompInstance(*design, refDes, AppPoint{0, 0}, AppPoint{0, 0}, "", 0, 0, 0, -1, 1, 1, 0);
         EXPECT_TRUE(design->GetNetMgr()->AddObject(instance, 1, 1));
         // A fresh load holds no changes of the user's.
         design->SetModifiedFlag(false);

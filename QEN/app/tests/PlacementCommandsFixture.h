@@ -159,8 +159,8 @@ protected:
         pattern->SetName(("P" + std::to_string(id)).c_str());
         auto graphics = std::make_unique<QenPatternGraphics>();
         graphics->name = "STD";
-        graphics->AddPad(new QenPad(GenPoint(-dx, -dy), 0, 1, 1));
-        graphics->AddPad(new QenPad(GenPoint(dx, dy), 0, 1, 2));
+        graphics->AddPad(new QenPad(design.get(), GenPoint(-dx, -dy), 0, 1, 1));
+        graphics->AddPad(new QenPad(design.get(), GenPoint(dx, dy), 0, 1, 2));
         pattern->AddGraphics(graphics.release());
         pattern->currentGraphicsName = "STD";
         pattern->defaultGraphicsName = "STD";
@@ -183,9 +183,9 @@ protected:
     CompInstance* Place(const char* refDes, GenPoint at, int rotation = 0, std::uint8_t flip = 0, int patternId = 0,
                         int componentId = 0, const char* value = "")
     {
-        auto* instance = new CompInstance(refDes, at, at, value, rotation, 0, 0, patternId ? patternId : widePattern,
-                                          static_cast<std::int16_t>(flip ? 2 : 1), componentId ? componentId : partId,
-                                          flip);
+        auto* instance = new CompInstance(*design, refDes, at, at, value, rotation, 0, 0,
+                                          patternId ? patternId : widePattern, static_cast<std::int16_t>(flip ? 2 : 1),
+                                          componentId ? componentId : partId, flip);
         EXPECT_TRUE(design->GetNetMgr()->AddObject(instance, 1, 1)) << refDes;
         return instance;
     }

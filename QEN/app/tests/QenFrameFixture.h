@@ -317,7 +317,7 @@ protected:
         definition->AddPadPinMapNamed("MAP", static_cast<int>(pads.size()));
         EXPECT_TRUE(design->GetComponentSet().Add(definition.release()));
 
-        auto instance = std::make_unique<CompInstance>();
+        auto instance = std::make_unique<CompInstance>(*design);
         instance->refDes = refDes;
         instance->layerId = 1;
         instance->location = AppPoint(at.x, at.y);
@@ -327,7 +327,7 @@ protected:
         graphics->name = "MAIN";
         int number = 0;
         for (const PadSpec& p : pads) {
-            auto* pad = new QenPad(p.at, 0, 0, ++number);
+            auto* pad = new QenPad(design.get(), p.at, 0, 0, ++number);
             pad->box = GenRect(0, p.at.x - 5, p.at.y - 5, p.at.x + 5, p.at.y + 5);
             pad->netId = p.net ? p.net->id : 0;
             pad->owner = instance.get();

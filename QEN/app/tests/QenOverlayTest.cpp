@@ -158,7 +158,7 @@ protected:
     CompInstance* Place(const char* refDes, const GenRect& body, const std::vector<PadSpec>& pads, int layer = 1,
                         bool singleSided = false)
     {
-        instances.push_back(std::make_unique<CompInstance>());
+        instances.push_back(std::make_unique<CompInstance>(design));
         CompInstance* instance = instances.back().get();
         instance->refDes = refDes;
         instance->layerId = static_cast<std::int16_t>(layer);
@@ -169,7 +169,7 @@ protected:
         GenRect extent = pads.empty() ? body : pads.front().box;
         int number = 0;
         for (const PadSpec& spec : pads) {
-            auto* pad = new QenPad(GenPoint(0, 0), 0, 0, ++number);
+            auto* pad = new QenPad(&design, GenPoint(0, 0), 0, 0, ++number);
             pad->owner = instance;
             pad->netId = spec.net ? spec.net->id : 0;
             pad->layerId = static_cast<std::int16_t>(spec.layer);

@@ -28,7 +28,7 @@ protected:
 TEST_F(QenSelectToolCommandsTest, SelectAllLeavesTheObjectsOfLayerThreeOut)
 {
     CompInstance* top = AddInstance("U1");
-    auto* board = new CompInstance();
+    auto* board = new CompInstance(design);
     board->refDes = "U3";
     board->layerId = kBoardLayer;
     board->box = GenRect(0, 2000, 2000, 3000, 3000);

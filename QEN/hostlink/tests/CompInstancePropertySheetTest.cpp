@@ -84,8 +84,8 @@ protected:
         design.AddComponent(2, "[Hidden]");
         design.AddComponent(3, "LM324");
         design.AddPattern(1, "TRI", {1, 2, 3}, 1);
-        instance = std::make_unique<CompInstance>("U1", AppPoint(1000, 2000), AppPoint(1000, 2000), "10k", 900, 0,
-                                                  0, 1, 1, 1, 0);
+        instance = std::make_unique<CompInstance>(design, "U1", AppPoint(1000, 2000), AppPoint(1000, 2000), "10k", 900,
+                                                  0, 0, 1, 1, 1, 0);
     }
 
     // Runs the sheet on the object in the mode; answers the modal result.

@@ -170,15 +170,15 @@ TEST_F(CompInstanceTest, SwitchingGraphicsKeepsSelectionHighlightAndDragging)
 
 TEST_F(CompInstanceTest, OrientationIndexFollowsTheViewRotation)
 {
-    EXPECT_EQ(CompInstance::OrientationIndex(false, 0), 0);
-    EXPECT_EQ(CompInstance::OrientationIndex(true, 900), 5);
-    placement.viewRotation = 1;
-    EXPECT_EQ(CompInstance::OrientationIndex(true, 0), 7);
-    EXPECT_EQ(CompInstance::OrientationIndex(false, 0), 1);
-    EXPECT_EQ(CompInstance::OrientationIndex(false, 450), -1);
-    placement.viewRotation = 0;
     CompInstance* u1 = Make("U1", kAt);
-    EXPECT_EQ(u1->GraphicsNameForIndex(CompInstance::OrientationIndex(false, 450)), AString("STD"));
+    EXPECT_EQ(u1->OrientationIndex(false, 0), 0);
+    EXPECT_EQ(u1->OrientationIndex(true, 900), 5);
+    placement.viewRotation = 1;
+    EXPECT_EQ(u1->OrientationIndex(true, 0), 7);
+    EXPECT_EQ(u1->OrientationIndex(false, 0), 1);
+    EXPECT_EQ(u1->OrientationIndex(false, 450), -1);
+    placement.viewRotation = 0;
+    EXPECT_EQ(u1->GraphicsNameForIndex(u1->OrientationIndex(false, 450)), AString("STD"));
     EXPECT_ASSERTS(1, EXPECT_FALSE(u1->MapOrientation(8, "ALT")));
     EXPECT_EQ(u1->orientationGraphics.size(), 2u);
 }

@@ -86,7 +86,7 @@ protected:
     // is given.
     QenPad* MakePad(int x, int y, QenNet* net = nullptr)
     {
-        pads.push_back(std::make_unique<QenPad>(GenPoint(x, y), 0, 0, static_cast<int>(pads.size()) + 1));
+        pads.push_back(std::make_unique<QenPad>(nullptr, GenPoint(x, y), 0, 0, static_cast<int>(pads.size()) + 1));
         QenPad* pad = pads.back().get();
         pad->box = GenRect(0, x - 50, y - 50, x + 50, y + 50);
         if (net) {

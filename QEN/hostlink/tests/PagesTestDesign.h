@@ -88,7 +88,7 @@ public:
         auto* graphics = new QenPatternGraphics();
         graphics->name = "G1";
         for (const int number : padNumbers)
-            graphics->AddPad(new QenPad(GenPoint(100 * number, 50), 900, styleId, number));
+            graphics->AddPad(new QenPad(this, GenPoint(100 * number, 50), 900, styleId, number));
         EXPECT_TRUE(pattern->AddGraphics(graphics));
         pattern->currentGraphicsName = "G1";
         pattern->defaultGraphicsName = "G1";

@@ -157,6 +157,7 @@ protected:
         model::Active().defaults = &defaults;
         model::Editing().selectTool = &selection;
         document.UseLayerMgr(&layers);
+        document.UseNetMgr(&nets);
         placement.document = &document;
         // Every style draws a rectangle on both sides.
         auto shape = std::make_unique<PadShapeObj>(0);
@@ -195,13 +196,13 @@ protected:
         int y;
         int style;
     };
-    static std::unique_ptr<QenPatternGraphics> Graphics(const char* name, const std::vector<PadSpec>& pads)
+    std::unique_ptr<QenPatternGraphics> Graphics(const char* name, const std::vector<PadSpec>& pads)
     {
         auto graphics = std::make_unique<QenPatternGraphics>();
         graphics->name = name;
         int number = 1;
         for (const PadSpec& p : pads)
-            graphics->AddPad(new QenPad(GenPoint(p.x, p.y), 0, p.style, number++));
+            graphics->AddPad(new QenPad(&placement, GenPoint(p.x, p.y), 0, p.style, number++));
         return graphics;
     }
 
@@ -229,7 +230,7 @@ protected:
     {
         if (patternId < 0)
             patternId = AddPattern();
-        instances.push_back(std::make_unique<CompInstance>(refDes, at, at, "10k", rotation, 0, 0, patternId,
+        instances.push_back(std::make_unique<CompInstance>(placement, refDes, at, at, "10k", rotation, 0, 0, patternId,
                                                            static_cast<std::int16_t>(flip ? 2 : 1), 1, flip));
         nets.Place(instances.back().get());
         return instances.back().get();

@@ -16,11 +16,13 @@ using nettest::NetFixture;
 
 class QenNetMgrTest : public NetFixture {
 protected:
-    // An instance on layer 1 whose current graphics holds pads at the points, each in
-    // the net given (0 for none). The caller owns it until the design takes it.
-    std::unique_ptr<CompInstance> MakeInstance(const char* refDes, const std::vector<std::pair<GenPoint, int>>& padAt)
+    // An instance of the design given (of none without one) on layer 1 whose current
+    // graphics holds pads at the points, each in the net given (0 for none). The caller
+    // owns it until the design takes it.
+    std::unique_ptr<CompInstance> MakeInstance(const char* refDes, const std::vector<std::pair<GenPoint, int>>& padAt,
+                                               hostlink::PlacementDesign* of = nullptr)
     {
-        auto instance = std::make_unique<CompInstance>();
+        auto instance = of ? std::make_unique<CompInstance>(*of) : std::make_unique<CompInstance>();
         instance->refDes = refDes;
         instance->layerId = 1;
         instance->rotation = 0;
@@ -30,7 +32,7 @@ protected:
         graphics->name = "MAIN";
         int number = 0;
         for (const auto& [at, netId] : padAt) {
-            auto* pad = new QenPad(at, 0, 0, ++number);
+            auto* pad = new QenPad(nullptr, at, 0, 0, ++number);
             pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
             pad->netId = netId;
             graphics->AddPad(pad);
@@ -133,7 +135,7 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     placement.observerMgr = design.observerMgr;
     placement.textStyles = design.textStyles;
     testsupport::SetActiveDesign(&placement);
-    CompInstance* instance = Place(MakeInstance("U8", {}));
+    CompInstance* instance = Place(MakeInstance("U8", {}, &placement));
     EXPECT_EQ(placement.rowUpdates, 1);
     // Leaving tells nothing; coming back, also while the board flag waits, tells again.
     instance->onBoard = 1;
@@ -143,7 +145,7 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     EXPECT_EQ(placement.rowUpdates, 2);
     nets.RefreshPendingComponents();
     // A refused instance enters nothing.
-    auto duplicate = MakeInstance("U8", {});
+    auto duplicate = MakeInstance("U8", {}, &placement);
     EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
     EXPECT_EQ(placement.rowUpdates, 2);
     testsupport::SetActiveDesign(&design);
@@ -233,7 +235,7 @@ protected:
         second->name = "B";
         int number = 0;
         for (GenPoint at : {GenPoint(0, 0), GenPoint(0, 500)}) {
-            auto* pad = new QenPad(at, 0, 0, ++number);
+            auto* pad = new QenPad(nullptr, at, 0, 0, ++number);
             pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
             pad->netId = net->id;
             second->AddPad(pad);
@@ -289,7 +291,7 @@ TEST_F(ChangeGraphicsTest, AHostPadNumberOutOfRangeIndexesNothing)
 {
     QenNet* net = AddNet("SIG");
     CompInstance* instance = PlaceTurningInstance(net);
-    auto* stray = new QenPad(GenPoint(0, 900), 0, 0, 99);
+    auto* stray = new QenPad(nullptr, GenPoint(0, 900), 0, 0, 99);
     stray->netId = net->id;
     instance->FindGraphics("B")->AddPad(stray);
     MakePad(5000, 0, net);

@@ -29,7 +29,7 @@ std::string Colour(std::uint32_t value)
 
 std::unique_ptr<QenPad> MakePad(Scene& scene, short style, int angle = 0, GenPoint at = GenPoint(1000, 2000))
 {
-    auto pad = std::make_unique<QenPad>(at, angle, style, 1);
+    auto pad = std::make_unique<QenPad>(&scene.design, at, angle, style, 1);
     pad->ComputeBoundingBox();
     (void)scene;
     return pad;
@@ -109,7 +109,7 @@ TEST(QenPad, AnUnknownStyleNumberIsReportedAndDrawsNothing)
     Scene scene;
     scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kEllipse);
     for (int id : {7, 65536, -1}) {
-        QenPad pad(GenPoint(0, 0), 0, id, 1);
+        QenPad pad(&scene.design, GenPoint(0, 0), 0, id, 1);
         EXPECT_ASSERTS(1, pad.Draw(model::DrawPort::Current(), 0, 0));
         EXPECT_ASSERTS(1, pad.ComputeBoundingBox());
     }
@@ -356,7 +356,7 @@ TEST(QenPad, TurnsAgainstTheTurnWhenMirrored)
         EXPECT_EQ(pad->angle, c.expected) << c.mirror << " " << c.start << " " << c.turn;
         if (c.quarter || c.turn == 900) {
             EXPECT_EQ(pad->location, GenPoint(0, 1000));
-            QenPad fresh(pad->location, pad->angle, style, 1);
+            QenPad fresh(&scene.design, pad->location, pad->angle, style, 1);
             fresh.ComputeBoundingBox();
             EXPECT_EQ(pad->box, fresh.box);
         }
@@ -490,14 +490,14 @@ TEST(QenPad, NamesThePinOfItsOwnersDefinition)
         {true, 4, "Unused"},  {true, 0, "Unused"}, {true, -7, "Unused"},
     };
     for (const auto& c : cases) {
-        QenPad pad(GenPoint(0, 0), 0, 0, c.padNumber);
+        QenPad pad(&scene.design, GenPoint(0, 0), 0, 0, c.padNumber);
         if (c.owned)
             pad.owner = &owner;
         EXPECT_EQ(std::string(pad.GetPinName().GetString()), c.pin) << c.padNumber;
     }
     // An owner whose definition is missing is reported.
     Owner stranger(9);
-    QenPad pad(GenPoint(0, 0), 0, 0, 1);
+    QenPad pad(&scene.design, GenPoint(0, 0), 0, 0, 1);
     pad.owner = &stranger;
     EXPECT_ASSERTS(1, EXPECT_EQ(std::string(pad.GetPinName().GetString()), "Unused"));
 }
@@ -520,7 +520,7 @@ TEST(QenPad, APowerPadNeedsANetAnOwnerAPowerPinAndTheSwitch)
         {2, 5, true, false, false}, {1, 5, true, true, false}, {3, 5, true, true, false},
     };
     for (const auto& c : cases) {
-        QenPad pad(GenPoint(0, 0), 0, style, c.padNumber);
+        QenPad pad(&scene.design, GenPoint(0, 0), 0, style, c.padNumber);
         pad.ComputeBoundingBox();
         pad.netId = c.net;
         if (c.owned)
@@ -531,7 +531,7 @@ TEST(QenPad, APowerPadNeedsANetAnOwnerAPowerPinAndTheSwitch)
         pad.Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_EQ(scene.port.log[0], Colour(c.power ? padtest::Display::kPowerColour : padtest::kLayerColour + 1));
     }
-    QenPad selected(GenPoint(0, 0), 0, style, 2);
+    QenPad selected(&scene.design, GenPoint(0, 0), 0, style, 2);
     selected.netId = 5;
     selected.owner = &owner;
     selected.SetSelected(true);

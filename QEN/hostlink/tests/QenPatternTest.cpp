@@ -120,8 +120,8 @@ TEST(QenPattern, MeasuresTheCurrentGraphics)
     Scene scene;
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
     auto pattern = TwoGraphics();
-    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(0, 0), 0, style, 1)));
-    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(1000, 500), 900, style, 2)));
+    EXPECT_TRUE(pattern->AddPad(new QenPad(&scene.design, GenPoint(0, 0), 0, style, 1)));
+    EXPECT_TRUE(pattern->AddPad(new QenPad(&scene.design, GenPoint(1000, 500), 900, style, 2)));
     EXPECT_EQ(pattern->padExtent, GenRect(-100, -50, 1050, 600));
     EXPECT_EQ(pattern->extent, pattern->padExtent);
     pattern->RecomputeExtents();
@@ -151,7 +151,7 @@ TEST(QenPattern, MeasuresTheCurrentGraphics)
     EXPECT_EQ(pattern->itemExtent, GenRect());
     pattern->currentGraphicsName = "None";
     EXPECT_ASSERTS(1, pattern->RecomputeExtents());
-    std::unique_ptr<QenPad> stray(new QenPad(GenPoint(0, 0), 0, style, 1));
+    std::unique_ptr<QenPad> stray(new QenPad(&scene.design, GenPoint(0, 0), 0, style, 1));
     EXPECT_ASSERTS(1, EXPECT_FALSE(pattern->AddPad(stray.get())));
 }
 
@@ -167,8 +167,8 @@ TEST(QenPatternGraphics, ToPlacedUndoesToLocal)
     } cases[] = {{false, 0}, {false, 900}, {true, 0}, {true, 2700}, {true, 1800}, {false, 3600}};
     for (const auto& c : cases) {
         QenPatternGraphics graphics;
-        auto* plain = new QenPad(GenPoint(5000, 7000), 300, style, 1);
-        auto* mirrored = new QenPad(GenPoint(-2000, 100), 900, style, 2);
+        auto* plain = new QenPad(&scene.design, GenPoint(5000, 7000), 300, style, 1);
+        auto* mirrored = new QenPad(&scene.design, GenPoint(-2000, 100), 900, style, 2);
         mirrored->SetMirrorState(QenPad::kMirrored);
         graphics.AddPad(plain);
         graphics.AddPad(mirrored);
@@ -207,7 +207,7 @@ TEST(QenPatternGraphics, ToLocalTurnsBackAboutTheOrigin)
     Scene scene;
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
     QenPatternGraphics graphics;
-    auto* pad = new QenPad(GenPoint(1000, 100), 900, style, 1);
+    auto* pad = new QenPad(&scene.design, GenPoint(1000, 100), 900, style, 1);
     graphics.AddPad(pad);
     graphics.ToLocal(false, 900, GenPoint(1000, 0));
     EXPECT_EQ(pad->location, GenPoint(100, 0));
@@ -226,7 +226,7 @@ TEST(QenPatternGraphics, ListsPadsByNumber)
     QenPatternGraphics graphics;
     std::vector<QenPad*> pads;
     for (int number : {3, 1, 4, 2}) {
-        pads.push_back(new QenPad(GenPoint(number, 0), 0, style, number));
+        pads.push_back(new QenPad(&scene.design, GenPoint(number, 0), 0, style, number));
         graphics.AddPad(pads.back());
     }
     std::vector<QenPad*> byNumber(9, pads[0]);
@@ -253,8 +253,8 @@ TEST(QenPatternGraphics, ClonesDeeplyAndClears)
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
     QenPatternGraphics source;
     source.name = "Top";
-    source.AddPad(new QenPad(GenPoint(10, 20), 450, style, 1));
-    source.AddPad(new QenPad(GenPoint(30, 40), 0, style, 2));
+    source.AddPad(new QenPad(&scene.design, GenPoint(10, 20), 450, style, 1));
+    source.AddPad(new QenPad(&scene.design, GenPoint(30, 40), 0, style, 2));
     source.AddItem(Line::LineFromCoords(0, 0, 100, 0, 5, Line::kContinuous));
     std::unique_ptr<QenPatternGraphics> copy(QenPatternGraphics::Clone(source));
     ASSERT_NE(copy, nullptr);

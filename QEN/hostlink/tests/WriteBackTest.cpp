@@ -507,6 +507,32 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
     EXPECT_EQ(FindAttribute(after.attributes, "Designer"), nullptr);
 }
 
+// The components written are named by the design's own definitions, while another design
+// without any is the active one: an untouched design sends what a write of the active
+// design sends, C1 and U2 with the host's own values (their texts alone differ), and no
+// component counts as changed. Named through the active design, every component would
+// differ and go.
+TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinitions)
+{
+    const std::string before = Snapshot().Dump();
+    {
+        LoadTestDesign other;
+        ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&other));
+        ScriptedMessageBox boxes;
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    std::vector<std::string> sent;
+    for (const auto& request : Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent"}))
+        sent.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
+    EXPECT_EQ(sent, (std::vector<std::string> {"TModifyComponent C1", "TModifyComponent U2"}));
+    const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
+    EXPECT_EQ(counts.components, 0);
+    EXPECT_EQ(counts.rules, 0);
+    EXPECT_EQ(counts.groups, 0);
+    EXPECT_EQ(Snapshot().Dump(), before);
+}
+
 // A host that answers success to every delete and keeps the rule cannot hold the write.
 TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
 {

@@ -108,7 +108,7 @@ struct Board {
 
 QenPad* MakePad(std::vector<std::unique_ptr<QenPad>>& pads, int x, int y, int number)
 {
-    pads.push_back(std::make_unique<QenPad>(GenPoint(x, y), 0, 0, number));
+    pads.push_back(std::make_unique<QenPad>(nullptr, GenPoint(x, y), 0, 0, number));
     QenPad* pad = pads.back().get();
     pad->box = GenRect(0, x - 500, y - 500, x + 500, y + 500);
     return pad;
@@ -280,7 +280,7 @@ std::unique_ptr<CompInstance> MakeInstance(int index, int netLeft, int netRight,
     graphics->name = "MAIN";
     const int padNets[] = {netLeft != 0 ? netLeft : ground, netRight};
     for (int k = 0; k < 2; ++k) {
-        auto* pad = new QenPad(GenPoint(x + k * 254000, y), 0, 0, k + 1);
+        auto* pad = new QenPad(nullptr, GenPoint(x + k * 254000, y), 0, 0, k + 1);
         pad->box = GenRect(0, x + k * 254000 - 500, y - 500, x + k * 254000 + 500, y + 500);
         pad->netId = padNets[k];
         graphics->AddPad(pad);
