@@ -63,10 +63,15 @@ public:
     // readPosition lies outside the record (nothing can be read there).
     int LeftInRecord() const;
     bool MoreInRecord() const { return LeftInRecord() > 0; }
-    // Every byte of the current record was read: what a record of nothing but known
-    // fields must show, and what looking at the next record's type expects.
+    // Every byte of the current record was read: what looking at the next record's type
+    // expects.
     bool RecordReadWhole() const { return readPosition == recordLength; }
     // Passes over whatever of the current record is unread.
+    //
+    // The one rule for a record longer than its reader knows: the bytes after the fields
+    // the reader knows are a later writer's fields, and the reader passes over them with
+    // this once it has read its own. A record is never refused for bytes left in it; only
+    // a field the reader needs and cannot read refuses it.
     void SkipRestOfRecord() { readPosition = recordLength; }
 
     bool ReadByte(char* value);

@@ -40,21 +40,23 @@ bool FieldSet::Read(FileObj* file)
     GEN_CHECK(file->recordType == kRecordType && file->readPosition == 0);
     GEN_CHECK(GetCount() == 1);
     int count = 0;
-    if (file->ReadLong(&count)) {
-        char name[kNameReadSize];
-        for (int i = 0; i < count; ++i) {
-            if (file->ReadString(name, kNameReadSize) < 0)
-                break;
-            // The first set keeps the name the manager gave it.
-            if (i == 0)
-                continue;
-            const int index = Add();
-            GEN_CHECK(index == i);
-            SetName(index, name);
-        }
+    // A record that ends before a field ends is refused: it comes from the file. One that
+    // ends between names holds the sets named so far.
+    if (!file->ReadLong(&count))
+        return !file->MoreInRecord();
+    char name[kNameReadSize];
+    for (int i = 0; i < count; ++i) {
+        if (file->ReadString(name, kNameReadSize) < 0)
+            return !file->MoreInRecord();
+        // The first set keeps the name the manager gave it.
+        if (i == 0)
+            continue;
+        const int index = Add();
+        GEN_CHECK(index == i);
+        SetName(index, name);
     }
-    // A record cut short or with bytes left over is refused: it comes from the file.
-    return file->RecordReadWhole();
+    file->SkipRestOfRecord();
+    return true;
 }
 
 bool FieldSet::Write(FileObj* file) const

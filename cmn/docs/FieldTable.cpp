@@ -29,11 +29,12 @@ bool ReadNameValue(FileObj* file, CString* name, CString* value)
     return file->ReadCString(*name) && file->ReadCString(*value);
 }
 
-// Every record of the table is used up by its fields; one holding more is damage, and the
-// type of the record after it could not be looked at.
 bool ReadEndOfList(FileObj* file)
 {
-    return file->ReadRecord(FileObj::kEndOfList) && file->RecordReadWhole();
+    if (!file->ReadRecord(FileObj::kEndOfList))
+        return false;
+    file->SkipRestOfRecord();
+    return true;
 }
 
 // A user-defined field enters every set, so every set names the same fields: a file whose
@@ -221,9 +222,10 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
     int idsPerSet = 0;
     if (!file->ReadLong(&setCount) || !file->ReadLong(&namesPerSet) || !file->ReadLong(&idsPerSet))
         return false;
-    // The counts must describe the records that follow, and the header hold nothing more.
-    if (!file->RecordReadWhole() || setCount < 0)
+    // The counts must describe the records that follow.
+    if (setCount < 0)
         return false;
+    file->SkipRestOfRecord();
 
     std::vector<PutAside> putAside;
     for (int j = 0; j < setCount; ++j) {
@@ -232,8 +234,9 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
         while (file->PeekRecordType() == kNameRecord) {
             CString name;
             CString value;
-            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value) || !file->RecordReadWhole())
+            if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value))
                 return false;
+            file->SkipRestOfRecord();
             ++read;
             const int id = BuiltInFieldTable::GetFieldId(name.GetString());
             if (id != BuiltInFieldTable::kUserField) {
@@ -260,9 +263,9 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
             int storedId = 0;
             CString name;
             CString value;
-            if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value) ||
-                !file->RecordReadWhole())
+            if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value))
                 return false;
+            file->SkipRestOfRecord();
             ++read;
             // The stored id is not used: the name decides, so a renumbered field keeps its value.
             if (!StoreById(name, value, m))
@@ -313,6 +316,7 @@ bool FieldTable::ReadOldForm(FileObj* file)
                 return false;
         }
     }
+    file->SkipRestOfRecord();
     return true;
 }
 

@@ -470,9 +470,9 @@ bool TitleSheet::Read(FileObj* store)
         if (!store->ReadShort(&value))
             return false;
     }
-    // A record holding more than its fields is damage.
-    if (!store->ReadLong(&ax) || !store->ReadLong(&ay) || !store->RecordReadWhole())
+    if (!store->ReadLong(&ax) || !store->ReadLong(&ay))
         return false;
+    store->SkipRestOfRecord();
     name = buffer;
     scale = readScale;
     showZones = zonesShown != 0 ? 1 : 0;

@@ -45,9 +45,7 @@ void TechnologyItemRules::Read()
     std::unique_ptr<TechnologyItemStream> stream = MakeStream();
     if (!stream || !stream->ReadItemHeader(header))
         return;
-    // A list whose end record holds more than nothing is damage: no more is read.
-    if (!stream->ReadRecord(kAttrListRecord) || !attributes->Read(stream.get()) ||
-        !stream->RecordReadWhole())
+    if (!stream->ReadRecord(kAttrListRecord) || !attributes->Read(stream.get()))
         return;
     if (stream->PeekRecordType() == kLayerRuleBlock && stream->ReadRecord(kLayerRuleBlock))
         layerRules->Read(stream.get());

@@ -244,9 +244,10 @@ TEST_F(DrawTableTest, ARecordWithoutTheGridFlagReadsWithGridLines)
     EXPECT_EQ(back.drawGrid, 1);
 }
 
-// Column and cell records that disagree with their counts, or hold more than their fields,
-// are damage: the table is refused with no failed check. A stored row count the cells do
-// not reach (the column holding the last row was removed) is no damage.
+// Column and cell records that disagree with their counts are damage: the table is refused
+// with no failed check. Records that hold more than their fields hold a later writer's:
+// the table reads as without them. A stored row count the cells do not reach (the column
+// holding the last row was removed) is no damage.
 TEST_F(DrawTableTest, ColumnsThatDisagreeWithTheirRecordsAreRefused)
 {
     using namespace testsupport::records;
@@ -278,6 +279,14 @@ TEST_F(DrawTableTest, ColumnsThatDisagreeWithTheirRecordsAreRefused)
     const Bytes kDamaged[] = {
         // Fewer cells than the column announces.
         table(2, Cat({Record(DrawTable::kColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(2)})), cell, Empty()})),
+    };
+    for (const Bytes& bytes : kDamaged) {
+        testsupport::LoadBlock(store, bytes);
+        ASSERT_TRUE(store.ReadRecord(DrawTable::kRecordType));
+        PartsTable back;
+        EXPECT_FALSE(back.Read(&store));
+    }
+    const Bytes kLonger[] = {
         // A column record holding more than its fields.
         table(1, Cat({Record(DrawTable::kColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(1), Long(9)})), cell,
                       Empty()})),
@@ -286,11 +295,15 @@ TEST_F(DrawTableTest, ColumnsThatDisagreeWithTheirRecordsAreRefused)
         // The older single column record with bytes after its cells.
         table(1, Record(DrawTable::kOldColumnRecord, Cat({Str("A"), Long(0), Long(-1), Long(1), Str("x"), Long(9)}))),
     };
-    for (const Bytes& bytes : kDamaged) {
+    for (const Bytes& bytes : kLonger) {
         testsupport::LoadBlock(store, bytes);
         ASSERT_TRUE(store.ReadRecord(DrawTable::kRecordType));
         PartsTable back;
-        EXPECT_FALSE(back.Read(&store));
+        EXPECT_ASSERTS(0, ASSERT_TRUE(back.Read(&store)));
+        EXPECT_EQ(back.GetRowCount(), 1);
+        CString text;
+        ASSERT_TRUE(back.GetCell(0, 0, &text));
+        EXPECT_EQ(std::string(text.GetString()), "x");
     }
 
     testsupport::LoadBlock(store, table(3, Cat({column, cell, Empty()})));

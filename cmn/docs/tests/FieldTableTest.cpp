@@ -246,8 +246,34 @@ TEST_F(FieldTableTest, ADamagedFileFailsAndLeavesTheValuesAsTheyWere)
     }
 }
 
-// Records that do not agree with their header, fields without a usable name and records
-// holding more than their fields are refused as damage, with no failed check.
+// Every record of the table may hold a later writer's fields behind its own: the header, a
+// name record, an id record and each closing record read as without them.
+TEST_F(FieldTableTest, RecordsLongerThanTheirFieldsReadAsWithoutThem)
+{
+    const Bytes later = Long(9);
+    const auto records = [&later](int longer) {
+        const auto more = [&](int index, const Bytes& fields) {
+            return index == longer ? Cat({fields, later}) : fields;
+        };
+        return Cat({Record(124, more(0, Cat({Long(1), Long(1), Long(1)}))),
+                    Record(119, more(1, Cat({Str("Rev"), Str("A")}))), Record(0, more(2, {})), Record(0, more(3, {})),
+                    Record(120, more(4, Cat({Long(8005), Str("Title"), Str("Board")}))), Record(0, more(5, {})),
+                    Record(0, more(6, {}))});
+    };
+    for (int longer = -1; longer <= 6; ++longer) {
+        FieldTable loaded;
+        bool read = false;
+        EXPECT_ASSERTS(0, read = ReadFrom(loaded, records(longer)));
+        ASSERT_TRUE(read) << "record " << longer << " longer";
+        EXPECT_EQ(loaded.GetSetCount(), 1);
+        EXPECT_EQ(loaded.GetFieldValueByName("Rev", 0), "A");
+        EXPECT_EQ(loaded.GetFieldValue(8005, 0), "Board");
+        EXPECT_EQ(store.PeekRecordType(), 99);
+    }
+}
+
+// Records that do not agree with their header and fields without a usable name are refused
+// as damage, with no failed check.
 TEST_F(FieldTableTest, RecordsThatDisagreeWithTheirCountsOrNamesAreRefused)
 {
     table.SetFieldValue(8005, "Kept", 0);
@@ -261,13 +287,6 @@ TEST_F(FieldTableTest, RecordsThatDisagreeWithTheirCountsOrNamesAreRefused)
         // Built-in values among the name records that do not divide among the sets.
         Cat({Record(124, Cat({Long(2), Long(1), Long(0)})), Record(119, Cat({Str("Title"), Str("T0")})), Empty(),
              Record(119, Cat({Str("Rev"), Str("B")})), Empty(), Empty(), Empty(), Empty(), Empty()}),
-        // The header holds more than its three counts.
-        Cat({Record(124, Cat({Long(0), Long(0), Long(0), Long(7)})), Empty(), Empty()}),
-        // A name record holds more than its name and value.
-        Cat({Record(124, Cat({Long(1), Long(1), Long(0)})), Record(119, Cat({Str("Rev"), Str("A"), Long(1)})),
-             Empty(), Empty(), Empty(), Empty()}),
-        // A set's closing record is not empty.
-        Cat({Record(124, Cat({Long(1), Long(0), Long(0)})), Record(0, Long(1)), Empty(), Empty(), Empty()}),
         // A user-defined field without a name, in either form.
         Cat({Record(124, Cat({Long(1), Long(1), Long(0)})), Record(119, Cat({Str(""), Str("A")})), Empty(),
              Empty(), Empty(), Empty()}),

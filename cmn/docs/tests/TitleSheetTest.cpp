@@ -156,18 +156,23 @@ TEST_F(TitleSheetTest, RecordEncodesStylesAndOrdersAsZeroOrOne)
     EXPECT_EQ(back.GetTitleBlock(), nullptr);
 }
 
-// A record holding more than its fields is damage: refused, the sheet unchanged.
-TEST_F(TitleSheetTest, ARecordLongerThanItsFieldsIsRefused)
+// A record holding more than its fields holds a later writer's: read as without them, and
+// the record after it is looked at (here no title block).
+TEST_F(TitleSheetTest, ARecordLongerThanItsFieldsIsReadAsWithoutThem)
 {
     Load(Cat({Record(93, Cat({Str("B"), Double(2.0), Short(0), Long(1), Long(2), Long(3), Long(4), Short(1), Short(0),
-                              Short(0), Short(0), Short(2), Short(0), Short(0), Short(3), Long(0), Long(0), Short(9)})),
-              Record(98, {})}));
+                              Short(0), Short(0), Short(2), Short(0), Short(0), Short(3), Long(5), Long(6), Short(9)})),
+              Record(99, {})}));
     ASSERT_TRUE(store.ReadRecord(TitleSheet::kRecordType));
     TitleSheet sheet;
     sheet.SetName("Kept");
-    EXPECT_FALSE(sheet.Read(&store));
-    EXPECT_EQ(sheet.GetName(), "Kept");
+    EXPECT_ASSERTS(0, EXPECT_TRUE(sheet.Read(&store)));
+    EXPECT_EQ(sheet.GetName(), "B");
+    EXPECT_EQ(sheet.GetHeight(), 1);
+    EXPECT_EQ(sheet.GetXZones().count, 3);
+    EXPECT_EQ(sheet.GetAnchor(), GenPoint(5, 6));
     EXPECT_EQ(sheet.GetTitleBlock(), nullptr);
+    EXPECT_EQ(store.PeekRecordType(), 99);
 }
 
 TEST_F(TitleSheetTest, TitleBlockComesFromTheDesignAndRoundTrips)

@@ -235,24 +235,27 @@ bool LayerRulesMgr::Read(FileObj* file)
         return false;
     GEN_CHECK(file->readPosition == 0);
     GEN_CHECK(m_layers.empty());
-    // The block's records hold nothing beyond their fields; one that does is damage, and the
-    // record after it could not be looked at.
-    if (file->recordType != kBlockStartRecord || !file->RecordReadWhole())
+    if (file->recordType != kBlockStartRecord)
         return false;
+    // The block's start record holds no field this version knows.
+    file->SkipRestOfRecord();
 
     while (file->PeekRecordType() == kLayerHeaderRecord) {
         CString name;
         if (!file->ReadRecord(kLayerHeaderRecord) || !file->ReadCString(name) || name.IsEmpty())
             return false;
+        file->SkipRestOfRecord();
         if (!file->ReadRecord(VaskoObj::kRecordAttrList))
             return false;
         auto rules = std::make_unique<AttrMgr>();
-        if (!rules->Read(file) || file->recordType != VaskoObj::kRecordEndOfList ||
-            !file->RecordReadWhole())
+        if (!rules->Read(file))
             return false;
         m_layers[KeyOf(name.GetString())] = std::move(rules);
     }
-    return file->ReadRecord(FileObj::kAnyRecord) && file->recordType == FileObj::kEndOfList;
+    if (!file->ReadRecord(FileObj::kAnyRecord) || file->recordType != FileObj::kEndOfList)
+        return false;
+    file->SkipRestOfRecord();
+    return true;
 }
 
 bool LayerRulesMgr::Write(FileObj* file) const

@@ -731,9 +731,10 @@ bool Net::Read(FileObj* store)
         return false;
     GEN_CHECK(kind == kNet);
     GEN_CHECK(m_firstMember == nullptr);
-    // The net's own record is empty: one holding anything is damage.
-    if (store->recordType != kRecordNet || !store->RecordReadWhole())
+    if (store->recordType != kRecordNet)
         return false;
+    // The net's own record holds no field this version knows.
+    store->SkipRestOfRecord();
     m_netClassId = 0;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
@@ -755,7 +756,10 @@ bool Net::Read(FileObj* store)
         if (!store->ReadRecord(FileObj::kAnyRecord))
             return false;
     }
-    return store->recordType == kRecordEndOfList;
+    if (store->recordType != kRecordEndOfList)
+        return false;
+    store->SkipRestOfRecord();
+    return true;
 }
 
 bool Net::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int rulesArgument, bool skipFlagged)

@@ -273,9 +273,10 @@ bool NetClass::Read(FileObj* store)
         return false;
     GEN_CHECK(kind == kNetClass);
     GEN_CHECK(m_netIds.GetCount() == 0);
-    // The class's own record is empty: one holding anything is damage.
-    if (store->recordType != kRecordType || !store->RecordReadWhole())
+    if (store->recordType != kRecordType)
         return false;
+    // The class's own record holds no field this version knows.
+    store->SkipRestOfRecord();
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
     short count = 0;
@@ -296,8 +297,6 @@ bool NetClass::Read(FileObj* store)
     }
     if (!store->ReadRecord(kRecordAttrList) || !m_attrs.Read(store))
         return false;
-    // Bytes the list's end record holds are passed over.
-    store->SkipRestOfRecord();
     if (store->PeekRecordType() != kRecordLayerRules)
         return true;
     return store->ReadRecord(kRecordLayerRules) && m_layerRules->Read(store);

@@ -501,8 +501,6 @@ bool NetClassMgr::ReadPair(FileObj* store, ClassToClassRule* pair) const
     pair->secondId = second;
     if (!store->ReadRecord(VaskoObj::kRecordAttrList) || !pair->attributes->Read(store))
         return false;
-    // Bytes the list's end record holds are passed over.
-    store->SkipRestOfRecord();
     if (store->PeekRecordType() != VaskoObj::kRecordLayerRules)
         return true;
     return store->ReadRecord(VaskoObj::kRecordLayerRules) && pair->layerRules->Read(store);

@@ -307,9 +307,9 @@ TEST_F(ItemFixture, RulesRoundTripWithAndWithoutLayerRules)
     EXPECT_FALSE(again->Write());
 }
 
-// An attribute list whose end record holds more than nothing is damage: the layer rules
-// after it are not read, and no check fails.
-TEST_F(ItemFixture, ARulesListEndRecordHoldingMoreStopsTheRead)
+// An attribute list whose end record holds a later writer's byte is read as one without
+// it: the layer rules after it are read, and no check fails.
+TEST_F(ItemFixture, ARulesListEndRecordHoldingMoreIsPassedOver)
 {
     auto item = NewItem<TechnologyItemRules>(kNetRulesSection, "GND");
     ASSERT_TRUE(item);
@@ -335,9 +335,10 @@ TEST_F(ItemFixture, ARulesListEndRecordHoldingMoreStopsTheRead)
     ASSERT_TRUE(stream);
     ASSERT_TRUE(stream->Truncate());
     ASSERT_TRUE(stream->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    TechnologyItemRules damaged(kNetRulesItem, &tmpl, std::move(opened));
-    damaged.Read();
-    EXPECT_EQ(damaged.layerRules->GetCount(), 0);
+    TechnologyItemRules longer(kNetRulesItem, &tmpl, std::move(opened));
+    EXPECT_ASSERTS(0, longer.Read());
+    EXPECT_EQ(longer.layerRules->GetCount(), 1);
+    EXPECT_TRUE(longer.layerRules->FindRuleByName("TOP", "CLEARANCE"));
 }
 
 TEST_F(ItemFixture, TextStylesAndGridsRoundTrip)

@@ -272,9 +272,9 @@ const std::vector<unsigned char> kClassRecords = {
     0xFF,
 };
 
-// A class naming a net the design lacks, or whose own record holds anything, is damage:
-// refused with no failed check.
-TEST_F(NetClassTest, RecordsNamingAMissingNetOrWithAPayloadAreRefused)
+// A class naming a net the design lacks is damage: refused with no failed check, whether
+// or not its own record holds a later writer's byte.
+TEST_F(NetClassTest, RecordsNamingAMissingNetAreRefused)
 {
     AddNets(5);
     std::vector<unsigned char> withPayload = {0x54, 0x01, 0x00, 0x09};

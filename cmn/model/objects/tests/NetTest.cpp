@@ -393,6 +393,7 @@ TEST(Net, ReadsItsRecordSkippingOldNodeRecords)
     testsupport::Put(bytes, 21, {0, 0, 0, 0xFF});
 
     struct Case {
+        const char* what;
         std::vector<unsigned char> bytes;
         bool ok;
     };
@@ -400,10 +401,13 @@ TEST(Net, ReadsItsRecordSkippingOldNodeRecords)
     truncated[21] = 0xFF;  // the block ends before the net does
     std::vector<unsigned char> wrongEnd = bytes;
     wrongEnd[21] = 40;
-    // The net's own record holds a byte: damage, refused with no failed check.
+    // The net's own record holds a later writer's byte: passed over.
     std::vector<unsigned char> withPayload = {34, 1, 0, 9};
     withPayload.insert(withPayload.end(), bytes.begin() + 3, bytes.end());
-    const Case kCases[] = {{bytes, true}, {truncated, false}, {wrongEnd, false}, {withPayload, false}};
+    const Case kCases[] = {{"whole", bytes, true},
+                           {"truncated", truncated, false},
+                           {"wrong end", wrongEnd, false},
+                           {"own record longer", withPayload, true}};
     for (const Case& c : kCases) {
         testsupport::MemoryStore store(256, 64);
         store.blocks.push_back(c.bytes);
@@ -411,7 +415,7 @@ TEST(Net, ReadsItsRecordSkippingOldNodeRecords)
         ASSERT_TRUE(store.ReadRecord(VaskoObj::kRecordNet));
         Net net(0);
         net.SetNetClassId(4);
-        EXPECT_EQ(net.Read(&store), c.ok);
+        EXPECT_EQ(net.Read(&store), c.ok) << c.what;
         if (c.ok) {
             EXPECT_EQ(net.id, 5);
             EXPECT_EQ(NameOf(net), "DATA");
