@@ -202,6 +202,22 @@ bool DesignFile::WriteCompressedBlock()
                      std::fwrite(g_compressedOut, 1, length, file) == length);
 }
 
+bool DesignFile::RecordsEndInBlock() const
+{
+    if (!blockBuffer)
+        return false;
+    int at = blockPosition;
+    while (at >= 0 && at < blockSize && blockBuffer[at] != kEndOfBlock) {
+        if (at + kRecordHeaderSize > blockSize - 1)
+            return false;
+        const int length = static_cast<std::int16_t>(platform::ReadLE16(blockBuffer + at + 1));
+        if (length < 0 || at + kRecordHeaderSize + length > blockSize - 1)
+            return false;
+        at += kRecordHeaderSize + length;
+    }
+    return at >= 0 && at < blockSize;
+}
+
 bool OpenDesignFile(const char* path, DesignFile** file, FileHeader* header, char kind0, char kind1)
 {
     if (!GEN_CHECK(file && !*file && header))
@@ -228,8 +244,10 @@ bool OpenDesignFile(const char* path, DesignFile** file, FileHeader* header, cha
         if (!header->Read(store.get()))
             continue;
         // Old blocks need an old revision. Large blocks under an old revision are the
-        // file's own mismatch, not ours: the records read all the same, so it opens.
-        if (attempt.blockSize == DesignFile::kOldBlockSize && header->GetRevision() >= 3)
+        // file's own mismatch, not ours: the records read all the same, so it opens; read
+        // in old blocks it would lose every record past the first 4096 bytes.
+        if (attempt.blockSize == DesignFile::kOldBlockSize &&
+            (header->GetRevision() >= 3 || !store->RecordsEndInBlock()))
             continue;
         *file = store.release();
         return true;

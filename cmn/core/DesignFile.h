@@ -38,6 +38,11 @@ public:
     // the close fails, so a failed save is never reported as done.
     bool Close() override;
 
+    // Whether the records from the current position end at the block's end byte, each
+    // inside the block: what every block of a file in its blocks' own size shows. A file
+    // of large blocks read in old blocks does not, once its records pass the first.
+    bool RecordsEndInBlock() const;
+
 private:
     bool ReadCompressedBlock();
     bool WriteCompressedBlock();

@@ -100,12 +100,18 @@ TEST(DesignFile, OldBlocksNeedAnOldRevision)
     const std::string path = dir.File("d.dsn");
     ASSERT_TRUE(WriteDesign(path, Form::kOld, 3, 10));
     EXPECT_EQ(ReadDesign(path), -1);
-    // Compressed blocks under an old revision open, with no failed check: the revision
-    // is the file's, and its records read all the same.
-    ASSERT_TRUE(WriteDesign(path, Form::kCompressed, 2, 10));
-    int revision = 0;
-    EXPECT_EQ(ReadDesign(path, &revision), 10);
-    EXPECT_EQ(revision, 2);
+    // Large blocks under an old revision open in both their forms, with no failed check:
+    // the revision is the file's, and every record reads, those beyond the first 4096
+    // bytes too.
+    for (const Form form : {Form::kPlain, Form::kCompressed}) {
+        for (const int records : {10, 1000}) {
+            ASSERT_TRUE(WriteDesign(path, form, 2, records));
+            int revision = 0;
+            EXPECT_ASSERTS(0, EXPECT_EQ(ReadDesign(path, &revision), records)
+                                  << (form == Form::kPlain ? "plain, " : "compressed, ") << records << " records");
+            EXPECT_EQ(revision, 2);
+        }
+    }
 }
 
 TEST(DesignFile, DamagedCompressedBlockHeadersAreRefused)
