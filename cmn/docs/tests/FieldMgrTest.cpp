@@ -243,6 +243,42 @@ TEST_F(FieldMgrTest, DamagedFieldDataFailsTheReadAndLeavesTheManagerAsItWas)
     }
 }
 
+// The set names' record may hold a later writer's fields behind its names: they are passed
+// over. One that ends between names holds the sets named so far; one that ends inside a
+// name is refused.
+TEST_F(FieldMgrTest, TheSetNamesRecordPassesOverLaterFieldsAndRefusesAnUnendedName)
+{
+    using testsupport::records::Empty;
+    const Bytes table = Cat({Record(124, Cat({Long(2), Long(0), Long(0)})), Empty(), Empty(), Empty(), Empty(),
+                             Empty(), Empty()});
+    const Bytes noteTable = Record(116, Cat({Long(2), Long(0), Long(0)}));
+    const Bytes notes = Cat({noteTable, noteTable});
+    struct Case {
+        const char* what;
+        Bytes sets;
+        bool read;
+    };
+    const Case kCases[] = {
+        {"names only", Record(114, Cat({Long(2), Str("Default"), Str("Bottom")})), true},
+        {"later fields", Record(114, Cat({Long(2), Str("Default"), Str("Bottom"), Long(9), Str("x")})), true},
+        {"ends between names", Record(114, Cat({Long(3), Str("Default"), Str("Bottom")})), true},
+        {"ends inside a name", Record(114, Cat({Long(2), Str("Default"), Bytes{'B', 'o'}})), false},
+    };
+    for (const Case& c : kCases) {
+        testsupport::LoadBlock(store, Cat({Record(113, {}), c.sets, table, notes, Record(99, {})}));
+        FieldMgr loaded;
+        ASSERT_TRUE(store.ReadRecord(FieldMgr::kRecordType));
+        bool read = !c.read;
+        EXPECT_ASSERTS(0, read = loaded.Read(&store));
+        EXPECT_EQ(read, c.read) << c.what;
+        if (!c.read)
+            continue;
+        ASSERT_EQ(loaded.GetFieldSet().GetCount(), 2) << c.what;
+        EXPECT_EQ(loaded.GetFieldSet().GetName(1), "Bottom") << c.what;
+        EXPECT_EQ(store.PeekRecordType(), 99) << c.what;
+    }
+}
+
 TEST_F(FieldMgrTest, TheReportListsEachSetsStoredValuesAndNotes)
 {
     FieldMgr manager;
