@@ -28,6 +28,7 @@
 #include "cmn/framework/AboutBox.h"
 #include "cmn/framework/AssertHandler.h"
 #include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
@@ -105,6 +106,7 @@ QenApp::~QenApp()
     ownedFrame.reset();
     mainFrame = nullptr;
     InstallEditingDialogs(nullptr);
+    framework::SetDialogHelp(nullptr);
     // What the shutdown left (all of it after a failed start-up).
     if (crossProbeTopic) {
         topicMgr.RemoveTopic(crossProbeTopic.get());
@@ -284,6 +286,12 @@ bool QenApp::InitInstance()
         if (StatusLine* line = StatusLine::Get(); line != nullptr && result == 0)
             line->ShowText(hostlink::WrittenText(hostlink::LastWriteCounts()));
         return result;
+    });
+
+    // F1 in a dialog opens the help at the dialog's entry.
+    framework::SetDialogHelp([](unsigned context) {
+        if (QenApp* app = QenApp::Get())
+            app->WinHelp(context, kHelpContext);
     });
 
     ownedFrame = MakeMainFrame();
