@@ -27,6 +27,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
 #include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/RefusedMoves.h"
 #include "gen/GenAssert.h"
 
 #include <memory>
@@ -208,7 +209,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
 
     const GenRect& workspace = design->GetLayerMgr() ? design->GetLayerMgr()->GetWorkspaceExtent() : clone->box;
     if (!Contains(workspace, clone->box)) {
-        ErrorBox(kButtonsOk, placementcmd::kOutsideWorkspaceMessage, GetFrameHandle());
+        tools::ShowLeavingWorkspace({clone.get()}, GetFrameHandle());
         if (AView::GetActive())
             old->Invalidate(false);
         return false;
