@@ -179,6 +179,8 @@ bool Holds(unsigned needs)
         {kCanRedo, [](bool) { return AMainFrame::DesignCanRedo(); }},
         {kExactlyTwoSelected, [](bool) { return SelectedCount() == 2; }},
         {kNoOriginPick, [](bool design) { return !design || !IsPickingGridOrigin(); }},
+        {kSomeSelectedFree, [](bool) { return QenMainFrame::SelectionHoldsInstance(false); }},
+        {kSomeSelectedFixed, [](bool) { return QenMainFrame::SelectionHoldsInstance(true); }},
     };
     for (const auto& test : kTests)
         if ((needs & test.bit) && !test.test(haveDesign))

@@ -221,7 +221,13 @@ public:
         kPlacementEngine = 1u << 11,
         // No design, or the design's grid manager picks no origin now.
         kNoOriginPick = 1u << 12,
+        // A selected component instance is free (Fix applies), or fixed (Unfix applies).
+        kSomeSelectedFree = 1u << 13,
+        kSomeSelectedFixed = 1u << 14,
     };
+    // Whether a component instance of the select tool's selection is fixed (`fixed`) or
+    // free (not `fixed`).
+    static bool SelectionHoldsInstance(bool fixed);
     using CommandRow = qen::CommandRow<QenMainFrame, unsigned>;
     // Every command's enabling rule (a command without a row needs a design), with the
     // handler of each command the frame runs itself: the file, option, grid, help, bar,

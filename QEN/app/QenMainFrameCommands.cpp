@@ -103,8 +103,9 @@ std::span<const QenMainFrame::CommandRow> QenMainFrame::CommandTable()
         {kObjectProperties, kDesignIdle | kHasSelection | kSelectToolIdle,
          [](F& f, int) { return f.RunObjectProperties(); }},
         // Components.
-        {kFix, kDesign | kOnSelection, [](F& f, int) { return f.OnFixSelection(); }},
-        {kUnfix, kDesign | kOnSelection, [](F& f, int) { return f.OnUnfixSelection(); }},
+        // Each of the two is offered when it would change a selected instance.
+        {kFix, kDesign | kOnSelection | kSomeSelectedFree, [](F& f, int) { return f.OnFixSelection(); }},
+        {kUnfix, kDesign | kOnSelection | kSomeSelectedFixed, [](F& f, int) { return f.OnUnfixSelection(); }},
         {kAlign, kDesign | kOnSelection, [](F& f, int) { return f.AlignSelectionCommand(); }},
         {kSwap, kExactlyTwoSelected | kOnlyKinds19And35 | kNotBusy, [](F& f, int) {
              f.OnSwapComponents();

@@ -252,6 +252,20 @@ void SetSelectionFixed(int fixed)
 
 }  // namespace
 
+bool QenMainFrame::SelectionHoldsInstance(bool fixed)
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!selection)
+        return false;
+    for (DrawObj* obj : selection->GetSelectedObjects()) {
+        if (const CompInstance* instance = AsInstance(obj);
+            instance && (instance->GetFixedState() != DrawObj::kFree) == fixed)
+            return true;
+    }
+    return false;
+}
+
 bool QenMainFrame::OnFixSelection()
 {
     SetSelectionFixed(1);
