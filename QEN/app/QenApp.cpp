@@ -283,8 +283,8 @@ bool QenApp::InitInstance()
     // went, or that nothing had changed.
     QenDesign::SetHostWriteBack([](QenDesign& design) {
         const int result = hostlink::UpdateHostDesign(design);
-        if (StatusLine* line = StatusLine::Get(); line != nullptr && result == 0)
-            line->ShowText(hostlink::WrittenText(hostlink::LastWriteCounts()));
+        if (result == 0)
+            QenDesign::ShowWrittenStatus(hostlink::WrittenText(hostlink::LastWriteCounts()));
         return result;
     });
 
