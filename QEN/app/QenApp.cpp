@@ -494,8 +494,11 @@ bool QenApp::LoadFromHost(const char* kind)
             title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
         design->SetTitle(title.c_str());
         QenMainFrame::ShowDesignCaptions(*design);
-        if (IsSchematicHost())
+        if (IsSchematicHost()) {
             child->DisableFrame();
+            // Its window hidden, the design is named in the main window's title.
+            QenMainFrame::ShowDesignCaptions(*design);
+        }
     }
     if (mainFrame) {
         mainFrame->SetupMenusForHostKind();

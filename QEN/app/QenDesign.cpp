@@ -345,6 +345,9 @@ void QenDesign::OnCloseDocument()
     }
     SetAutoDelete(autoDelete);
     Design::OnCloseDocument();
+    // The main window's title named the design (a schematic one names it there itself).
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        frame->ShowProgramTitle();
 }
 
 void QenDesign::OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)

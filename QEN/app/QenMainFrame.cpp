@@ -636,6 +636,14 @@ void QenMainFrame::ShowDesignCaptions(const platform::Document& design)
         if (QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view)))
             child->SetCaption(caption.c_str());
     }
+    auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get());
+    if (IsSchematicHost() && frame)
+        frame->SetWindowText((frame->title + " - [" + caption + "]").c_str());
+}
+
+void QenMainFrame::ShowProgramTitle()
+{
+    SetWindowText(title.c_str());
 }
 
 void QenMainFrame::OnIdle()

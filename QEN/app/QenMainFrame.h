@@ -105,8 +105,12 @@ public:
     // Each of the design's windows shows the design's title as its caption, with
     // kModifiedMark while the design holds changes the host does not have yet. Run
     // when the title is given and whenever the modified flag changes.
+    // A design of the schematic editor, whose window stays hidden, is named (with the mark)
+    // in the main window's title instead, as a design window filling the workbook is.
     static void ShowDesignCaptions(const platform::Document& design);
     static constexpr const char* kModifiedMark = " *";
+    // The main window's title names the program alone again, once a design it named closed.
+    void ShowProgramTitle();
 
     // Makes the design's select tool current (unless it is); true.
     bool ActivateSelectTool(int unused);
