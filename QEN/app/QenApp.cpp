@@ -241,6 +241,8 @@ bool QenApp::OpenIniFile()
     const std::string directory = IniDirectory();
     // A first start says what it made in one message once the key bindings are read.
     iniFile->DeferCreatedMessage();
+    // What the settings name that cannot be used is said with what they hold that cannot.
+    iniFile->DeferWarnings();
     iniFile->Open(kResourceSection, kAppName, false, directory.c_str());
     SetIniFile(iniFile.get());
     if (iniFile->IsOpen()) {
@@ -421,6 +423,9 @@ int QenApp::ExitInstance()
 
         FreeAttributeRegistry();
         initFlags = 0;
+    } else if (iniFile) {
+        // A start that failed still says what the settings held that could not be used.
+        iniFile->ReportIgnored();
     }
     return AApp::ExitInstance();
 }
