@@ -188,7 +188,6 @@ private:
         filtering = false;
     }
 
-private:
     // A click on the menu bar, or on a menu's item that opens a submenu, opens that menu.
     static bool OpensMenu(QObject* target, const QPoint& global)
     {
