@@ -21,9 +21,16 @@ RESOURCE_BASE = 0x20000
 # The main menus: without a design, with a design of the PCB editor, of the schematic editor.
 MAIN_MENUS = [(128, "Without a design"), (129, "A design from the PCB editor"),
               (307, "A design from the schematic editor")]
-# The View menu of a PCB design names the panes and bars.
+# The View menu of a PCB design names the panes and bars: its items from the Command Toolbar
+# on (the commands before it redraw, zoom and switch overlays).
 PANES_MENU = 129
 PANES_POPUP = "&View"
+FIRST_PANE_COMMAND = 32797
+# Dialogs of the resource library that QEN never shows: the assertion dialog (QEN says a
+# failed check in a message box), and the ECO and text-style dialogs of the other programs.
+NOT_SHOWN_DIALOGS = {202}
+NOT_SHOWN_DIALOG_FILES = {os.path.join('cmn', 'rules', 'resources', 'editdlgs.dlg'),
+                          os.path.join('cmn', 'docs', 'resources', 'textstyles.dlg')}
 
 # Where the context menus of each resource file open.
 MENU_PLACES = {'cprec.dlg': 'Constraint editor, right click on', 'dmgr.dlg': 'Design manager, right click on'}
@@ -55,6 +62,7 @@ def read_resources(root):
     menu_files = {}
     dialogs = {}
     for path in resource_files(root, '.dlg'):
+        shown_by_qen = os.path.relpath(path, root) not in NOT_SHOWN_DIALOG_FILES
         stack = None
         for raw in read_text(path).splitlines():
             line = raw.strip()
@@ -72,7 +80,7 @@ def read_resources(root):
                     stack = [entries]
                 elif keyword == 'DIALOG':
                     m = re.match(r'DIALOG\s+(\d+)\s+' + QUOTED.pattern, line)
-                    if m:
+                    if m and shown_by_qen and int(m.group(1)) not in NOT_SHOWN_DIALOGS:
                         dialogs.setdefault(int(m.group(1)), unescape(m.group(2)))
                 continue
             if keyword == 'POPUP':
@@ -154,6 +162,11 @@ def describe(descriptions, path, place):
     return ''
 
 
+def more_anchors(anchors):
+    """Anchors of further help contexts that lead to the same row."""
+    return ''.join('<a id="%s"></a>' % anchor for anchor in anchors)
+
+
 def dialog_title(title):
     """A dialog title as the page shows it: a placeholder stands for the item's name."""
     return PLACEHOLDER.sub('\0', title)
@@ -173,29 +186,45 @@ def main(root, output):
         if menu_id not in dict(MAIN_MENUS):
             walk_commands(menus[menu_id], [], commands, MENU_PLACES.get(menu_files[menu_id]))
 
-    command_rows = []
+    # A command that several menus hold under one name, doing one thing, is one row: with
+    # the anchor of each of its ids and every place it is found.
+    rows = {}
     faults = []
     for command in sorted(commands):
         name, where, path, place = commands[command]
         text = describe(descriptions, path, place)
         if not text or PLACEHOLDER.search(text) or not name.strip():
             faults.append('%d %s' % (command, where))
-        command_rows.append('<tr id="%s"><td>%s</td><td>%s</td><td>%s</td></tr>' % (
-            command_anchor(command), html.escape(name), html.escape(where), html.escape(text)))
+        row = rows.setdefault((name, text), ([], []))
+        row[0].append(command)
+        if where not in row[1]:
+            row[1].append(where)
     if faults:
         sys.exit('make-help.py: commands without a description in commands.txt:\n  ' + '\n  '.join(faults))
+    command_rows = ['<tr id="%s"><td>%s%s</td><td>%s</td><td>%s</td></tr>' % (
+        command_anchor(ids[0]), more_anchors([command_anchor(i) for i in ids[1:]]), html.escape(name),
+        html.escape('; '.join(places)), html.escape(text))
+                    for (name, text), (ids, places) in sorted(rows.items(), key=lambda row: row[1][0][0])]
 
     pane_items = []
     for command, text, children in menus.get(PANES_MENU, []):
         if text == PANES_POPUP and children:
-            for pane_command, pane_text, _ in children:
+            ids = [pane_command for pane_command, _, _ in children]
+            for pane_command, pane_text, _ in children[ids.index(FIRST_PANE_COMMAND):]:
                 if pane_command:
                     pane_items.append('<li><a href="#%s">%s</a></li>' % (
                         command_anchor(pane_command), html.escape(shown(pane_text))))
 
-    dialog_rows = ['<tr id="%s"><td>%s</td></tr>' % (
-        resource_anchor(i), html.escape(dialog_title(dialogs[i])).replace('\0', '<var>name</var>'))
-                   for i in sorted(dialogs, key=lambda i: (dialogs[i].lower(), i)) if dialogs[i]]
+    # Dialogs of one title (a dialog and the page of a sheet, two progress boxes) are one
+    # row, which every one of their help contexts opens.
+    titled = {}
+    for i in sorted(dialogs):
+        if dialogs[i]:
+            titled.setdefault(dialogs[i].lower(), []).append(i)
+    dialog_rows = ['<tr id="%s"><td>%s%s</td></tr>' % (
+        resource_anchor(ids[0]), more_anchors([resource_anchor(i) for i in ids[1:]]),
+        html.escape(dialog_title(dialogs[ids[0]])).replace('\0', '<var>name</var>'))
+                   for _, ids in sorted(titled.items())]
 
     page = read_text(os.path.join(root, 'QEN', 'program', 'help', 'QEN.html.in'))
     page = page.replace('@MENUS@', '\n'.join(menu_parts))

@@ -28,6 +28,7 @@
 #include "cmn/framework/AboutBox.h"
 #include "cmn/framework/AssertHandler.h"
 #include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
@@ -105,6 +106,7 @@ QenApp::~QenApp()
     ownedFrame.reset();
     mainFrame = nullptr;
     InstallEditingDialogs(nullptr);
+    framework::SetDialogHelp(nullptr);
     // What the shutdown left (all of it after a failed start-up).
     if (crossProbeTopic) {
         topicMgr.RemoveTopic(crossProbeTopic.get());
@@ -239,6 +241,8 @@ bool QenApp::OpenIniFile()
     const std::string directory = IniDirectory();
     // A first start says what it made in one message once the key bindings are read.
     iniFile->DeferCreatedMessage();
+    // What the settings name that cannot be used is said with what they hold that cannot.
+    iniFile->DeferWarnings();
     iniFile->Open(kResourceSection, kAppName, false, directory.c_str());
     SetIniFile(iniFile.get());
     if (iniFile->IsOpen()) {
@@ -281,9 +285,15 @@ bool QenApp::InitInstance()
     // went, or that nothing had changed.
     QenDesign::SetHostWriteBack([](QenDesign& design) {
         const int result = hostlink::UpdateHostDesign(design);
-        if (StatusLine* line = StatusLine::Get(); line != nullptr && result == 0)
-            line->ShowText(hostlink::WrittenText(hostlink::LastWriteCounts()));
+        if (result == 0)
+            QenDesign::ShowWrittenStatus(hostlink::WrittenText(hostlink::LastWriteCounts()));
         return result;
+    });
+
+    // F1 in a dialog opens the help at the dialog's entry.
+    framework::SetDialogHelp([](unsigned context) {
+        if (QenApp* app = QenApp::Get())
+            app->WinHelp(context, kHelpContext);
     });
 
     ownedFrame = MakeMainFrame();
@@ -413,6 +423,9 @@ int QenApp::ExitInstance()
 
         FreeAttributeRegistry();
         initFlags = 0;
+    } else if (iniFile) {
+        // A start that failed still says what the settings held that could not be used.
+        iniFile->ReportIgnored();
     }
     return AApp::ExitInstance();
 }
@@ -486,8 +499,11 @@ bool QenApp::LoadFromHost(const char* kind)
             title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
         design->SetTitle(title.c_str());
         QenMainFrame::ShowDesignCaptions(*design);
-        if (IsSchematicHost())
+        if (IsSchematicHost()) {
             child->DisableFrame();
+            // Its window hidden, the design is named in the main window's title.
+            QenMainFrame::ShowDesignCaptions(*design);
+        }
     }
     if (mainFrame) {
         mainFrame->SetupMenusForHostKind();

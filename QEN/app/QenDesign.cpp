@@ -24,6 +24,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/StatusLine.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/UndoMgr.h"
@@ -277,9 +278,34 @@ void QenDesign::OnChangedViewList()
     Design::OnChangedViewList();
 }
 
+namespace {
+// What the status line says of the last write, while it says it.
+std::string g_writtenStatus;
+}  // namespace
+
+void QenDesign::ShowWrittenStatus(const std::string& text)
+{
+    StatusLine* line = StatusLine::Get();
+    if (!line)
+        return;
+    line->ShowText(text);
+    g_writtenStatus = text;
+}
+
 void QenDesign::OnModifiedFlagChanged()
 {
     QenMainFrame::ShowDesignCaptions(*this);
+    if (!IsModified() || g_writtenStatus.empty())
+        return;
+    // An edit after the write: what the write said no longer holds, unless the status line
+    // says something else by now.
+    if (StatusLine* line = StatusLine::Get()) {
+        std::string shown;
+        line->GetText(&shown);
+        if (shown == g_writtenStatus)
+            line->ClearText();
+    }
+    g_writtenStatus.clear();
 }
 
 void QenDesign::OnCloseDocument()
@@ -319,6 +345,9 @@ void QenDesign::OnCloseDocument()
     }
     SetAutoDelete(autoDelete);
     Design::OnCloseDocument();
+    // The main window's title named the design (a schematic one names it there itself).
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        frame->ShowProgramTitle();
 }
 
 void QenDesign::OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)

@@ -50,6 +50,9 @@ public:
     using HostWriteBack = std::function<int(QenDesign& design)>;
     // Installed by the host link's write-back; with none a save cannot write.
     static void SetHostWriteBack(HostWriteBack writeBack);
+    // Shows what a write sent in the status line; the next change of a design takes it
+    // away again, since it no longer holds.
+    static void ShowWrittenStatus(const std::string& text);
 
     QenDesign();
     ~QenDesign() override;

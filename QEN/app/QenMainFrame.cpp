@@ -179,6 +179,8 @@ bool Holds(unsigned needs)
         {kCanRedo, [](bool) { return AMainFrame::DesignCanRedo(); }},
         {kExactlyTwoSelected, [](bool) { return SelectedCount() == 2; }},
         {kNoOriginPick, [](bool design) { return !design || !IsPickingGridOrigin(); }},
+        {kSomeSelectedFree, [](bool) { return QenMainFrame::SelectionHoldsInstance(false); }},
+        {kSomeSelectedFixed, [](bool) { return QenMainFrame::SelectionHoldsInstance(true); }},
     };
     for (const auto& test : kTests)
         if ((needs & test.bit) && !test.test(haveDesign))
@@ -634,6 +636,14 @@ void QenMainFrame::ShowDesignCaptions(const platform::Document& design)
         if (QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view)))
             child->SetCaption(caption.c_str());
     }
+    auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get());
+    if (IsSchematicHost() && frame)
+        frame->SetWindowText((frame->title + " - [" + caption + "]").c_str());
+}
+
+void QenMainFrame::ShowProgramTitle()
+{
+    SetWindowText(title.c_str());
 }
 
 void QenMainFrame::OnIdle()

@@ -105,8 +105,12 @@ public:
     // Each of the design's windows shows the design's title as its caption, with
     // kModifiedMark while the design holds changes the host does not have yet. Run
     // when the title is given and whenever the modified flag changes.
+    // A design of the schematic editor, whose window stays hidden, is named (with the mark)
+    // in the main window's title instead, as a design window filling the workbook is.
     static void ShowDesignCaptions(const platform::Document& design);
     static constexpr const char* kModifiedMark = " *";
+    // The main window's title names the program alone again, once a design it named closed.
+    void ShowProgramTitle();
 
     // Makes the design's select tool current (unless it is); true.
     bool ActivateSelectTool(int unused);
@@ -221,7 +225,13 @@ public:
         kPlacementEngine = 1u << 11,
         // No design, or the design's grid manager picks no origin now.
         kNoOriginPick = 1u << 12,
+        // A selected component instance is free (Fix applies), or fixed (Unfix applies).
+        kSomeSelectedFree = 1u << 13,
+        kSomeSelectedFixed = 1u << 14,
     };
+    // Whether a component instance of the select tool's selection is fixed (`fixed`) or
+    // free (not `fixed`).
+    static bool SelectionHoldsInstance(bool fixed);
     using CommandRow = qen::CommandRow<QenMainFrame, unsigned>;
     // Every command's enabling rule (a command without a row needs a design), with the
     // handler of each command the frame runs itself: the file, option, grid, help, bar,

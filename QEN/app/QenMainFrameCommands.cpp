@@ -14,6 +14,7 @@
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenTechTemplateDlg.h"
 #include "QEN/app/SelectionMaskDlg.h"
+#include "cmn/core/ResourceString.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/KeyBindings.h"
@@ -26,12 +27,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
 // The help requests of the help system: its finder, and a context of the frame's help id.
 constexpr unsigned kHelpFinderRequest = 0x000B;
 constexpr unsigned kHelpContextRequest = 0x0001;
+// The prompt while the next click asks for help.
+constexpr int kContextHelpPromptId = 5543;
+constexpr int kPromptTextSize = 256;
 
 GridMngr& GridsOf(Design& design) { return *static_cast<GridMngr*>(design.GetGridLinks()); }
 
@@ -98,8 +103,9 @@ std::span<const QenMainFrame::CommandRow> QenMainFrame::CommandTable()
         {kObjectProperties, kDesignIdle | kHasSelection | kSelectToolIdle,
          [](F& f, int) { return f.RunObjectProperties(); }},
         // Components.
-        {kFix, kDesign | kOnSelection, [](F& f, int) { return f.OnFixSelection(); }},
-        {kUnfix, kDesign | kOnSelection, [](F& f, int) { return f.OnUnfixSelection(); }},
+        // Each of the two is offered when it would change a selected instance.
+        {kFix, kDesign | kOnSelection | kSomeSelectedFree, [](F& f, int) { return f.OnFixSelection(); }},
+        {kUnfix, kDesign | kOnSelection | kSomeSelectedFixed, [](F& f, int) { return f.OnUnfixSelection(); }},
         {kAlign, kDesign | kOnSelection, [](F& f, int) { return f.AlignSelectionCommand(); }},
         {kSwap, kExactlyTwoSelected | kOnlyKinds19And35 | kNotBusy, [](F& f, int) {
              f.OnSwapComponents();
@@ -325,10 +331,16 @@ bool QenMainFrame::EnterContextHelp()
 {
     // A click in the placement view asks for the help of the select tool it works with.
     contextHelp.SetDocumentContext(framework::ContextHelpMode::kCommandHelpBase + qencmd::kSelectTool);
-    contextHelp.Enter([](unsigned helpContext) {
-        if (QenApp* app = QenApp::Get())
-            app->WinHelp(helpContext, kHelpContextRequest);
-    });
+    // The prompt says that QEN waits for the click, until the mode ends.
+    char before[kPromptTextSize] = "";
+    prompt.GetPromptText(before, sizeof before);
+    contextHelp.Enter(
+        [](unsigned helpContext) {
+            if (QenApp* app = QenApp::Get())
+                app->WinHelp(helpContext, kHelpContextRequest);
+        },
+        [this, shown = std::string(before)] { prompt.SetPromptText(shown, 0); });
+    prompt.SetPromptText(LoadedText(kContextHelpPromptId), 0);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/Tool.h"
 #include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/RefusedMoves.h"
 #include "gen/GenAssert.h"
 
 #include <memory>
@@ -208,7 +209,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
 
     const GenRect& workspace = design->GetLayerMgr() ? design->GetLayerMgr()->GetWorkspaceExtent() : clone->box;
     if (!Contains(workspace, clone->box)) {
-        ErrorBox(kButtonsOk, placementcmd::kOutsideWorkspaceMessage, GetFrameHandle());
+        tools::ShowLeavingWorkspace({clone.get()}, GetFrameHandle());
         if (AView::GetActive())
             old->Invalidate(false);
         return false;
@@ -250,6 +251,20 @@ void SetSelectionFixed(int fixed)
 }
 
 }  // namespace
+
+bool QenMainFrame::SelectionHoldsInstance(bool fixed)
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!selection)
+        return false;
+    for (DrawObj* obj : selection->GetSelectedObjects()) {
+        if (const CompInstance* instance = AsInstance(obj);
+            instance && (instance->GetFixedState() != DrawObj::kFree) == fixed)
+            return true;
+    }
+    return false;
+}
 
 bool QenMainFrame::OnFixSelection()
 {

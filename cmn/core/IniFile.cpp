@@ -8,6 +8,7 @@
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,16 @@ std::string ReadProblem(const std::string& path, std::vector<platform::UnusableP
     if (platform::UnusableProfileLines(path, unusable))
         return {};
     return platform::ErrorText(errno != 0 ? errno : EIO);
+}
+
+// A warning with its ready text, captioned with its message id.
+void ShowWarning(int messageId, const std::string& text)
+{
+    BoxWithFormat(kWarningBox, kButtonsOk, messageId, nullptr, [&text](const char*, char* out) {
+        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kMessageTextSize - 1));
+        std::memcpy(out, text.data(), length);
+        out[length] = '\0';
+    });
 }
 
 }  // namespace
@@ -385,14 +396,32 @@ void IniFile::NoteUnreadable(unsigned keyId, const char* value) const
 
 bool IniFile::ReportIgnored()
 {
-    if (m_ignored.empty())
+    if (m_ignored.empty() && m_warnings.empty())
         return false;
-    const std::string shown = platform::ShownPath(m_path);
-    const std::string notes = ListedNotes(m_ignored, kListedNotes, kMsgMoreIgnored,
-                                          MessageRoomAfter(FormattedMessage(kMsgIgnoredHeading, shown.c_str(), "")));
+    std::string text;
+    for (const Warning& warning : m_warnings)
+        text += (text.empty() ? "" : "\n\n") + warning.text;
+    const int messageId = m_warnings.empty() ? kMsgIgnoredHeading : m_warnings.front().messageId;
+    if (!m_ignored.empty()) {
+        const std::string shown = platform::ShownPath(m_path);
+        const std::string lead = text.empty() ? text : text + "\n\n";
+        const std::string notes =
+            ListedNotes(m_ignored, kListedNotes, kMsgMoreIgnored,
+                        MessageRoomAfter(lead + FormattedMessage(kMsgIgnoredHeading, shown.c_str(), "")));
+        text = lead + FormattedMessage(kMsgIgnoredHeading, shown.c_str(), notes.c_str());
+    }
     m_ignored.clear();
-    WarningBox(kButtonsOk, kMsgIgnoredHeading, nullptr, shown.c_str(), notes.c_str());
+    m_warnings.clear();
+    ShowWarning(messageId, text);
     return true;
+}
+
+void IniFile::ReportWarning(int messageId, const std::string& text)
+{
+    if (m_deferWarnings)
+        m_warnings.push_back({messageId, text});
+    else
+        ShowWarning(messageId, text);
 }
 
 bool IniFile::ReportSaveFailure()

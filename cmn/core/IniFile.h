@@ -67,8 +67,14 @@ public:
     void NoteUnreadable(unsigned keyId, const char* value) const;
     // Shows one warning of what the file held that was ignored since it was opened
     // (lines that are no settings, values that could not be read), each with its line,
-    // and forgets it; false when nothing was ignored.
+    // after the warnings kept for it, and forgets them; false when there was nothing.
     bool ReportIgnored();
+    // Warnings about what the settings name (a file that cannot be read) wait for
+    // ReportIgnored, so that the start says them with the file's own in one box.
+    void DeferWarnings() { m_deferWarnings = true; }
+    // Shows the warning `text` of `messageId` at once, or keeps it for ReportIgnored after
+    // DeferWarnings.
+    void ReportWarning(int messageId, const std::string& text);
     // The system's reason for the first write that failed; empty while none did.
     const std::string& SaveFailure() const { return m_saveFailure; }
     // Shows one error naming the file and that reason when a write failed; false when none did.
@@ -90,6 +96,12 @@ private:
     mutable std::vector<std::string> m_ignored;
     mutable std::set<std::string> m_notedKeys;
     std::string m_saveFailure;
+    struct Warning {
+        int messageId;
+        std::string text;
+    };
+    std::vector<Warning> m_warnings;
+    bool m_deferWarnings = false;
     bool m_deferCreated = false;
     bool m_createdPending = false;
 };

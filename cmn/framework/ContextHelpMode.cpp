@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -73,28 +74,54 @@ void SetHelpCommand(QObject* window, int command)
         window->setProperty(kHelpCommandProperty, command);
 }
 
+namespace {
+DialogHelp g_dialogHelp;
+}  // namespace
+
+void SetDialogHelp(DialogHelp help)
+{
+    g_dialogHelp = std::move(help);
+}
+
+bool ShowDialogHelp(int helpId)
+{
+    if (!g_dialogHelp)
+        return false;
+    g_dialogHelp(ContextHelpMode::kResourceHelpBase + static_cast<unsigned>(helpId));
+    return true;
+}
+
 class ContextHelpMode::Watcher : public QObject {
 public:
-    Watcher(unsigned frameContext, unsigned documentContext, ShowHelp show)
-        : frameContext(frameContext), documentContext(documentContext), show(std::move(show))
+    Watcher(unsigned frameContext, unsigned documentContext, ShowHelp show, Left left)
+        : frameContext(frameContext), documentContext(documentContext), show(std::move(show)), left(std::move(left))
     {
         QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
         qApp->installEventFilter(this);
     }
-    ~Watcher() override { Leave(); }
+    // Going with its owner, the mode tells nobody.
+    ~Watcher() override
+    {
+        left = nullptr;
+        Leave();
+        StopFiltering();
+    }
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
 
     bool IsActive() const { return active; }
-    // The pointer and the events are the user's again.
+    // The pointer is the user's again; the events are too, unless a click's release is
+    // still to come.
     void Leave()
     {
         if (!active)
             return;
         active = false;
-        if (qApp)
-            qApp->removeEventFilter(this);
+        if (!clicked)
+            StopFiltering();
         QApplication::restoreOverrideCursor();
+        if (left)
+            left();
     }
 
 protected:
@@ -102,7 +129,11 @@ protected:
     {
         // A click reaches the top-level window first, then the widget under it: the widget
         // tells what was hit.
-        if (!active || !watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        if (clicked)
+            return TakeRelease(event);
+        if (!active)
             return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -111,11 +142,15 @@ protected:
             const QPoint global = mouse->globalPosition().toPoint();
             if (mouse->button() == Qt::LeftButton && OpensMenu(watched, global))
                 return QObject::eventFilter(watched, event);
+            // The click asks for help and does nothing else: its release is taken as well,
+            // and the help opens once the click is over, so that nothing the help shows
+            // (a message, a window) comes between the press and the release.
+            clicked = true;
+            asked = mouse->button() == Qt::LeftButton && show;
+            if (asked)
+                pendingContext = ContextOf(watched, global);
             Leave();
             CloseMenus();
-            if (mouse->button() == Qt::LeftButton && show)
-                show(ContextOf(watched, global));
-            // The click asked for help; it does not act.
             return true;
         }
         case QEvent::KeyPress:
@@ -130,6 +165,29 @@ protected:
     }
 
 private:
+    // After the click's press: its release is taken, then the help opens. Another press
+    // first (the release went elsewhere) ends the wait and goes on as usual.
+    bool TakeRelease(QEvent* event)
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        clicked = false;
+        StopFiltering();
+        if (asked)
+            QTimer::singleShot(0, qApp, [show = show, context = pendingContext] { show(context); });
+        asked = false;
+        return type == QEvent::MouseButtonRelease;
+    }
+
+    void StopFiltering()
+    {
+        if (filtering && qApp)
+            qApp->removeEventFilter(this);
+        filtering = false;
+    }
+
     // A click on the menu bar, or on a menu's item that opens a submenu, opens that menu.
     static bool OpensMenu(QObject* target, const QPoint& global)
     {
@@ -155,21 +213,29 @@ private:
     const unsigned frameContext;
     const unsigned documentContext;
     const ShowHelp show;
+    Left left;
     bool active = true;
+    bool filtering = true;
+    // A click ended the mode; its release is still to come.
+    bool clicked = false;
+    bool asked = false;
+    unsigned pendingContext = 0;
 };
 
 ContextHelpMode::ContextHelpMode(unsigned frameHelpContext) : frameContext(frameHelpContext) {}
 
 ContextHelpMode::~ContextHelpMode() = default;
 
-void ContextHelpMode::Enter(ShowHelp show)
+void ContextHelpMode::Enter(ShowHelp show, Left left)
 {
-    watcher.reset();
-    watcher = std::make_unique<Watcher>(frameContext, documentContext, std::move(show));
+    Cancel();
+    watcher = std::make_unique<Watcher>(frameContext, documentContext, std::move(show), std::move(left));
 }
 
 void ContextHelpMode::Cancel()
 {
+    if (watcher)
+        watcher->Leave();
     watcher.reset();
 }
 

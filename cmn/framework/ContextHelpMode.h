@@ -21,6 +21,13 @@ constexpr int kContextHelpCommand = 0xE145;
 // for the help of `command`.
 void SetHelpCommand(QObject* window, int command);
 
+// What F1 in a dialog asks for: the help of `context`, the resource help base plus the
+// dialog's help id. The program installs it; without one F1 in a dialog does nothing.
+using DialogHelp = std::function<void(unsigned context)>;
+void SetDialogHelp(DialogHelp help);
+// F1 in the dialog of help id `helpId`: false when no help is installed.
+bool ShowDialogHelp(int helpId);
+
 class ContextHelpMode {
 public:
     // The help contexts: commands count from the command base, the frame's own help is the
@@ -30,6 +37,8 @@ public:
 
     // Called with the context of the click that ended the mode.
     using ShowHelp = std::function<void(unsigned helpContext)>;
+    // Called when the mode ends: by a click, Escape, the right button or Cancel.
+    using Left = std::function<void()>;
 
     explicit ContextHelpMode(unsigned frameHelpContext);
     // The context of a click inside a document window; without it, the frame's.
@@ -38,8 +47,8 @@ public:
     ContextHelpMode(const ContextHelpMode&) = delete;
     ContextHelpMode& operator=(const ContextHelpMode&) = delete;
 
-    // Starts the mode (again, when it runs already).
-    void Enter(ShowHelp show);
+    // Starts the mode (again, when it runs already: the mode that ran is left first).
+    void Enter(ShowHelp show, Left left = {});
     // Leaves it without help.
     void Cancel();
     bool IsActive() const;

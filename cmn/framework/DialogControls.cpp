@@ -2,6 +2,7 @@
 
 #include "cmn/core/AFilenameString.h"
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/TableControlWidget.h"
 #include "platform/CodePage.h"
 #include "platform/QtWindow.h"
@@ -732,6 +733,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         PressEnter();
+        return;
+    case Qt::Key_F1:
+        if (event->modifiers() == Qt::NoModifier && m_dialog && ShowDialogHelp(m_dialog->GetHelpId()))
+            return;
+        QWidget::keyPressEvent(event);
         return;
     default:
         QWidget::keyPressEvent(event);

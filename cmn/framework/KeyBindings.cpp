@@ -290,14 +290,19 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
 {
     m_path.clear();
     char configured[260] = "";
-    if (IniFile* ini = GetIniFile(); ini && ini->IsOpen())
-        ini->GetString(static_cast<unsigned>(kKeyFileSetting), configured, sizeof configured, "");
+    IniFile* settings = GetIniFile();
+    if (settings && settings->IsOpen())
+        settings->GetString(static_cast<unsigned>(kKeyFileSetting), configured, sizeof configured, "");
     if (configured[0] != '\0') {
-        if (IsReadableFile(configured, true))
+        if (IsReadableFile(configured, true)) {
             m_path = configured;
-        else
-            WarningBox(kButtonsOk, kCannotReadConfigured, nullptr, platform::ShownPath(configured).c_str(),
-                       UnreadableReason(configured).c_str());
+        } else {
+            // The settings name the file: the warning goes with what else they hold that
+            // cannot be used.
+            const std::string text = FormattedMessage(kCannotReadConfigured, platform::ShownPath(configured).c_str(),
+                                                      UnreadableReason(configured).c_str());
+            settings->ReportWarning(kCannotReadConfigured, text);
+        }
     }
     if (m_path.empty()) {
         // The program's folder may not be writable: the defaults live with the user.

@@ -25,6 +25,7 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
 #include "cmn/tools/SelTool.h"
+#include "cmn/tools/RefusedMoves.h"
 #include "gen/GenAssert.h"
 
 #include <cstdint>
@@ -336,9 +337,18 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     }
 
     if (movingList.IsEmpty()) {
+        // Nothing moves: when the selection is fixed, the prompt says so, once the drag is
+        // taken back, with how to free it.
+        std::vector<DrawObj*> fixed;
+        DrawObj* kept = nullptr;
+        for (bool more = heldBackList.MoveFirst(&kept); more; more = heldBackList.MoveNext(&kept))
+            if (kept->GetFixedState() != DrawObj::kFree)
+                fixed.push_back(kept);
         ACursor::ShowDrawingCursor();
         SoundBeep();
         OnRButtonUp(pt, true);
+        if (!fixed.empty())
+            SetPrompt(CString(tools::FixedObjectsPrompt(fixed).c_str()));
         return false;
     }
     prevPickPoint = pickPoint = snap;
@@ -435,7 +445,13 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
         ACursor::HideDrawingCursor();
         ReleasePointer();
         AMainFrame* frame = AMainFrame::Get();
-        ErrorBox(kButtonsOk, kMessageOutsideWorkspace, frame ? frame->GetFrameHandle() : nullptr);
+        // The message names the objects that would leave the workspace.
+        std::vector<DrawObj*> leaving;
+        DrawObj* moved = nullptr;
+        for (bool more = movingList.MoveFirst(&moved); more; more = movingList.MoveNext(&moved))
+            if (!FitsWorkspace(Offset(moved->box, step)))
+                leaving.push_back(moved);
+        tools::ShowLeavingWorkspace(leaving, frame ? frame->GetFrameHandle() : nullptr);
         CancelDrag(pt, move);
         moveCount = 0;
         return result;

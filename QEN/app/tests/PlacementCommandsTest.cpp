@@ -152,7 +152,9 @@ TEST_F(PlacementCommandsTest, AMoveOutOfTheWorkspaceIsRefusedForThatInstanceOnly
     boxes.Answer(platform::MessageBoxChoice::Ok);
     frame.RotateSelectionTo(900);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, std::string(AString(placementcmd::kOutsideWorkspaceMessage).GetString()));
+    // The message names the instance that would leave the workspace.
+    EXPECT_EQ(boxes.Boxes()[0].request.text, std::string(AString(placementcmd::kOutsideWorkspaceMessage).GetString()) +
+                                                 "\nIt would take U1 out of the workspace.");
     EXPECT_EQ(Find("U1"), edge);
     EXPECT_EQ(edge->rotation, 0);
     EXPECT_EQ(Find("U2")->rotation, 900);

@@ -14,6 +14,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "platform/Profile.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -245,6 +246,58 @@ TEST(QenApp, EachStartWithMissingOrBadSettingsSaysItOnceAndGoesOn)
         app.ExitInstance();
         EXPECT_EQ(boxes.Boxes().size(), 1u) << c.what;
     }
+}
+
+// The settings name a key-binding file that cannot be read and hold a line that is no
+// setting: the start says both in one box.
+TEST(QenApp, AKeyFileTheSettingsNameThatCannotBeReadIsSaidWithTheirOwnUnusableLines)
+{
+    StartFolder folder;
+    testsupport::EnvOverride config("TIRVO_CONFIG_DIR", folder.temp.Path());
+    const std::string missing = folder.temp.File("missing.key");
+    testsupport::WriteFileBytes(folder.IniPath(), "[Orvanel]\r\nKeyFile=" + missing + "\r\nno setting here\r\n");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Log log;
+    TestApp app(log, folder.temp.Path());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string& text = boxes.Boxes()[0].request.text;
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 5065");
+    EXPECT_NE(text.find("The configured key-binding file " + missing + " cannot be read ("), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("QEN.INI holds what cannot be read; it is ignored:\nline 3: \"no setting here\" is no setting."),
+              std::string::npos)
+        << text;
+    app.ExitInstance();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A full disk at exit: the settings are not saved, which the shutdown says once, with the
+// system's reason, and the file keeps what it held.
+TEST(QenApp, SettingsThatCannotBeSavedAtExitAreSaidWithTheReason)
+{
+    StartFolder folder;
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Log log;
+    TestApp app(log, folder.temp.Path());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(boxes.Boxes().empty());
+    GetConfigMgr()->rotationStep = 900;
+    GetConfigMgr()->changed = true;
+    const std::string before = folder.IniText();
+    {
+        const platform::ScopedWriteFault full({"QEN.INI", 0, 0});
+        // The main window closes first, as when the user ends QEN; then the shutdown saves.
+        app.GetMainFrame()->SendMessage(win::WM_CLOSE, 0, 0);
+        app.ExitInstance();
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5464");
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("QEN.INI: No space left on device."), std::string::npos)
+        << boxes.Boxes()[0].request.text;
+    EXPECT_EQ(folder.IniText(), before);
 }
 
 TEST(QenApp, SettingsSurviveARestart)

@@ -11,6 +11,7 @@
 #include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/StatusLine.h"
@@ -18,17 +19,20 @@
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,11 +192,15 @@ public:
     std::vector<int> contexts;
 };
 
+// A click: the press, the release, then the events that wait for the click to be over.
 void Press(QWidget* target, Qt::MouseButton button)
 {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
 }
 
 TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
@@ -201,12 +209,21 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     QWidget* window = frame->GetFrameWidget();
     ASSERT_NE(window, nullptr);
 
-    // Escape and the right button leave the mode without help.
+    // Escape and the right button leave the mode without help. While it runs, the prompt
+    // says that QEN waits for the click.
+    char before[256] = "";
+    frame->GetPrompt().GetPromptText(before, sizeof before);
     EXPECT_TRUE(Command(qencmd::kContextHelp));
     EXPECT_TRUE(frame->IsContextHelpModeActive());
+    char waiting[256] = "";
+    frame->GetPrompt().GetPromptText(waiting, sizeof waiting);
+    EXPECT_STREQ(waiting, "Help: click a toolbar button, a menu item, a pane or the board to read about it; Esc leaves");
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
+    char after[256] = "";
+    frame->GetPrompt().GetPromptText(after, sizeof after);
+    EXPECT_STREQ(after, before);
     Command(qencmd::kContextHelp);
     Press(window, Qt::RightButton);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
@@ -231,6 +248,21 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     Press(bar->widgetForAction(action), Qt::LeftButton);
     ASSERT_EQ(viewer.contexts.size(), 2u);
     EXPECT_EQ(viewer.contexts[1], static_cast<int>(framework::ContextHelpMode::kCommandHelpBase) + action->data().toInt());
+
+    // The Zoom In button of the design window's bar: its help opens, and only its help.
+    QToolBar* layoutBar = child->GetLayoutViewOptionsBar().GetToolBar();
+    ASSERT_NE(layoutBar, nullptr);
+    QAction* zoomIn = nullptr;
+    for (QAction* each : layoutBar->actions())
+        if (each->data().toInt() == qencmd::kZoomInMode)
+            zoomIn = each;
+    ASSERT_NE(zoomIn, nullptr);
+    ASSERT_NE(layoutBar->widgetForAction(zoomIn), nullptr);
+    Command(qencmd::kContextHelp);
+    Press(layoutBar->widgetForAction(zoomIn), Qt::LeftButton);
+    ASSERT_EQ(viewer.contexts.size(), 3u);
+    EXPECT_EQ(viewer.contexts[2], static_cast<int>(framework::ContextHelpMode::kCommandHelpBase) + qencmd::kZoomInMode);
+    EXPECT_FALSE(frame->GetCommandState(qencmd::kZoomInMode).checked) << "the click started Zoom In";
 
     // A click in a pane asks for the help of the View command that shows it; one in the
     // placement view for the select tool's, which it works with.
@@ -264,6 +296,30 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     EXPECT_EQ(viewer.contexts.size(), asked);
+}
+
+// F1 in a dialog opens the help page at the dialog's own entry, which the page holds.
+TEST_F(FrameSwitchesTest, F1InADialogOpensTheHelpAtTheDialogsEntry)
+{
+    RecordingViewer viewer;
+    framework::ScriptedModalDriver driver;
+    driver.Then([](framework::DialogInput& input) {
+        QWidget* window = input.Dialog().GetWindow();
+        ASSERT_NE(window, nullptr);
+        // The key reaches the control that has the focus, which leaves it to the dialog.
+        auto* edit = window->findChild<QLineEdit*>();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(edit ? static_cast<QWidget*>(edit) : window, &f1);
+        input.PressEscape();
+    });
+    EXPECT_TRUE(Command(qencmd::kJumpToLocation));
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    ASSERT_EQ(viewer.contexts.size(), 1u);
+    const int context = static_cast<int>(framework::ContextHelpMode::kResourceHelpBase) + JumpLocationDlg::kTemplateId;
+    EXPECT_EQ(viewer.contexts[0], context);
+    const std::string page =
+        testsupport::ReadFileBytes((std::filesystem::path(QEN_PROGRAM_PATH).parent_path() / "QEN.html").string());
+    EXPECT_NE(page.find("id=\"context-" + std::to_string(context) + "\""), std::string::npos);
 }
 
 }  // namespace

@@ -45,11 +45,13 @@ void ExpectCommands(const std::string& page, const std::vector<resources::MenuEn
         }
         if (entry.separator || entry.commandId == 0)
             continue;
-        // The command's row carries the anchor of its help context.
-        const std::string row = "<tr id=\"context-" + std::to_string(0x10000 + entry.commandId) + "\"><td>";
-        const std::size_t at = page.find(row);
+        // The command's row carries the anchor of its help context (a row that several ids
+        // share carries the others' at the start of its first cell).
+        const std::string anchor = "id=\"context-" + std::to_string(0x10000 + entry.commandId) + "\"";
+        const std::size_t at = page.find(anchor);
         ASSERT_NE(at, std::string::npos) << entry.commandId << " " << entry.text;
-        EXPECT_NE(page.find(Shown(entry.text), at), std::string::npos) << entry.text;
+        const std::size_t rowEnd = page.find("</tr>", at);
+        EXPECT_NE(page.substr(at, rowEnd - at).find(Shown(entry.text)), std::string::npos) << entry.text;
     }
 }
 
@@ -72,6 +74,77 @@ TEST(QenHelpPage, HasTheAnchorsOfTheHelpRequestsAndEveryMenuCommand)
     const std::regex link("href=\"#([^\"]+)\"");
     for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(ids.count((*it)[1])) << (*it)[1];
+}
+
+// The rows of the page's table or list that starts at the anchor `section`.
+std::vector<std::string> SectionTexts(const std::string& page, const std::string& section, const char* item)
+{
+    const std::size_t start = page.find("id=\"" + section + "\"");
+    const std::size_t end = page.find("<h2", start);
+    std::vector<std::string> texts;
+    const std::regex rowPattern(std::string("<") + item + "[^>]*>(.*?)</" + item + ">");
+    const std::string body = start == std::string::npos ? std::string() : page.substr(start, end - start);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), rowPattern); it != std::sregex_iterator(); ++it)
+        texts.push_back(std::regex_replace((*it)[1].str(), std::regex("<[^>]*>"), ""));
+    return texts;
+}
+
+TEST(QenHelpPage, ListsEachCommandDialogAndPaneOnceAndOnlyWhatQenShows)
+{
+    const std::string page = HelpPage();
+    ASSERT_FALSE(page.empty());
+
+    // A command that several menus hold does one thing: one row, whose menu cell names each
+    // place it is found.
+    std::set<std::string> commandNames;
+    std::set<std::string> commandRows;
+    const std::regex nameCell("<tr id=\"context-\\d+\"><td>(?:<a id=\"context-\\d+\"></a>)*([^<]*)</td>"
+                              "<td>[^<]*</td><td>([^<]*)</td>");
+    const std::size_t commandsAt = page.find("id=\"commands\"");
+    const std::string commandTable = page.substr(commandsAt, page.find("<h2", commandsAt) - commandsAt);
+    for (auto it = std::sregex_iterator(commandTable.begin(), commandTable.end(), nameCell);
+         it != std::sregex_iterator(); ++it) {
+        commandNames.insert((*it)[1]);
+        EXPECT_TRUE(commandRows.insert((*it)[1].str() + ": " + (*it)[2].str()).second) << "a second row of " << (*it)[1];
+    }
+    for (const char* name : {"Write to Host", "Show Connections"})
+        EXPECT_TRUE(commandNames.count(name)) << name;
+    const std::size_t shown = commandTable.find(">Show Connections</td>");
+    ASSERT_NE(shown, std::string::npos);
+    const std::string showRow = commandTable.substr(shown, commandTable.find("</tr>", shown) - shown);
+    for (const char* place : {"right click on Nets,", "right click on Class Nets,", "right click on Class to Class Nets,"})
+        EXPECT_NE(showRow.find(place), std::string::npos) << place << " in " << showRow;
+
+    // The panes and bars are what the View menu shows and hides; its zoom commands are none.
+    const std::vector<std::string> panes = SectionTexts(page, "panes", "li");
+    const std::vector<std::string> expectedPanes = {"Command Toolbar", "Layout View Options Toolbar", "VCA Toolbar",
+                                                    "Status Line", "Prompt Bar", "Design Manager",
+                                                    "Constraint Editor"};
+    EXPECT_EQ(panes, expectedPanes);
+
+    // Each dialog title once; the dialogs QEN never shows are not there, and every help
+    // context of a dialog of one title leads to its row.
+    std::set<std::string> dialogs;
+    for (const std::string& title : SectionTexts(page, "dialogs", "td"))
+        EXPECT_TRUE(dialogs.insert(title).second) << "a second row of " << title;
+    for (const char* never : {"Assertion Failed", "Import ECO File", "ECO Recording", "Text Style",
+                              "Current Text Style", "Merge Text Styles"})
+        EXPECT_FALSE(dialogs.count(never)) << never;
+    for (const char* title : {"Attributes", "Net Classes", "Working", "Constraint Reports"})
+        EXPECT_TRUE(dialogs.count(title)) << title;
+    for (int resource : {205, 203, 249, 348, 253, 261})
+        EXPECT_NE(page.find("id=\"context-" + std::to_string(0x20000 + resource) + "\""), std::string::npos)
+            << resource;
+}
+
+TEST(QenHelpPage, SaysThatARuleInErrorStopsTheWholeWrite)
+{
+    const std::string page = HelpPage();
+    const std::size_t rules = page.find("id=\"rules\"");
+    ASSERT_NE(rules, std::string::npos);
+    const std::string section = page.substr(rules, page.find("<h2", rules) - rules);
+    EXPECT_EQ(section.find("keeps its last good value"), std::string::npos);
+    EXPECT_NE(section.find("Write to\nHost writes nothing at all"), std::string::npos) << section;
 }
 
 using HelpPageKeysTest = qenapptest::StartedAppTest;

@@ -111,6 +111,31 @@ TEST_F(LoadCommandTest, ASchematicDesignIsWorkedInThePanesOnly)
     EXPECT_TRUE(child->GetLayoutViewOptionsBar().IsVisible());
 }
 
+// The schematic design's window stays hidden: the main window's title names the design and
+// shows whether it holds changes, and names the program alone once it is closed.
+TEST_F(LoadCommandTest, TheMainTitleNamesASchematicDesignWithItsModifiedMark)
+{
+    app.onLoad = [] { ActiveQenDesign()->SetPathName("C:\\boards\\sheet1.sch"); };
+    ASSERT_TRUE(app.OnLoadFromSchematicEditor());
+    QenDesign* design = ActiveQenDesign();
+    ASSERT_NE(design, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    EXPECT_EQ(frame->GetWindowText(), "QEN - [sheet1.sch]");
+    design->SetModified();
+    EXPECT_EQ(frame->GetWindowText(), "QEN - [sheet1.sch *]");
+    design->SetModifiedFlag(false);
+    EXPECT_EQ(frame->GetWindowText(), "QEN - [sheet1.sch]");
+
+    // A PCB design loaded next is named as its window names it, never beside the old one.
+    app.onLoad = [] { ActiveQenDesign()->SetPathName("C:\\boards\\board1.pcb"); };
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(frame->GetWindowText().find("sheet1"), std::string::npos) << frame->GetWindowText();
+    design = ActiveQenDesign();
+    ASSERT_NE(design, nullptr);
+    design->OnCloseDocument();
+    EXPECT_EQ(frame->GetWindowText(), "QEN");
+}
+
 // The design's window is the workbook's only one: it fills the workbook even when the last
 // window was restored, as a workbook of several windows leaves it.
 TEST_F(LoadCommandTest, TheDesignsOnlyWindowOpensMaximised)

@@ -207,4 +207,24 @@ TEST_F(QenStatusLineFrameTest, TheWriteToHostMessageShowsWholeBesideTheFields)
     ExpectShownWhole(StatusLine::kHookControl, side, side->fontMetrics().horizontalAdvance(side->text()));
 }
 
+// What the write said stays only while it holds: the next edit (here an undo) takes it
+// from the status line, as the title's mark comes back.
+TEST_F(QenStatusLineFrameTest, AnEditAfterTheWriteTakesTheWrittenMessageAway)
+{
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    Click(Device(BodyPoint(u1)));
+    Press(Qt::Key_R);
+    ASSERT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    std::string status;
+    frame->GetStatusLine()->GetText(&status);
+    ASSERT_EQ(status, hostlink::WrittenText({1, 0, 0}));
+
+    // The turn taken back is an edit the next write sends.
+    ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
+    ASSERT_TRUE(design->IsModified());
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_NE(status, hostlink::WrittenText({1, 0, 0}));
+}
+
 }  // namespace

@@ -69,9 +69,14 @@ TEST(QenProgram, TheHelpPageSaysWhatEveryCommandDoes)
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.find('@'), std::string::npos) << "a part of the page was not filled in";
     EXPECT_EQ(page.find("%s"), std::string::npos);
+    // A row of a command that several menus hold carries the anchors of its other ids first.
     int commands = 0;
-    const std::regex row(R"re(<tr id="context-(\d+)"><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
+    const std::regex row(
+        R"re(<tr id="context-(\d+)"><td>((?:<a id="context-\d+"></a>)*)[^<]*</td><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
     for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::string more = (*it)[2];
+        for (std::size_t at = more.find("<a id="); at != std::string::npos; at = more.find("<a id=", at + 1))
+            ++commands;
         ++commands;
         const std::string said = (*it)[4];
         EXPECT_GT(said.size(), 12u) << (*it)[0];

@@ -361,4 +361,43 @@ TEST_F(IniFileTest, ASaveThatFailsLeavesTheFileAndIsSaidOnceWithTheReason)
     EXPECT_FALSE(ini.ReportSaveFailure());
 }
 
+// A warning about what the settings name waits, once deferred, for the box of what the file
+// holds that cannot be used: one box, the warning first, captioned with its number.
+TEST_F(IniFileTest, AWarningKeptForTheReportIsSaidInItsBoxBeforeTheIgnoredLines)
+{
+    struct Case {
+        const char* what;
+        bool defer;
+        const char* file;
+        std::size_t boxesAtOnce;
+        const char* caption;
+        std::vector<std::string> said;
+    };
+    const Case kCases[] = {
+        {"at once", false, "[QEN]\r\nkey=1\r\n", 1, "Warning 5065", {"the key file is gone"}},
+        {"with the lines", true, "[QEN]\r\nkey=1\r\nno setting\r\n", 0, "Warning 5065",
+         {"the key file is gone\n\nThe settings file ", "line 3: \"no setting\" is no setting."}},
+        {"alone", true, "[QEN]\r\nkey=1\r\n", 0, "Warning 5065", {"the key file is gone"}},
+    };
+    for (const Case& c : kCases) {
+        testsupport::ScriptedMessageBox boxes;
+        testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), c.file);
+        IniFile ini;
+        if (c.defer)
+            ini.DeferWarnings();
+        ASSERT_TRUE(ini.Open("TIRVO", "QEN", false)) << c.what;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        ini.ReportWarning(5065, "the key file is gone");
+        EXPECT_EQ(boxes.Boxes().size(), c.boxesAtOnce) << c.what;
+        const bool reported = ini.ReportIgnored();
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(reported, c.defer) << c.what;
+        EXPECT_EQ(boxes.Boxes()[0].request.caption, c.caption) << c.what;
+        for (const std::string& part : c.said)
+            EXPECT_NE(boxes.Boxes()[0].request.text.find(part), std::string::npos)
+                << c.what << ": " << boxes.Boxes()[0].request.text;
+        EXPECT_FALSE(ini.ReportIgnored()) << c.what << ": said once";
+    }
+}
+
 }  // namespace

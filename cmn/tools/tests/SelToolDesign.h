@@ -40,6 +40,16 @@ public:
 
     bool Read(FileObj*) override { return false; }
     bool Write(FileObj*) override { return false; }
+    // Its label is its name; an empty label gives none.
+    int GetName(char* buffer, int length, int) override
+    {
+        if (!buffer || length <= 0)
+            return 0;
+        const std::string name = label.substr(0, static_cast<std::size_t>(length - 1));
+        std::copy(name.begin(), name.end(), buffer);
+        buffer[name.size()] = '\0';
+        return static_cast<int>(name.size());
+    }
     void ComputeBoundingBox() override {}
     bool IntersectsRect(const GenRect* r) override
     {

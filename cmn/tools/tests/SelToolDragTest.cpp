@@ -213,6 +213,8 @@ TEST_F(SelToolDragTest, AReleaseThatLeavesTheWorkspaceIsRefusedAndChangesNothing
     CheckInvariants();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5142"), std::string::npos);
+    const std::string& said = boxes.Boxes()[0].request.text;
+    EXPECT_EQ(said.substr(said.find('\n') + 1), "It would take B out of the workspace.") << said;
     EXPECT_EQ(Find("B"), b);
     EXPECT_EQ(b->box, kBoxB);
     EXPECT_EQ(ObjectCount(), 2);
