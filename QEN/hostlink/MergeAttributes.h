@@ -37,6 +37,9 @@ public:
     bool MayDeleteOnHost(const MAttribute& hostItem) override;
     void AddedOnHost(const MAttribute& item) override;
     void DeletedOnHost(const MAttribute& item) override;
+    // A host list may name two attributes alike but for letter case: the later is the one
+    // QEN read, and the earlier stays as the host has it.
+    bool LaterOfANameWins() const override { return true; }
     // An owner's attributes, or its rules on one layer, are walked as the load walks them.
     int HostWalkLimit() const override { return kMaxAttributeWalk; }
     // A host list that lacks an entry QEN knows there is read once more: a walk the host
