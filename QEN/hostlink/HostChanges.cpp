@@ -3,10 +3,12 @@
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
 
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
 #include "cmn/document/Design.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,7 +27,11 @@ constexpr int kClassRuleText = 5608;
 constexpr int kPairAttributeText = 5609;
 constexpr int kPairRuleText = 5610;
 constexpr int kRoomAttributeText = 5611;
+constexpr int kComponentText = 5612;
+constexpr int kChangedHereText = 5613;
+constexpr int kQuestionText = 5614;
 constexpr int kMoreObjectsText = 5616;
+constexpr int kQuestionCaption = 21061;
 
 using List = HostInventory::List;
 
@@ -66,6 +72,20 @@ std::pair<std::string, std::string> PairClasses(const std::string& pairName)
     return {first, second};
 }
 
+class MessageBoxQuestion : public HostChangeQuestion {
+public:
+    bool WriteOursOver(const std::string& objects) override
+    {
+        const std::string text = FormattedText(kQuestionText, objects.c_str());
+        return ShowMessageBox(kWarningBox, kButtonsYesNo, text.c_str(), LoadedText(kQuestionCaption).c_str(),
+                              platform::GetMainWindow()) == kAnswerOkYes;
+    }
+};
+
+MessageBoxQuestion messageBoxQuestion;
+HostChangeQuestion* installedQuestion = nullptr;
+HostChanges runningChanges;
+
 }  // namespace
 
 std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owner& owner, const std::string& name)
@@ -90,12 +110,18 @@ std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owne
         return FormattedText(kPairRuleText, n, first.c_str(), second.c_str(), layer);
     }
     case List::RoomAttribute: return FormattedText(kRoomAttributeText, n, owner.name.c_str());
+    case List::Component: return DescribeHostComponent(name);
     case List::NetClass:
     case List::NetClassMember:
     case List::ClassToClass:
     case List::RoomMember: break;
     }
     return name;
+}
+
+std::string DescribeHostComponent(const std::string& refDes)
+{
+    return FormattedText(kComponentText, refDes.c_str());
 }
 
 std::string ListedObjects(const std::vector<std::string>& descriptions, const char* separator)
@@ -107,6 +133,53 @@ std::string ListedObjects(const std::vector<std::string>& descriptions, const ch
     if (descriptions.size() > listed)
         text += separator + FormattedText(kMoreObjectsText, static_cast<int>(descriptions.size() - listed));
     return text;
+}
+
+void SetHostChangeQuestion(HostChangeQuestion* question)
+{
+    installedQuestion = question;
+}
+
+bool AskWriteOursOver(const std::vector<std::string>& descriptions)
+{
+    HostChangeQuestion* question = installedQuestion != nullptr ? installedQuestion : &messageBoxQuestion;
+    return question->WriteOursOver(ListedObjects(descriptions));
+}
+
+void HostChanges::BeginWrite(PlacementDesign* written)
+{
+    design = written;
+    BeginPass();
+    chosen.clear();
+}
+
+bool HostChanges::WriteOver(const std::string& key, const std::string& description, bool changedHere)
+{
+    if (chosen.count(key) != 0)
+        return true;
+    if (notedKeys.insert(key).second)
+        noted.emplace_back(key, changedHere ? FormattedText(kChangedHereText, description.c_str()) : description);
+    return false;
+}
+
+void HostChanges::WriteOverNoted()
+{
+    for (const auto& entry : noted)
+        chosen.insert(entry.first);
+    BeginPass();
+}
+
+std::vector<std::string> HostChanges::Noted() const
+{
+    std::vector<std::string> descriptions;
+    for (const auto& entry : noted)
+        descriptions.push_back(entry.second);
+    return descriptions;
+}
+
+HostChanges& CurrentHostChanges()
+{
+    return runningChanges;
 }
 
 }  // namespace hostlink

@@ -150,6 +150,28 @@ public:
     // Told of each entry the merge added to the host and each it deleted there.
     virtual void AddedOnHost(const Item& item) { (void)item; }
     virtual void DeletedOnHost(const Item& item) { (void)item; }
+    // Whether QEN's item may go over the host's differing one, and whether an item only QEN
+    // holds may be added. An interface that knows what QEN read answers false for an item
+    // the host changed or deleted since, unless the user chose QEN's version: what another
+    // client did on the host is not undone in silence.
+    virtual bool MayModifyOnHost(const Item& hostItem, const Item& localItem)
+    {
+        (void)hostItem;
+        (void)localItem;
+        return true;
+    }
+    virtual bool MayAddOnHost(const Item& localItem)
+    {
+        (void)localItem;
+        return true;
+    }
+    // Told of each pair of items the merge leaves alike: QEN's sent over the host's, or
+    // found alike. `hostItem` is the host's as it holds it now.
+    virtual void MatchedOnHost(const Item& hostItem, const Item& localItem)
+    {
+        (void)hostItem;
+        (void)localItem;
+    }
     // Whether the later of two items of one name stands for the name, as a host list of
     // attributes may hold two whose names differ only in letter case; when not, a second
     // item of a name ends the reading.
@@ -222,12 +244,15 @@ public:
             } else {
                 Item itemA = a->begin()->second.Unpack();
                 Item itemB = b->begin()->second.Unpack();
-                if (ItemsDiffer(itemA, itemB)) {
+                if (!ItemsDiffer(itemA, itemB)) {
+                    MatchedOnHost(itemB, itemA);
+                } else if (MayModifyOnHost(itemB, itemA)) {
                     const std::int32_t status = ModifyOnHost(&itemB, &itemA);
                     a->begin()->second = itemA;
                     b->begin()->second = itemB;
                     if (status != 0)
                         return status;
+                    MatchedOnHost(itemB, itemA);
                 }
                 a->erase(a->begin());
                 b->erase(b->begin());
@@ -245,14 +270,20 @@ public:
             auto found = b->find(key);
             std::int32_t status = 0;
             if (found == b->end()) {
+                if (!MayAddOnHost(item))
+                    continue;
                 status = AddOnHost(&item);
                 packed = item;
                 if (status == 0)
                     AddedOnHost(item);
-            } else if (Item hostItem = found->second.Unpack(); ItemsDiffer(item, hostItem)) {
+            } else if (Item hostItem = found->second.Unpack(); !ItemsDiffer(item, hostItem)) {
+                MatchedOnHost(hostItem, item);
+            } else if (MayModifyOnHost(hostItem, item)) {
                 status = ModifyOnHost(&hostItem, &item);
                 found->second = hostItem;
                 packed = item;
+                if (status == 0)
+                    MatchedOnHost(hostItem, item);
             }
             if (status != 0)
                 return status;

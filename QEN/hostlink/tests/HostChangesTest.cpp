@@ -1,6 +1,7 @@
-// Names a host list gives twice load with the later kept: the test host serves a fixture
-// with such names, QEN loads it, the model is edited, the design is written, and the
-// host's design shows what changed.
+// What another client changes in the host between QEN's load and its write is never
+// written over unasked, and names a host list gives twice load with the later kept: the
+// test host serves a fixture, QEN loads it, the host's design changes, the model is
+// edited, the design is written, and the host's design shows what stayed.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
@@ -39,6 +40,77 @@ using testsupport::HostAttribute;
 using testsupport::HostDesign;
 using testsupport::ScriptedMessageBox;
 
+// Answers the write's question with one choice and keeps what it was asked.
+class AnsweredQuestion : public hostlink::HostChangeQuestion {
+public:
+    explicit AnsweredQuestion(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
+    ~AnsweredQuestion() override { hostlink::SetHostChangeQuestion(nullptr); }
+    AnsweredQuestion(const AnsweredQuestion&) = delete;
+    AnsweredQuestion& operator=(const AnsweredQuestion&) = delete;
+    bool WriteOursOver(const std::string& objects) override
+    {
+        asked.push_back(objects);
+        return writeOurs;
+    }
+    bool writeOurs;
+    std::vector<std::string> asked;
+};
+
+// A host serving a fixture and a design loaded from it.
+class Session {
+public:
+    explicit Session(const char* fixture)
+    {
+        host.ServeDesign(Fixture(fixture));
+        started = host.Start();
+        hostlink::SetHostTopic("PCB");
+        design = std::make_unique<LoadTestDesign>();
+        loadFailed = hostlink::LoadDesignFromHost(nullptr);
+    }
+    ~Session()
+    {
+        design.reset();
+        hostlink::CloseHostDesign();
+        host.Stop();
+        hostlink::SetHostTopic("");
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    HostDesign Snapshot()
+    {
+        HostDesign copy;
+        host.InspectDesign([&](HostDesign& d) { copy = d; });
+        return copy;
+    }
+    CompInstance* Instance(const char* refDes)
+    {
+        return dynamic_cast<CompInstance*>(design->nets->FindPlacedObject(refDes));
+    }
+    Net* NetNamed(const char* name) { return static_cast<Net*>(design->nets->FindByName(name)); }
+
+    testsupport::ZubTestHost host;
+    std::unique_ptr<LoadTestDesign> design;
+    bool started = false;
+    bool loadFailed = true;
+};
+
+HostAttribute* FindAttributeToChange(std::vector<HostAttribute>& list, const char* name)
+{
+    for (HostAttribute& attribute : list) {
+        if (testsupport::HostNamesEqual(attribute.name, name))
+            return &attribute;
+    }
+    ADD_FAILURE() << "the host has no attribute " << name;
+    static HostAttribute none;
+    return &none;
+}
+
+std::string ValueOrNone(const HostAttribute* attribute)
+{
+    return attribute != nullptr ? attribute->value : "(none)";
+}
+
 // GND's rules on a layer of the host; null when it has none there.
 std::vector<HostAttribute>* GndRules(HostDesign& d, const char* layer)
 {
@@ -50,6 +122,154 @@ std::vector<HostAttribute>* GndRules(HostDesign& d, const char* layer)
             return &rules.attributes;
     }
     return nullptr;
+}
+
+void Erase(std::vector<HostAttribute>& list, const char* name)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const HostAttribute& a) { return testsupport::HostNamesEqual(a.name, name); }),
+               list.end());
+}
+
+// One change of another client's between the load and the write, the user's own change of
+// the same object, and the object's state on the host: as the fixture has it (QEN's
+// version when the user did not change it), after the other client, after QEN's user.
+struct OtherClient {
+    const char* what;
+    const char* named;
+    std::function<void(HostDesign&)> change;
+    std::function<void(Session&)> userChange;
+    std::function<std::string(HostDesign&)> state;
+    const char* loaded;
+    const char* theirs;
+    const char* ours;
+};
+
+const OtherClient kOtherClients[] = {
+    {"a move of U1", "component U1",
+     [](HostDesign& d) { d.FindComponent("U1")->x = 1041400; },
+     [](Session& s) { s.Instance("U1")->location.x = 1066800; },
+     [](HostDesign& d) { return std::to_string(d.FindComponent("U1")->x); }, "1016000", "1041400", "1066800"},
+    {"an edit of the design's Revision", "the design's attribute Revision",
+     [](HostDesign& d) { FindAttributeToChange(d.attributes, "Revision")->value = "C"; },
+     [](Session& s) { s.design->GetAttrMgr()->FindByName("Revision")->SetValue("D"); },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.attributes, "Revision")); }, "B", "C", "D"},
+    {"a delete of the design's Designer", "the design's attribute Designer",
+     [](HostDesign& d) { Erase(d.attributes, "Designer"); },
+     [](Session& s) { s.design->GetAttrMgr()->FindByName("Designer")->SetValue("Bench two"); },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.attributes, "Designer")); }, "Tirvo test bench", "(none)",
+     "Bench two"},
+    {"an edit of GND's width, which the user deletes", "attribute Width of net GND",
+     [](HostDesign& d) { FindAttributeToChange(d.FindNetByName("GND")->attributes, "Width")->value = "30mil"; },
+     [](Session& s) {
+         AttrMgr* attributes = s.NetNamed("GND")->GetAttrMgr();
+         delete attributes->Remove(attributes->FindByName("Width"));
+     },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.FindNetByName("GND")->attributes, "Width")); }, "20mil",
+     "30mil", "(none)"},
+    {"an edit of GND's rule on Top, whose rules the user deletes", "rule Clearance of net GND on layer Top",
+     [](HostDesign& d) { FindAttributeToChange(*GndRules(d, "Top"), "Clearance")->value = "11mil"; },
+     [](Session& s) { s.NetNamed("GND")->GetLayerRules()->RemoveLayer("Top"); },
+     [](HostDesign& d) {
+         std::vector<HostAttribute>* rules = GndRules(d, "Top");
+         return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
+     },
+     "10mil", "11mil", "(none)"},
+    {"a delete of GND's rules on Top", "rule Clearance of net GND on layer Top",
+     [](HostDesign& d) {
+         auto& rules = d.FindNetByName("GND")->layerRules;
+         rules.erase(std::remove_if(rules.begin(), rules.end(),
+                                    [](const auto& r) { return testsupport::HostNamesEqual(r.layerName, "Top"); }),
+                     rules.end());
+     },
+     [](Session& s) { s.NetNamed("GND")->GetLayerRules()->FindRuleByName("Top", "Clearance")->SetValue("12mil"); },
+     [](HostDesign& d) {
+         std::vector<HostAttribute>* rules = GndRules(d, "Top");
+         return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
+     },
+     "10mil", "(none)", "12mil"},
+};
+
+// Each change of another client's, with and without the user's own change of the same
+// object, with both answers: the write names the object once (as changed in QEN too when
+// the user changed it), keeps the host's version or writes QEN's as the user answers, and
+// writes the user's other edit (R1 fixed) either way. What was kept is in the status line
+// and asked again by the next write; after QEN's version went, the next write asks nothing.
+TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserChooses)
+{
+    LoadProgram program;
+    alarm(600);
+    for (const OtherClient& c : kOtherClients) {
+        for (const bool userChanged : {false, true}) {
+            for (const bool writeOurs : {false, true}) {
+                const std::string where = std::string(c.what) + (userChanged ? ", changed in QEN too" : "") +
+                                          (writeOurs ? ", QEN's version written" : ", the host's kept");
+                SCOPED_TRACE(where);
+                Session s("qen-board.json");
+                ASSERT_TRUE(s.started);
+                ASSERT_FALSE(s.loadFailed);
+                s.host.InspectDesign([&](HostDesign& d) {
+                    ASSERT_EQ(c.state(d), c.loaded);
+                    c.change(d);
+                });
+                if (userChanged)
+                    c.userChange(s);
+                s.Instance("R1")->SetFixed(1);
+
+                AnsweredQuestion question(writeOurs);
+                ScriptedMessageBox noBox;
+                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+                EXPECT_TRUE(noBox.Boxes().empty());
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+                const std::string named = userChanged ? FormattedText(5613, c.named) : std::string(c.named);
+                ASSERT_EQ(question.asked, std::vector<std::string> {named});
+
+                HostDesign after = s.Snapshot();
+                EXPECT_EQ(c.state(after), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
+                EXPECT_NE(after.FindComponent("R1")->fixed, 0) << "the user's other edit is written";
+                const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
+                EXPECT_EQ(status.find(named) != std::string::npos, !writeOurs) << status;
+
+                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+                EXPECT_EQ(question.asked.size(), writeOurs ? 1u : 2u) << "a kept object is asked about again";
+                EXPECT_EQ(c.state(after = s.Snapshot()), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    alarm(0);
+}
+
+// Several objects changed by another client are named in one question, and one answer
+// decides for all of them.
+TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
+{
+    LoadProgram program;
+    alarm(120);
+    for (const bool writeOurs : {false, true}) {
+        Session s("qen-board.json");
+        ASSERT_TRUE(s.started);
+        ASSERT_FALSE(s.loadFailed);
+        s.host.InspectDesign([&](HostDesign& d) {
+            for (const OtherClient& c : kOtherClients) {
+                if (std::string(c.what) != "a delete of GND's rules on Top")
+                    c.change(d);
+            }
+        });
+        AnsweredQuestion question(writeOurs);
+        ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+        ASSERT_EQ(question.asked.size(), 1u);
+        HostDesign after = s.Snapshot();
+        for (const OtherClient& c : kOtherClients) {
+            if (std::string(c.what) == "a delete of GND's rules on Top")
+                continue;
+            EXPECT_NE(question.asked[0].find(c.named), std::string::npos) << c.what << ": " << question.asked[0];
+            EXPECT_EQ(c.state(after), writeOurs ? c.loaded : c.theirs) << c.what;
+        }
+    }
+    alarm(0);
 }
 
 std::string ValueOf(const Attr* attr)
@@ -107,6 +327,7 @@ TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
             EXPECT_EQ(ValueOf(power->GetAttrs().FindByName("Width")), "26mil");
             EXPECT_EQ(ValueOf(gnd->GetLayerRules()->FindRuleByName("Top", "Clearance")), "11mil");
 
+            AnsweredQuestion question(false);
             ScriptedMessageBox noBox;
             const std::string before = host.DumpDesign();
             ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
@@ -117,6 +338,7 @@ TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
             power->GetAttrs().FindByName("Width")->SetValue("27mil");
             gnd->GetLayerRules()->FindRuleByName("Top", "Clearance")->SetValue("12mil");
             ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+            EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
             EXPECT_TRUE(noBox.Boxes().empty());
 
             HostDesign expected = served;
