@@ -246,20 +246,18 @@ bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
 
 void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem)
 {
-    // Alike, the host holds what QEN would write; after a modify that sent the host's own
-    // value back, what the host holds.
-    const std::string name = FieldText(localItem.name);
+    // Alike, the host holds what QEN would write. A modify that sent the host's own value
+    // back (a length rule QEN holds no length for) leaves the host as QEN last knew it.
     if (!ItemsDiffer(hostItem, localItem))
-        inventory.RememberForm(owner, name, localItem);
-    else
-        inventory.RememberForm(owner, name, AsLoaded(hostItem, designForm));
+        inventory.RememberForm(owner, FieldText(localItem.name), localItem);
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
+    // The record as the host took it is what QEN knows the host to hold.
     const std::string name = FieldText(item.name);
     inventory.Remember(owner, name);
-    inventory.RememberForm(owner, name, AsLoaded(item, designForm));
+    inventory.RememberForm(owner, name, item);
     ++CurrentWriteCounts().rules;
 }
 
@@ -684,7 +682,7 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
             inventory.Remember(owner, name);
-            inventory.RememberForm(owner, name, MergeAttributeDataInterface::AsLoaded(record, false));
+            inventory.RememberForm(owner, name, record);
             ++CurrentWriteCounts().rules;
         }
     }
