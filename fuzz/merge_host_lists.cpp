@@ -7,8 +7,9 @@
 // start, then an offset byte, a length byte and its bytes there).
 // The host's list decides what is deleted there: nothing may be deleted that the host did
 // not list or that QEN holds, nothing at all when the host's walk failed or named an entry
-// twice or without a name, and the component merge never adds or deletes and answers
-// success only when both lists hold the same components.
+// without a name (or, in the component merge, one twice: of two attributes named alike
+// the later stands for the name), and the component merge never adds or deletes and
+// answers success only when both lists hold the same components.
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
 #include "cmn/core/AString.h"

@@ -955,9 +955,13 @@ int HostDesignServer::ChangeAttribute(Call& call, OwnerKind kind, bool rules, ch
         }
         return ZubStatusOk;
     }
-    for (const HostAttribute& other : *list)
-        if (other.id != found->id && HostNamesEqual(other.name, attribute.name))
-            return ZubDuplicateAttribute;
+    // A rename may not take a name another attribute of the owner holds; a list that already
+    // names two alike (another client's doing) takes a modify of either.
+    if (!HostNamesEqual(found->name, attribute.name)) {
+        for (const HostAttribute& other : *list)
+            if (other.id != found->id && HostNamesEqual(other.name, attribute.name))
+                return ZubDuplicateAttribute;
+    }
     *found = attribute;
     ReplyRecord(call, ParamAttribute, AttributeRecordOf(*found));
     return ZubStatusOk;

@@ -211,7 +211,7 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
-                               AddHostAttribute(attributes, attr);
+                               AddHostAttribute(attributes, attr, {HostInventory::List::CompAttribute, 0, 0, refDes});
                        });
 }
 

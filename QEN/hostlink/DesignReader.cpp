@@ -29,6 +29,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/Window.h"
 
 #include <array>
@@ -62,11 +63,11 @@ NetMgr* Nets(LoadSession& load)
 // The attribute walk of one owner: every record of the first/next pair appended to the
 // list while the status is 0; any other status ends it. Answers the end status.
 template <typename First, typename Next>
-std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach)
+std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, const HostInventory::Owner& owner, bool stepEach)
 {
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            AddHostAttribute(list, attr);
+            AddHostAttribute(list, attr, owner);
         if (stepEach)
             StepLoadProgress();
     });
@@ -108,20 +109,62 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     return attr;
 }
 
-void AddHostAttribute(AttrMgr& list, Attr* attr)
+std::vector<std::pair<HostInventory::Owner, std::string>>& RepeatedHostEntries()
+{
+    static std::vector<std::pair<HostInventory::Owner, std::string>> entries;
+    return entries;
+}
+
+namespace {
+
+std::string NameOf(const Attr& attr)
+{
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
+}
+
+// The attribute of the list named `name` but for letter case, as the host and the write
+// compare names; null when none.
+Attr* SameNamed(const AttrMgr& list, const std::string& name)
+{
+    const std::string upper = platform::AsciiUpper(name);
+    for (Attr* held : list.Items()) {
+        if (held != nullptr && platform::AsciiUpper(NameOf(*held)) == upper)
+            return held;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AddHostAttribute(AttrMgr& list, Attr* attr, const HostInventory::Owner& owner)
 {
     std::unique_ptr<Attr> owned(attr);
-    RequireHostValue(list.FindLike(attr) == nullptr);
+    const std::string name = NameOf(*attr);
+    if (Attr* earlier = SameNamed(list, name)) {
+        delete list.Remove(earlier);
+        RepeatedHostEntries().emplace_back(owner, name);
+    }
     RequireAccepted(list.Add(attr));
     owned.release();
 }
 
-void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr)
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr, HostInventory::Owner owner)
 {
     std::unique_ptr<Attr> owned(attr);
-    AString name;
-    attr->GetNameString(&name);
-    RequireHostValue(!layer.empty() && rules.FindRuleByName(layer.c_str(), name.GetString()) == nullptr);
+    RequireHostValue(!layer.empty());
+    const std::string name = NameOf(*attr);
+    AttrMgr* held = rules.GetLayerRules(layer.c_str());
+    Attr* earlier = held != nullptr ? SameNamed(*held, name) : nullptr;
+    if (earlier != nullptr) {
+        delete held->Remove(earlier);
+        owner.text = layer;
+        RepeatedHostEntries().emplace_back(owner, name);
+    }
+    // The rule set keeps one rule of a name as it looks names up: a rule it would take for
+    // another of a different name cannot be held beside it.
+    RequireHostValue(rules.FindRuleByName(layer.c_str(), name.c_str()) == nullptr);
     RequireAccepted(rules.AddRule(layer.c_str(), attr));
     owned.release();
 }
@@ -212,7 +255,8 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
     PlacementDesign& design = load.design;
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
         WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
-                       [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes, false);
+                       [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes,
+                       {HostInventory::List::DesignAttribute}, false);
         if (IsPcbTopic())
             RequireDesignClearance(*attributes);
     }
@@ -253,7 +297,8 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
     ZubContext& context = GetHostContext();
     const auto id = static_cast<std::uint32_t>(record.id);
     WalkAttributes([&](AttributeRecord* r) { return TGetFirstLayerAttribute(&context, id, r); },
-                   [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(), true);
+                   [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(),
+                   {HostInventory::List::LayerAttribute, layer.id}, true);
 }
 
 void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)

@@ -1,6 +1,8 @@
 #include "QEN/hostlink/HostInventory.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/MergeAttributes.h"
+#include "QEN/hostlink/MergeComponents.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/QenRoom.h"
@@ -41,9 +43,15 @@ std::string NameOf(SetObj& object)
 
 void RememberAttributes(HostInventory& inventory, const HostInventory::Owner& owner, const AttrMgr& attributes)
 {
+    const bool designForm = owner.list == HostInventory::List::DesignAttribute;
     for (const Attr* attr : attributes.Items()) {
-        if (attr != nullptr)
-            inventory.Remember(owner, NameOf(*attr));
+        if (attr == nullptr)
+            continue;
+        const std::string name = NameOf(*attr);
+        inventory.Remember(owner, name);
+        MAttribute form;
+        MergeAttributeDataInterface::FillFromAttr(*attr, designForm, &form);
+        inventory.RememberForm(owner, name, form);
     }
 }
 
@@ -79,9 +87,14 @@ void RememberComponents(HostInventory& inventory, NetMgr& nets)
 {
     std::unique_ptr<NetMgr::ObjectIterator> walk = nets.CreateObjectIterator();
     while (DrawObj* object = walk != nullptr ? walk->Next() : nullptr) {
-        if (auto* instance = dynamic_cast<CompInstance*>(object))
-            RememberAttributes(inventory, {List::CompAttribute, 0, 0, instance->GetRefDes().GetString()},
-                               instance->GetAttributes());
+        auto* instance = dynamic_cast<CompInstance*>(object);
+        if (instance == nullptr)
+            continue;
+        const std::string refDes = instance->GetRefDes().GetString();
+        RememberAttributes(inventory, {List::CompAttribute, 0, 0, refDes}, instance->GetAttributes());
+        MComponent form;
+        MergeComponentDataInterface::FillFromInstance(*instance, &form);
+        inventory.RememberForm(refDes, form);
     }
 }
 
@@ -203,6 +216,11 @@ void HostInventory::ErasePrefix(const std::string& prefix)
     while (to != entries.end() && to->compare(0, prefix.size(), prefix) == 0)
         ++to;
     entries.erase(from, to);
+    auto formFrom = attributeForms.lower_bound(prefix);
+    auto formTo = formFrom;
+    while (formTo != attributeForms.end() && formTo->first.compare(0, prefix.size(), prefix) == 0)
+        ++formTo;
+    attributeForms.erase(formFrom, formTo);
 }
 
 void HostInventory::ForgetOwner(List list, const std::string& ownerName)
@@ -284,7 +302,9 @@ void HostInventory::Remember(const Owner& owner, const std::string& name)
 
 void HostInventory::Forget(const Owner& owner, const std::string& name)
 {
-    entries.erase(Key(owner, name));
+    const std::string key = Key(owner, name);
+    entries.erase(key);
+    attributeForms.erase(key);
 }
 
 bool HostInventory::Knows(const Owner& owner, const std::string& name) const
@@ -295,6 +315,36 @@ bool HostInventory::Knows(const Owner& owner, const std::string& name) const
 void HostInventory::Clear()
 {
     entries.clear();
+    attributeForms.clear();
+    componentForms.clear();
+}
+
+void HostInventory::RememberForm(const Owner& owner, const std::string& name, const AttributeRecord& form)
+{
+    attributeForms.insert_or_assign(Key(owner, name), PackedRecord<AttributeRecord>(form));
+}
+
+void HostInventory::RememberForm(const std::string& refDes, const ComponentRecord& form)
+{
+    componentForms.insert_or_assign(Key({List::Component}, refDes), PackedRecord<ComponentRecord>(form));
+}
+
+bool HostInventory::FormOf(const Owner& owner, const std::string& name, AttributeRecord* form) const
+{
+    const auto found = attributeForms.find(Key(owner, name));
+    if (found == attributeForms.end())
+        return false;
+    *form = found->second.Unpack();
+    return true;
+}
+
+bool HostInventory::FormOf(const std::string& refDes, ComponentRecord* form) const
+{
+    const auto found = componentForms.find(Key({List::Component}, refDes));
+    if (found == componentForms.end())
+        return false;
+    *form = found->second.Unpack();
+    return true;
 }
 
 void HostInventory::TakeFromDesign(PlacementDesign& design)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "QEN/hostlink/PackedRecord.h"
+#include "protocol/AttributeRecord.h"
+#include "protocol/ComponentRecords.h"
+
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +37,8 @@ public:
         ClassToClassLayerRule,
         RoomMember,
         RoomAttribute,
+        // Components are never deleted; the inventory keeps only their forms.
+        Component,
     };
 
     // One list of the host: by the ids the host's calls name its owner with (a net's, a
@@ -57,11 +64,25 @@ public:
     };
 
     // Names compare as the host compares them, without regard to the case of ASCII letters.
+    // An entry forgotten takes its form with it.
     void Remember(const Owner& owner, const std::string& name);
     void Forget(const Owner& owner, const std::string& name);
     bool Knows(const Owner& owner, const std::string& name) const;
     void Clear();
     std::size_t Size() const { return entries.size(); }
+
+    // The form QEN last knew an entry to have on the host: the record QEN would write for
+    // it as the load read it, or as a write left the host holding it. By it a write tells
+    // what QEN's user changed since from what the host changed. Attributes and rules of
+    // every list have forms, and components (List::Component, named by their reference
+    // designators).
+    void RememberForm(const Owner& owner, const std::string& name, const AttributeRecord& form);
+    void RememberForm(const std::string& refDes, const ComponentRecord& form);
+    bool FormOf(const Owner& owner, const std::string& name, AttributeRecord* form) const;
+    bool FormOf(const std::string& refDes, ComponentRecord* form) const;
+
+    // The one text that tells an entry from every other.
+    static std::string EntryKey(const Owner& owner, const std::string& name) { return Key(owner, name); }
 
     // The names known in one list, and the texts (layer names) under which an owner has
     // entries whatever the text of `owner`; both as the inventory keeps them, in capitals.
@@ -101,6 +122,8 @@ private:
     void ForgetOwner(List list, const std::string& ownerName);
 
     std::set<std::string> entries;
+    std::map<std::string, PackedRecord<AttributeRecord>> attributeForms;
+    std::map<std::string, PackedRecord<ComponentRecord>> componentForms;
 };
 
 // A host walk the write-back trusts only once it met what QEN knows there. `walk` reads or

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/hostlink/HostInventory.h"
 #include "cmn/core/AString.h"
 #include "cmn/model/objects/DrawPort.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Attr;
@@ -93,10 +95,16 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
 std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
-// Hands an attribute read from the host to its owner's list. An owner's attributes, and
-// its rules on one layer, are known by name: a second of one name ends the load.
-void AddHostAttribute(AttrMgr& list, Attr* attr);
-void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr);
+// Hands an attribute read from the host to its owner's list, which `owner` names as the
+// inventory does. An owner's attributes, and its rules on one layer, are known by name: of
+// two whose names differ only in letter case the later is kept, as a write matches it, and
+// the two are noted in RepeatedHostEntries. A rule whose name the rule set would take for
+// another's ends the load.
+void AddHostAttribute(AttrMgr& list, Attr* attr, const HostInventory::Owner& owner);
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr, HostInventory::Owner owner);
+// The entries the running load found twice in one host list, by owner and name, in the
+// order met; a load empties it when it begins and tells the user once.
+std::vector<std::pair<HostInventory::Owner, std::string>>& RepeatedHostEntries();
 void ReadLayersFromHost(LoadSession& load);
 void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
 // The items of a signal layer. A pad of a net whose id the design cannot hold ends the
@@ -146,8 +154,9 @@ void ReadNetClassesFromHost(LoadSession& load);
 void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass);
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass);
 void ReadClassToClassFromHost(LoadSession& load);
+// `pairName` names the pair to the inventory (HostInventory::ClassPairName).
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
-                                   std::int32_t secondId);
+                                   std::int32_t secondId, const std::string& pairName);
 void ReadRoomsFromHost(LoadSession& load);
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
 

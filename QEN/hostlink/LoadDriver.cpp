@@ -1,6 +1,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "cmn/model/objects/DrawPort.h"
 
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -26,7 +27,9 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace hostlink {
 
@@ -35,6 +38,7 @@ LoadSession::LoadSession(PlacementDesign& loaded, model::DrawPort* port) : desig
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
+    RepeatedHostEntries().clear();
 }
 
 Design& LoadSession::Document() const
@@ -77,6 +81,7 @@ constexpr int kReadingNetClasses = 21053;
 constexpr int kConnectingNets = 21054;
 // Added to the message of a host that stopped answering once the load had begun.
 constexpr int kNothingLoaded = 21032;
+constexpr int kRepeatedNamesMessage = 5601;
 
 // The statuses of a request that found the host gone: not carried, the connection lost,
 // the host ended.
@@ -127,6 +132,25 @@ void RebuildConnections(Design& document, model::DrawPort* port)
     }
     RequestViewRedraw();
     ACursor::EndWaitCursor();
+}
+
+// The names the host gave twice in one list are said once the design is loaded, in one
+// box, each once however often it came.
+void WarnOfRepeatedNames(LoadSession& load)
+{
+    std::vector<std::string> described;
+    std::set<std::string> seen;
+    for (const auto& [owner, name] : RepeatedHostEntries()) {
+        std::string description = DescribeHostEntry(load.design, owner, name);
+        if (seen.insert(description).second)
+            described.push_back(std::move(description));
+    }
+    RepeatedHostEntries().clear();
+    if (described.empty())
+        return;
+    load.warnings.push_back([text = ListedObjects(described)] {
+        WarningBox(kButtonsOk, kRepeatedNamesMessage, platform::GetMainWindow(), text.c_str());
+    });
 }
 
 void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, bool& opened)
@@ -183,6 +207,7 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
         StepLoadProgress(LoadedText(kConnectingNets).c_str());
         RebuildConnections(document, load.port.Get());
     }
+    WarnOfRepeatedNames(load);
     design.GetHostInventory().TakeFromDesign(design);
 }
 

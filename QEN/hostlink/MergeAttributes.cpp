@@ -1,7 +1,9 @@
 #include "QEN/hostlink/MergeAttributes.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -25,8 +27,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace hostlink {
 
@@ -177,18 +181,83 @@ std::int32_t MergeAttributeDataInterface::ReadHostList()
             const std::int32_t read = MergeDataInterface::ReadHostList();
             return read == end ? 0 : read;
         },
-        lacking, [&](const std::string& name) { inventory.Forget(owner, name); });
+        lacking, [&](const std::string& name) {
+            MAttribute form;
+            if (inventory.FormOf(owner, name, &form))
+                goneFromHost[name] = form;
+            inventory.Forget(owner, name);
+        });
     return status == 0 ? end : status;
+}
+
+MAttribute MergeAttributeDataInterface::AsLoaded(const AttributeRecord& hostRecord, bool designForm)
+{
+    // Naming an attribute looks the name up in the registry, which leaves the case switch
+    // on: the rest of the write compares names as it began.
+    const bool caseSensitive = AString::CaseSensitive;
+    MAttribute form;
+    std::unique_ptr<Attr> attr(AttrFromHostRecord(hostRecord));
+    if (attr != nullptr)
+        FillFromAttr(*attr, designForm, &form);
+    AString::CaseSensitive = caseSensitive;
+    return form;
+}
+
+bool MergeAttributeDataInterface::HostKeeps(const HostInventory::Owner& owner, const std::string& name,
+                                            bool changedHere)
+{
+    HostChanges& changes = CurrentHostChanges();
+    const std::string description =
+        changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
+    return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, changedHere);
 }
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
-    return inventory.Knows(owner, FieldText(hostItem.name));
+    const std::string name = FieldText(hostItem.name);
+    if (!inventory.Knows(owner, name))
+        return false;
+    MAttribute form;
+    if (!inventory.FormOf(owner, name, &form) || !ItemsDiffer(AsLoaded(hostItem, designForm), form))
+        return true;
+    return !HostKeeps(owner, name, true);
+}
+
+bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem)
+{
+    const std::string name = FieldText(localItem.name);
+    MAttribute form;
+    if (!inventory.FormOf(owner, name, &form) || !ItemsDiffer(AsLoaded(hostItem, designForm), form))
+        return true;
+    return !HostKeeps(owner, name, ItemsDiffer(localItem, form));
+}
+
+bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
+{
+    const std::string name = FieldText(localItem.name);
+    const auto gone = goneFromHost.find(platform::AsciiUpper(name));
+    if (gone == goneFromHost.end() || !HostKeeps(owner, name, ItemsDiffer(localItem, gone->second)))
+        return true;
+    // QEN goes on knowing the attribute, so that the next write asks again.
+    inventory.Remember(owner, name);
+    inventory.RememberForm(owner, name, gone->second);
+    return false;
+}
+
+void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem)
+{
+    // Alike, the host holds what QEN would write. A modify that sent the host's own value
+    // back (a length rule QEN holds no length for) leaves the host as QEN last knew it.
+    if (!ItemsDiffer(hostItem, localItem))
+        inventory.RememberForm(owner, FieldText(localItem.name), localItem);
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
-    inventory.Remember(owner, FieldText(item.name));
+    // The record as the host took it is what QEN knows the host to hold.
+    const std::string name = FieldText(item.name);
+    inventory.Remember(owner, name);
+    inventory.RememberForm(owner, name, item);
     ++CurrentWriteCounts().rules;
 }
 
@@ -480,6 +549,9 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
     const HostInventory::Owner owner = calls.RulesOwner(layer);
     if (inventory.KnownNames(owner).empty())
         return 0;
+    // Rules the host changed since QEN read them stay unless the user chooses QEN's
+    // version, which deletes them; in capitals, as the inventory names them.
+    std::set<std::string> kept;
     const auto walk = [&]() -> std::int32_t {
         MAttribute record;
         WriteWalkBound bound(kMaxAttributeWalk);
@@ -489,23 +561,44 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
                 return kRunawayWalk;
             const std::string name = FieldText(record.name);
             if (inventory.Knows(owner, name)) {
-                if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
-                    return deleted;
-                inventory.Forget(owner, name);
-                ++CurrentWriteCounts().rules;
+                MAttribute form;
+                const bool hostChanged =
+                    inventory.FormOf(owner, name, &form) &&
+                    ItemsDiffer(MergeAttributeDataInterface::AsLoaded(record, false), form);
+                if (hostChanged && MergeAttributeDataInterface::HostKeeps(owner, name, true)) {
+                    kept.insert(platform::AsciiUpper(name));
+                } else {
+                    if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
+                        return deleted;
+                    inventory.Forget(owner, name);
+                    ++CurrentWriteCounts().rules;
+                }
             }
             status = calls.NextRule(context, &record);
         }
         return EndsWalk(HostWalk::kItems, status) ? 0 : status;
     };
-    return WalkUntilKnownMet(walk, [&] { return inventory.KnownNames(owner); },
-                             [&](const std::string& name) { inventory.Forget(owner, name); });
+    const auto unmet = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : inventory.KnownNames(owner)) {
+            if (kept.count(name) == 0)
+                names.push_back(name);
+        }
+        return names;
+    };
+    return WalkUntilKnownMet(walk, unmet, [&](const std::string& name) { inventory.Forget(owner, name); });
 }
+
+// The forms of the rules of layers the host no longer names, by layer and rule name in
+// capitals: another client deleted them.
+using GoneRules = std::map<std::pair<std::string, std::string>, MAttribute>;
 
 // The host's layer names of the owner's rules. A layer QEN knows rules on that the host
 // does not name is asked for once more (the host may have ended the first walk early);
-// the rules of a layer the second walk does not name either are gone from the host.
-std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, std::vector<std::string>& names)
+// the rules of a layer the second walk does not name either are gone from the host, and
+// their forms are kept in `gone`.
+std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, std::vector<std::string>& names,
+                                GoneRules& gone)
 {
     const auto unnamed = [&] {
         std::vector<std::string> layers;
@@ -522,7 +615,15 @@ std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, st
             names.clear();
             return calls.HostLayerNames(context, names);
         },
-        unnamed, [&](const std::string& layer) { calls.inventory.ForgetList(calls.RulesOwner(layer.c_str())); });
+        unnamed, [&](const std::string& layer) {
+            const HostInventory::Owner owner = calls.RulesOwner(layer.c_str());
+            for (const std::string& name : calls.inventory.KnownNames(owner)) {
+                MAttribute form;
+                if (calls.inventory.FormOf(owner, name, &form))
+                    gone[{platform::AsciiUpper(layer), name}] = form;
+            }
+            calls.inventory.ForgetList(owner);
+        });
 }
 
 }  // namespace
@@ -536,7 +637,8 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
                             ownerName};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
-    if (const std::int32_t status = ReadHostLayerNames(calls, context, hostLayers); status != 0)
+    GoneRules goneRules;
+    if (const std::int32_t status = ReadHostLayerNames(calls, context, hostLayers, goneRules); status != 0)
         return status;
     std::unique_ptr<MergeDialogUpdater> updater = UpdaterFor(kind);
     if (const std::int32_t status = calls.MergeAttributes(context, updater.get(), list); status != 0)
@@ -563,12 +665,24 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
         const AttrMgr* rules = layerRules.GetLayerRules(layer.GetString());
         if (rules == nullptr)
             continue;
+        const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
+            const std::string name = FieldText(record.name);
+            // A rule another client deleted since QEN read it is made again only when the
+            // user chooses QEN's version; else QEN goes on knowing it, to ask again.
+            const auto gone = goneRules.find({platform::AsciiUpper(layer.GetString()), platform::AsciiUpper(name)});
+            if (gone != goneRules.end() &&
+                MergeAttributeDataInterface::HostKeeps(owner, name, ItemsDiffer(record, gone->second))) {
+                inventory.Remember(owner, name);
+                inventory.RememberForm(owner, name, gone->second);
+                continue;
+            }
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
-            inventory.Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
+            inventory.Remember(owner, name);
+            inventory.RememberForm(owner, name, record);
             ++CurrentWriteCounts().rules;
         }
     }

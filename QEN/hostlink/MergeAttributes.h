@@ -4,6 +4,7 @@
 #include "QEN/hostlink/MergeData.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,19 @@ public:
     std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute* localItem) override;
     // Only attributes the design's inventory holds for this owner are deleted on the host;
     // what the merge adds or deletes there is entered or taken out.
+    // An attribute the host changed since QEN read it is deleted too only when the user
+    // chooses QEN's version.
     bool MayDeleteOnHost(const MAttribute& hostItem) override;
     void AddedOnHost(const MAttribute& item) override;
     void DeletedOnHost(const MAttribute& item) override;
+    // By the forms the inventory keeps: an attribute the host changed since QEN read it, or
+    // deleted, keeps the host's version unless the user chooses QEN's (HostChanges).
+    bool MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem) override;
+    bool MayAddOnHost(const MAttribute& localItem) override;
+    void MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem) override;
+    // A host list may name two attributes alike but for letter case: the later is the one
+    // QEN read, and the earlier stays as the host has it.
+    bool LaterOfANameWins() const override { return true; }
     // An owner's attributes, or its rules on one layer, are walked as the load walks them.
     int HostWalkLimit() const override { return kMaxAttributeWalk; }
     // A host list that lacks an entry QEN knows there is read once more: a walk the host
@@ -56,6 +67,12 @@ public:
     static bool IsLayerRuleName(const MAttribute& record);
     // The record's value is a length above 0 in the display unit.
     static bool HasPositiveLength(const MAttribute& record);
+    // The record QEN would write for a host record as a load reads it: the form to compare
+    // with the inventory's, to tell whether the host changed the attribute since.
+    static MAttribute AsLoaded(const AttributeRecord& hostRecord, bool designForm);
+    // Whether the host's version of a rule the host changed since QEN read it stays in this
+    // write (the user did not choose QEN's); it is then noted for the question.
+    static bool HostKeeps(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
 
     // The flags of every attribute merge: one-sided entries added or deleted.
     static constexpr std::uint32_t kFlags = kAddFirstOnly | kDeleteSecondOnly;
@@ -73,6 +90,9 @@ protected:
 private:
     const std::vector<Attr*>* localList;
     std::size_t cursor = 0;
+    // The forms of the attributes QEN knew here that the host no longer lists, by the name
+    // in capitals: another client deleted them.
+    std::map<std::string, MAttribute> goneFromHost;
 };
 
 // Declares one attribute interface: its keys are passed to every first, delete, add and

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/MergeComponents.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/QenComponent.h"
@@ -62,6 +63,36 @@ bool PivotCarrying(const ZubPoint& from, const ZubPoint& to, std::int32_t delta,
     pivot->x = static_cast<std::int32_t>(px);
     pivot->y = static_cast<std::int32_t>(py);
     return true;
+}
+
+// A host's flip and fixed states as a load reads them and a form holds them (-1, 0 or 1):
+// the flip's low bits are the side (2 reads as -1), the fixed state's low byte a signed
+// state (-1 mixed, else fixed or free).
+std::int32_t FlipAsRead(std::int32_t hostFlip)
+{
+    const std::int32_t side = hostFlip & 0x03;
+    return side == 2 ? -1 : (side != 0 ? 1 : 0);
+}
+std::int32_t FixedAsRead(std::int32_t hostFixed)
+{
+    const auto state = static_cast<std::int8_t>(hostFixed & 0xFF);
+    return state == -1 ? -1 : (state != 0 ? 1 : 0);
+}
+
+// Whether a host's placement, read as a load reads it, differs from a form QEN made.
+bool PlacedOtherwise(const MComponent& host, const MComponent& form)
+{
+    return host.x != form.x || host.y != form.y || host.rotation != form.rotation ||
+           FlipAsRead(host.flipped) != form.flipped || FixedAsRead(host.fixed) != form.fixed ||
+           (host.orientationGraphics & 0xFF) != (form.orientationGraphics & 0xFF) ||
+           FieldText(host.graphicsName) != FieldText(form.graphicsName);
+}
+
+// Whether two forms QEN made differ in what a write sends of a component's placement.
+bool FormsPlacedOtherwise(const MComponent& a, const MComponent& b)
+{
+    return a.x != b.x || a.y != b.y || a.rotation != b.rotation || a.flipped != b.flipped || a.fixed != b.fixed ||
+           a.orientationGraphics != b.orientationGraphics || FieldText(a.graphicsName) != FieldText(b.graphicsName);
 }
 
 }  // namespace
@@ -201,6 +232,25 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     return status;
 }
 
+bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, const MComponent& localItem)
+{
+    const std::string refDes = FieldText(localItem.refDes);
+    MComponent form;
+    if (inventory == nullptr || !inventory->FormOf(refDes, &form) || !PlacedOtherwise(hostItem, form))
+        return true;
+    const bool changedHere = FormsPlacedOtherwise(localItem, form);
+    return CurrentHostChanges().WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),
+                                          DescribeHostComponent(refDes), changedHere);
+}
+
+void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, const MComponent& localItem)
+{
+    (void)hostItem;
+    // The host now holds QEN's placement of the component.
+    if (inventory != nullptr)
+        inventory->RememberForm(FieldText(localItem.refDes), localItem);
+}
+
 bool MergeComponentDataInterface::CheckSameMembership()
 {
     if (ReadHostList() != WalkEndStatus(HostWalk::kItems))
@@ -225,12 +275,14 @@ bool MergeComponentDataInterface::CheckSameMembership()
     return false;
 }
 
-std::int32_t WriteComponents(NetMgr* netMgr)
+std::int32_t WriteComponents(NetMgr* netMgr, HostInventory* inventory)
 {
     if (!IsPcbTopic())
         return 0;
     MergeComponentDataInterfaceUpdater updater;
     MergeComponentDataInterface merge(&GetHostContext(), MergeComponentDataInterface::kFlags, &updater, netMgr);
+    if (inventory != nullptr)
+        merge.KnowLoaded(*inventory);
     return merge.MergeToHost();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/MergeData.h"
 
 #include "cmn/model/objects/NetMgr.h"
@@ -30,6 +31,13 @@ public:
     // gives it, then sends the fixed state, the location and the graphics with a modify.
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
 
+    // With the design's inventory a component the host moved, turned, flipped or fixed
+    // since QEN read it keeps the host's placement unless the user chooses QEN's
+    // (HostChanges); without it QEN's placement goes over the host's.
+    void KnowLoaded(HostInventory& loaded) { inventory = &loaded; }
+    bool MayModifyOnHost(const MComponent& hostItem, const MComponent& localItem) override;
+    void MatchedOnHost(const MComponent& hostItem, const MComponent& localItem) override;
+
     // Whether both sides hold the same reference designators; when not, one error box
     // names a component that differs.
     bool CheckSameMembership();
@@ -48,9 +56,11 @@ private:
 
     NetMgr* netMgr;
     std::unique_ptr<NetMgr::ObjectIterator> cursor;
+    HostInventory* inventory = nullptr;
 };
 
-// The component step of the write-back: a PCB design's components merged into the host.
-std::int32_t WriteComponents(NetMgr* netMgr);
+// The component step of the write-back: a PCB design's components merged into the host,
+// by the design's inventory when it is given.
+std::int32_t WriteComponents(NetMgr* netMgr, HostInventory* inventory = nullptr);
 
 }  // namespace hostlink

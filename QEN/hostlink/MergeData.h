@@ -79,8 +79,8 @@ inline constexpr std::int32_t kMergeCancelled = ZubDisconnectError;
 inline constexpr std::int32_t kMergeLocalFailed = ZubIllegalOperation;
 // The host's answers do not fit together: a list that was to match QEN's holds an entry
 // the other lacks (the host's user changed it during the write), a list names one entry
-// twice or an entry without a name, or an object the host confirmed is missing from its
-// list. Nothing more is sent: a merge of such lists would write to the wrong entries or
+// twice (where the later does not stand for the name) or an entry without a name, or an
+// object the host confirmed is missing from its list. Nothing more is sent: a merge of such lists would write to the wrong entries or
 // leave edits out.
 inline constexpr std::int32_t kHostListsDisagree = ZubBadServerData;
 
@@ -150,10 +150,37 @@ public:
     // Told of each entry the merge added to the host and each it deleted there.
     virtual void AddedOnHost(const Item& item) { (void)item; }
     virtual void DeletedOnHost(const Item& item) { (void)item; }
+    // Whether QEN's item may go over the host's differing one, and whether an item only QEN
+    // holds may be added. An interface that knows what QEN read answers false for an item
+    // the host changed or deleted since, unless the user chose QEN's version: what another
+    // client did on the host is not undone in silence.
+    virtual bool MayModifyOnHost(const Item& hostItem, const Item& localItem)
+    {
+        (void)hostItem;
+        (void)localItem;
+        return true;
+    }
+    virtual bool MayAddOnHost(const Item& localItem)
+    {
+        (void)localItem;
+        return true;
+    }
+    // Told of each pair of items the merge leaves alike: QEN's sent over the host's, or
+    // found alike. `hostItem` is the host's as it holds it now.
+    virtual void MatchedOnHost(const Item& hostItem, const Item& localItem)
+    {
+        (void)hostItem;
+        (void)localItem;
+    }
+    // Whether the later of two items of one name stands for the name, as a host list of
+    // attributes may hold two whose names differ only in letter case; when not, a second
+    // item of a name ends the reading.
+    virtual bool LaterOfANameWins() const { return false; }
 
     // Fills the host map; the status that ended the host's walk (32163 at a normal end),
     // 32002 when the user cancelled, kRunawayWalk when the walk ran past its bound, or
-    // kHostListsDisagree when the host gave an entry without a name or a name twice.
+    // kHostListsDisagree when the host gave an entry without a name, or a name twice where
+    // the later does not win.
     virtual std::int32_t ReadHostList()
     {
         Item record;
@@ -164,7 +191,7 @@ public:
                 return EndRead(FailureKind::kRunawayWalk, kRunawayWalk);
             if (updater != nullptr && !updater->StepReadHost())
                 return EndRead(FailureKind::kCancelled, kMergeCancelled);
-            if (MergeKeyOf(record).IsEmpty() || !Store(hostMap, record))
+            if (MergeKeyOf(record).IsEmpty() || !Store(hostMap, record, LaterOfANameWins()))
                 return EndRead(FailureKind::kHostListsDisagree, kHostListsDisagree);
         }
         readFailure = HostFailure {FailureKind::kHostStatus, status, {}, 0};
@@ -175,14 +202,15 @@ public:
     const HostFailure& ReadFailure() const { return readFailure; }
 
     // Fills the local map; false when the user cancelled or the design holds one name
-    // twice (it cannot say which of the two the host's entry is).
+    // twice where the later does not win (it cannot say which of the two the host's entry
+    // is).
     virtual bool ReadLocalList()
     {
         Item record;
         for (bool more = GetFirstLocal(&record); more; more = GetNextLocal(&record)) {
             if (updater != nullptr && !updater->StepReadLocal())
                 return false;
-            if (!Store(localMap, record))
+            if (!Store(localMap, record, LaterOfANameWins()))
                 return false;
         }
         return true;
@@ -216,12 +244,15 @@ public:
             } else {
                 Item itemA = a->begin()->second.Unpack();
                 Item itemB = b->begin()->second.Unpack();
-                if (ItemsDiffer(itemA, itemB)) {
+                if (!ItemsDiffer(itemA, itemB)) {
+                    MatchedOnHost(itemB, itemA);
+                } else if (MayModifyOnHost(itemB, itemA)) {
                     const std::int32_t status = ModifyOnHost(&itemB, &itemA);
                     a->begin()->second = itemA;
                     b->begin()->second = itemB;
                     if (status != 0)
                         return status;
+                    MatchedOnHost(itemB, itemA);
                 }
                 a->erase(a->begin());
                 b->erase(b->begin());
@@ -239,14 +270,20 @@ public:
             auto found = b->find(key);
             std::int32_t status = 0;
             if (found == b->end()) {
+                if (!MayAddOnHost(item))
+                    continue;
                 status = AddOnHost(&item);
                 packed = item;
                 if (status == 0)
                     AddedOnHost(item);
-            } else if (Item hostItem = found->second.Unpack(); ItemsDiffer(item, hostItem)) {
+            } else if (Item hostItem = found->second.Unpack(); !ItemsDiffer(item, hostItem)) {
+                MatchedOnHost(hostItem, item);
+            } else if (MayModifyOnHost(hostItem, item)) {
                 status = ModifyOnHost(&hostItem, &item);
                 found->second = hostItem;
                 packed = item;
+                if (status == 0)
+                    MatchedOnHost(hostItem, item);
             }
             if (status != 0)
                 return status;
@@ -311,9 +348,13 @@ private:
     }
 
     // A second item of a name cannot be told from the first: false, and the map keeps
-    // what it held.
-    static bool Store(Map& map, const Item& record)
+    // what it held; or, where the later wins, it takes the first's place.
+    static bool Store(Map& map, const Item& record, bool laterWins)
     {
+        if (laterWins) {
+            map.insert_or_assign(MergeKeyOf(record), PackedRecord<Item>(record));
+            return true;
+        }
         return map.emplace(MergeKeyOf(record), PackedRecord<Item>(record)).second;
     }
     std::int32_t AddFirst(Map& map)

@@ -36,6 +36,14 @@ namespace {
 constexpr int kBoardLayerId = 3;
 constexpr std::uint32_t kOtherSideRoomColour = 8388608;
 
+using List = HostInventory::List;
+
+// A list of an owner the inventory knows by name: a net class, a class pair or a room.
+HostInventory::Owner Named(List list, const std::string& name)
+{
+    return HostInventory::Owner::Named(list, name);
+}
+
 template <typename First, typename Next, typename Take>
 std::int32_t WalkAttributeRecords(First first, Next next, Take take)
 {
@@ -73,7 +81,7 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     AttrMgr* attributes = net.GetAttrMgr();
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
-                         [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
+                         [&](Attr* attr) { AddHostAttribute(*attributes, attr, {List::NetAttribute, net.id}); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); });
@@ -81,7 +89,7 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     for (const std::string& layer : layers) {
         WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
                              [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); },
-                             [&](Attr* attr) { AddHostLayerRule(*rules, layer, attr); });
+                             [&](Attr* attr) { AddHostLayerRule(*rules, layer, attr, {List::NetLayerRule, net.id}); });
     }
 }
 
@@ -159,10 +167,15 @@ void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetCl
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
 {
     ZubContext& context = GetHostContext();
+    char nameField[NetMgr::kObjectNameSize] {};
+    netClass.GetName(nameField, sizeof nameField, 0);
+    const std::string className = nameField;
     const auto id = static_cast<std::uint32_t>(hostClassId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetClassAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); },
-                         [&](Attr* attr) { AddHostAttribute(netClass.GetAttrs(), attr); });
+                         [&](Attr* attr) {
+                             AddHostAttribute(netClass.GetAttrs(), attr, Named(List::NetClassAttribute, className));
+                         });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); });
@@ -171,7 +184,7 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstNetClassLayerRule(&context, id, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); },
-            [&](Attr* attr) { AddHostLayerRule(rules, layer, attr); });
+            [&](Attr* attr) { AddHostLayerRule(rules, layer, attr, Named(List::NetClassLayerRule, className)); });
     }
 }
 
@@ -201,14 +214,16 @@ void ReadNetClassesFromHost(LoadSession& load)
 }
 
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
-                                   std::int32_t secondId)
+                                   std::int32_t secondId, const std::string& pairName)
 {
     ZubContext& context = GetHostContext();
     const auto a = static_cast<std::uint32_t>(firstId);
     const auto b = static_cast<std::uint32_t>(secondId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstClassToClassAttribute(&context, a, b, r); },
                          [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); },
-                         [&](Attr* attr) { AddHostAttribute(attributes, attr); });
+                         [&](Attr* attr) {
+                             AddHostAttribute(attributes, attr, Named(List::ClassToClassAttribute, pairName));
+                         });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
                        [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); });
@@ -216,7 +231,9 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); },
-            [&](Attr* attr) { AddHostLayerRule(layerRules, layer, attr); });
+            [&](Attr* attr) {
+                AddHostLayerRule(layerRules, layer, attr, Named(List::ClassToClassLayerRule, pairName));
+            });
     }
 }
 
@@ -243,7 +260,8 @@ void ReadClassToClassFromHost(LoadSession& load)
         RequireHostValue(classes->GetClassToClassRecord(first->id, second->id) == nullptr);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
-        ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2);
+        ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2,
+                                      HostInventory::ClassPairName(name1, name2));
         VaskoArray list(4);
         for (Attr* attr : attributes.Items())
             list.Add(attr);
@@ -275,7 +293,10 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     AttrMgr* attributes = room.GetAttributes();
     status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
                                   [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
-                                  [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
+                                  [&](Attr* attr) {
+                                      AddHostAttribute(*attributes, attr,
+                                                       Named(List::RoomAttribute, room.GetName().GetString()));
+                                  });
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 

@@ -1,5 +1,6 @@
 #include "QEN/hostlink/WriteBack.h"
 
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/MergeAttributes.h"
@@ -42,6 +43,7 @@ constexpr int kOtherDesignMessage = 21062;
 constexpr int kWritingTitle = 21064;
 constexpr int kWrittenMessage = 21065;
 constexpr int kNothingChangedMessage = 21066;
+constexpr int kKeptMessage = 5615;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -108,12 +110,48 @@ const WriterStep kWriters[] = {
     {WriteDesignAttributes, 5511, false},
     {WriteLayerAttributes, 5510, true},
     {WriteNets, 5513, false},
-    {[](PlacementDesign& design) { return WriteComponents(design.GetDocument().GetNetMgr()); }, 5514, false},
+    {[](PlacementDesign& design) {
+         return WriteComponents(design.GetDocument().GetNetMgr(), &design.GetHostInventory());
+     },
+     5514, false},
     {WriteComponentAttributes, 5515, false},
     {WriteNetClasses, 5517, false},
     {WriteClassToClass, 5518, false},
     {WriteRooms, 5519, true},
 };
+
+// Runs every writer in turn: true when each wrote its list. Otherwise the failure is said
+// and `result` is that of the reconnect the user is offered.
+bool RunWriters(PlacementDesign& design, WriteProgress& progress, int* result)
+{
+    for (const WriterStep& step : kWriters) {
+        if (step.write(design) == 0 || (step.pcbOnly && !IsPcbTopic()))
+            continue;
+        progress.Close();
+        ShowHostError(WriteStepFailure(step.messageId));
+        *result = ReconnectAndWriteDesign(1, design);
+        return false;
+    }
+    return true;
+}
+
+// The objects another client changed on the host since QEN read them kept the host's
+// version in the pass that met them. The user is asked once whether QEN's version goes
+// over all of them; a second pass then writes over exactly those. The write's counts keep
+// what stays as the host has it, for the status line.
+int WriteOverHostChanges(PlacementDesign& design, WriteProgress& progress)
+{
+    HostChanges& changes = CurrentHostChanges();
+    std::vector<std::string> noted = changes.Noted();
+    if (!noted.empty() && AskWriteOursOver(noted)) {
+        changes.WriteOverNoted();
+        if (int result = 0; !RunWriters(design, progress, &result))
+            return result;
+        noted = changes.Noted();
+    }
+    runningCounts.kept = noted;
+    return 0;
+}
 
 }  // namespace
 
@@ -129,12 +167,21 @@ const WriteCounts& LastWriteCounts()
 
 std::string WrittenText(const WriteCounts& counts)
 {
-    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
-        return LoadedText(kNothingChangedMessage);
-    const std::string components = std::to_string(counts.components);
-    const std::string rules = std::to_string(counts.rules);
-    const std::string groups = std::to_string(counts.groups);
-    return FormattedText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
+    std::string text;
+    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0) {
+        text = LoadedText(kNothingChangedMessage);
+    } else {
+        const std::string components = std::to_string(counts.components);
+        const std::string rules = std::to_string(counts.rules);
+        const std::string groups = std::to_string(counts.groups);
+        text = FormattedText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
+    }
+    if (!counts.kept.empty()) {
+        // The status line is one line.
+        const std::string kept = ListedObjects(counts.kept, "; ");
+        text += FormattedText(kKeptMessage, kept.c_str());
+    }
+    return text;
 }
 
 bool IsLayerRuleAttr(const Attr* attr)
@@ -197,11 +244,18 @@ bool CheckLayerRulesBeforeWrite(Design& document)
 
 int UpdateHostDesign(PlacementDesign& design)
 {
-    if (writeDepth == 0)
+    if (writeDepth == 0) {
         runningCounts = WriteCounts();
+        CurrentHostChanges().BeginWrite(&design);
+    }
+    CurrentHostChanges().BeginPass();
     ++writeDepth;
     struct Depth {
-        ~Depth() { --writeDepth; }
+        ~Depth()
+        {
+            if (--writeDepth == 0)
+                CurrentHostChanges().EndWrite();
+        }
     } depth;
     Design* document = &design.GetDocument();
     NetMgr* netMgr = document->GetNetMgr();
@@ -236,14 +290,9 @@ int UpdateHostDesign(PlacementDesign& design)
             return 1;
         }
     }
-    for (const WriterStep& step : kWriters) {
-        if (step.write(design) == 0 || (step.pcbOnly && !IsPcbTopic()))
-            continue;
-        progress.Close();
-        ShowHostError(WriteStepFailure(step.messageId));
-        return ReconnectAndWriteDesign(1, design);
-    }
-    return 0;
+    if (int result = 0; !RunWriters(design, progress, &result))
+        return result;
+    return WriteOverHostChanges(design, progress);
 }
 
 int ReconnectAndWriteDesign(int status, PlacementDesign& design)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Attr;
 class Design;
@@ -9,7 +10,9 @@ class Design;
 // Writing QEN's changes back into the design open in the host editor: the design must
 // still be the one loaded, both sides must hold the same components and the per-layer
 // length rules must be usable; then each kind of list is merged into the host in turn.
-// A failure offers to reconnect and write everything again.
+// A failure offers to reconnect and write everything again. What another client changed
+// on the host since QEN read it is not written over unasked: the write names those
+// objects and asks once whether QEN's version goes over all of them.
 namespace hostlink {
 
 // The write's result when nothing was written because a rule is in error or the user
@@ -42,13 +45,16 @@ struct WriteCounts {
     int components = 0;
     int rules = 0;
     int groups = 0;
+    // The objects another client changed on the host since QEN read them whose host's
+    // version the write kept, as the user knows them.
+    std::vector<std::string> kept = {};
 };
 // The counts of the running write; a write that reconnects and writes again counts on.
 WriteCounts& CurrentWriteCounts();
 // The counts of the last UpdateHostDesign, whatever its result.
 const WriteCounts& LastWriteCounts();
 // What the status line says after a write that succeeded: that the design was written,
-// and what went or that nothing had changed.
+// what went or that nothing had changed, and what of the host's it kept.
 std::string WrittenText(const WriteCounts& counts);
 
 }  // namespace hostlink

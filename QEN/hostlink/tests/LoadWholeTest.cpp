@@ -300,7 +300,8 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
              again.id = 0x7FFF0000;
              again.value = "99mil";
              d.attributes.push_back(again);
-         }},
+         },
+         -1, 0, 5601},
         {"two attributes of one name on a net class", "SCH",
          [](testsupport::HostDesign& d) {
              for (auto& [id, netClass] : d.netClasses) {
@@ -312,9 +313,11 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
                  }
              }
              ADD_FAILURE() << "the fixture has no net-class attributes";
-         }},
+         },
+         -1, 0, 5601},
         {"invalid layer in the middle of the walk of layer 0", "PCB", {}, 2},
         {"invalid layer as the first answer of the walk of layer 0", "PCB", {}, 0, 0},
+        // Two attributes of one name load: the later is kept, and a warning names them.
         // What the design cannot take and a Part leaves out is left out with a warning,
         // shown once the design is loaded: a load that fails says only why.
         {"a grid of six steps", "PCB", sixStepGrid, -1, 0, 21030},
@@ -408,10 +411,10 @@ int BoardLines(Design& design)
 // design's own attributes and grids too, which are walked right after its name is read.
 // In the walks of the whole design the host repeats a record of its own: an object the
 // design holds once (a layer, net or net class by id, a component by reference, a room by
-// name, a rule by its pair of classes, an attribute of its owner by name) given again ends
-// the load at once; an object without an id of its own (an outline line, a free pad, a
-// keepout read before) given again is the same object and is not held twice, and its walk
-// is bounded like the others.
+// name, a rule by its pair of classes) given again ends the load at once; an attribute
+// given again takes the place of the one of its name before it, and an object without an
+// id of its own (an outline line, a free pad, a keepout read before) given again is the
+// same object and is not held twice; their walks are bounded like the others.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
 {
     GridRecord grid;
@@ -451,25 +454,24 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         // The repeat itself ends the load, before the walk's bound and any Cancel.
         bool endsAtRepeat = false;
     };
-    // An attribute given again is a second attribute of its name: the repeat ends the load.
     const Row rows[] = {
-        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid)},
-        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
-        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute()},
         // The same graphics again are two graphics of one name in one pattern.
         {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
-        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
-        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute(), {}, true},
-        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
-        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
-        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute()},
         {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
         // The board's walk (layer 0) gives the components U1, U2, R1 and C1, then the two
         // free pads, then the keepout; the board layer (3) its four outline lines.

@@ -194,8 +194,9 @@ TEST(MergeData, MapsMergeAddsAndDeletesWhenTheFlagsSaySo)
 }
 
 // A host list that names one entry twice, or one without a name, cannot say which entry a
-// change is for: the merge ends before anything is sent, without a failed check. A design
-// that holds a name twice is refused the same way.
+// change is for where the later item does not stand for the name: the merge ends before
+// anything is sent, without a failed check. A design that holds a name twice is refused
+// the same way.
 TEST(MergeData, AListThatNamesAnEntryTwiceOrWithoutANameEndsTheMergeBeforeAnythingIsSent)
 {
     hostlink::ComparisonSwitchesOff switches;
@@ -217,6 +218,39 @@ TEST(MergeData, AListThatNamesAnEntryTwiceOrWithoutANameEndsTheMergeBeforeAnythi
     merge.local = {Attribute("A", "1"), Attribute("a", "2")};
     EXPECT_ASSERTS(0, EXPECT_EQ(merge.MergeToHostByLookup(), ZubIllegalOperation));
     EXPECT_TRUE(merge.log.empty());
+}
+
+// Where the later item of a name stands for it (the attribute lists), two entries whose
+// names differ only in letter case are no fault: the later is matched, the earlier host
+// entry is neither changed nor deleted, and no check fails.
+TEST(MergeData, TheLaterItemOfANameIsMatchedWhereItStandsForTheName)
+{
+    class LaterWins : public ListMerge {
+    public:
+        using ListMerge::ListMerge;
+        bool LaterOfANameWins() const override { return true; }
+    };
+    hostlink::ComparisonSwitchesOff switches;
+    struct Case {
+        std::vector<MAttribute> host;
+        std::vector<MAttribute> local;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {{Attribute("Width", "1"), Attribute("WIDTH", "2")}, {Attribute("WIDTH", "2")}, {}},
+        {{Attribute("Width", "1"), Attribute("WIDTH", "2")}, {Attribute("WIDTH", "3")}, {"modify WIDTH=2"}},
+        {{Attribute("Width", "1"), Attribute("WIDTH", "2")}, {}, {"delete WIDTH=2"}},
+        {{Attribute("Width", "1")}, {Attribute("Width", "1"), Attribute("WIDTH", "4")}, {"modify Width=1"}},
+    };
+    for (const Case& c : cases) {
+        for (int driver = 0; driver < 2; ++driver) {
+            LaterWins merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, nullptr);
+            merge.host = c.host;
+            merge.local = c.local;
+            EXPECT_ASSERTS(0, EXPECT_EQ(driver == 0 ? merge.MergeToHost() : merge.MergeToHostByLookup(), 0));
+            EXPECT_EQ(merge.log, c.log) << "driver " << driver;
+        }
+    }
 }
 
 TEST(MergeData, CancelWhileReadingEndsWithTheCancelStatusBeforeAnyChange)

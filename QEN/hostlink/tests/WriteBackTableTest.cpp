@@ -2,6 +2,7 @@
 // any request of the write-back of an edited design ends the write with one message and
 // the reconnect question, or the write succeeds and the host holds every edit.
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenNet.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -271,6 +273,150 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
         // not need, or a failure the host's first open makes good, lets it succeed.
         EXPECT_GT(failed, written.size() / 2);
         EXPECT_GT(succeeded, 0u);
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// Answers the write's question with one choice and keeps what it was asked.
+class AnsweredQuestion : public hostlink::HostChangeQuestion {
+public:
+    explicit AnsweredQuestion(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
+    ~AnsweredQuestion() override { hostlink::SetHostChangeQuestion(nullptr); }
+    AnsweredQuestion(const AnsweredQuestion&) = delete;
+    AnsweredQuestion& operator=(const AnsweredQuestion&) = delete;
+    bool WriteOursOver(const std::string& objects) override
+    {
+        asked.push_back(objects);
+        return writeOurs;
+    }
+    bool writeOurs;
+    std::vector<std::string> asked;
+};
+
+// Another client's changes: U1 moved (the user moves it too), the design's Revision edited
+// and its Designer deleted.
+constexpr std::int32_t kTheirU1X = 1041400;
+
+void OtherClientChanges(HostDesign& d)
+{
+    if (testsupport::HostComponent* u1 = d.FindComponent("U1"))
+        u1->x = kTheirU1X;
+    for (testsupport::HostAttribute& attribute : d.attributes) {
+        if (testsupport::HostNamesEqual(attribute.name, "Revision"))
+            attribute.value = "C";
+    }
+    d.attributes.erase(std::remove_if(d.attributes.begin(), d.attributes.end(),
+                                      [](const auto& a) { return testsupport::HostNamesEqual(a.name, "Designer"); }),
+                       d.attributes.end());
+}
+
+// Whatever request another client's changes come before, none is undone unasked: each
+// object they touched ends as the other client left it, unless the write's one question
+// named it and the user chose QEN's version (then QEN's is there). Every other edit of the
+// user's is written, the write succeeds, and no check fails. The one exception no client
+// can avoid: a move of U1 that comes after the write read the host's components and
+// before it sent U1's placement is met by nothing the host answers, and QEN's placement
+// goes over it.
+TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
+{
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    for (const char* fixture : {"small-board.json", "qen-board.json"}) {
+        SCOPED_TRACE(fixture);
+        alarm(600);
+        const HostDesign original = Fixture(fixture);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(original);
+        ASSERT_TRUE(host.Start());
+
+        // The honest write's requests: where it reads the components for the last time, and
+        // where it sends the last of them.
+        std::vector<std::string> commands;
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            Edit(design);
+            host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+                commands.push_back(command);
+            });
+            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
+            host.SetReplyFilter({});
+        }
+        hostlink::CloseHostDesign();
+        const std::uint64_t requests = commands.size();
+        ASSERT_GT(requests, 50u);
+        std::uint64_t componentsRead = 0;
+        std::uint64_t componentsSent = 0;
+        for (std::uint64_t at = 0; at < requests; ++at) {
+            if (commands[at] == "ZUB_TGetFirstComponent")
+                componentsRead = at;
+            if (commands[at] == "ZUB_TModifyComponent")
+                componentsSent = at;
+        }
+        ASSERT_LT(componentsRead, componentsSent);
+
+        for (std::uint64_t position = 0; position < requests; ++position) {
+            const bool writeOurs = position % 2 != 0;
+            const std::string where = "before request " + std::to_string(position) +
+                                      (writeOurs ? ", QEN's version chosen" : ", the host's kept");
+            host.InspectDesign([&](HostDesign& d) { d = original; });
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
+            const std::map<std::string, Placement> wanted = Edit(design);
+            std::uint64_t seen = 0;
+            if (position == 0)
+                host.InspectDesign(OtherClientChanges);
+            else
+                host.SetReplyFilter([&](const char*, const std::string&, std::string&, std::uint32_t&) {
+                    if (++seen == position)
+                        host.InspectDesign(OtherClientChanges);
+                });
+            AnsweredQuestion question(writeOurs);
+            AnsweredBoxes boxes;
+            const int result = hostlink::UpdateHostDesign(design);
+            host.SetReplyFilter({});
+            EXPECT_EQ(result, 0) << where;
+            EXPECT_TRUE(boxes.captions.empty()) << where;
+            EXPECT_LE(question.asked.size(), 1u) << where;
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+
+            const std::string named = question.asked.empty() ? std::string() : question.asked[0];
+            const auto chose = [&](const std::string& object) {
+                return writeOurs && named.find(object) != std::string::npos;
+            };
+            std::string missing;
+            std::string revision;
+            bool designer = false;
+            std::int32_t u1 = 0;
+            host.InspectDesign([&](HostDesign& d) {
+                missing = MissingEdits(d, wanted);
+                revision = FindAttribute(d.attributes, "Revision")->value;
+                designer = FindAttribute(d.attributes, "Designer") != nullptr;
+                u1 = d.FindComponent("U1")->x;
+            });
+            const bool u1Chosen = chose("component U1");
+            const bool unseen = position > componentsRead && position <= componentsSent;
+            if (!unseen) {
+                EXPECT_EQ(std::abs(u1 - wanted.at("U1").x) <= 2, u1Chosen) << where;
+                if (!u1Chosen) {
+                    EXPECT_EQ(u1, kTheirU1X) << where;
+                }
+            }
+            if (u1 == kTheirU1X) {
+                const std::string u1Line = "component U1\n";
+                if (const std::size_t at = missing.find(u1Line); at != std::string::npos)
+                    missing.erase(at, u1Line.size());
+            }
+            EXPECT_EQ(missing, "") << where;
+            EXPECT_EQ(revision, chose("the design's attribute Revision") ? "B" : "C") << where;
+            EXPECT_EQ(designer, chose("the design's attribute Designer")) << where;
+            hostlink::CloseHostDesign();
+            if (testing::Test::HasFailure())
+                return;
+        }
         host.Stop();
     }
     hostlink::SetHostTopic("");

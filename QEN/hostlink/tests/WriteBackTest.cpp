@@ -935,10 +935,11 @@ bool IsChangeCommand(const std::string& command)
 // question), after a bounded number of requests, and nothing is sent after the walk. The
 // room attribute QEN no longer has would be deleted by a write that went on; it is still
 // on the host. A member the host lists again is QEN's member all the same and stays. A
-// walk that ends with a failure instead of its end ends the write the same way. The walks
-// a merge reads into its map by name end at the record given again: a name the host
-// lists twice cannot say which entry a change is for (the components' with the message
-// that the host's lists do not fit together).
+// walk that ends with a failure instead of its end ends the write the same way. The
+// component walk ends at the record given again: a reference designator the host lists
+// twice cannot say which component a change is for (the message says that the host's
+// lists do not fit together). An attribute given again stands for its name in the place of
+// the one before it, and its walk runs to its bound like the others.
 TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 {
     struct Row {
@@ -988,14 +989,8 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         {"ZUB_TGetNextClassToClass", 0, {}, 5518, false, nullptr, 0, true},
     };
     const auto endsAtRepeat = [](const Row& row) {
-        const std::string merged[] = {"ZUB_TGetNextComponent", "ZUB_TGetNextDesignAttribute",
-                                      "ZUB_TGetNextLayerAttribute", "ZUB_TGetNextNetAttribute",
-                                      "ZUB_TGetNextNetLayerRule", "ZUB_TGetNextCompAttribute",
-                                      "ZUB_TGetNextNetClassAttribute", "ZUB_TGetNextNetClassLayerRule",
-                                      "ZUB_TGetNextClassToClassAttribute", "ZUB_TGetNextClassToClassLayerRule",
-                                      "ZUB_TGetNextRoomAttribute"};
         return !row.fails && !row.withoutNetRules && row.repeatFirst == nullptr &&
-               std::find(std::begin(merged), std::end(merged), row.command) != std::end(merged);
+               std::string(row.command) == "ZUB_TGetNextComponent";
     };
     constexpr int kCap = 300;
     alarm(300);

@@ -1,0 +1,360 @@
+// What another client changes in the host between QEN's load and its write is never
+// written over unasked, and names a host list gives twice load with the later kept: the
+// test host serves a fixture, QEN loads it, the host's design changes, the model is
+// edited, the design is written, and the host's design shows what stayed.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostChanges.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/HostFixture.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "cmn/core/ResourceString.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using loadtest::Fixture;
+using loadtest::FindAttribute;
+using loadtest::LoadProgram;
+using loadtest::LoadTestDesign;
+using testsupport::HostAttribute;
+using testsupport::HostDesign;
+using testsupport::ScriptedMessageBox;
+
+// Answers the write's question with one choice and keeps what it was asked.
+class AnsweredQuestion : public hostlink::HostChangeQuestion {
+public:
+    explicit AnsweredQuestion(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
+    ~AnsweredQuestion() override { hostlink::SetHostChangeQuestion(nullptr); }
+    AnsweredQuestion(const AnsweredQuestion&) = delete;
+    AnsweredQuestion& operator=(const AnsweredQuestion&) = delete;
+    bool WriteOursOver(const std::string& objects) override
+    {
+        asked.push_back(objects);
+        return writeOurs;
+    }
+    bool writeOurs;
+    std::vector<std::string> asked;
+};
+
+// A host serving a fixture and a design loaded from it.
+class Session {
+public:
+    explicit Session(const char* fixture)
+    {
+        host.ServeDesign(Fixture(fixture));
+        started = host.Start();
+        hostlink::SetHostTopic("PCB");
+        design = std::make_unique<LoadTestDesign>();
+        loadFailed = hostlink::LoadDesignFromHost(nullptr);
+    }
+    ~Session()
+    {
+        design.reset();
+        hostlink::CloseHostDesign();
+        host.Stop();
+        hostlink::SetHostTopic("");
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    HostDesign Snapshot()
+    {
+        HostDesign copy;
+        host.InspectDesign([&](HostDesign& d) { copy = d; });
+        return copy;
+    }
+    CompInstance* Instance(const char* refDes)
+    {
+        return dynamic_cast<CompInstance*>(design->nets->FindPlacedObject(refDes));
+    }
+    Net* NetNamed(const char* name) { return static_cast<Net*>(design->nets->FindByName(name)); }
+
+    testsupport::ZubTestHost host;
+    std::unique_ptr<LoadTestDesign> design;
+    bool started = false;
+    bool loadFailed = true;
+};
+
+HostAttribute* FindAttributeToChange(std::vector<HostAttribute>& list, const char* name)
+{
+    for (HostAttribute& attribute : list) {
+        if (testsupport::HostNamesEqual(attribute.name, name))
+            return &attribute;
+    }
+    ADD_FAILURE() << "the host has no attribute " << name;
+    static HostAttribute none;
+    return &none;
+}
+
+std::string ValueOrNone(const HostAttribute* attribute)
+{
+    return attribute != nullptr ? attribute->value : "(none)";
+}
+
+// GND's rules on a layer of the host; null when it has none there.
+std::vector<HostAttribute>* GndRules(HostDesign& d, const char* layer)
+{
+    testsupport::HostNet* gnd = d.FindNetByName("GND");
+    if (gnd == nullptr)
+        return nullptr;
+    for (auto& rules : gnd->layerRules) {
+        if (testsupport::HostNamesEqual(rules.layerName, layer))
+            return &rules.attributes;
+    }
+    return nullptr;
+}
+
+void Erase(std::vector<HostAttribute>& list, const char* name)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const HostAttribute& a) { return testsupport::HostNamesEqual(a.name, name); }),
+               list.end());
+}
+
+// One change of another client's between the load and the write, the user's own change of
+// the same object, and the object's state on the host: as the fixture has it (QEN's
+// version when the user did not change it), after the other client, after QEN's user.
+struct OtherClient {
+    const char* what;
+    const char* named;
+    std::function<void(HostDesign&)> change;
+    std::function<void(Session&)> userChange;
+    std::function<std::string(HostDesign&)> state;
+    const char* loaded;
+    const char* theirs;
+    const char* ours;
+};
+
+const OtherClient kOtherClients[] = {
+    {"a move of U1", "component U1",
+     [](HostDesign& d) { d.FindComponent("U1")->x = 1041400; },
+     [](Session& s) { s.Instance("U1")->location.x = 1066800; },
+     [](HostDesign& d) { return std::to_string(d.FindComponent("U1")->x); }, "1016000", "1041400", "1066800"},
+    {"an edit of the design's Revision", "the design's attribute Revision",
+     [](HostDesign& d) { FindAttributeToChange(d.attributes, "Revision")->value = "C"; },
+     [](Session& s) { s.design->GetAttrMgr()->FindByName("Revision")->SetValue("D"); },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.attributes, "Revision")); }, "B", "C", "D"},
+    {"a delete of the design's Designer", "the design's attribute Designer",
+     [](HostDesign& d) { Erase(d.attributes, "Designer"); },
+     [](Session& s) { s.design->GetAttrMgr()->FindByName("Designer")->SetValue("Bench two"); },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.attributes, "Designer")); }, "Tirvo test bench", "(none)",
+     "Bench two"},
+    {"an edit of GND's width, which the user deletes", "attribute Width of net GND",
+     [](HostDesign& d) { FindAttributeToChange(d.FindNetByName("GND")->attributes, "Width")->value = "30mil"; },
+     [](Session& s) {
+         AttrMgr* attributes = s.NetNamed("GND")->GetAttrMgr();
+         delete attributes->Remove(attributes->FindByName("Width"));
+     },
+     [](HostDesign& d) { return ValueOrNone(FindAttribute(d.FindNetByName("GND")->attributes, "Width")); }, "20mil",
+     "30mil", "(none)"},
+    {"an edit of GND's rule on Top, whose rules the user deletes", "rule Clearance of net GND on layer Top",
+     [](HostDesign& d) { FindAttributeToChange(*GndRules(d, "Top"), "Clearance")->value = "11mil"; },
+     [](Session& s) { s.NetNamed("GND")->GetLayerRules()->RemoveLayer("Top"); },
+     [](HostDesign& d) {
+         std::vector<HostAttribute>* rules = GndRules(d, "Top");
+         return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
+     },
+     "10mil", "11mil", "(none)"},
+    {"a delete of GND's rules on Top", "rule Clearance of net GND on layer Top",
+     [](HostDesign& d) {
+         auto& rules = d.FindNetByName("GND")->layerRules;
+         rules.erase(std::remove_if(rules.begin(), rules.end(),
+                                    [](const auto& r) { return testsupport::HostNamesEqual(r.layerName, "Top"); }),
+                     rules.end());
+     },
+     [](Session& s) { s.NetNamed("GND")->GetLayerRules()->FindRuleByName("Top", "Clearance")->SetValue("12mil"); },
+     [](HostDesign& d) {
+         std::vector<HostAttribute>* rules = GndRules(d, "Top");
+         return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
+     },
+     "10mil", "(none)", "12mil"},
+};
+
+// Each change of another client's, with and without the user's own change of the same
+// object, with both answers: the write names the object once (as changed in QEN too when
+// the user changed it), keeps the host's version or writes QEN's as the user answers, and
+// writes the user's other edit (R1 fixed) either way. What was kept is in the status line
+// and asked again by the next write; after QEN's version went, the next write asks nothing.
+TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserChooses)
+{
+    LoadProgram program;
+    alarm(600);
+    for (const OtherClient& c : kOtherClients) {
+        for (const bool userChanged : {false, true}) {
+            for (const bool writeOurs : {false, true}) {
+                const std::string where = std::string(c.what) + (userChanged ? ", changed in QEN too" : "") +
+                                          (writeOurs ? ", QEN's version written" : ", the host's kept");
+                SCOPED_TRACE(where);
+                Session s("qen-board.json");
+                ASSERT_TRUE(s.started);
+                ASSERT_FALSE(s.loadFailed);
+                s.host.InspectDesign([&](HostDesign& d) {
+                    ASSERT_EQ(c.state(d), c.loaded);
+                    c.change(d);
+                });
+                if (userChanged)
+                    c.userChange(s);
+                s.Instance("R1")->SetFixed(1);
+
+                AnsweredQuestion question(writeOurs);
+                ScriptedMessageBox noBox;
+                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+                EXPECT_TRUE(noBox.Boxes().empty());
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+                const std::string named = userChanged ? FormattedText(5613, c.named) : std::string(c.named);
+                ASSERT_EQ(question.asked, std::vector<std::string> {named});
+
+                HostDesign after = s.Snapshot();
+                EXPECT_EQ(c.state(after), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
+                EXPECT_NE(after.FindComponent("R1")->fixed, 0) << "the user's other edit is written";
+                const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
+                EXPECT_EQ(status.find(named) != std::string::npos, !writeOurs) << status;
+
+                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+                EXPECT_EQ(question.asked.size(), writeOurs ? 1u : 2u) << "a kept object is asked about again";
+                EXPECT_EQ(c.state(after = s.Snapshot()), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    alarm(0);
+}
+
+// Several objects changed by another client are named in one question, and one answer
+// decides for all of them.
+TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
+{
+    LoadProgram program;
+    alarm(120);
+    for (const bool writeOurs : {false, true}) {
+        Session s("qen-board.json");
+        ASSERT_TRUE(s.started);
+        ASSERT_FALSE(s.loadFailed);
+        s.host.InspectDesign([&](HostDesign& d) {
+            for (const OtherClient& c : kOtherClients) {
+                if (std::string(c.what) != "a delete of GND's rules on Top")
+                    c.change(d);
+            }
+        });
+        AnsweredQuestion question(writeOurs);
+        ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+        ASSERT_EQ(question.asked.size(), 1u);
+        HostDesign after = s.Snapshot();
+        for (const OtherClient& c : kOtherClients) {
+            if (std::string(c.what) == "a delete of GND's rules on Top")
+                continue;
+            EXPECT_NE(question.asked[0].find(c.named), std::string::npos) << c.what << ": " << question.asked[0];
+            EXPECT_EQ(c.state(after), writeOurs ? c.loaded : c.theirs) << c.what;
+        }
+    }
+    alarm(0);
+}
+
+std::string ValueOf(const Attr* attr)
+{
+    AString value;
+    if (attr == nullptr)
+        return "(none)";
+    attr->GetValueString(&value);
+    return value.GetString();
+}
+
+// The host's design with a second attribute of a name in other letters, given after the
+// first, on the design, a net, a net class and a net's rules on a layer. Ids far above the
+// host's own.
+void AddRepeatedNames(HostDesign& d)
+{
+    d.attributes.push_back({9001, "REVISION", "C", "", "", 0});
+    d.FindNetByName("GND")->attributes.push_back({9002, "WIDTH", "21mil", "", "", 1});
+    d.FindNetClassByName("POWER")->attributes.push_back({9003, "WIDTH", "26mil", "", "", 1});
+    GndRules(d, "Top")->push_back({9004, "CLEARANCE", "11mil", "", "", 1});
+}
+
+// The later of two attributes of a name is the one QEN holds and writes: the load says
+// once which names it met twice, an untouched write leaves the host's design as it was,
+// and a write of edits changes the later entries alone. No check fails on the way.
+TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
+{
+    LoadProgram program;
+    alarm(120);
+    for (const char* fixture : {"small-board.json", "qen-board.json"}) {
+        SCOPED_TRACE(fixture);
+        HostDesign served = Fixture(fixture);
+        AddRepeatedNames(served);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(served);
+        ASSERT_TRUE(host.Start());
+        hostlink::SetHostTopic("PCB");
+        {
+            auto design = std::make_unique<LoadTestDesign>();
+            ScriptedMessageBox boxes;
+            boxes.Answer(platform::MessageBoxChoice::Ok);
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            const std::string& told = boxes.Boxes()[0].request.text;
+            // Named as QEN holds them: a registered name in its own letters.
+            for (const char* named : {"the design's attribute Revision", "attribute WIDTH of net GND",
+                                      "attribute WIDTH of net class POWER", "rule Clearance of net GND on layer Top"})
+                EXPECT_NE(told.find(named), std::string::npos) << named << " in " << told;
+
+            auto* gnd = static_cast<Net*>(design->nets->FindByName("GND"));
+            ASSERT_EQ(gnd->GetAttrMgr()->GetCount(), 1);
+            EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "21mil");
+            EXPECT_EQ(ValueOf(design->GetAttrMgr()->FindByName("Revision")), "C");
+            NetClass* power = design->GetNetClassMgr()->FindByName("POWER");
+            EXPECT_EQ(ValueOf(power->GetAttrs().FindByName("Width")), "26mil");
+            EXPECT_EQ(ValueOf(gnd->GetLayerRules()->FindRuleByName("Top", "Clearance")), "11mil");
+
+            AnsweredQuestion question(false);
+            ScriptedMessageBox noBox;
+            const std::string before = host.DumpDesign();
+            ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+            EXPECT_EQ(host.DumpDesign(), before) << "an untouched write changes nothing";
+
+            gnd->GetAttrMgr()->FindByName("Width")->SetValue("22mil");
+            design->GetAttrMgr()->FindByName("Revision")->SetValue("D");
+            power->GetAttrs().FindByName("Width")->SetValue("27mil");
+            gnd->GetLayerRules()->FindRuleByName("Top", "Clearance")->SetValue("12mil");
+            ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+            EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
+            EXPECT_TRUE(noBox.Boxes().empty());
+
+            HostDesign expected = served;
+            expected.attributes.back().value = "D";
+            expected.FindNetByName("GND")->attributes.back().value = "22mil";
+            expected.FindNetClassByName("POWER")->attributes.back().value = "27mil";
+            GndRules(expected, "Top")->back().value = "12mil";
+            EXPECT_EQ(host.DumpDesign(), expected.Dump());
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+        }
+        hostlink::CloseHostDesign();
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+}  // namespace
