@@ -369,17 +369,16 @@ public:
         }
     }
 
-    // Appends every segment that may make a pair with p, of a net after `afterNet` in the
-    // list, as candidates with p's index `pIndex`.
-    void Find(TraceSegment& p, std::uint32_t pIndex, std::uint32_t afterNet, bool anyNet,
-              Candidates& found) const
+    // Appends every segment that may make a pair with p as a candidate with p's index
+    // `pIndex`; only those of nets after `afterNet` in the list when it is given.
+    void Find(TraceSegment& p, std::uint32_t pIndex, std::optional<std::uint32_t> afterNet, Candidates& found) const
     {
         const auto groups = m_groups.find(p.angle);
         if (groups == m_groups.end())
             return;
         for (const SegmentGroup& group : groups->second) {
             if (LayersMeet(p.layerId, group.layerId, m_parameters.adjacentLayers, m_layers))
-                FindInGroup(group, p, pIndex, afterNet, anyNet, found);
+                FindInGroup(group, p, pIndex, afterNet, found);
         }
     }
 
@@ -424,8 +423,8 @@ private:
         }
     }
 
-    void FindInGroup(const SegmentGroup& group, TraceSegment& p, std::uint32_t pIndex, std::uint32_t afterNet,
-                     bool anyNet, Candidates& found) const
+    void FindInGroup(const SegmentGroup& group, TraceSegment& p, std::uint32_t pIndex,
+                     std::optional<std::uint32_t> afterNet, Candidates& found) const
     {
         const auto& segments = group.segments;
         // The signed distance falls as the offset grows for horizontal and vertical
@@ -435,13 +434,16 @@ private:
         std::size_t first = 0;
         std::size_t last = segments.size();
         if (!std::isnan(m_d)) {
-            const auto begin = segments.begin();
+            const auto until = [&](const auto& before) {
+                return static_cast<std::size_t>(std::partition_point(segments.begin(), segments.end(), before) -
+                                                segments.begin());
+            };
             if (falling) {
-                first = std::partition_point(begin, segments.end(), [&](const auto& q) { return distance(q) > m_d; }) - begin;
-                last = std::partition_point(begin, segments.end(), [&](const auto& q) { return distance(q) >= -m_d; }) - begin;
+                first = until([&](const IndexedSegment& q) { return distance(q) > m_d; });
+                last = until([&](const IndexedSegment& q) { return distance(q) >= -m_d; });
             } else {
-                first = std::partition_point(begin, segments.end(), [&](const auto& q) { return distance(q) < -m_d; }) - begin;
-                last = std::partition_point(begin, segments.end(), [&](const auto& q) { return distance(q) <= m_d; }) - begin;
+                first = until([&](const IndexedSegment& q) { return distance(q) < -m_d; });
+                last = until([&](const IndexedSegment& q) { return distance(q) <= m_d; });
             }
         }
         const bool vertical = IsVertical(p);
@@ -460,7 +462,7 @@ private:
             const double lowest = low - group.runLongest[run];
             for (std::size_t i = upTo; i > run && segments[i - 1].low >= lowest; --i) {
                 const IndexedSegment& q = segments[i - 1];
-                if (q.high > low && (anyNet || q.net > afterNet))
+                if (q.high > low && (!afterNet || q.net > *afterNet))
                     found.push_back({q.net, pIndex, q.segment, &p, q.trace});
             }
         }
@@ -497,7 +499,7 @@ void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismPa
         AnalysisNet& k = *kept.front();
         const SegmentIndex others(allNets, k.netId, parameters, index);
         for (std::size_t p = 0; p < k.traceSegments.size(); ++p)
-            others.Find(*k.traceSegments[p], static_cast<std::uint32_t>(p), 0, true, candidates);
+            others.Find(*k.traceSegments[p], static_cast<std::uint32_t>(p), std::nullopt, candidates);
         std::sort(candidates.begin(), candidates.end());
         auto next = candidates.begin();
         for (std::size_t o = 0; o < allNets.size(); ++o) {
@@ -516,10 +518,11 @@ void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismPa
         candidates.clear();
         auto& traces = kept[i]->traceSegments;
         for (std::size_t p = 0; p < traces.size(); ++p)
-            all.Find(*traces[p], static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(i), false, candidates);
+            all.Find(*traces[p], static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(i), candidates);
         std::sort(candidates.begin(), candidates.end());
         for (auto from = candidates.begin(); from != candidates.end();) {
-            const auto to = std::find_if(from, candidates.end(), [&](const Candidate& c) { return c.net != from->net; });
+            const auto to =
+                std::find_if(from, candidates.end(), [&](const Candidate& c) { return c.net != from->net; });
             CompareCandidates(from, to, *kept[i], *kept[from->net], parameters, index, pairs);
             from = to;
         }
