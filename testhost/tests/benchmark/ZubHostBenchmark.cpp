@@ -348,7 +348,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (nets.size() != design.nets.size() || items != netItems) {
-        std::fprintf(stderr, "zubhost_benchmark: the walk read %ld items of %zu nets, the design's nets hold %ld of %zu\n",
+        std::fprintf(stderr,
+                     "zubhost_benchmark: the walk read %ld items of %zu nets, the design's nets hold %ld of %zu\n",
                      items, nets.size(), netItems, design.nets.size());
         return 1;
     }
