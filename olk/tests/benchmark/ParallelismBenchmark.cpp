@@ -72,6 +72,8 @@ private:
     bool m_seen = false;
 };
 
+constexpr int kSearchRuns = 5;
+
 int NetsArgument(const char* text)
 {
     char* end = nullptr;
@@ -107,16 +109,23 @@ int main(int argc, char** argv)
     double referenceSeconds[3] = {};
     for (int i = 0; i < 3; ++i) {
         const testsupport::HostDesign host = Generated(sizes[i]);
-        olktest::ParallelismDesign searched = ReadDesign(host);
+        olktest::ParallelismDesign searched;
         olktest::ParallelismDesign reference = ReadDesign(host);
         const olk::LayerIndex index({"Top       1    10mils"});
         olktest::SilentUi ui;
         olk::ParallelPairs found;
-        Clock::time_point start = Clock::now();
-        olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, found, ui);
-        searchSeconds[i] = Seconds(start);
+        // The search, quick beside the machine's moods, is timed at its best of five; each
+        // run starts from nets without pairs, and the last one's pairs are compared.
+        searchSeconds[i] = 1e9;
+        for (int run = 0; run < kSearchRuns; ++run) {
+            found.clear();
+            searched = ReadDesign(host);
+            const Clock::time_point start = Clock::now();
+            olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, found, ui);
+            searchSeconds[i] = std::min(searchSeconds[i], Seconds(start));
+        }
         olk::ParallelPairs expected;
-        start = Clock::now();
+        const Clock::time_point start = Clock::now();
         olktest::AllPairsReference(reference.kept, reference.all, reference.parameters, index, expected);
         referenceSeconds[i] = Seconds(start);
         if (expected.empty() || olktest::Outcome(searched, found) != olktest::Outcome(reference, expected)) {
@@ -127,9 +136,9 @@ int main(int argc, char** argv)
                          expected.empty() ? "" : ", and the reports or the pairs lists differ");
             return 1;
         }
-        std::printf("%6d nets, %7zu segments, %7zu pairs, same report and pairs: search %8.1f ms, every segment "
-                    "against every other %9.1f ms (%.0fx)\n",
-                    sizes[i], SegmentCount(searched.kept), found.size(), 1e3 * searchSeconds[i],
+        std::printf("%6d nets, %7zu segments, %7zu pairs, same report and pairs: search %8.1f ms (best of %d), "
+                    "every segment against every other %9.1f ms (%.0fx)\n",
+                    sizes[i], SegmentCount(searched.kept), found.size(), 1e3 * searchSeconds[i], kSearchRuns,
                     1e3 * referenceSeconds[i], referenceSeconds[i] / searchSeconds[i]);
     }
     const double growth = std::log(static_cast<double>(sizes[2]) / sizes[0]);
