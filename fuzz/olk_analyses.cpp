@@ -1,6 +1,8 @@
 // Runs OLK's impedance and parallelism analyses and their reports on geometry as the host
-// could send it. The input: a header byte (bit 0 the units, bit 1 adjacent layers, bits
-// 2-3 how many nets are kept), the stack-up (a count byte, then per line a name byte, a
+// could send it; the parallelism's search must find what the comparison of every segment
+// with every other finds. The input: a header byte (bit 0 the units, bit 1 adjacent layers,
+// bits 2-3 how many nets are kept, bits 4-5 the search distance, bits 6-7 the minimum
+// violation), the stack-up (a count byte, then per line a name byte, a
 // layer id byte, a plane byte and a distance byte), then nets until the input ends: a
 // segment count byte and per segment seven 32-bit little-endian words (x1, y1, x2, y2,
 // layer id, width, and the host's net length).
@@ -8,8 +10,11 @@
 #include "olk/Analyses.h"
 #include "olk/ReportStream.h"
 #include "olk/Stackup.h"
+#include "olk/tests/ParallelismReference.h"
 #include "platform/LittleEndian.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,21 @@ public:
 const char* const kDistances[] = {"12.6mils", "0.32mm", "0", "DEFAULT_THICKNESS", "-5mils", "1e308mils", "abc", "",
                                   "0.0001mm", "99999999999mils", "nanmils", "infmm", "4.7", "1e-300mm", "-0"};
 const char* const kNames[] = {"Top", "Bottom", "GND", "VCC", "Inner1", "", "Bottom", "A very long layer name"};
+// The parallelism's search distances and minimum violations: the dialog's defaults first.
+const double kSearchDistances[] = {100.0, 0.0, 1e9, 10.04};
+const double kMinimumViolations[] = {400.0, 0.0, -1.0, 1e-9};
+
+olk::AnalysisNets Copy(const olk::AnalysisNets& nets)
+{
+    olk::AnalysisNets copy;
+    for (const auto& net : nets) {
+        copy.push_back(std::make_unique<olk::AnalysisNet>(net->netId, net->name, net->copperLength));
+        for (const auto& s : net->traceSegments)
+            copy.back()->traceSegments.push_back(
+                std::make_unique<olk::TraceSegment>(s->x1, s->y1, s->x2, s->y2, s->layerId, s->netName, s->width));
+    }
+    return copy;
+}
 
 }  // namespace
 
@@ -105,17 +125,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < keptCount; ++i)
         kept.push_back(std::move(nets[i]));
     nets.erase(nets.begin(), nets.begin() + static_cast<std::ptrdiff_t>(keptCount));
-    olk::ParallelismParameters parallelism;
-    parallelism.unitsFactor = unitsFactor;
-    parallelism.unitsMils = unitsMils;
-    parallelism.adjacentLayers = (header & 2) != 0;
+    olktest::ParallelismDesign searched;
+    searched.parameters.unitsFactor = unitsFactor;
+    searched.parameters.unitsMils = unitsMils;
+    searched.parameters.adjacentLayers = (header & 2) != 0;
+    searched.parameters.searchDistance = kSearchDistances[(header >> 4) % 4];
+    searched.parameters.minimumViolation = kMinimumViolations[(header >> 6) % 4];
+    olktest::ParallelismDesign reference;
+    reference.parameters = searched.parameters;
+    reference.kept = Copy(kept);
+    reference.all = Copy(nets);
+    searched.kept = std::move(kept);
+    searched.all = std::move(nets);
     olk::ParallelPairs pairs;
-    olk::ComparePairs(kept, nets, parallelism, index, pairs);
+    olktest::SilentUi ui;
+    olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, pairs, ui);
+    olk::ParallelPairs expected;
+    olktest::AllPairsReference(reference.kept, reference.all, reference.parameters, index, expected);
+    if (olktest::Outcome(searched, pairs) != olktest::Outcome(reference, expected)) {
+        std::fprintf(stderr, "olk_analyses: the search found other pairs than every segment against every other\n");
+        std::abort();
+    }
     olk::ParallelismReport parallel;
     parallel.designName = "board";
     parallel.unitsFactor = unitsFactor;
-    olk::WriteParallelismReport(report, parallel, kept, names);
-    olk::WriteConnectionLengthsReport(report, olk::ConnectionLengthsReport {}, kept);
-    olk::WriteMatchedLengthsReport(report, olk::MatchedLengthsReport {}, kept);
+    olk::WriteParallelismReport(report, parallel, searched.kept, names);
+    olk::WriteConnectionLengthsReport(report, olk::ConnectionLengthsReport {}, searched.kept);
+    olk::WriteMatchedLengthsReport(report, olk::MatchedLengthsReport {}, searched.kept, ui);
     return 0;
 }

@@ -10,7 +10,6 @@
 // A failed check of the program aborts, like a sanitizer report (fuzz::Quiet).
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
-#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -185,36 +184,55 @@ struct Served {
     std::string failedCommand;
 };
 
-// The walk a command of a first/next pair takes a step of; none for a look-up.
-std::optional<hostlink::HostWalk> WalkOf(const std::string& command, std::int32_t layerWalk)
+// How each list of the host ends, by the exchange's status list: with the list's own "No
+// More" status, or 32163 "No More Items" for every list without one. This program's own
+// table: the load's table of walks is what it checks.
+struct ListEnd {
+    const char* list;  // the command's name after "GetFirst" or "GetNext"
+    std::int32_t end;
+};
+constexpr ListEnd kListEnds[] = {
+    {"Layer", 32161},         // "No More Layers"
+    {"Net", 32162},           // "No More Nets"
+    {"NetClassNet", 32162},   // "No More Nets", the member nets of a net class
+    {"NetClass", 32164},      // "No More Net Classes"
+    {"ClassToClass", 32165},  // "No More Class To Class Rules"
+    {"Room", 32166},          // "No More Rooms"
+};
+constexpr std::int32_t kNoMoreItems = 32163;
+// A host without components answers the first item of layer 0 with "Invalid Layer": an
+// empty board. In the middle of the walk it would cut the components short.
+constexpr std::int32_t kInvalidLayer = 32174;
+
+// Whether `status` ends the list that the command of a first/next pair steps through;
+// nothing for a command of no such pair.
+std::optional<bool> EndsList(const std::string& command, std::int32_t status, std::int32_t layerWalk)
 {
     std::string list;
-    if (command.rfind("GetFirst", 0) == 0)
+    const bool first = command.rfind("GetFirst", 0) == 0;
+    if (first)
         list = command.substr(std::strlen("GetFirst"));
     else if (command.rfind("GetNext", 0) == 0)
         list = command.substr(std::strlen("GetNext"));
     else
         return std::nullopt;
-    const std::pair<const char*, hostlink::HostWalk> lists[] = {
-        {"Layer", hostlink::HostWalk::kLayers},           {"Net", hostlink::HostWalk::kNets},
-        {"NetClassNet", hostlink::HostWalk::kNetClassNets}, {"NetClass", hostlink::HostWalk::kNetClasses},
-        {"ClassToClass", hostlink::HostWalk::kClassToClass}, {"Room", hostlink::HostWalk::kRooms},
-    };
-    for (const auto& [name, walk] : lists) {
-        if (list == name)
-            return walk;
+    for (const ListEnd& row : kListEnds) {
+        if (list == row.list)
+            return status == row.end;
     }
-    return list == "LayerItem" && layerWalk == 0 ? hostlink::HostWalk::kBoardItems : hostlink::HostWalk::kItems;
+    if (list == "LayerItem" && layerWalk == 0 && first && status == kInvalidLayer)
+        return true;
+    return status == kNoMoreItems;
 }
 
-// Success, a status that ends the walk the command steps (by the load's own table of
-// walks), or "not found" where a look-up may find nothing.
+// Success, a status that ends the list the command steps through, or "not found" where a
+// look-up may find nothing.
 bool IsAnswer(const std::string& command, std::int32_t status, std::int32_t layerWalk)
 {
     if (status == 0)
         return true;
-    if (const std::optional<hostlink::HostWalk> walk = WalkOf(command, layerWalk))
-        return hostlink::EndsWalk(*walk, status, command.rfind("GetFirst", 0) == 0);
+    if (const std::optional<bool> ends = EndsList(command, status, layerWalk))
+        return *ends;
     if (command == "GetCompGraphicByOrientation")
         return status == ZubItemNotFound || status == ZubNoMoreItems;
     return command == "GetPadShapeByLayer" && status == ZubNoMoreItems;

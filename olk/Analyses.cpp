@@ -3,9 +3,14 @@
 #include "olk/OlkText.h"
 #include "olk/ReportStream.h"
 
+#include "olk/OlkUi.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
 
 namespace olk {
 
@@ -38,6 +43,15 @@ void WriteAssignmentsTitle(ReportStream& out)
 }
 
 std::string Fixed2(double value) { return FormatFixed(value, 2); }
+
+// Between nets: the user's input, and the count every tenth net. False once stopped.
+bool NextNet(OlkUi& ui, std::size_t done, std::size_t total)
+{
+    ui.TakeInput();
+    if (done % 10 == 0 && !ui.Stopped())
+        ui.ProgressText("Creating report (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")");
+    return !ui.Stopped();
+}
 
 }  // namespace
 
@@ -129,7 +143,8 @@ LengthCheck CompareMatched(double referenceLength, double length, double toleran
     return check;
 }
 
-void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets)
+void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets,
+                               OlkUi& ui)
 {
     WriteTitle(out, "Norvane Zorp ZUB Matched Lengths ", report.designName);
     out.WriteLine(UnitsLine(report.unitsFactor));
@@ -139,7 +154,10 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
     out.WriteLine("Net                  Length     Violation   Difference                     ");
     WriteAssignmentsTitle(out);
     out.WriteLine("");
-    for (const auto& reference : nets) {
+    for (std::size_t r = 0; r < nets.size(); ++r) {
+        if (!NextNet(ui, r, nets.size()))
+            return;
+        const AnalysisNet* reference = nets[r].get();
         const double referenceLength = MatchedLength(*reference);
         out.WriteLine("");
         out.WriteLine(FitText(reference->name, 21, 21) + FormatFixed(referenceLength, 0, 2));
@@ -166,21 +184,41 @@ struct Point {
     double y;
 };
 
-bool OnSameOrAdjacentLayers(const TraceSegment& p, const TraceSegment& q, bool adjacentLayers, const LayerIndex& index)
+bool LayersMeet(std::int32_t a, std::int32_t b, bool adjacentLayers, const LayerIndex& index)
 {
-    if (p.layerId == q.layerId)
+    if (a == b)
         return true;
     if (!adjacentLayers)
         return false;
-    const int a = index.Position(p.layerId);
-    const int b = index.Position(q.layerId);
-    return a >= 0 && b >= 0 && std::abs(a - b) <= 1;
+    const int positionA = index.Position(a);
+    const int positionB = index.Position(b);
+    return positionA >= 0 && positionB >= 0 && std::abs(positionA - positionB) <= 1;
 }
+
+// The search distance counts to the tenth of a mil or the hundredth of a millimetre.
+double SearchDistance(const ParallelismParameters& parameters)
+{
+    return LeadingNumber(parameters.unitsMils ? FormatFixed(parameters.searchDistance, 1, 3)
+                                              : FormatFixed(parameters.searchDistance, 2, 4));
+}
+
+bool IsHorizontal(const TraceSegment& s) { return s.A == 0.0 && s.B != 0.0; }
+bool IsVertical(const TraceSegment& s) { return s.B == 0.0; }
 
 double Intercept(const TraceSegment& s, double f)
 {
     const double x1 = s.x1 / f, y1 = s.y1 / f, x2 = s.x2 / f, y2 = s.y2 / f;
     return (y1 * x2 - y2 * x1) / (x2 - x1);
+}
+
+// The signed distance of q's line from p's, in display units.
+double SignedDistance(const TraceSegment& p, const TraceSegment& q, double f)
+{
+    if (IsHorizontal(p))
+        return p.y1 / f - q.y1 / f;
+    if (IsVertical(p))
+        return p.x1 / f - q.x1 / f;
+    return std::cos(p.angle) * (Intercept(q, f) - Intercept(p, f));
 }
 
 }  // namespace
@@ -189,23 +227,15 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
                           const LayerIndex& index, ParallelPairs& pairs)
 {
     const double f = parameters.unitsFactor;
-    // The search distance counts to the tenth of a mil or the hundredth of a millimetre.
-    const double d = LeadingNumber(parameters.unitsMils ? FormatFixed(parameters.searchDistance, 1, 3)
-                                                        : FormatFixed(parameters.searchDistance, 2, 4));
+    const double d = SearchDistance(parameters);
     if (p.angle != q.angle)
         return false;
-    if (!OnSameOrAdjacentLayers(p, q, parameters.adjacentLayers, index))
+    if (!LayersMeet(p.layerId, q.layerId, parameters.adjacentLayers, index))
         return false;
 
-    const bool horizontal = p.A == 0.0;
-    const bool vertical = p.B == 0.0;
-    double s;
-    if (horizontal && !vertical)
-        s = p.y1 / f - q.y1 / f;
-    else if (vertical)
-        s = p.x1 / f - q.x1 / f;
-    else
-        s = std::cos(p.angle) * (Intercept(q, f) - Intercept(p, f));
+    const bool horizontal = IsHorizontal(p);
+    const bool vertical = IsVertical(p);
+    const double s = SignedDistance(p, q, f);
     if (s < -d || s > d)
         return false;
 
@@ -213,7 +243,7 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
     // along p's normal (-sin, cos) by -s, falling segments included; the horizontal
     // distance was taken the other way round.
     auto onP = [&](double x, double y) -> Point {
-        if (horizontal && !vertical)
+        if (horizontal)
             return {x, y + s};
         if (vertical)
             return {x + s, y};
@@ -270,20 +300,232 @@ void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& pa
     }
 }
 
-void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
-                  const LayerIndex& index, ParallelPairs& pairs)
+namespace {
+
+// A segment of the nets compared against, where the search finds it.
+struct IndexedSegment {
+    // Where its line lies across the direction of its group: y1 / f for a horizontal
+    // segment, x1 / f for a vertical one, else the intercept. The signed distance to
+    // another segment of the group is monotonic in it.
+    double offset;
+    // Its extent along that direction (x, or y when vertical), display units.
+    double low;
+    double high;
+    std::uint32_t net;
+    std::uint32_t segment;
+    TraceSegment* trace;
+};
+
+// The segments of one angle and one layer, by offset and then by low end. Each run of
+// equal offsets knows where it ends and its longest extent.
+struct SegmentGroup {
+    std::int32_t layerId = 0;
+    std::vector<IndexedSegment> segments;
+    std::vector<std::uint32_t> runEnd;
+    std::vector<double> runLongest;
+};
+
+// A pair to be compared: the index of the other net in its list, and the two segments'
+// indexes in their nets. Compared in this order, the pairs are found in the order of the
+// comparison of every segment with every other.
+struct Candidate {
+    std::uint32_t net;
+    std::uint32_t p;
+    std::uint32_t q;
+    TraceSegment* traceP;
+    TraceSegment* traceQ;
+    bool operator<(const Candidate& other) const
+    {
+        return net != other.net ? net < other.net : p != other.p ? p < other.p : q < other.q;
+    }
+};
+using Candidates = std::vector<Candidate>;
+
+// Only segments of the same angle run parallel; of those, only segments whose lines lie
+// within the search distance, and whose extents along the lines come within it. The
+// search finds every segment that can make a pair with a given one and few others: the
+// pair itself is decided by FindParallelSegments, as the comparison of every segment
+// with every other decides it.
+class SegmentIndex {
+public:
+    SegmentIndex(const AnalysisNets& nets, std::optional<std::int32_t> leaveOutNetId,
+                 const ParallelismParameters& parameters, const LayerIndex& index)
+        : m_parameters(parameters), m_layers(index), m_f(parameters.unitsFactor), m_d(SearchDistance(parameters))
+    {
+        // The projections of q's end points move along p's line by at most the distance;
+        // the unit on top covers the rounding of that move many times over. A distance
+        // that is not a number leaves every segment of the same angle and layers in.
+        m_margin = std::isnan(m_d) ? std::numeric_limits<double>::infinity() : std::max(m_d, 0.0) + 1.0;
+        for (std::size_t n = 0; n < nets.size(); ++n) {
+            if (nets[n]->netId == leaveOutNetId)
+                continue;
+            const auto& traces = nets[n]->traceSegments;
+            for (std::size_t i = 0; i < traces.size(); ++i)
+                Add(*traces[i], static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i));
+        }
+        for (auto& [angle, groups] : m_groups) {
+            for (SegmentGroup& group : groups)
+                Order(group);
+        }
+    }
+
+    // Appends every segment that may make a pair with p as a candidate with p's index
+    // `pIndex`; only those of nets after `afterNet` in the list when it is given.
+    void Find(TraceSegment& p, std::uint32_t pIndex, std::optional<std::uint32_t> afterNet, Candidates& found) const
+    {
+        const auto groups = m_groups.find(p.angle);
+        if (groups == m_groups.end())
+            return;
+        for (const SegmentGroup& group : groups->second) {
+            if (LayersMeet(p.layerId, group.layerId, m_parameters.adjacentLayers, m_layers))
+                FindInGroup(group, p, pIndex, afterNet, found);
+        }
+    }
+
+private:
+    void Add(TraceSegment& s, std::uint32_t net, std::uint32_t segment)
+    {
+        std::vector<SegmentGroup>& groups = m_groups[s.angle];
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const SegmentGroup& g) { return g.layerId == s.layerId; });
+        if (group == groups.end()) {
+            groups.emplace_back();
+            group = groups.end() - 1;
+            group->layerId = s.layerId;
+        }
+        const bool vertical = IsVertical(s);
+        const double offset = IsHorizontal(s) ? s.y1 / m_f : vertical ? s.x1 / m_f : Intercept(s, m_f);
+        const double a = (vertical ? s.y1 : s.x1) / m_f;
+        const double b = (vertical ? s.y2 : s.x2) / m_f;
+        group->segments.push_back({offset, std::min(a, b), std::max(a, b), net, segment, &s});
+    }
+
+    static void Order(SegmentGroup& group)
+    {
+        auto& segments = group.segments;
+        std::sort(segments.begin(), segments.end(), [](const IndexedSegment& a, const IndexedSegment& b) {
+            return a.offset != b.offset ? a.offset < b.offset : a.low < b.low;
+        });
+        group.runEnd.resize(segments.size());
+        group.runLongest.resize(segments.size());
+        for (std::size_t start = 0; start < segments.size();) {
+            std::size_t end = start;
+            double longest = 0.0;
+            while (end < segments.size() && segments[end].offset == segments[start].offset) {
+                longest = std::max(longest, segments[end].high - segments[end].low);
+                ++end;
+            }
+            for (std::size_t i = start; i < end; ++i) {
+                group.runEnd[i] = static_cast<std::uint32_t>(end);
+                group.runLongest[i] = longest;
+            }
+            start = end;
+        }
+    }
+
+    void FindInGroup(const SegmentGroup& group, TraceSegment& p, std::uint32_t pIndex,
+                     std::optional<std::uint32_t> afterNet, Candidates& found) const
+    {
+        const auto& segments = group.segments;
+        // The signed distance falls as the offset grows for horizontal and vertical
+        // segments, and grows with it for the others (cos of p's angle is positive).
+        const bool falling = IsHorizontal(p) || IsVertical(p);
+        const auto distance = [&](const IndexedSegment& q) { return SignedDistance(p, *q.trace, m_f); };
+        std::size_t first = 0;
+        std::size_t last = segments.size();
+        if (!std::isnan(m_d)) {
+            const auto until = [&](const auto& before) {
+                return static_cast<std::size_t>(std::partition_point(segments.begin(), segments.end(), before) -
+                                                segments.begin());
+            };
+            if (falling) {
+                first = until([&](const IndexedSegment& q) { return distance(q) > m_d; });
+                last = until([&](const IndexedSegment& q) { return distance(q) >= -m_d; });
+            } else {
+                first = until([&](const IndexedSegment& q) { return distance(q) < -m_d; });
+                last = until([&](const IndexedSegment& q) { return distance(q) <= m_d; });
+            }
+        }
+        const bool vertical = IsVertical(p);
+        const double a = (vertical ? p.y1 : p.x1) / m_f;
+        const double b = (vertical ? p.y2 : p.x2) / m_f;
+        const double low = std::min(a, b) - m_margin;
+        const double high = std::max(a, b) + m_margin;
+        for (std::size_t run = first; run < last; run = group.runEnd[run]) {
+            const std::size_t runEnd = group.runEnd[run];
+            // Within a run by low end: from the last that starts before p's high end back
+            // to where even the longest of the run would end before p's low end.
+            const std::size_t upTo = std::partition_point(segments.begin() + static_cast<std::ptrdiff_t>(run),
+                                                          segments.begin() + static_cast<std::ptrdiff_t>(runEnd),
+                                                          [&](const IndexedSegment& q) { return q.low < high; }) -
+                                     segments.begin();
+            const double lowest = low - group.runLongest[run];
+            for (std::size_t i = upTo; i > run && segments[i - 1].low >= lowest; --i) {
+                const IndexedSegment& q = segments[i - 1];
+                if (q.high > low && (!afterNet || q.net > *afterNet))
+                    found.push_back({q.net, pIndex, q.segment, &p, q.trace});
+            }
+        }
+    }
+
+    const ParallelismParameters& m_parameters;
+    const LayerIndex& m_layers;
+    double m_f;
+    double m_d;
+    double m_margin;
+    std::map<double, std::vector<SegmentGroup>> m_groups;
+};
+
+// Compares the candidates from `from` to `to` in order; marks both nets on a find.
+void CompareCandidates(Candidates::const_iterator from, Candidates::const_iterator to, AnalysisNet& a,
+                       AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
+                       ParallelPairs& pairs)
 {
+    for (; from != to; ++from) {
+        if (FindParallelSegments(*from->traceP, *from->traceQ, parameters, index, pairs)) {
+            a.hasParallelSegments = 1;
+            b.hasParallelSegments = 1;
+        }
+    }
+}
+
+}  // namespace
+
+void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
+                  const LayerIndex& index, ParallelPairs& pairs, OlkUi& ui)
+{
+    Candidates candidates;
     if (kept.size() == 1) {
         AnalysisNet& k = *kept.front();
-        for (auto& other : allNets) {
-            if (other->netId != k.netId)
-                CompareNets(k, *other, parameters, index, pairs);
+        const SegmentIndex others(allNets, k.netId, parameters, index);
+        for (std::size_t p = 0; p < k.traceSegments.size(); ++p)
+            others.Find(*k.traceSegments[p], static_cast<std::uint32_t>(p), std::nullopt, candidates);
+        std::sort(candidates.begin(), candidates.end());
+        auto next = candidates.begin();
+        for (std::size_t o = 0; o < allNets.size(); ++o) {
+            if (!NextNet(ui, o, allNets.size()))
+                return;
+            const auto end = std::find_if(next, candidates.end(), [o](const Candidate& c) { return c.net != o; });
+            CompareCandidates(next, end, k, *allNets[o], parameters, index, pairs);
+            next = end;
         }
         return;
     }
+    const SegmentIndex all(kept, std::nullopt, parameters, index);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        for (std::size_t j = i + 1; j < kept.size(); ++j)
-            CompareNets(*kept[i], *kept[j], parameters, index, pairs);
+        if (!NextNet(ui, i, kept.size()))
+            return;
+        candidates.clear();
+        auto& traces = kept[i]->traceSegments;
+        for (std::size_t p = 0; p < traces.size(); ++p)
+            all.Find(*traces[p], static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(i), candidates);
+        std::sort(candidates.begin(), candidates.end());
+        for (auto from = candidates.begin(); from != candidates.end();) {
+            const auto to =
+                std::find_if(from, candidates.end(), [&](const Candidate& c) { return c.net != from->net; });
+            CompareCandidates(from, to, *kept[i], *kept[from->net], parameters, index, pairs);
+            from = to;
+        }
     }
 }
 

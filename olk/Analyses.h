@@ -11,6 +11,7 @@
 // The four analyses' computations and reports.
 namespace olk {
 
+class OlkUi;
 class ReportStream;
 
 // --- Connection lengths ---
@@ -57,7 +58,10 @@ struct MatchedLengthsReport {
     std::string toleranceText;  // as edit 237 shows it
     bool violationsOnly = true;
 };
-void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets);
+// Each net against every other: between nets it lets the user's input in, shows the count
+// every tenth net, and ends once the run has stopped.
+void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets,
+                               OlkUi& ui);
 
 // --- Parallelism ---
 
@@ -80,8 +84,12 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
 void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
                  ParallelPairs& pairs);
 // Several kept nets among themselves; one kept net against every other net of `allNets`.
+// It finds the pairs CompareNets finds for each pair of nets, in the same order, but looks
+// only at segments of the same angle on layers that meet, whose lines lie within the
+// search distance. Between nets it lets the user's input in, shows the count every tenth
+// net, and ends once the run has stopped.
 void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
-                  const LayerIndex& index, ParallelPairs& pairs);
+                  const LayerIndex& index, ParallelPairs& pairs, OlkUi& ui);
 
 struct ParallelismReport {
     std::string designName;

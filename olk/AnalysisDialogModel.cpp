@@ -290,7 +290,7 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         WriteMatchedLengthsReport(report,
                                   {m_settings.designName, f, m_settings.matchedTolerance,
                                    ParameterText(Parameter::MatchedTolerance), m_settings.matchedViolationsOnly != 0},
-                                  nets);
+                                  nets, ui);
         break;
     }
     case AnalysisKind::Impedance: {
@@ -319,7 +319,9 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         if (ui.Stopped())
             return;
         ParallelPairs pairs;
-        ComparePairs(nets, allNets, parameters, index, pairs);
+        ComparePairs(nets, allNets, parameters, index, pairs, ui);
+        if (ui.Stopped())
+            return;
         WriteParallelismReport(report, {m_settings.designName, f}, nets, names);
         break;
     }

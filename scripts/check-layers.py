@@ -8,7 +8,8 @@ Fails (exit 1) on
   - any cycle between the libraries, through includes and link dependencies together;
   - a source file in a folder the table does not name;
   - a Qt header included outside the layers that may show Qt (QT_LAYERS); tests may;
-  - a folder of the table inside a folder of a higher layer: the tree shows the layers.
+  - a folder of the table inside a folder of a higher layer. Beyond that the tree does not
+    show the order (cmn/framework/ lies beside cmn/model/, a layer above it): the table does.
 
 Test programs (a folder's tests/) are leaves of the graph: nothing links them, so they may
 use any library, for example to check the model's announcements through the real ECO

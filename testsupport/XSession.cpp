@@ -16,6 +16,12 @@
 
 namespace testsupport {
 
+bool InContinuousIntegration()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0';
+}
+
 std::string FindProgram(const char* name)
 {
     const char* path = std::getenv("PATH");

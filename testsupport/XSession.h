@@ -46,13 +46,27 @@ struct WindowFrame {
     int bottom = 0;
 };
 
+// Whether the tests run in continuous integration: the environment variable CI is set (CI
+// runs with CI=true). There the machine is set up with every tool the tests use.
+bool InContinuousIntegration();
+
+// Ends the test when `session` cannot run here: a skip on a machine without the X tools,
+// a failure in continuous integration, where a skip would hide that nothing was tested.
+#define XSESSION_REQUIRE_TOOLS(session)                                                                  \
+    do {                                                                                                 \
+        if (!(session).Missing().empty()) {                                                              \
+            if (testsupport::InContinuousIntegration())                                                 \
+                GTEST_FAIL() << (session).Missing() << " (CI is set: the X tools belong to the machine)"; \
+            GTEST_SKIP() << (session).Missing();                                                         \
+        }                                                                                                \
+    } while (false)
+
 // A user's screen for the programs a test starts: a virtual display of 1280 × 1024 (Xvfb),
 // optionally with a window manager (openbox), named in DISPLAY with Qt's X platform while
 // the object lives, and xdotool to look at its windows and to type and click on them.
 //
 //     testsupport::XSession x(temp, {"xprop"});
-//     if (!x.Missing().empty())
-//         GTEST_SKIP() << x.Missing();
+//     XSESSION_REQUIRE_TOOLS(x);
 //     ASSERT_NO_FATAL_FAILURE(x.Start());
 class XSession {
 public:

@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdio.h>
-#include <unistd.h>
 
 namespace framework {
 namespace {

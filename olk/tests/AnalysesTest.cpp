@@ -2,6 +2,7 @@
 #include "olk/ExchangeReads.h"
 
 #include "olk/tests/FakeExchangeClient.h"
+#include "olk/tests/ParallelismReference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace {
 
 using namespace olk;
 using olktest::FakeExchangeClient;
+using olktest::ParallelismDesign;
 using olktest::RecordingUi;
 
 constexpr std::int32_t kMil = 2540;
@@ -172,7 +174,8 @@ TEST(ParallelismTest, OneNetAgainstTheDesignSeveralAmongThemselves)
     all.push_back(makeNet(2, "B", 5));
     all.push_back(makeNet(3, "C", -5));
     ParallelPairs pairs;
-    ComparePairs(kept, all, parameters, LayerIndex(), pairs);
+    olktest::SilentUi ui;
+    ComparePairs(kept, all, parameters, LayerIndex(), pairs, ui);
     ASSERT_EQ(pairs.size(), 2u);
     // Later pairs first.
     EXPECT_EQ(kept[0]->traceSegments[0]->pairs.front()->segmentB->netName, "C");
@@ -184,9 +187,101 @@ TEST(ParallelismTest, OneNetAgainstTheDesignSeveralAmongThemselves)
     three.push_back(makeNet(2, "B", 5));
     three.push_back(makeNet(3, "C", 50));
     ParallelPairs found;
-    ComparePairs(three, all, parameters, LayerIndex(), found);
+    ComparePairs(three, all, parameters, LayerIndex(), found, ui);
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(three[2]->hasParallelSegments, 0);
+}
+
+// ComparePairs looks only where pairs can be; it finds what the comparison of every segment
+// with every other finds, in the same order: the same report, the same pairs list and the
+// same nets marked, on random designs with one kept net, with a few and with all.
+TEST(ParallelismTest, TheSearchFindsWhatEverySegmentAgainstEveryOtherFinds)
+{
+    // How often the edges of the search were met, so that the comparison is not vacuous.
+    int pairs = 0, atTheLimit = 0, onTheLine = 0, neighbouringLayers = 0, reversed = 0, noLength = 0;
+    std::mt19937 sizes(7);
+    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+        const int netCount = 2 + static_cast<int>(sizes() % 40);
+        const int segmentsPerNet = 1 + static_cast<int>(sizes() % 6);
+        const int keptChoices[] = {1, 3, netCount};
+        const int kept = keptChoices[seed % 3];
+        ParallelismDesign searched = olktest::RandomParallelismDesign(seed, netCount, kept, segmentsPerNet);
+        ParallelismDesign reference = olktest::RandomParallelismDesign(seed, netCount, kept, segmentsPerNet);
+        const LayerIndex index(searched.stackup);
+        ParallelPairs found;
+        ParallelPairs expected;
+        olktest::SilentUi ui;
+        ComparePairs(searched.kept, searched.all, searched.parameters, index, found, ui);
+        olktest::AllPairsReference(reference.kept, reference.all, reference.parameters, index, expected);
+        ASSERT_EQ(olktest::Outcome(searched, found), olktest::Outcome(reference, expected))
+            << "seed " << seed << ", " << netCount << " nets, " << kept << " kept";
+
+        const double d = reference.parameters.searchDistance;
+        for (const auto& pair : expected) {
+            const TraceSegment& a = *pair->segmentA;
+            const TraceSegment& b = *pair->segmentB;
+            ++pairs;
+            atTheLimit += d == std::round(d) && d > 0 && pair->distance == d;
+            onTheLine += pair->distance == 0.0;
+            neighbouringLayers += a.layerId != b.layerId;
+            reversed += (static_cast<double>(a.x2) - a.x1) * (static_cast<double>(b.x2) - b.x1) +
+                            (static_cast<double>(a.y2) - a.y1) * (static_cast<double>(b.y2) - b.y1) <
+                        0;
+            noLength += (a.x1 == a.x2 && a.y1 == a.y2) || (b.x1 == b.x2 && b.y1 == b.y2);
+        }
+    }
+    EXPECT_GT(pairs, 2000);
+    EXPECT_GT(atTheLimit, 50);
+    EXPECT_GT(onTheLine, 50);
+    EXPECT_GT(neighbouringLayers, 50);
+    EXPECT_GT(reversed, 50);
+    EXPECT_GT(noLength, 0);
+}
+
+// The comparison lets the user in between nets, counts them every tenth, and a Cancel
+// ends it before the next net.
+TEST(ParallelismTest, TheComparisonCountsItsNetsAndStopsAtACancel)
+{
+    auto makeNets = [](int count) {
+        AnalysisNets nets;
+        for (int n = 0; n < count; ++n) {
+            const std::string name = "N" + std::to_string(n);
+            nets.push_back(std::make_unique<AnalysisNet>(n + 1, name, 0.0));
+            nets.back()->traceSegments.push_back(
+                std::make_unique<TraceSegment>(0, n * kMil, 1000 * kMil, n * kMil, 1, name, 0));
+        }
+        return nets;
+    };
+    ParallelismParameters parameters;
+    parameters.searchDistance = 100.0;
+    parameters.minimumViolation = 100.0;
+
+    // Several nets: each against those after it, the 25 nets in full without a Cancel.
+    AnalysisNets none;
+    for (const bool cancel : {false, true}) {
+        AnalysisNets kept = makeNets(25);
+        RecordingUi ui;
+        if (cancel)
+            ui.cancelAt = "Creating report (11 of 25)";
+        ParallelPairs pairs;
+        ComparePairs(kept, none, parameters, LayerIndex(), pairs, ui);
+        std::vector<std::string> shown {"Creating report (1 of 25)", "Creating report (11 of 25)"};
+        if (!cancel)
+            shown.push_back("Creating report (21 of 25)");
+        EXPECT_EQ(ui.progress, shown);
+        // The first ten nets against the 24, 23, ... 15 nets after each.
+        EXPECT_EQ(pairs.size(), cancel ? 195u : 300u);
+    }
+
+    // One kept net against the design's 30: the nets before the eleventh only.
+    AnalysisNets kept = makeNets(1);
+    AnalysisNets all = makeNets(30);
+    RecordingUi ui;
+    ui.cancelAt = "Creating report (11 of 30)";
+    ParallelPairs pairs;
+    ComparePairs(kept, all, parameters, LayerIndex(), pairs, ui);
+    EXPECT_EQ(ui.progress, (std::vector<std::string> {"Creating report (1 of 30)", "Creating report (11 of 30)"}));
+    EXPECT_EQ(pairs.size(), 9u);
 }
 
 FakeExchangeClient AttributeDesign()

@@ -257,31 +257,59 @@ TEST(AnalysisDialogModelTest, AHostThatGoesAwayEndsTheRunOnce)
     }
 }
 
-// The progress box counts the nets it reads, and a run cancelled from it writes nothing.
+// The progress box counts the nets it reads and those the report compares, and a run
+// cancelled from it, in either step, writes nothing.
 TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
 {
-    testsupport::TempDir dir;
-    FakeExchangeClient client;
-    for (int i = 0; i < 25; ++i)
-        client.AddNet(i + 1, "N" + std::to_string(i), kMil);
-    RecordingUi ui;
-    OlkSettings settings;
-    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
-    WriteBytes(dir.File("CPU.TXT"), "earlier report");
-    AnalysisDialogModel dialog(AnalysisKind::MatchedLengths, settings, client, ui);
-    dialog.Initialise();
-    dialog.SetAllNets();
-    ui.progress.clear();
-    ui.cancelAt = "Reading net connections (11 of 25)";
-    dialog.Run();
-    EXPECT_EQ(ui.progress, (std::vector<std::string> {"show Check Matched Lengths", "Reading nets...",
-                                                      "Reading net connections (1 of 25)",
-                                                      "Reading net connections (11 of 25)", "hide"}));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "The analysis was cancelled: no report was written, and the earlier report is kept.\n" +
-                                  dir.File("CPU.TXT"));
-    EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
-    EXPECT_TRUE(ui.viewed.empty());
+    struct Case {
+        AnalysisKind kind;
+        const char* cancelAt;
+        std::vector<std::string> shown;
+    };
+    const Case kCases[] = {
+        {AnalysisKind::MatchedLengths,
+         "Reading net connections (11 of 25)",
+         {"show Check Matched Lengths", "Reading nets...", "Reading net connections (1 of 25)",
+          "Reading net connections (11 of 25)", "hide"}},
+        {AnalysisKind::MatchedLengths,
+         "Creating report (11 of 25)",
+         {"show Check Matched Lengths", "Reading nets...", "Reading net connections (1 of 25)",
+          "Reading net connections (11 of 25)", "Reading net connections (21 of 25)", "Calculating net lengths...",
+          "Creating report...", "Creating report (1 of 25)", "Creating report (11 of 25)", "hide"}},
+        {AnalysisKind::Parallelism,
+         "Creating report (21 of 25)",
+         {"show Check Parallelism", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+          "Reading net traces (21 of 25)", "Creating report...", "Creating report (1 of 25)",
+          "Creating report (11 of 25)", "Creating report (21 of 25)", "hide"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.cancelAt);
+        testsupport::TempDir dir;
+        FakeExchangeClient client;
+        for (int i = 0; i < 25; ++i) {
+            client.AddNet(i + 1, "N" + std::to_string(i), kMil).items = {
+                FakeExchangeClient::Line(kItemCopperLine, 0, i * kMil, 1000 * kMil, i * kMil, 1),
+                FakeExchangeClient::Line(kItemFromTo, 0, 0, 5, 5, 1)};
+        }
+        RecordingUi ui;
+        OlkSettings settings;
+        settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+        settings.stackupValid = 1;
+        settings.stackupLines = {"Top       1    10.0mils"};
+        WriteBytes(dir.File("CPU.TXT"), "earlier report");
+        AnalysisDialogModel dialog(c.kind, settings, client, ui);
+        dialog.Initialise();
+        dialog.SetAllNets();
+        ui.progress.clear();
+        ui.cancelAt = c.cancelAt;
+        dialog.Run();
+        EXPECT_EQ(ui.progress, c.shown);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "The analysis was cancelled: no report was written, and the earlier report is kept.\n" +
+                                      dir.File("CPU.TXT"));
+        EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
+        EXPECT_TRUE(ui.viewed.empty());
+    }
 }
 
 // The screen takes the user's input once a net, so a Cancel given while a net is read stops

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -616,6 +617,53 @@ TEST(OlkWindowsTest, EscapeInTheProgressBoxKeepsTheEarlierReport)
     EXPECT_FALSE(std::filesystem::exists(dir.File("CPU.TXT.partial")));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].request.text.rfind("The analysis was cancelled", 0), 0u) << boxes.Boxes()[1].request.text;
+}
+
+// Escape in the progress box while the report compares the nets (matched lengths, and the
+// parallelism's comparison): the window takes it between two nets, well before the box's
+// next count, and the run stops there with the earlier report kept.
+TEST(OlkWindowsTest, EscapeWhileTheReportComparesTheNetsStopsBeforeTheNextNet)
+{
+    struct EscapeAtCount : QtOlkUi {
+        std::vector<std::string> shown;
+        void ProgressText(const std::string& text) override
+        {
+            shown.push_back(text);
+            QtOlkUi::ProgressText(text);
+            // Posted, not sent: only the run's own looks at its input deliver it.
+            if (text == "Creating report (11 of 30)" && Progress() != nullptr)
+                QCoreApplication::postEvent(Progress()->GetWindow(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    };
+    EnsureApplication();
+    for (const AnalysisKind kind : {AnalysisKind::MatchedLengths, AnalysisKind::Parallelism}) {
+        SCOPED_TRACE(kind == AnalysisKind::Parallelism ? "parallelism" : "matched lengths");
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Yes).Answer(platform::MessageBoxChoice::Ok);
+        testsupport::TempDir dir;
+        FakeExchangeClient client;
+        for (int i = 0; i < 30; ++i) {
+            client.AddNet(i + 1, "N" + std::to_string(i), 2540).items = {
+                FakeExchangeClient::Line(kItemCopperLine, 0, i * 2540, 1000 * 2540, i * 2540, 1),
+                FakeExchangeClient::Line(kItemFromTo, 0, 0, 5, 5, 1)};
+        }
+        EscapeAtCount ui;
+        OlkSettings settings;
+        settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+        settings.stackupValid = 1;
+        settings.stackupLines = {"Top       1    10.0mils"};
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("CPU.TXT"), "earlier report"));
+        AnalysisDialogModel dialog(kind, settings, client, ui);
+        dialog.Initialise();
+        dialog.SetAllNets();
+        dialog.Run();
+        EXPECT_EQ(ui.shown.back(), "Creating report (11 of 30)");
+        EXPECT_EQ(testsupport::ReadFileBytes(dir.File("CPU.TXT")), "earlier report");
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Boxes()[1].request.text.rfind("The analysis was cancelled", 0), 0u)
+            << boxes.Boxes()[1].request.text;
+    }
 }
 
 }  // namespace

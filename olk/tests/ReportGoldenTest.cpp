@@ -1,5 +1,6 @@
 #include "olk/Analyses.h"
 #include "olk/ReportStream.h"
+#include "olk/tests/ParallelismReference.h"
 #include "platform/ReplacementFile.h"
 
 #include "testsupport/TempDir.h"
@@ -92,13 +93,14 @@ TEST(ReportGoldenTest, MatchedLengths)
     ComputeNetLengths(nets, kMil);
     MatchedLengthsReport report {"CPU.PCB", 2540.0, 25.0, "25.0", false};
     StringReport out;
-    WriteMatchedLengthsReport(out, report, nets);
+    olktest::SilentUi ui;
+    WriteMatchedLengthsReport(out, report, nets, ui);
     EXPECT_EQ(out.bytes, Golden("matched_lengths.txt"));
 
     // Violations only: B's block keeps its reference line and rule but not A's OK row.
     report.violationsOnly = true;
     StringReport violations;
-    WriteMatchedLengthsReport(violations, report, nets);
+    WriteMatchedLengthsReport(violations, report, nets, ui);
     EXPECT_NE(violations.bytes.find("B                    1300\r\n" + std::string(51, '-') +
                                     "\r\nC                     0 "),
               std::string::npos);
@@ -120,7 +122,8 @@ TEST(ReportGoldenTest, Parallelism)
     parameters.minimumViolation = 400.0;
     ParallelPairs pairs;
     AnalysisNets none;
-    ComparePairs(nets, none, parameters, LayerIndex(), pairs);
+    olktest::SilentUi ui;
+    ComparePairs(nets, none, parameters, LayerIndex(), pairs, ui);
     StringReport out;
     WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}});
     EXPECT_EQ(out.bytes, Golden("parallelism.txt"));

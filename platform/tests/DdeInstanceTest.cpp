@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -25,11 +26,61 @@ bool RunUntil(platform::PollLoop& loop, Condition condition)
     return condition();
 }
 
+// The clock of a connect, moved on by its partner alone: it stands while the partner works,
+// so what the client's time-out sees is the partner's delays, however loaded the machine.
+// The partner moves it once the client has started to wait, and acts only after the client
+// has looked at the clock since.
+class PartnerClock : public platform::DdeClock {
+public:
+    std::chrono::milliseconds Now() override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_looks;
+        return m_now;
+    }
+    // Each wait for the partner blocks a little, in real time.
+    int WaitSlice(int) override { return 20; }
+
+    // Moves the clock on by `ms` once the client has looked at it, then waits until the
+    // client looks again (at most half a minute).
+    void Advance(int ms)
+    {
+        WaitForLooks(1);
+        long looks = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_now += std::chrono::milliseconds(ms);
+            looks = m_looks;
+        }
+        WaitForLooks(looks + 1);
+    }
+
+private:
+    void WaitForLooks(long looks)
+    {
+        const auto giveUp = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < giveUp) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_looks >= looks)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::chrono::milliseconds m_now {1000};
+    long m_looks = 0;
+};
+
 // A service that is too busy to take a connection at first (its one queue place is
-// taken), takes it after `takeMs`, then answers the connect frame after `answerMs`.
+// taken), takes it once `takeMs` have passed on the clock, then answers the connect frame
+// once `answerMs` more have passed.
 class LatePartner {
 public:
-    LatePartner(int takeMs, int answerMs) : m_path(platform::RuntimeSocketPath("dde-s-", "LATE"))
+    LatePartner(PartnerClock& clock, int takeMs, int answerMs)
+        : m_clock(clock), m_path(platform::RuntimeSocketPath("dde-s-", "LATE"))
     {
         m_listen = socket(AF_UNIX, SOCK_SEQPACKET, 0);
         const sockaddr_un address = platform::SocketAddress(m_path);
@@ -53,12 +104,12 @@ public:
 private:
     void Serve(int takeMs, int answerMs)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(takeMs));
+        m_clock.Advance(takeMs);
         close(accept(m_listen, nullptr, nullptr));  // the filler: its place goes to the waiting client
         const int fd = accept(m_listen, nullptr, nullptr);
         unsigned char frame[512];
         if (recv(fd, frame, sizeof frame, 0) >= 5) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(answerMs));
+            m_clock.Advance(answerMs);
             // An answer: kind 7, the connect's sequence number, accepted, no data.
             const unsigned char answer[] = {7, frame[1], frame[2], frame[3], frame[4], 1, 0, 0, 0, 0};
             send(fd, answer, sizeof answer, MSG_NOSIGNAL);
@@ -66,13 +117,15 @@ private:
         close(fd);
     }
 
+    PartnerClock& m_clock;
     std::string m_path;
     int m_listen = -1;
     int m_filler = -1;
     std::thread m_thread;
 };
 
-// Taking the connection and answering it share the one time-out of a connect.
+// Taking the connection and answering it share the one time-out of a connect: each delay
+// alone is well inside it, the two together are not.
 TEST(DdeInstance, ConnectHonoursOneTimeout)
 {
     alarm(60);
@@ -81,17 +134,15 @@ TEST(DdeInstance, ConnectHonoursOneTimeout)
         int answerMs;
         bool connects;
     };
-    const Case kCases[] = {{850, 0, true}, {850, 400, false}, {0, 850, true}};
+    const Case kCases[] = {{850, 0, true}, {0, 850, true}, {850, 100, true}, {850, 400, false}, {0, 1100, false}};
     platform::PollLoop loop;
-    platform::DdeInstance client(loop, [](const DdeCall&) { return DdeReply {}; });
     for (const Case& c : kCases) {
-        LatePartner partner(c.takeMs, c.answerMs);
+        PartnerClock clock;
+        platform::DdeInstance client(loop, [](const DdeCall&) { return DdeReply {}; }, clock);
+        LatePartner partner(clock, c.takeMs, c.answerMs);
         ASSERT_TRUE(partner.Ready());
-        const Clock::time_point start = Clock::now();
         const platform::DdeConversation conversation = client.Connect("LATE", "T");
-        const auto waited = Clock::now() - start;
         EXPECT_EQ(conversation != 0, c.connects) << c.takeMs << "+" << c.answerMs;
-        EXPECT_LT(waited, std::chrono::milliseconds(1150)) << c.takeMs << "+" << c.answerMs;
         client.Disconnect(conversation);
     }
     alarm(0);

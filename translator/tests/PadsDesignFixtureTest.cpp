@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
+
+// Ends the test program when a loop of the test does not end within `seconds`; put away
+// when the test ends, however it ends.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
 
 std::string Fixture()
 {
@@ -340,18 +347,19 @@ TEST(PadsDesignFile, EveryLineEndKindReadsTheSameDesign)
     }
 }
 
-// A file cut anywhere ends every loop of every loader in bounded time and leaks nothing.
+// A file cut anywhere ends every loop of every loader and leaks nothing. A loop that does
+// not end meets the watchdog, minutes beyond the seconds the cuts take however loaded the
+// machine is.
 TEST(PadsDesignFile, EveryTruncationLoads)
 {
     const std::string lf = Fixture();
-    const auto start = std::chrono::steady_clock::now();
+    const Watchdog watchdog(240);
     for (std::size_t length = 0; length <= lf.size(); ++length) {
         TPadsFileStructure design;
         TPADSReader reader;
         const bool recognised = reader.LoadFromBytes(design, "cut", lf.substr(0, length));
         EXPECT_EQ(recognised, length >= std::strlen("!PADS-POWERPCB")) << length;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(PadsDesignFile, ZorpReaderReadsFromDiskAndReportsFailures)

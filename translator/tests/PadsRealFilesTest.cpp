@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
+
+// Ends the test program when a loop of the test does not end within `seconds`; put away
+// when the test ends, however it ends.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
 
 std::vector<std::string> Tokens(const std::string& line)
 {
@@ -79,16 +86,16 @@ TEST(PadsRealFiles, EveryFileLoadsWithTheCountsOfItsText)
     const std::string dir = testsupport::SharedPadsFolder();
     if (dir.empty())
         GTEST_SKIP() << "shared PADS test data absent";
+    // A load that does not end meets the watchdog, minutes beyond the seconds the files
+    // take however loaded the machine is; their speed is the translator benchmark's.
+    const Watchdog watchdog(240);
     for (const RealFile& file : kRealFiles) {
         const std::string path = dir + "/" + file.Name;
         const std::string bytes = testsupport::ReadFileBytes(path);
         ASSERT_FALSE(bytes.empty()) << path;
         TZorpPadsFileStructure design;
         TZorpPADSReader reader;
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(reader.Load(design, path)) << file.Name;
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(elapsed, std::chrono::seconds(20)) << file.Name;
 
         const TextCounts expected = CountByText(bytes);
         const TPADSPCBBoard& board = design.Board;

@@ -318,8 +318,8 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
         {"invalid layer in the middle of the walk of layer 0", "PCB", {}, 2},
         {"invalid layer as the first answer of the walk of layer 0", "PCB", {}, 0, 0},
         // Two attributes of one name load: the later is kept, and a warning names them.
-        // What the design cannot take and a Part leaves out is left out with a warning,
-        // shown once the design is loaded: a load that fails says only why.
+        // What the host serves that the design has no place for is left out with a
+        // warning, shown once the design is loaded: a load that fails says only why.
         {"a grid of six steps", "PCB", sixStepGrid, -1, 0, 21030},
         {"a view turned by seven quarter turns", "SCH", viewTurnedSeven, -1, 0, 21031},
         {"a view turned by seven quarter turns, then invalid layer in the board's walk", "PCB", viewTurnedSeven, 2},

@@ -167,8 +167,7 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     // The program loads the host's design as it starts.
@@ -276,8 +275,7 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
@@ -308,8 +306,7 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(240);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
@@ -385,8 +382,7 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
@@ -432,8 +428,7 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
@@ -514,8 +509,7 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     std::map<std::string, std::string> before;
@@ -728,8 +722,7 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
@@ -812,8 +805,7 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
 {
     testsupport::TempDir answers;
     testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(280);
 
     for (const bool windowManager : {false, true}) {
@@ -891,8 +883,7 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
 {
     testsupport::TempDir answers;
     testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox", "xwd", "xwdtopnm"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(400);
 
     for (const bool windowManager : {false, true}) {

@@ -232,8 +232,7 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
     };
     testsupport::TempDir answers;
     testsupport::XSession screen(answers, {"xprop", "openbox"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(900);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -253,8 +252,7 @@ TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
 {
     testsupport::TempDir answers;
     testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(200);
     for (const bool windowManager : {false, true}) {
         SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");

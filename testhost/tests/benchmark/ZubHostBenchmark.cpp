@@ -2,7 +2,8 @@
 // this process against the host program in another, and prints round trips per second
 // next to a bare ping-pong between two processes over a socket and shared memory: the
 // floor any request over such a channel stands on, run after each tenth of the work so
-// that both meet the same load.
+// that both meet the same load. The walk must read every item of every net of the design,
+// which it makes itself as the host does, before a figure is printed.
 // Where valgrind is installed it also prints the machine instructions of one
 // status-only request and of one request of the item walk on each side, which do not
 // move with the machine as times do: the client's counted around its requests, the
@@ -16,6 +17,7 @@
 #include "Zub32/Zub32.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
+#include "testhost/HostDesign.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/InstructionCount.h"
 #include "testsupport/TempDir.h"
@@ -98,6 +100,14 @@ bool AddFloor(int rounds, double& seconds)
 
 const char kClassName[] = "Tirvo PCB";
 
+// A count from the command line, or -1.
+int WholeNumber(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' || value < 0 || value > 100000000 ? -1 : static_cast<int>(value);
+}
+
 // `rounds` requests of a room after the last one, which the host answers with a
 // status only. With `counted`, the client's instructions are counted around them.
 // False when an answer is not the status that ended the walk: the run measured
@@ -171,11 +181,11 @@ bool WalkNetItems(ZubContext& context, int repeats, bool counted, long& trips)
 }
 
 // Starts `program` (the host, or valgrind running it) and runs `work` against it; the
-// process's exit status.
+// process's exit status. With `outputFile`, what the program says goes there.
 int Against(const std::string& program, const std::vector<std::string>& arguments,
-            const std::function<bool(ZubContext&)>& work)
+            const std::function<bool(ZubContext&)>& work, const std::string& outputFile = {})
 {
-    testsupport::HostProgram host(program, arguments);
+    testsupport::HostProgram host(program, arguments, outputFile);
     ZubContext context {};
     if (!host.Started() || !host.WaitForWindow(kClassName, 1200) || TOpenDesign(0, 18000, "", &context) != 0)
         return 1;
@@ -184,25 +194,29 @@ int Against(const std::string& program, const std::vector<std::string>& argument
     return host.End(SIGTERM) == 0 && done ? 0 : 1;
 }
 
-int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>& arguments, int rounds, bool counted)
+int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>& arguments, int rounds, bool counted,
+                      const std::string& outputFile = {})
 {
-    return Against(program, arguments, [&](ZubContext& context) { return StatusOnly(context, rounds, counted); });
+    return Against(
+        program, arguments, [&](ZubContext& context) { return StatusOnly(context, rounds, counted); }, outputFile);
 }
 
 int WalkAgainst(const std::string& program, const std::vector<std::string>& arguments, int repeats, bool counted,
-                long& trips)
+                long& trips, const std::string& outputFile = {})
 {
-    return Against(program, arguments,
-                   [&](ZubContext& context) { return WalkNetItems(context, repeats, counted, trips); });
+    return Against(
+        program, arguments, [&](ZubContext& context) { return WalkNetItems(context, repeats, counted, trips); },
+        outputFile);
 }
 
 const std::vector<std::string> kSmallHost = {kClassName, "--generated", "20", "50", "100", "--no-journal"};
 
 // The host's instructions for one request of a kind: the difference between two runs
-// of the host under callgrind, `run(program, arguments, rounds[i])` answering the number
-// of requests it sent (negative when it failed).
-std::optional<double> HostInstructionsPerRequest(
-    const std::function<long(const std::string&, const std::vector<std::string>&, int)>& run, const int (&rounds)[2])
+// of the host under callgrind, `run(program, arguments, rounds[i], outputFile)` answering
+// the number of requests it sent (negative when it failed). What valgrind says of its runs
+// goes to a file, not between the figures.
+using CountedRun = std::function<long(const std::string&, const std::vector<std::string>&, int, const std::string&)>;
+std::optional<double> HostInstructionsPerRequest(const CountedRun& run, const int (&rounds)[2])
 {
     const testsupport::TempDir folder;
     std::optional<std::uint64_t> counts[2];
@@ -210,7 +224,8 @@ std::optional<double> HostInstructionsPerRequest(
     for (int i = 0; i < 2; ++i) {
         const std::string countFile = folder.File("count" + std::to_string(i));
         if (const auto words = testsupport::UnderCallgrind(ZUBHOST_PROGRAM_PATH, kSmallHost, countFile)) {
-            requests[i] = run(words->front(), {words->begin() + 1, words->end()}, rounds[i]);
+            requests[i] = run(words->front(), {words->begin() + 1, words->end()}, rounds[i],
+                              folder.File("said" + std::to_string(i)));
             if (requests[i] >= 0)
                 counts[i] = testsupport::ReadCount(countFile);
         }
@@ -229,8 +244,9 @@ void PrintInstructions(const char* self)
 {
     const auto client = testsupport::CountInstructions(self, {"--client", std::to_string(kCountedRounds)});
     const auto hostSide = HostInstructionsPerRequest(
-        [](const std::string& program, const std::vector<std::string>& arguments, int rounds) {
-            return StatusOnlyAgainst(program, arguments, rounds, false) == 0 ? long {rounds} : -1L;
+        [](const std::string& program, const std::vector<std::string>& arguments, int rounds,
+           const std::string& said) {
+            return StatusOnlyAgainst(program, arguments, rounds, false, said) == 0 ? long {rounds} : -1L;
         },
         {2000, 12000});
     if (client && hostSide)
@@ -240,9 +256,10 @@ void PrintInstructions(const char* self)
     // The round trips of one walk of the small design, from the walks the host answers.
     long tripsPerWalk = 0;
     const auto walkHost = HostInstructionsPerRequest(
-        [&tripsPerWalk](const std::string& program, const std::vector<std::string>& arguments, int repeats) {
+        [&tripsPerWalk](const std::string& program, const std::vector<std::string>& arguments, int repeats,
+                        const std::string& said) {
             long trips = 0;
-            if (WalkAgainst(program, arguments, repeats, false, trips) != 0)
+            if (WalkAgainst(program, arguments, repeats, false, trips, said) != 0)
                 return -1L;
             tripsPerWalk = trips / repeats;
             return trips;
@@ -276,6 +293,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zubhost_benchmark [COMPONENTS NETS ITEMS | --client N | --client-walk N]\n");
         return 2;
     }
+    const int components = WholeNumber(counts[0]);
+    const int netCount = WholeNumber(counts[1]);
+    const int itemCount = WholeNumber(counts[2]);
+    const std::string problem = components < 0 || netCount < 0 || itemCount < 0
+                                    ? "the counts must be whole numbers"
+                                    : testsupport::GeneratedDesignProblem(components, netCount, itemCount);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zubhost_benchmark: %s\n", problem.c_str());
+        return 2;
+    }
+    // The design the host serves, made here too: the walk must read every item its nets
+    // hold. The board outline's lines belong to no net and are not walked.
+    const testsupport::HostDesign design = testsupport::GenerateDesign(components, netCount, itemCount);
+    long netItems = 0;
+    for (const auto& [id, net] : design.nets)
+        netItems += static_cast<long>(net.items.size());
+
     const std::string className = kClassName;
     // The host dies with this program, however it ends.
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2], "--no-journal"});
@@ -313,6 +347,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zubhost_benchmark: a walk ended with another status than its end\n");
         return 1;
     }
+    if (nets.size() != design.nets.size() || items != netItems) {
+        std::fprintf(stderr,
+                     "zubhost_benchmark: the walk read %ld items of %zu nets, the design's nets hold %ld of %zu\n",
+                     items, nets.size(), netItems, design.nets.size());
+        return 1;
+    }
 
     // Requests answered with a status only, in slices beside the floor too.
     const int statusSlices = 10;
@@ -339,8 +379,10 @@ int main(int argc, char** argv)
     const double walkRate = trips / walkSeconds;
     const double statusRate = statusSlices * statusRounds / statusSeconds;
     const double floor = (trips + statusSlices * statusRounds) / (walkFloorSeconds + statusFloorSeconds);
-    std::printf("walk:        %ld items of %zu nets in %ld round trips, %.2f s: %.0f round trips/s (%.2f us each)\n",
-                items, nets.size(), trips, walkSeconds, walkRate, 1e6 / walkRate);
+    std::printf("walk:        %ld items of %zu nets, all their items (the design's other %zu items are in no net), in\n"
+                "             %ld round trips, %.2f s: %.0f round trips/s (%.2f us each)\n",
+                items, nets.size(), design.items.size() - static_cast<std::size_t>(items), trips, walkSeconds,
+                walkRate, 1e6 / walkRate);
     std::printf("status only: %.0f round trips/s (%.2f us each)\n", statusRate, 1e6 / statusRate);
     std::printf("floor:       %.0f round trips/s (%.2f us each) of a socket and shared-memory ping-pong, run after\n"
                 "             each tenth of the walk and of the status-only requests\n",

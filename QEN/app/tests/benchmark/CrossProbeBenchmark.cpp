@@ -67,6 +67,7 @@ int LitObjects(Design& design)
 
 int main(int argc, char** argv)
 {
+    const qenbench::QuietOffscreenPlugin quiet;
     std::vector<std::string> counts;
     int rounds = 5;
     if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_crossprobe_benchmark", 1, &counts, &rounds))
