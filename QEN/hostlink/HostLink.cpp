@@ -65,6 +65,21 @@ constexpr int kGenericHostError = 21027;
 constexpr int kNoBoardOutlineMessage = 21026;
 constexpr int kLoadCameThisFar = 21055;
 constexpr int kHostListsDisagreeMessage = 21067;
+// QEN's own reasons when the failure does not name its object.
+constexpr int kRunawayWalkMessage = 21200;
+constexpr int kNetNotFetchedMessage = 21201;
+constexpr int kObjectRefusedMessage = 21202;
+constexpr int kValueRefusedMessage = 21203;
+
+// The message with how far the load came, when it came to a stage.
+std::string WithLoadStage(std::string message)
+{
+    if (const std::string stage = LoadStageText(); !stage.empty()) {
+        if (const std::optional<std::string> far = FormatResourceString(kLoadCameThisFar, stage.c_str()))
+            message += "\n\n" + *far;
+    }
+    return message;
+}
 
 }  // namespace
 
@@ -80,13 +95,13 @@ void RaiseFailure(FailureKind kind)
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
 {
-    std::string message = FormattedMessage(messageId, name.c_str(), static_cast<int>(id));
-    // Found late in a load, the user is told how far it came.
-    if (const std::string stage = LoadStageText(); !stage.empty()) {
-        if (const std::optional<std::string> far = FormatResourceString(kLoadCameThisFar, stage.c_str()))
-            message += "\n\n" + *far;
-    }
-    throw HostFailure {FailureKind::kIdBeyondDesign, 0, message, messageId};
+    RaiseRefusal(FailureKind::kIdBeyondDesign, messageId,
+                 FormattedMessage(messageId, name.c_str(), static_cast<int>(id)));
+}
+
+void RaiseRefusal(FailureKind kind, int messageId, std::string text)
+{
+    throw HostFailure {kind, 0, WithLoadStage(std::move(text)), messageId};
 }
 
 HostFailure WriteStepFailure(int messageId)
@@ -149,6 +164,8 @@ int HostErrorMessageId(std::int32_t status)
 
 int FailureMessageId(const HostFailure& failure)
 {
+    if (failure.kind != FailureKind::kCancelled && failure.messageId != 0)
+        return failure.messageId;
     switch (failure.kind) {
     case FailureKind::kHostStatus:
         return HostErrorMessageId(failure.status);
@@ -158,13 +175,16 @@ int FailureMessageId(const HostFailure& failure)
         return kNoBoardOutlineMessage;
     case FailureKind::kHostListsDisagree:
         return kHostListsDisagreeMessage;
+    case FailureKind::kRunawayWalk:
+        return kRunawayWalkMessage;
+    case FailureKind::kNetNotFetched:
+        return kNetNotFetchedMessage;
+    case FailureKind::kObjectRefused:
+        return kObjectRefusedMessage;
+    case FailureKind::kValueRefused:
+        return kValueRefusedMessage;
     case FailureKind::kIdBeyondDesign:
     case FailureKind::kWriteStep:
-        return failure.messageId;
-    case FailureKind::kRunawayWalk:
-    case FailureKind::kNetNotFetched:
-    case FailureKind::kObjectRefused:
-    case FailureKind::kValueRefused:
         break;
     }
     return kGenericHostError;

@@ -67,6 +67,10 @@ struct HostFailure {
 // Ends the load with kIdBeyondDesign and the message `messageId`, formatted with the
 // object's name and its host id.
 [[noreturn]] void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id);
+// Ends the load for one of QEN's own reasons with `text`, the whole message of
+// `messageId`, which says what was refused; found late in a load, the message also says
+// how far the load came.
+[[noreturn]] void RaiseRefusal(FailureKind kind, int messageId, std::string text);
 // The failure of a write-back step whose message is `messageId`.
 HostFailure WriteStepFailure(int messageId);
 
@@ -92,7 +96,7 @@ void CloseHostDesign();
 // The message id the table gives a host status; every status it does not list shows 21027.
 int HostErrorMessageId(std::int32_t status);
 // The message id of a failure: a host status's by the table, each of QEN's own reasons
-// its own (a cancel has none: 0).
+// its own (a cancel has none: 0); a failure that carries a message id of its own, that one.
 int FailureMessageId(const HostFailure& failure);
 // Shows the host status's message in an error box owned by the main frame, OK only.
 void ShowHostError(std::int32_t status);

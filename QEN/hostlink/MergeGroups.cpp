@@ -531,7 +531,12 @@ std::int32_t WriteRooms(PlacementDesign& design)
     for (; status == 0; status = TGetNextRoom(context, &record)) {
         if (!bound.Step())
             return kRunawayWalk;
-        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
+        // A host room of a name QEN cannot hold was left out by the load: it is never
+        // written.
+        const AString name(FieldText(record.name));
+        if (!Room::IsValidRoomName(name))
+            continue;
+        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(name)))
             room->hostRoomId = record.id;
     }
     status = EndsWalk(HostWalk::kRooms, status) ? 0 : status;
