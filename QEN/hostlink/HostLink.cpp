@@ -35,6 +35,8 @@ struct HostLinkState {
     int stageMessage = 0;
     int stageCount = 0;
     int shownCount = -1;
+    // The change the host refused in the running step of a write, named; empty for none.
+    std::string writeRefusal;
 };
 
 HostLinkState& State()
@@ -70,6 +72,9 @@ constexpr int kRunawayWalkMessage = 21200;
 constexpr int kNetNotFetchedMessage = 21201;
 constexpr int kObjectRefusedMessage = 21202;
 constexpr int kValueRefusedMessage = 21203;
+constexpr int kWriteRefusedAdvice = 21289;
+constexpr int kStatusOnly = 21298;
+constexpr int kStatusWithText = 21299;
 
 // The message with how far the load came, when it came to a stage.
 std::string WithLoadStage(std::string message)
@@ -106,7 +111,23 @@ void RaiseRefusal(FailureKind kind, int messageId, std::string text)
 
 HostFailure WriteStepFailure(int messageId)
 {
-    return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
+    std::string refusal = std::exchange(State().writeRefusal, std::string());
+    if (refusal.empty())
+        return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
+    return HostFailure {FailureKind::kWriteStep, 0,
+                        LoadedText(messageId) + "\n\n" + refusal + ". " + LoadedText(kWriteRefusedAdvice), messageId};
+}
+
+void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status)
+{
+    // The table's text where it has one of its own; the general one speaks of a load.
+    const int said = HostErrorMessageId(status);
+    const std::string statusText = said != kGenericHostError
+                                       ? FormattedText(kStatusWithText, static_cast<int>(status), LoadedText(said).c_str())
+                                       : FormattedText(kStatusOnly, static_cast<int>(status));
+    State().writeRefusal =
+        second.empty() ? FormattedMessage(messageId, first.c_str(), statusText.c_str())
+                       : FormattedMessage(messageId, first.c_str(), second.c_str(), statusText.c_str());
 }
 
 const AString& GetHostTopic()

@@ -71,8 +71,20 @@ struct HostFailure {
 // `messageId`, which says what was refused; found late in a load, the message also says
 // how far the load came.
 [[noreturn]] void RaiseRefusal(FailureKind kind, int messageId, std::string text);
-// The failure of a write-back step whose message is `messageId`.
+// The failure of a write-back step whose message is `messageId`. When the step ended
+// because the host refused one change, its text also names that change (NoteWriteRefusal).
 HostFailure WriteStepFailure(int messageId);
+// The change the host refused, which ends the running step of a write: `messageId` (one
+// of kWriteRefused...) formatted with the object's names, the host's status and its text.
+void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
+inline constexpr int kWriteRefusedClassMemberDelete = 21290;
+inline constexpr int kWriteRefusedClassMemberAdd = 21291;
+inline constexpr int kWriteRefusedClassDelete = 21292;
+inline constexpr int kWriteRefusedClassCreate = 21293;
+inline constexpr int kWriteRefusedClassPairDelete = 21294;
+inline constexpr int kWriteRefusedClassPairCreate = 21295;
+inline constexpr int kWriteRefusedRoomMemberDelete = 21296;
+inline constexpr int kWriteRefusedRoomMemberAdd = 21297;
 
 // The kind of host editor the open design comes from: "PCB" or "SCH". The load commands
 // set it before a load; it stays set across a close, so a reconnect or a second load
