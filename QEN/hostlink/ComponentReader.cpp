@@ -102,9 +102,8 @@ bool ItemLayerName(LoadSession& load, const ItemRecord& item, const std::string&
     const std::int32_t layerId = ItemLayerId(item);
     QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(layerId) : nullptr;
     if (layer == nullptr) {
-        RefuseUnknownLayer(HostObject(item.kind == ItemKindLine ? kObjectLineOf : kObjectArcOf,
-                                      static_cast<int>(layerId), ComponentObject(refDes).c_str()),
-                           layerId);
+        const int itemOf = item.kind == ItemKindLine ? kObjectItemLineOf : kObjectItemArcOf;
+        RefuseUnknownLayer(HostObject(itemOf, ComponentObject(refDes).c_str()), layerId);
     }
     name = layer->GetLayerName();
     return true;
@@ -130,7 +129,8 @@ void DetachPadsFromNets(LoadSession& load, CompInstance& instance)
 std::string PinObject(const QenComponent& definition, const std::string& pinNumber)
 {
     const char* name = definition.GetNameText();
-    return HostObject(kObjectPin, pinNumber.c_str(), ComponentObject(name != nullptr ? name : "").c_str());
+    const std::string type = HostObject(kObjectComponentType, name != nullptr ? name : "");
+    return HostObject(kObjectPin, pinNumber.c_str(), type.c_str());
 }
 
 template <typename T>
@@ -193,8 +193,10 @@ void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, con
 {
     DrawObj* made = nullptr;
     const auto what = [&] {
+        const std::string of =
+            HostObject(kObjectGraphics, graphics.name.GetString(), ComponentObject(refDes).c_str());
         return HostObject(item.kind == ItemKindLine ? kObjectLineOf : kObjectArcOf, static_cast<int>(ItemLayerId(item)),
-                          HostObject(kObjectGraphics, graphics.name.GetString(), ComponentObject(refDes).c_str()).c_str());
+                          of.c_str());
     };
     if (item.kind == ItemKindLine) {
         const LineRecord& r = item.line;
@@ -821,7 +823,7 @@ void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId)
 void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
 {
     PlacementDesign& design = load.design;
-    const auto what = [&] { return HostObject(kObjectFreePad, ShownLength(pad.x).c_str(), ShownLength(pad.y).c_str()); };
+    const auto what = [&] { return HostObject(kObjectFreePad, static_cast<int>(pad.padStyleId)); };
     RequireHostPad(load, pad, what);
     RequireInWorkspace(load, pad.box[0], pad.box[1], what);
     RequireInWorkspace(load, pad.box[2], pad.box[3], what);

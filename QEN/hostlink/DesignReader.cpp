@@ -426,7 +426,9 @@ void ReadLayersFromHost(LoadSession& load)
     std::int32_t status = TGetFirstLayer(&context, &record);
     for (; status == 0; status = TGetNextLayer(&context, &record)) {
         guard.Step();
-        const auto what = [&] { return HostObject(kObjectLayer, static_cast<int>(record.id), FieldText(record.name).c_str()); };
+        const auto what = [&] {
+            return HostObject(kObjectLayer, static_cast<int>(record.id), FieldText(record.name).c_str());
+        };
         if (!given.insert(record.id).second)
             RefuseRepeated(what());
         const bool fixed = record.id >= 1 && record.id <= 3;

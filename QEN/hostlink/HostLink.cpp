@@ -122,9 +122,10 @@ void NoteWriteRefusal(int messageId, const std::string& first, const std::string
 {
     // The table's text where it has one of its own; the general one speaks of a load.
     const int said = HostErrorMessageId(status);
+    const int code = static_cast<int>(status);
     const std::string statusText = said != kGenericHostError
-                                       ? FormattedText(kStatusWithText, static_cast<int>(status), LoadedText(said).c_str())
-                                       : FormattedText(kStatusOnly, static_cast<int>(status));
+                                       ? FormattedText(kStatusWithText, code, LoadedText(said).c_str())
+                                       : FormattedText(kStatusOnly, code);
     State().writeRefusal =
         second.empty() ? FormattedMessage(messageId, first.c_str(), statusText.c_str())
                        : FormattedMessage(messageId, first.c_str(), second.c_str(), statusText.c_str());

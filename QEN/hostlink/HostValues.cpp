@@ -50,6 +50,7 @@ constexpr int kGridIndexMessage = 21217;
 constexpr int kMissingGraphicsMessage = 21218;
 constexpr int kNetNotFetchedMessage = 21219;
 constexpr int kRoomsLeftOutMessage = 21221;
+constexpr int kIdTakenMessage = 21222;
 constexpr std::size_t kMaxListedRoomNames = 512;
 constexpr int kPrimaryGridText = 21254;
 constexpr int kAlternateGridText = 21255;
@@ -77,7 +78,8 @@ void RaiseRunawayWalk(int limit)
 
 std::string ShownLength(std::int32_t appUnits)
 {
-    return LengthToString(appUnits, kUnitDisplay, true);
+    // Without trailing zeros, so that a value a unit beyond a limit does not show as it.
+    return LengthToStringTrimmed(appUnits, true, false);
 }
 
 void RefuseDesignUnit(std::int32_t code)
@@ -297,7 +299,7 @@ void RequireNewSetId(const SetMgr& set, std::int32_t id, const HostObjectName& w
 {
     RequireSetId(set, id, what);
     if (set.GetById(static_cast<short>(id)) != nullptr)
-        RefuseRepeated(what());
+        Refuse(FailureKind::kValueRefused, kIdTakenMessage, what().c_str(), static_cast<int>(id));
 }
 
 void RequireNewGraphicsName(const QenPattern& pattern, const char* name, const HostObjectName& what)

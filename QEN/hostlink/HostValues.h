@@ -79,6 +79,8 @@ inline constexpr int kObjectLayerOfRule = 21262;
 inline constexpr int kObjectClassPairOfIds = 21263;
 inline constexpr int kObjectComponentType = 21264;
 inline constexpr int kObjectComponentTypeAs = 21265;
+inline constexpr int kObjectItemLineOf = 21266;
+inline constexpr int kObjectItemArcOf = 21267;
 
 // The values of a record a refusal names.
 inline constexpr int kValueRotation = 21270;

@@ -94,9 +94,9 @@ void RequireNewNet(QenNetMgr& nets, const NetRecord& record)
 {
     const std::string name = FieldText(record.name);
     RequireNetName(name);
-    RequireNewSetId(nets, record.id, [&] { return NetObject(name); });
     if (!name.empty() && nets.FindByName(name.c_str()) != nullptr)
         RefuseRepeated(NetObject(name));
+    RequireNewSetId(nets, record.id, [&] { return NetObject(name); });
 }
 
 }  // namespace
@@ -241,9 +241,9 @@ void ReadNetClassesFromHost(LoadSession& load)
         const auto what = [&] { return NetClassObject(name); };
         if (name.size() > static_cast<std::size_t>(NetClass::kMaxNameLength))
             RefuseLongName(what(), name.size(), NetClass::kMaxNameLength);
-        RequireNewSetId(*classes, record.id, what);
         if (classes->FindByName(name.c_str()) != nullptr)
             RefuseRepeated(what());
+        RequireNewSetId(*classes, record.id, what);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
         netClass->SetName(name.c_str());
         NetClass* held = netClass.get();

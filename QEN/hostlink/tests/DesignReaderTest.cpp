@@ -102,7 +102,8 @@ TEST(DesignReader, ADesignInEveryLengthUnitLoadsAndWritesBackInIt)
             ASSERT_TRUE(grids->FormatCurrentGrid(shown, sizeof shown));
             EXPECT_EQ(std::string(shown), c.grid);
             int clearance = 0;
-            ASSERT_TRUE(design.rules->GetDesignRule(QenLayer::kDesignClearanceId, clearance, QenRulesMgr::kDisplayUnit));
+            ASSERT_TRUE(
+                design.rules->GetDesignRule(QenLayer::kDesignClearanceId, clearance, QenRulesMgr::kDisplayUnit));
             EXPECT_EQ(clearance, c.two);
 
             const std::string before = Dump(host);

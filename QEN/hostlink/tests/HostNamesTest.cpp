@@ -125,8 +125,9 @@ TEST(HostNames, NamesAtAndBeyondEachLimit)
         {"a component type of 30 characters", [&](HostDesign& d) { RenameType(d, "CAP", type30); }},
         // U1 and U2 share their type and pattern: QEN tells U2's definition apart by a
         // suffix, which makes the name longer than QEN holds.
-        {"a component type of 29 characters that QEN tells apart", [&](HostDesign& d) { RenameType(d, "LM324", type29); },
-         21207, "component type " + type29 + " (in QEN " + type29 + "_1, which tells it apart) has a name of 31 characters"},
+        {"a component type of 29 characters that QEN tells apart",
+         [&](HostDesign& d) { RenameType(d, "LM324", type29); }, 21207,
+         "component type " + type29 + " (in QEN " + type29 + "_1, which tells it apart) has a name of 31 characters"},
         {"a component type of 31 characters", [&](HostDesign& d) { RenameType(d, "RES", type31); }, 21207,
          "component type " + type31 + " has a name of 31 characters; QEN holds at most 30."},
         {"a reference designator of 99 characters", [&](HostDesign& d) { d.FindComponent("R1")->refDes = name99; }},
