@@ -180,14 +180,6 @@ void RequireTaken(bool taken, const HostObjectName& what)
         RefuseNotTaken(what());
 }
 
-void RequireHostName(const std::string& name, std::size_t limit, const HostObjectName& what)
-{
-    if (name.empty())
-        RefuseNameless(what());
-    if (name.size() > limit)
-        RefuseLongName(what(), name.size(), limit);
-}
-
 bool IsHostSize(std::int32_t size)
 {
     return size >= 0 && size <= kMaxHostExtent;

@@ -50,7 +50,6 @@ inline constexpr int kObjectNet = 21230;
 inline constexpr int kObjectNetClass = 21231;
 inline constexpr int kObjectPattern = 21232;
 inline constexpr int kObjectComponent = 21233;
-inline constexpr int kObjectAttribute = 21234;
 inline constexpr int kObjectLayer = 21235;
 inline constexpr int kObjectRoom = 21236;
 inline constexpr int kObjectPadStyle = 21237;
@@ -58,7 +57,6 @@ inline constexpr int kObjectKeepout = 21238;
 inline constexpr int kObjectPartition = 21239;
 inline constexpr int kObjectPad = 21240;
 inline constexpr int kObjectClassPair = 21241;
-inline constexpr int kObjectLayerRule = 21242;
 inline constexpr int kObjectGraphics = 21243;
 inline constexpr int kObjectPin = 21244;
 inline constexpr int kObjectFreePad = 21245;
@@ -72,7 +70,6 @@ inline constexpr int kObjectLayerRuleOf = 21252;
 inline constexpr int kObjectComponentOf = 21253;
 inline constexpr int kObjectLineOf = 21256;
 inline constexpr int kObjectArcOf = 21257;
-inline constexpr int kObjectPointOf = 21259;
 inline constexpr int kObjectAttributeNamed = 21260;
 inline constexpr int kObjectLayerRuleNamed = 21261;
 inline constexpr int kObjectLayerOfRule = 21262;
@@ -125,8 +122,6 @@ void WarnRoomsLeftOut(LoadSession& load, const std::vector<std::string>& names);
 void RequireInRange(const HostObjectName& what, int valueId, long long value, long long low, long long high);
 // An object the design refused would leave the design loaded in part: the load ends.
 void RequireTaken(bool taken, const HostObjectName& what);
-// A name the design holds: not empty and at most `limit` characters.
-void RequireHostName(const std::string& name, std::size_t limit, const HostObjectName& what);
 
 bool IsHostSize(std::int32_t size);
 // An angle of an arc, in tenths of a degree: 0 to a full turn.
