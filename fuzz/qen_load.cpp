@@ -6,7 +6,8 @@
 // move), a dropped parameter or the parameter count.
 //
 // Whatever the host answers, the load ends in one of two ways: it fails and says so, or
-// it succeeds and the design holds every component, room and net class the host served.
+// it succeeds and the design holds every component, room and net class the host served
+// (a room of a name QEN's rooms cannot hold is left out, with a warning).
 // A failed check of the program aborts, like a sanitizer report (fuzz::Quiet).
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
@@ -130,6 +131,13 @@ std::string Text(const std::string& bytes, std::size_t offset, std::size_t size)
         return {};
     const std::string field = bytes.substr(offset, std::min(size, bytes.size() - offset));
     return field.substr(0, field.find('\0'));
+}
+
+// A room's name QEN's rooms hold: 1 to 20 characters, the first not a blank. The load
+// leaves out, with a warning, a room of any other name.
+bool IsRoomName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 20 && name[0] != ' ';
 }
 
 // How one reply is spoiled.
@@ -418,7 +426,8 @@ private:
             served.components.push_back(Text(record->bytes, 8, 100));
         else if ((command == "GetFirstComponent" || command == "GetNextComponent") && record->id == ParamComponent)
             served.components.push_back(Text(record->bytes, 4, 100));
-        else if ((command == "GetFirstRoom" || command == "GetNextRoom") && record->id == ParamRoom)
+        else if ((command == "GetFirstRoom" || command == "GetNextRoom") && record->id == ParamRoom &&
+                 IsRoomName(Text(record->bytes, 4, 100)))
             ++served.rooms;
         else if ((command == "GetFirstNetClass" || command == "GetNextNetClass") && record->id == ParamNetClass)
             ++served.netClasses;

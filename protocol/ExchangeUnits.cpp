@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kUnitMil = 0;
 constexpr int kUnitMm = 2;
+constexpr int kUnitApp = 4;
 constexpr int kUnitDisplay = 5;
 constexpr int kUnitNone = 53;
 constexpr int kCodeNone = 54;
@@ -23,9 +24,10 @@ constexpr CodeRun kCodeRuns[] = {
     {1, 1, kUnitMil}, {2, 2, kUnitMm}, {3, 3, 3}, {4, 4, 1}, {5, 5, 4}, {7, 52, 6}, {53, 53, 54},
 };
 
+// The units lengths are shown in: mil, inch, mm, cm and application units.
 bool IsDisplayUnit(int displayUnit)
 {
-    return displayUnit == kUnitMil || displayUnit == kUnitMm;
+    return displayUnit >= kUnitMil && displayUnit <= kUnitApp;
 }
 
 }  // namespace

@@ -199,7 +199,8 @@ struct HostDesignInfo {
     std::int32_t primaryGrid = 0;
     std::int32_t alternateGrid = 0;
     std::int32_t primaryGridInUse = 1;
-    // Exchange unit code of the display unit: 1 mil, 2 millimetre.
+    // Exchange unit code of the display unit: 1 mil, 2 millimetre, 3 centimetre, 4 inch,
+    // 5 application units.
     std::int32_t unitCode = 1;
     std::int32_t originX = 0;
     std::int32_t originY = 0;

@@ -57,6 +57,9 @@ constexpr int kReferenceLayerConfigString = 2;
 constexpr int kOrientations = 8;
 constexpr int kTopLayer = 1;
 constexpr int kBottomLayer = 2;
+// The names of component definitions and of their pad-to-pin tables, which carry the
+// pattern's name, hold this many characters.
+constexpr std::size_t kMaxDefinitionName = 30;
 
 bool EqualsNoCase(const char* a, const char* b)
 {
@@ -84,14 +87,24 @@ std::int32_t ItemLayerId(const ItemRecord& item)
     return layerId;
 }
 
-// The layer name of a line or arc item; false for other kinds and unknown layers.
-bool ItemLayerName(LoadSession& load, const ItemRecord& item, AString& name)
+std::string ComponentObject(const std::string& refDes)
+{
+    return HostObject(kObjectComponent, refDes.c_str());
+}
+
+// The layer name of a line or arc item of the component `refDes`; false for other kinds.
+// An item on a layer the design does not have ends the load.
+bool ItemLayerName(LoadSession& load, const ItemRecord& item, const std::string& refDes, AString& name)
 {
     if (item.kind != ItemKindLine && item.kind != ItemKindArc)
         return false;
     auto* layers = dynamic_cast<QenLayerMgr*>(load.Document().GetLayerMgr());
-    QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(ItemLayerId(item)) : nullptr;
-    RequireHostValue(layer != nullptr);
+    const std::int32_t layerId = ItemLayerId(item);
+    QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(layerId) : nullptr;
+    if (layer == nullptr) {
+        const int itemOf = item.kind == ItemKindLine ? kObjectItemLineOf : kObjectItemArcOf;
+        RefuseUnknownLayer(HostObject(itemOf, ComponentObject(refDes).c_str()), layerId);
+    }
     name = layer->GetLayerName();
     return true;
 }
@@ -110,6 +123,14 @@ void DetachPadsFromNets(LoadSession& load, CompInstance& instance)
         if (net != nullptr && (pad->prevInNet != nullptr || net->GetFirstMember() == pad))
             net->RemoveNode(pad, 0, 0);
     }
+}
+
+// A pin of the component definition, for a refusal.
+std::string PinObject(const QenComponent& definition, const std::string& pinNumber)
+{
+    const char* name = definition.GetNameText();
+    const std::string type = HostObject(kObjectComponentType, name != nullptr ? name : "");
+    return HostObject(kObjectPin, pinNumber.c_str(), type.c_str());
 }
 
 template <typename T>
@@ -149,32 +170,41 @@ AString GetReferenceLayerName(LoadSession& load, AttrMgr& attributes)
     return AString(text);
 }
 
-bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes)
+bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, const std::string& refDes,
+                            AttrMgr& attributes)
 {
     AString layerName;
-    if (!ItemLayerName(load, item, layerName))
+    if (!ItemLayerName(load, item, refDes, layerName))
         return false;
     return EqualsNoCase(layerName.GetString(), GetReferenceLayerName(load, attributes).GetString());
 }
 
-bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes)
+bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, const std::string& refDes,
+                                    AttrMgr& attributes)
 {
     AString layerName;
-    if (!ItemLayerName(load, item, layerName))
+    if (!ItemLayerName(load, item, refDes, layerName))
         return false;
     return layerName == MirrorLayerName(GetReferenceLayerName(load, attributes));
 }
 
-void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item)
+void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item,
+                            const std::string& refDes)
 {
     DrawObj* made = nullptr;
+    const auto what = [&] {
+        const std::string of =
+            HostObject(kObjectGraphics, graphics.name.GetString(), ComponentObject(refDes).c_str());
+        return HostObject(item.kind == ItemKindLine ? kObjectLineOf : kObjectArcOf, static_cast<int>(ItemLayerId(item)),
+                          of.c_str());
+    };
     if (item.kind == ItemKindLine) {
         const LineRecord& r = item.line;
-        RequireHostLine(load, r);
+        RequireHostLine(load, r, what);
         made = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
     } else if (item.kind == ItemKindArc) {
         const ArcRecord& r = item.arc;
-        RequireHostArc(load, r);
+        RequireHostArc(load, r, what);
         made = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle, r.endAngle,
                                               r.width);
     }
@@ -191,7 +221,7 @@ void AddComponentToNamedPartition(LoadSession& load, const char* partitionName, 
     if (partition == nullptr) {
         auto made = std::make_unique<Partition>(partitionName, partitions.GetFreeId());
         // The name comes from the host: one the partitions cannot take ends the load.
-        RequireHostValue(partitions.Add(made.get()));
+        RequireTaken(partitions.Add(made.get()), [&] { return HostObject(kObjectPartition, partitionName); });
         partition = made.release();
     }
     partition->AddComponent(refDes);
@@ -287,7 +317,10 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
         for (; status == 0; status = TGetNextCompGraphic(&context, &graphic)) {
             graphicsGuard.Step();
             const std::string graphicName = FieldText(graphic.name);
-            RequireNewGraphicsName(pattern, graphicName.c_str());
+            const auto graphicsObject = [&] {
+                return HostObject(kObjectGraphics, graphicName.c_str(), ComponentObject(refDes).c_str());
+            };
+            RequireNewGraphicsName(pattern, graphicName.c_str(), graphicsObject);
             auto graphics = std::make_unique<QenPatternGraphics>();
             graphics->name = graphicName.c_str();
             const bool isCurrent = EqualsNoCase(graphicName.c_str(), current.GetString());
@@ -298,7 +331,9 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
                 TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
             for (; padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
-                RequireHostPad(load, *padRecord);
+                RequireHostPad(load, *padRecord, [&] {
+                    return HostObject(kObjectPad, static_cast<int>(padRecord->padNumber), graphicsObject().c_str());
+                });
                 auto pad = std::make_unique<QenPad>(&load.design, GenPoint(padRecord->x, padRecord->y),
                                                     padRecord->rotation, padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(load, padRecord->padStyleId);
@@ -318,10 +353,11 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
                 TGetFirstCompGraphicItem(&context, refDes.c_str(), graphicName.c_str(), item.get());
             for (; itemStatus == 0; itemStatus = TGetNextCompGraphicItem(&context, item.get())) {
                 itemGuard.Step();
-                const bool keep = record.flipped != 0 ? IsItemOnMirroredReferenceLayer(load, *item, attributes)
-                                                      : IsItemOnReferenceLayer(load, *item, attributes);
+                const bool keep = record.flipped != 0
+                                      ? IsItemOnMirroredReferenceLayer(load, *item, refDes, attributes)
+                                      : IsItemOnReferenceLayer(load, *item, refDes, attributes);
                 if (keep)
-                    AddGraphicItemFromHost(load, *graphics, *item);
+                    AddGraphicItemFromHost(load, *graphics, *item, refDes);
             }
             EndOfWalk(HostWalk::kItems, itemStatus);
             if (isCurrent)
@@ -348,13 +384,14 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
         pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);
-        RequireHostGraphics(pattern);
+        RequireHostGraphics(pattern, [&] { return ComponentObject(refDes); });
     }
     FreePendingRecords();
     if (!readGraphics)
         return;
     pattern.RecomputeExtents();
-    RequireAccepted(load.design.GetPatternSet().Add(&pattern));
+    RequireTaken(load.design.GetPatternSet().Add(&pattern),
+                 [&] { return HostObject(kObjectPattern, pattern.hostName.GetString()); });
 }
 
 bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records)
@@ -372,7 +409,8 @@ bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::uniq
             definition.SetPinForPad(padIndex, -1);
             continue;
         }
-        RequireHostPinValues(record->electricalType, record->partNumber, record->symbolPinNumber);
+        RequireHostPinValues(record->electricalType, record->partNumber, record->symbolPinNumber,
+                             [&] { return PinObject(definition, pinNumber); });
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -398,7 +436,7 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
         const std::string pinNumber = FieldText(record->pinDesignator);
         if (IsNoPinText(pinNumber.c_str()))
             continue;
-        RequireHostPinValues(record->electricalType, 0, 0);
+        RequireHostPinValues(record->electricalType, 0, 0, [&] { return PinObject(definition, pinNumber); });
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -446,7 +484,7 @@ std::string HostNetName(std::int32_t hostNetId)
     return name.empty() ? "#" + std::to_string(hostNetId) : name;
 }
 
-void ConnectPadToHostNet(LoadSession& load, QenPad& pad)
+void ConnectPadToHostNet(LoadSession& load, QenPad& pad, const std::string& refDes)
 {
     QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
@@ -454,12 +492,15 @@ void ConnectPadToHostNet(LoadSession& load, QenPad& pad)
     const std::int32_t hostNetId = pad.netId;
     // A host id beyond the design's cannot be held without taking another net's place.
     RequireIdInDesign(kNetIdBeyondDesign, hostNetId, [&] { return HostNetName(hostNetId); });
-    RequireSetId(*nets, hostNetId);
+    const auto padObject = [&] {
+        return HostObject(kObjectPad, static_cast<int>(pad.padNumber), ComponentObject(refDes).c_str());
+    };
+    RequireSetId(*nets, hostNetId, [&] { return HostObject(kObjectNetOfId, static_cast<int>(hostNetId)); });
     QenNet* net = nets->GetQenNet(hostNetId);
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
         try {
-            ReadNetByIdFromHost(load, *made, hostNetId);
+            ReadNetByIdFromHost(load, *made, hostNetId, padObject);
         } catch (const HostFailure&) {
             // A net the manager took before its attributes failed is the manager's.
             if (nets->GetQenNet(hostNetId) == made.get())
@@ -470,7 +511,7 @@ void ConnectPadToHostNet(LoadSession& load, QenPad& pad)
     }
     pad.SetNetId(0);
     // A pad its net refuses would be left out of the net.
-    RequireAccepted(net->AddNode(&pad));
+    RequireTaken(net->AddNode(&pad), padObject);
 }
 
 bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
@@ -502,7 +543,7 @@ bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record
         try {
             for (QenPad* pad : instance->GetPads()) {
                 if (pad->netId != 0)
-                    ConnectPadToHostNet(load, *pad);
+                    ConnectPadToHostNet(load, *pad, refDes);
             }
         } catch (const HostFailure&) {
             // The instance goes with the failed load: its pads leave the nets first.
@@ -537,6 +578,13 @@ QenComponent* FindOrBuildDefinition(LoadSession& load, const ComponentRecord& re
     }
     if (found != nullptr)
         return found;
+    // QEN's suffix (of a pattern made unique, or a count told apart) counts too.
+    if (name.size() > kMaxDefinitionName) {
+        const std::string hostType = FieldText(record.componentType);
+        RefuseLongName(name == hostType ? HostObject(kObjectComponentType, name.c_str())
+                                        : HostObject(kObjectComponentTypeAs, hostType.c_str(), name.c_str()),
+                       name.size(), kMaxDefinitionName);
+    }
     auto definition = std::make_unique<QenComponent>(components.GetFreeId());
     definition->SetName(name.c_str());
     definition->SetHostName(FieldText(record.componentType).c_str());
@@ -555,6 +603,14 @@ void DiscardComponent(LoadSession& load, QenPattern* pattern, QenComponent* defi
         delete TakeFromSet<QenComponent>(design.GetComponentSet(), definition);
     if (pattern != nullptr)
         delete TakeFromSet<QenPattern>(design.GetPatternSet(), pattern);
+}
+
+// The pattern's name, which the component's pad-to-pin table carries.
+void RequirePatternName(const ComponentRecord& record)
+{
+    const std::string name = FieldText(record.patternName);
+    if (name.size() > kMaxDefinitionName)
+        RefuseLongName(HostObject(kObjectPattern, name.c_str()), name.size(), kMaxDefinitionName);
 }
 
 }  // namespace
@@ -590,6 +646,7 @@ void ReadPcbComponentsFromHost(LoadSession& load)
         // The walk's item record is reused by the nested walks below.
         const ComponentRecord record = item->component;
         RequireHostComponent(load, record);
+        RequirePatternName(record);
         const std::string refDes = FieldText(record.refDes);
         if (!GEN_CHECK(!refDes.empty()))
             continue;
@@ -621,7 +678,7 @@ void ReadPcbComponentsFromHost(LoadSession& load)
         if (definition == nullptr ||
             !CreateCompInstanceFromHost(load, record, *definition, pads, attributes, entered)) {
             DiscardComponent(load, entered, definition, created);
-            RaiseFailure(FailureKind::kObjectRefused);
+            RefuseNotTaken(ComponentObject(refDes));
         }
     }
     EndOfWalk(HostWalk::kBoardItems, status, first);
@@ -652,6 +709,7 @@ void ReadComponentsFromHost(LoadSession& load)
     for (; status == 0; status = TGetNextComponent(&context, &record)) {
         guard.Step();
         RequireHostComponent(load, record);
+        RequirePatternName(record);
         const std::string refDes = FieldText(record.refDes);
         ReadCompPinsFromHost(refDes.c_str());
         CountLoadProgress();
@@ -662,7 +720,7 @@ void ReadComponentsFromHost(LoadSession& load)
         ReadCompAttributesFromHost(load, record, attributes);
         if (definition == nullptr || !CreateCompInstanceFromHost(load, record, *definition, {}, attributes, nullptr)) {
             DiscardComponent(load, nullptr, definition, created);
-            RaiseFailure(FailureKind::kObjectRefused);
+            RefuseNotTaken(ComponentObject(refDes));
         }
         FreePendingRecords();
     }
@@ -706,7 +764,11 @@ std::int32_t ReadPadShapeForLayer(LoadSession& load, std::int32_t styleId, std::
     std::int32_t height = record.height;
     if (record.shapeType >= 4 && record.shapeType <= 7)
         width = height = record.size;
-    RequireHostValue(IsHostSize(width) && IsHostSize(height));
+    const auto what = [&] { return HostObject(kObjectPadShape, static_cast<int>(layerId), static_cast<int>(styleId)); };
+    for (const std::int32_t size : {width, height}) {
+        if (!IsHostSize(size))
+            RefuseValue(what(), kValueSize, ShownLength(size), ShownLength(0), ShownLength(kMaxHostExtent));
+    }
     if (width == 0 || height == 0)
         return -1;
     SetMgr& shapes = load.design.GetPadShapeSet();
@@ -720,16 +782,15 @@ std::int32_t ReadPadShapeForLayer(LoadSession& load, std::int32_t styleId, std::
     shape->shapeType = record.shapeType;
     shape->SetName(name.c_str());
     // A shape the set refused would leave its pads without one on this layer.
-    RequireAccepted(shapes.Add(shape.get()));
+    RequireTaken(shapes.Add(shape.get()), what);
     return shape.release()->id;
 }
 
 void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId)
 {
-    if (!FitsSetId(styleId))
-        RaiseFailure(FailureKind::kValueRefused);
     SetMgr& styles = load.design.GetPadStyleSet();
-    RequireSetId(styles, styleId);
+    const auto what = [&] { return HostObject(kObjectPadStyle, static_cast<int>(styleId)); };
+    RequireSetId(styles, styleId, what);
     if (styles.GetById(static_cast<short>(styleId)) != nullptr)
         return;
     PadStyleRecord record;
@@ -755,15 +816,17 @@ void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId)
     style->SetValues(FieldText(record.name).c_str(), "", record.styleValue, width, height, sideMode, bottom, top,
                      top >= 0 ? top : bottom, false);
     // A style the set refuses would leave its pads without a style.
-    RequireHostValue(styles.Add(style.get()));
+    RequireTaken(styles.Add(style.get()), what);
     style.release();
 }
 
 void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
 {
     PlacementDesign& design = load.design;
-    RequireHostPad(load, pad);
-    RequireHostValue(IsInWorkspace(load, pad.box[0], pad.box[1]) && IsInWorkspace(load, pad.box[2], pad.box[3]));
+    const auto what = [&] { return HostObject(kObjectFreePad, static_cast<int>(pad.padStyleId)); };
+    RequireHostPad(load, pad, what);
+    RequireInWorkspace(load, pad.box[0], pad.box[1], what);
+    RequireInWorkspace(load, pad.box[2], pad.box[3], what);
     GenRect box(0, pad.box[0], pad.box[1], pad.box[2], pad.box[3]);
     AppPoly rectangle;
     rectangle.SetRectangleFromRect(&box);
@@ -783,7 +846,7 @@ void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
     freePad->ComputeBoundingBox();
     // The pad's outline is kept with the pad: a pad the design refused leaves none.
     NetMgr* nets = load.Document().GetNetMgr();
-    RequireAccepted(nets != nullptr && nets->AddObject(freePad.get(), 0, 0));
+    RequireTaken(nets != nullptr && nets->AddObject(freePad.get(), 0, 0), what);
     DrawNow(load, *freePad.release());
     auto outline = std::make_unique<VaskoPoly>();
     outline->SetPolygon(&rectangle, true);

@@ -60,6 +60,26 @@ NetMgr* Nets(LoadSession& load)
     return load.Document().GetNetMgr();
 }
 
+std::string AttributeName(const Attr& attr)
+{
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
+}
+
+// The host's layers in all, for the message that says how many it has: those given so
+// far and the rest of its walk.
+int CountHostLayers(std::size_t given, ZubContext& context, LayerRecord& record)
+{
+    int count = static_cast<int>(given);
+    WalkGuard guard;
+    while (TGetNextLayer(&context, &record) == 0) {
+        guard.Step();
+        ++count;
+    }
+    return count;
+}
+
 // The attribute walk of one owner: every record of the first/next pair appended to the
 // list while the status is 0; any other status ends it. Answers the end status.
 template <typename First, typename Next>
@@ -117,20 +137,13 @@ std::vector<std::pair<HostInventory::Owner, std::string>>& RepeatedHostEntries()
 
 namespace {
 
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    attr.GetNameString(&name);
-    return name.GetString();
-}
-
 // The attribute of the list named `name` but for letter case, as the host and the write
 // compare names; null when none.
 Attr* SameNamed(const AttrMgr& list, const std::string& name)
 {
     const std::string upper = platform::AsciiUpper(name);
     for (Attr* held : list.Items()) {
-        if (held != nullptr && platform::AsciiUpper(NameOf(*held)) == upper)
+        if (held != nullptr && platform::AsciiUpper(AttributeName(*held)) == upper)
             return held;
     }
     return nullptr;
@@ -141,20 +154,22 @@ Attr* SameNamed(const AttrMgr& list, const std::string& name)
 void AddHostAttribute(AttrMgr& list, Attr* attr, const HostInventory::Owner& owner)
 {
     std::unique_ptr<Attr> owned(attr);
-    const std::string name = NameOf(*attr);
+    const std::string name = AttributeName(*attr);
     if (Attr* earlier = SameNamed(list, name)) {
         delete list.Remove(earlier);
         RepeatedHostEntries().emplace_back(owner, name);
     }
-    RequireAccepted(list.Add(attr));
+    RequireTaken(list.Add(attr), [&] { return HostObject(kObjectAttributeNamed, name.c_str()); });
     owned.release();
 }
 
 void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr, HostInventory::Owner owner)
 {
     std::unique_ptr<Attr> owned(attr);
-    RequireHostValue(!layer.empty());
-    const std::string name = NameOf(*attr);
+    const std::string name = AttributeName(*attr);
+    if (layer.empty())
+        RefuseNameless(HostObject(kObjectLayerOfRule, name.c_str()));
+    const auto what = [&] { return HostObject(kObjectLayerRuleNamed, name.c_str(), layer.c_str()); };
     AttrMgr* held = rules.GetLayerRules(layer.c_str());
     Attr* earlier = held != nullptr ? SameNamed(*held, name) : nullptr;
     if (earlier != nullptr) {
@@ -164,8 +179,9 @@ void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr
     }
     // The rule set keeps one rule of a name as it looks names up: a rule it would take for
     // another of a different name cannot be held beside it.
-    RequireHostValue(rules.FindRuleByName(layer.c_str(), name.c_str()) == nullptr);
-    RequireAccepted(rules.AddRule(layer.c_str(), attr));
+    if (rules.FindRuleByName(layer.c_str(), name.c_str()) != nullptr)
+        RefuseRepeated(what());
+    RequireTaken(rules.AddRule(layer.c_str(), attr), what);
     owned.release();
 }
 
@@ -238,14 +254,16 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     const std::int32_t status = TGetDesignInfo(&context, &record);
     if (status != 0)
         return status;
-    RequireHostWorkspace(record);
-    // The design's unit becomes the display unit, which is mil or mm: the unit codes of
-    // the host's attributes and QEN's grid texts are read in it.
+    // The design's unit becomes the display unit (mil, inch, mm, cm or application units):
+    // lengths are shown in it, and the host's attributes in "the display unit" and QEN's
+    // grid texts are read in it. Code 6 is the display unit itself, not a unit of its own.
     const int unit = record.unit != zubprotocol::kDisplayUnitCode ? ZubUnitToUnit(record.unit) : kUnitNone;
-    RequireHostValue(unit == kUnitMil || unit == kUnitMm);
+    if (unit < kUnitMil || unit > kUnitApp)
+        RefuseDesignUnit(record.unit);
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
         config->displayUnit = unit;
+    RequireHostWorkspace(record);
     return 0;
 }
 
@@ -268,14 +286,16 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
                 std::int32_t index = record.primaryGrid;
                 if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
-                RequireHostValue(index >= 0 && index < grids->GetGridCount());
+                if (index < 0 || index >= grids->GetGridCount())
+                    RefuseGridIndex(true, record.primaryGrid);
                 grids->SetCurrentGrid(index);
                 grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
             } else {
                 std::int32_t index = record.alternateGrid;
                 if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
-                RequireHostValue(index >= 0 && index < grids->GetGridCount());
+                if (index < 0 || index >= grids->GetGridCount())
+                    RefuseGridIndex(false, record.alternateGrid);
                 grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
                 grids->SetAlternateGrid(index);
             }
@@ -303,7 +323,8 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
 
 void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
 {
-    RequireHostLayer(load, item.poly.layerId);
+    const auto what = [&] { return HostObject(kObjectKeepout, static_cast<int>(item.poly.id)); };
+    RequireHostLayer(load, item.poly.layerId, what);
     if (!load.readPolygons.insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();
@@ -313,7 +334,7 @@ void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
     std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
     for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
         guard.Step();
-        RequireHostValue(IsInWorkspace(load, point.x, point.y));
+        RequireInWorkspace(load, point.x, point.y, what);
         const GenPoint p(point.x, point.y);
         polygon.AddPoint(&p);
     }
@@ -326,7 +347,7 @@ void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
     keepout->ComputeBoundingBox();
     // A keepout the design refused would be missing from the placement checks.
     NetMgr* nets = Nets(load);
-    RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
+    RequireTaken(nets != nullptr && nets->AddObject(keepout.get(), 1, 1), what);
     PolyKeepout* entered = keepout.release();
     DrawNow(load, *entered);
     load.design.GetKeepouts().Add(entered);
@@ -383,7 +404,10 @@ bool ReadBoardOutlineItems(LoadSession& load)
         }
         if (item->kind == ItemKindLine) {
             const LineRecord& r = item->line;
-            RequireHostLine(load, r);
+            RequireHostLine(load, r, [&] {
+                return HostObject(kObjectOutlineLine, ShownLength(r.x1).c_str(), ShownLength(r.y1).c_str(),
+                                  ShownLength(r.x2).c_str(), ShownLength(r.y2).c_str());
+            });
             Line* line = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
             if (!GEN_CHECK(line != nullptr))
                 continue;
@@ -400,7 +424,9 @@ bool ReadBoardOutlineItems(LoadSession& load)
             }
         } else if (item->kind == ItemKindArc) {
             const ArcRecord& r = item->arc;
-            RequireHostArc(load, r);
+            RequireHostArc(load, r, [&] {
+                return HostObject(kObjectOutlineArc, ShownLength(r.centerX).c_str(), ShownLength(r.centerY).c_str());
+            });
             VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle,
                                                            r.endAngle, r.width);
             if (!GEN_CHECK(arc != nullptr))
@@ -436,18 +462,25 @@ void ReadLayersFromHost(LoadSession& load)
     std::int32_t status = TGetFirstLayer(&context, &record);
     for (; status == 0; status = TGetNextLayer(&context, &record)) {
         guard.Step();
-        RequireHostValue(given.insert(record.id).second);
+        const auto what = [&] {
+            return HostObject(kObjectLayer, static_cast<int>(record.id), FieldText(record.name).c_str());
+        };
+        if (!given.insert(record.id).second)
+            RefuseRepeated(what());
         const bool fixed = record.id >= 1 && record.id <= 3;
         StepLoadProgress();
         QenLayer* layer = layers.GetQenLayerById(record.id);
         if (layer == nullptr) {
             // A layer the design refuses (it holds at most kMaxLayers) would go unread
             // with its items and attributes.
-            RequireAccepted(layers.GetLayerCount() < LayerMgr::kMaxLayers);
+            // Every layer given so far is in the design: the design's own layers take the
+            // rest of its room.
+            if (layers.GetLayerCount() >= LayerMgr::kMaxLayers)
+                RefuseLayerCount(CountHostLayers(given.size(), context, record), static_cast<int>(given.size()) - 1);
             auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
             const GenRect extent = layers.GetWorkspaceExtent();
             created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
-            RequireAccepted(layers.AddLayer(created.get()));
+            RequireTaken(layers.AddLayer(created.get()), what);
             layer = created.release();
         }
         if (!pcb)

@@ -35,6 +35,8 @@ struct HostLinkState {
     int stageMessage = 0;
     int stageCount = 0;
     int shownCount = -1;
+    // The change the host refused in the running step of a write, named; empty for none.
+    std::string writeRefusal;
 };
 
 HostLinkState& State()
@@ -65,6 +67,24 @@ constexpr int kGenericHostError = 21027;
 constexpr int kNoBoardOutlineMessage = 21026;
 constexpr int kLoadCameThisFar = 21055;
 constexpr int kHostListsDisagreeMessage = 21067;
+// QEN's own reasons when the failure does not name its object.
+constexpr int kRunawayWalkMessage = 21200;
+constexpr int kNetNotFetchedMessage = 21201;
+constexpr int kObjectRefusedMessage = 21202;
+constexpr int kValueRefusedMessage = 21203;
+constexpr int kWriteRefusedAdvice = 21289;
+constexpr int kStatusOnly = 21298;
+constexpr int kStatusWithText = 21299;
+
+// The message with how far the load came, when it came to a stage.
+std::string WithLoadStage(std::string message)
+{
+    if (const std::string stage = LoadStageText(); !stage.empty()) {
+        if (const std::optional<std::string> far = FormatResourceString(kLoadCameThisFar, stage.c_str()))
+            message += "\n\n" + *far;
+    }
+    return message;
+}
 
 }  // namespace
 
@@ -80,18 +100,35 @@ void RaiseFailure(FailureKind kind)
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
 {
-    std::string message = FormattedMessage(messageId, name.c_str(), static_cast<int>(id));
-    // Found late in a load, the user is told how far it came.
-    if (const std::string stage = LoadStageText(); !stage.empty()) {
-        if (const std::optional<std::string> far = FormatResourceString(kLoadCameThisFar, stage.c_str()))
-            message += "\n\n" + *far;
-    }
-    throw HostFailure {FailureKind::kIdBeyondDesign, 0, message, messageId};
+    RaiseRefusal(FailureKind::kIdBeyondDesign, messageId,
+                 FormattedMessage(messageId, name.c_str(), static_cast<int>(id)));
+}
+
+void RaiseRefusal(FailureKind kind, int messageId, std::string text)
+{
+    throw HostFailure {kind, 0, WithLoadStage(std::move(text)), messageId};
 }
 
 HostFailure WriteStepFailure(int messageId)
 {
-    return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
+    std::string refusal = std::exchange(State().writeRefusal, std::string());
+    if (refusal.empty())
+        return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
+    return HostFailure {FailureKind::kWriteStep, 0,
+                        LoadedText(messageId) + "\n\n" + refusal + ". " + LoadedText(kWriteRefusedAdvice), messageId};
+}
+
+void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status)
+{
+    // The table's text where it has one of its own; the general one speaks of a load.
+    const int said = HostErrorMessageId(status);
+    const int code = static_cast<int>(status);
+    const std::string statusText = said != kGenericHostError
+                                       ? FormattedText(kStatusWithText, code, LoadedText(said).c_str())
+                                       : FormattedText(kStatusOnly, code);
+    State().writeRefusal =
+        second.empty() ? FormattedMessage(messageId, first.c_str(), statusText.c_str())
+                       : FormattedMessage(messageId, first.c_str(), second.c_str(), statusText.c_str());
 }
 
 const AString& GetHostTopic()
@@ -149,6 +186,8 @@ int HostErrorMessageId(std::int32_t status)
 
 int FailureMessageId(const HostFailure& failure)
 {
+    if (failure.kind != FailureKind::kCancelled && failure.messageId != 0)
+        return failure.messageId;
     switch (failure.kind) {
     case FailureKind::kHostStatus:
         return HostErrorMessageId(failure.status);
@@ -158,13 +197,16 @@ int FailureMessageId(const HostFailure& failure)
         return kNoBoardOutlineMessage;
     case FailureKind::kHostListsDisagree:
         return kHostListsDisagreeMessage;
+    case FailureKind::kRunawayWalk:
+        return kRunawayWalkMessage;
+    case FailureKind::kNetNotFetched:
+        return kNetNotFetchedMessage;
+    case FailureKind::kObjectRefused:
+        return kObjectRefusedMessage;
+    case FailureKind::kValueRefused:
+        return kValueRefusedMessage;
     case FailureKind::kIdBeyondDesign:
     case FailureKind::kWriteStep:
-        return failure.messageId;
-    case FailureKind::kRunawayWalk:
-    case FailureKind::kNetNotFetched:
-    case FailureKind::kObjectRefused:
-    case FailureKind::kValueRefused:
         break;
     }
     return kGenericHostError;

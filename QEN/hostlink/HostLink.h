@@ -67,8 +67,24 @@ struct HostFailure {
 // Ends the load with kIdBeyondDesign and the message `messageId`, formatted with the
 // object's name and its host id.
 [[noreturn]] void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id);
-// The failure of a write-back step whose message is `messageId`.
+// Ends the load for one of QEN's own reasons with `text`, the whole message of
+// `messageId`, which says what was refused; found late in a load, the message also says
+// how far the load came.
+[[noreturn]] void RaiseRefusal(FailureKind kind, int messageId, std::string text);
+// The failure of a write-back step whose message is `messageId`. When the step ended
+// because the host refused one change, its text also names that change (NoteWriteRefusal).
 HostFailure WriteStepFailure(int messageId);
+// The change the host refused, which ends the running step of a write: `messageId` (one
+// of kWriteRefused...) formatted with the object's names, the host's status and its text.
+void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
+inline constexpr int kWriteRefusedClassMemberDelete = 21290;
+inline constexpr int kWriteRefusedClassMemberAdd = 21291;
+inline constexpr int kWriteRefusedClassDelete = 21292;
+inline constexpr int kWriteRefusedClassCreate = 21293;
+inline constexpr int kWriteRefusedClassPairDelete = 21294;
+inline constexpr int kWriteRefusedClassPairCreate = 21295;
+inline constexpr int kWriteRefusedRoomMemberDelete = 21296;
+inline constexpr int kWriteRefusedRoomMemberAdd = 21297;
 
 // The kind of host editor the open design comes from: "PCB" or "SCH". The load commands
 // set it before a load; it stays set across a close, so a reconnect or a second load
@@ -92,7 +108,7 @@ void CloseHostDesign();
 // The message id the table gives a host status; every status it does not list shows 21027.
 int HostErrorMessageId(std::int32_t status);
 // The message id of a failure: a host status's by the table, each of QEN's own reasons
-// its own (a cancel has none: 0).
+// its own (a cancel has none: 0); a failure that carries a message id of its own, that one.
 int FailureMessageId(const HostFailure& failure);
 // Shows the host status's message in an error box owned by the main frame, OK only.
 void ShowHostError(std::int32_t status);

@@ -123,9 +123,13 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
 void AddComponentToNamedPartition(LoadSession& load, const char* partitionName, const char* refDes);
 void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& record, QenPattern& pattern,
                                  bool readGraphics, std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes);
-void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item);
-bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes);
-bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes);
+// `refDes` names the item's component for a refusal.
+void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item,
+                            const std::string& refDes);
+bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, const std::string& refDes,
+                            AttrMgr& attributes);
+bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, const std::string& refDes,
+                                    AttrMgr& attributes);
 AString GetReferenceLayerName(LoadSession& load, AttrMgr& attributes);
 AString MirrorLayerName(const AString& name);
 void MakeUniquePatternName(LoadSession& load, QenPattern& pattern);
@@ -137,7 +141,8 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
 bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
                                 const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
                                 QenPattern* pattern);
-void ConnectPadToHostNet(LoadSession& load, QenPad& pad);
+// `refDes` is the pad's component, which a refusal names.
+void ConnectPadToHostNet(LoadSession& load, QenPad& pad, const std::string& refDes);
 void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad);
 void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId);
 // The id of the design's pad shape for the style on the layer, -1 when the host has none.
@@ -146,9 +151,10 @@ std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::in
 
 // Nets, net classes, class-to-class rules and rooms.
 void ReadNetsFromHost(LoadSession& load);
-// Fills the net and adds it to the design's nets; FailureKind::kNetNotFetched when the host
-// does not give it.
-void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId);
+// Fills the net and adds it to the design's nets; FailureKind::kNetNotFetched, naming the
+// net's id and the pad `pad` names, when the host does not give it.
+void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId,
+                         const std::function<std::string()>& pad);
 void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
 void ReadNetClassesFromHost(LoadSession& load);
 void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass);

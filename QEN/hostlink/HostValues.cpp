@@ -13,11 +13,14 @@
 #include "protocol/DesignRecords.h"
 #include "protocol/DrawingRecords.h"
 #include "protocol/NetRecords.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/Units.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/SetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenRect.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,12 +32,152 @@ namespace {
 
 constexpr std::int32_t kFullTurn = 3600;
 
+constexpr int kRunawayWalkMessage = 21220;
+constexpr int kDesignUnitMessage = 21204;
+constexpr int kLayerCountMessage = 21205;
+constexpr int kWorkspaceMessage = 21206;
+constexpr int kLongNameMessage = 21207;
+constexpr int kNamelessMessage = 21208;
+constexpr int kRepeatedMessage = 21209;
+constexpr int kOutsideWorkspaceMessage = 21210;
+constexpr int kValueMessage = 21211;
+constexpr int kUnknownLayerMessage = 21212;
+constexpr int kNotTakenMessage = 21213;
+constexpr int kSecondClassMessage = 21214;
+constexpr int kUnlistedClassMessage = 21215;
+constexpr int kNoClearanceMessage = 21216;
+constexpr int kGridIndexMessage = 21217;
+constexpr int kMissingGraphicsMessage = 21218;
+constexpr int kNetNotFetchedMessage = 21219;
+constexpr int kRoomsLeftOutMessage = 21221;
+constexpr int kIdTakenMessage = 21222;
+constexpr std::size_t kMaxListedRoomNames = 512;
+constexpr int kPrimaryGridText = 21254;
+constexpr int kAlternateGridText = 21255;
+
+template <typename... Args>
+[[noreturn]] void Refuse(FailureKind kind, int messageId, Args... args)
+{
+    RaiseRefusal(kind, messageId, FormattedMessage(messageId, args...));
+}
+
+GenRect Workspace(const LoadSession& load)
+{
+    GenRect extent(0, 0, 0, kMaxHostExtent, kMaxHostExtent);
+    if (const LayerMgr* layers = load.Document().GetLayerMgr())
+        extent = layers->GetWorkspaceExtent();
+    return extent;
+}
+
 }  // namespace
 
-void RequireHostValue(bool valid)
+void RaiseRunawayWalk(int limit)
 {
-    if (!valid)
-        RaiseFailure(FailureKind::kValueRefused);
+    Refuse(FailureKind::kRunawayWalk, kRunawayWalkMessage, limit);
+}
+
+std::string ShownLength(std::int32_t appUnits)
+{
+    // Without trailing zeros, so that a value a unit beyond a limit does not show as it.
+    return LengthToStringTrimmed(appUnits, true, false);
+}
+
+void RefuseDesignUnit(std::int32_t code)
+{
+    Refuse(FailureKind::kValueRefused, kDesignUnitMessage, static_cast<int>(code));
+}
+
+void RefuseLayerCount(int hostLayers, int limit)
+{
+    Refuse(FailureKind::kObjectRefused, kLayerCountMessage, hostLayers, limit);
+}
+
+void RefuseLongName(const std::string& what, std::size_t length, std::size_t limit)
+{
+    Refuse(FailureKind::kValueRefused, kLongNameMessage, what.c_str(), static_cast<int>(length),
+           static_cast<int>(limit));
+}
+
+void RefuseNameless(const std::string& what)
+{
+    Refuse(FailureKind::kValueRefused, kNamelessMessage, what.c_str());
+}
+
+void RefuseRepeated(const std::string& what)
+{
+    Refuse(FailureKind::kValueRefused, kRepeatedMessage, what.c_str());
+}
+
+void RefuseValue(const std::string& what, int valueId, const std::string& value, const std::string& low,
+                 const std::string& high)
+{
+    Refuse(FailureKind::kValueRefused, kValueMessage, what.c_str(), LoadedText(valueId).c_str(), value.c_str(),
+           low.c_str(), high.c_str());
+}
+
+void RefuseValue(const std::string& what, int valueId, long long value, long long low, long long high)
+{
+    RefuseValue(what, valueId, std::to_string(value), std::to_string(low), std::to_string(high));
+}
+
+void RefuseUnknownLayer(const std::string& what, std::int32_t layerId)
+{
+    Refuse(FailureKind::kValueRefused, kUnknownLayerMessage, what.c_str(), static_cast<int>(layerId));
+}
+
+void RefuseNotTaken(const std::string& what)
+{
+    Refuse(FailureKind::kObjectRefused, kNotTakenMessage, what.c_str());
+}
+
+void RefuseSecondClass(const std::string& net, const std::string& netClass, const std::string& held)
+{
+    Refuse(FailureKind::kValueRefused, kSecondClassMessage, net.c_str(), netClass.c_str(), held.c_str());
+}
+
+void RefuseUnlistedClass(const std::string& what, const std::string& netClass, std::int32_t id)
+{
+    Refuse(FailureKind::kValueRefused, kUnlistedClassMessage, what.c_str(), netClass.c_str(), static_cast<int>(id));
+}
+
+void RaiseNetNotFetched(std::int32_t hostNetId, const std::string& pad)
+{
+    Refuse(FailureKind::kNetNotFetched, kNetNotFetchedMessage, static_cast<int>(hostNetId), pad.c_str());
+}
+
+void WarnRoomsLeftOut(LoadSession& load, const std::vector<std::string>& names)
+{
+    // Each name quoted, as a leading blank is one of the reasons; the list stays short
+    // enough for its box.
+    std::string listed;
+    for (const std::string& name : names) {
+        if (listed.size() >= kMaxListedRoomNames) {
+            listed += ", ...";
+            break;
+        }
+        listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    load.warnings.push_back([listed] {
+        WarningBox(kButtonsOk, kRoomsLeftOutMessage, platform::GetMainWindow(), listed.c_str());
+    });
+}
+
+void RefuseGridIndex(bool primary, std::int32_t index)
+{
+    Refuse(FailureKind::kValueRefused, kGridIndexMessage,
+           LoadedText(primary ? kPrimaryGridText : kAlternateGridText).c_str(), static_cast<int>(index));
+}
+
+void RequireInRange(const HostObjectName& what, int valueId, long long value, long long low, long long high)
+{
+    if (value < low || value > high)
+        RefuseValue(what(), valueId, value, low, high);
+}
+
+void RequireTaken(bool taken, const HostObjectName& what)
+{
+    if (!taken)
+        RefuseNotTaken(what());
 }
 
 bool IsHostSize(std::int32_t size)
@@ -54,93 +197,129 @@ bool IsHostRotation(std::int32_t rotation)
 
 bool IsInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y)
 {
-    GenRect extent(0, 0, 0, kMaxHostExtent, kMaxHostExtent);
-    if (const LayerMgr* layers = load.Document().GetLayerMgr())
-        extent = layers->GetWorkspaceExtent();
+    const GenRect extent = Workspace(load);
     return x >= extent.x1 && x <= extent.x2 && y >= extent.y1 && y <= extent.y2;
+}
+
+void RequireInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y, const HostObjectName& what)
+{
+    if (IsInWorkspace(load, x, y))
+        return;
+    const GenRect extent = Workspace(load);
+    Refuse(FailureKind::kValueRefused, kOutsideWorkspaceMessage, what().c_str(), ShownLength(x).c_str(),
+           ShownLength(y).c_str(), ShownLength(extent.x1).c_str(), ShownLength(extent.y1).c_str(),
+           ShownLength(extent.x2).c_str(), ShownLength(extent.y2).c_str());
 }
 
 void RequireHostWorkspace(const DesignInfoRecord& record)
 {
-    RequireHostValue(record.workspaceWidth > 0 && record.workspaceWidth <= kMaxHostExtent &&
-                     record.workspaceHeight > 0 && record.workspaceHeight <= kMaxHostExtent);
+    if (record.workspaceWidth > 0 && record.workspaceWidth <= kMaxHostExtent && record.workspaceHeight > 0 &&
+        record.workspaceHeight <= kMaxHostExtent)
+        return;
+    Refuse(FailureKind::kValueRefused, kWorkspaceMessage, static_cast<int>(record.workspaceWidth),
+           static_cast<int>(record.workspaceHeight), static_cast<int>(kMaxHostExtent));
 }
 
-void RequireHostLine(const LoadSession& load, const LineRecord& line)
+void RequireHostLine(const LoadSession& load, const LineRecord& line, const HostObjectName& what)
 {
-    RequireHostValue(IsInWorkspace(load, line.x1, line.y1) && IsInWorkspace(load, line.x2, line.y2) &&
-                     IsHostSize(line.width));
+    RequireInWorkspace(load, line.x1, line.y1, what);
+    RequireInWorkspace(load, line.x2, line.y2, what);
+    if (!IsHostSize(line.width))
+        RefuseValue(what(), kValueWidth, ShownLength(line.width), ShownLength(0), ShownLength(kMaxHostExtent));
 }
 
-void RequireHostArc(const LoadSession& load, const ArcRecord& arc)
+void RequireHostArc(const LoadSession& load, const ArcRecord& arc, const HostObjectName& what)
 {
+    RequireInWorkspace(load, arc.centerX, arc.centerY, what);
     // A radius of at least 1 keeps the chord step of the arc's outline positive.
-    RequireHostValue(IsInWorkspace(load, arc.centerX, arc.centerY) && arc.radius >= 1 && IsHostSize(arc.radius) &&
-                     IsHostAngle(arc.startAngle) && IsHostAngle(arc.endAngle) && arc.width >= 0 &&
-                     arc.width <= VaskoArc::kMaxWidth);
+    if (arc.radius < 1 || !IsHostSize(arc.radius))
+        RefuseValue(what(), kValueRadius, ShownLength(arc.radius), ShownLength(1), ShownLength(kMaxHostExtent));
+    RequireInRange(what, kValueStartAngle, arc.startAngle, 0, kFullTurn);
+    RequireInRange(what, kValueEndAngle, arc.endAngle, 0, kFullTurn);
+    if (arc.width < 0 || arc.width > VaskoArc::kMaxWidth)
+        RefuseValue(what(), kValueWidth, ShownLength(arc.width), ShownLength(0), ShownLength(VaskoArc::kMaxWidth));
 }
 
 void RequireHostComponent(const LoadSession& load, const ComponentRecord& record)
 {
-    RequireHostValue(!FieldText(record.refDes).empty() && IsInWorkspace(load, record.x, record.y) &&
-                     IsHostRotation(record.rotation) && record.padCount >= 0 && record.padCount <= kMaxHostPads);
+    const std::string refDes = FieldText(record.refDes);
+    if (refDes.empty())
+        RefuseNameless(HostObject(kObjectComponentOf, LoadedText(kObjectDesign).c_str()));
+    const auto what = [&] { return HostObject(kObjectComponent, refDes.c_str()); };
+    RequireInWorkspace(load, record.x, record.y, what);
+    RequireInRange(what, kValueRotation, record.rotation, -kFullTurn, kFullTurn);
+    RequireInRange(what, kValuePadCount, record.padCount, 0, kMaxHostPads);
 }
 
-void RequireHostPad(const LoadSession& load, const PadRecord& pad)
+void RequireHostPad(const LoadSession& load, const PadRecord& pad, const HostObjectName& what)
 {
-    RequireHostValue(IsInWorkspace(load, pad.x, pad.y) && IsHostRotation(pad.rotation) && FitsSetId(pad.padStyleId));
+    RequireInWorkspace(load, pad.x, pad.y, what);
+    RequireInRange(what, kValueRotation, pad.rotation, -kFullTurn, kFullTurn);
+    RequireInRange(what, kValuePadStyleId, pad.padStyleId, 0, kMaxDesignId);
 }
 
-void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, std::int32_t symbolPinNumber)
+void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, std::int32_t symbolPinNumber,
+                          const HostObjectName& what)
 {
-    RequireHostValue(electricalType >= 0 && electricalType <= ComponentPin::kMaxElectricalType &&
-                     partNumber >= ComponentPin::kSharedPart && symbolPinNumber >= 0);
+    RequireInRange(what, kValueElectricalType, electricalType, 0, ComponentPin::kMaxElectricalType);
+    RequireInRange(what, kValuePartNumber, partNumber, ComponentPin::kSharedPart,
+                   std::numeric_limits<std::int32_t>::max());
+    RequireInRange(what, kValueSymbolPinNumber, symbolPinNumber, 0, std::numeric_limits<std::int32_t>::max());
 }
 
 void RequireHostRoom(const LoadSession& load, const RoomRecord& room)
 {
-    RequireHostValue(IsInWorkspace(load, room.x1, room.y1) && IsInWorkspace(load, room.x2, room.y2));
+    const auto what = [&] { return HostObject(kObjectRoom, FieldText(room.name).c_str()); };
+    RequireInWorkspace(load, room.x1, room.y1, what);
+    RequireInWorkspace(load, room.x2, room.y2, what);
 }
 
-void RequireHostLayer(const LoadSession& load, std::int32_t layerId)
+void RequireHostLayer(const LoadSession& load, std::int32_t layerId, const HostObjectName& what)
 {
     LayerMgr* layers = load.Document().GetLayerMgr();
-    RequireHostValue(layerId >= std::numeric_limits<std::int16_t>::min() &&
-                     layerId <= std::numeric_limits<std::int16_t>::max() && layers != nullptr &&
-                     layers->GetLayerById(layerId) != nullptr);
+    if (layerId < std::numeric_limits<std::int16_t>::min() || layerId > std::numeric_limits<std::int16_t>::max() ||
+        layers == nullptr || layers->GetLayerById(layerId) == nullptr)
+        RefuseUnknownLayer(what(), layerId);
 }
 
-void RequireSetId(const SetMgr& set, std::int32_t id)
+void RequireSetId(const SetMgr& set, std::int32_t id, const HostObjectName& what)
 {
-    RequireHostValue(id >= (set.HasZeroBasedIds() ? 0 : 1) && FitsSetId(id));
+    RequireInRange(what, kValueId, id, set.HasZeroBasedIds() ? 0 : 1, kMaxDesignId);
 }
 
-void RequireNewSetId(const SetMgr& set, std::int32_t id)
+void RequireNewSetId(const SetMgr& set, std::int32_t id, const HostObjectName& what)
 {
-    RequireSetId(set, id);
-    RequireHostValue(set.GetById(static_cast<short>(id)) == nullptr);
+    RequireSetId(set, id, what);
+    if (set.GetById(static_cast<short>(id)) != nullptr)
+        Refuse(FailureKind::kValueRefused, kIdTakenMessage, what().c_str(), static_cast<int>(id));
 }
 
-void RequireNewGraphicsName(const QenPattern& pattern, const char* name)
+void RequireNewGraphicsName(const QenPattern& pattern, const char* name, const HostObjectName& what)
 {
-    RequireHostValue(pattern.FindGraphics(name) == nullptr);
+    if (pattern.FindGraphics(name) != nullptr)
+        RefuseRepeated(what());
 }
 
-void RequireHostGraphics(const QenPattern& pattern)
+void RequireHostGraphics(const QenPattern& pattern, const HostObjectName& what)
 {
-    RequireHostValue(pattern.GetCurrentGraphics() != nullptr);
+    if (pattern.GetCurrentGraphics() == nullptr)
+        Refuse(FailureKind::kValueRefused, kMissingGraphicsMessage, what().c_str(),
+               pattern.currentGraphicsName.GetString());
     std::size_t pads = 0;
     for (const QenPatternGraphics* graphics : pattern.GetGraphics())
         pads = std::max(pads, graphics->GetPads().size());
     for (const QenPatternGraphics* graphics : pattern.GetGraphics()) {
-        for (const QenPad* pad : graphics->GetPads())
-            RequireHostValue(pad->padNumber >= 1 && static_cast<std::size_t>(pad->padNumber) <= pads);
+        for (const QenPad* pad : graphics->GetPads()) {
+            RequireInRange([&] { return HostObject(kObjectGraphics, graphics->name.GetString(), what().c_str()); },
+                           kValuePadNumber, pad->padNumber, 1, static_cast<long long>(pads));
+        }
     }
 }
 
 void RequireDesignClearance(AttrMgr& attributes)
 {
-    RequireHostValue(attributes.FindByNameId(QenLayer::kDesignClearanceId) != nullptr);
+    if (attributes.FindByNameId(QenLayer::kDesignClearanceId) == nullptr)
+        Refuse(FailureKind::kValueRefused, kNoClearanceMessage);
 }
 
 }  // namespace hostlink

@@ -18,20 +18,24 @@
 // attribute records.
 namespace hostlink {
 
+// Ends the load (FailureKind::kRunawayWalk) with the message that names the walk's bound.
+[[noreturn]] void RaiseRunawayWalk(int limit);
+
 // Counts the steps of one walk and ends a walk the host never ends. Each step also lets
 // a Cancel of the progress dialog through, so no walk can hold the user.
 class WalkGuard {
 public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : bound(limit) {}
+    explicit WalkGuard(int limit = kMaxWalkLength) : bound(limit), limit(WalkLimit(limit)) {}
     void Step()
     {
         if (!bound.Step())
-            RaiseFailure(FailureKind::kRunawayWalk);
+            RaiseRunawayWalk(limit);
         PollLoadCancel();
     }
 
 private:
     WriteWalkBound bound;
+    int limit;
 };
 
 // The largest id of the design's sets (their ids are 16-bit); the host's ids are 32-bit.
@@ -50,13 +54,6 @@ void RequireIdInDesign(int messageId, std::int32_t id, NameOf nameOf)
 {
     if (id > kMaxDesignId)
         RaiseIdBeyondDesign(messageId, nameOf(), id);
-}
-
-// An object the design refused would leave the design loaded in part: the load ends.
-inline void RequireAccepted(bool accepted)
-{
-    if (!accepted)
-        RaiseFailure(FailureKind::kObjectRefused);
 }
 
 // The status that ended the walk; raised when it does not end that walk normally (a walk

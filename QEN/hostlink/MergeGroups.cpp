@@ -134,8 +134,10 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
         if (hash.Take(name)) {
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
-            if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0)
+            if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0) {
+                NoteWriteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
                 return deleted;
+            }
             inventory.Forget(members, name);
             ++CurrentWriteCounts().groups;
         }
@@ -154,6 +156,8 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, co
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
+        if (status != 0)
+            NoteWriteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
         if (status == 0) {
             inventory.Remember(HostInventory::Owner::Named(HostInventory::List::NetClassMember, className),
                                entry.name);
@@ -241,8 +245,10 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             if (classes->FindByName(name.c_str()) != nullptr ||
                 !inventory.Knows({HostInventory::List::NetClass}, name))
                 return 0;
-            if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
+            if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0) {
+                NoteWriteRefusal(kWriteRefusedClassDelete, name, {}, deleted);
                 return deleted;
+            }
             forgetClass(name);
             ++CurrentWriteCounts().groups;
             return 0;
@@ -269,6 +275,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
                 return kHostListsDisagree;
         } else {
+            NoteWriteRefusal(kWriteRefusedClassCreate, name, {}, status);
             return status;
         }
         // A member QEN knows and the class no longer has that the walk left undeleted is
@@ -355,8 +362,10 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             const std::string pair = HostInventory::ClassPairName(firstName, secondName);
             if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair))
                 continue;
-            if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0)
+            if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0) {
+                NoteWriteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, deleted);
                 return deleted;
+            }
             forgetPair(pair);
             ++CurrentWriteCounts().rules;
         }
@@ -403,8 +412,10 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         if (createStatus == 0) {
             inventory.Remember({HostInventory::List::ClassToClass}, pairName);
             ++CurrentWriteCounts().rules;
-        } else if (createStatus != ZubDuplicateClassToClassName)
+        } else if (createStatus != ZubDuplicateClassToClassName) {
+            NoteWriteRefusal(kWriteRefusedClassPairCreate, pair.firstName, pair.secondName, createStatus);
             return createStatus;
+        }
         status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
                                  *pair.attributes, *pair.layerRules);
         if (status != 0)
@@ -467,8 +478,11 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         CopyField(change.refDes, refDes);
         const std::int32_t sent = add ? TAddIncludedRoomComponent(context, roomId, &change)
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
-        if (sent != 0 && firstFailure == 0)
+        if (sent != 0 && firstFailure == 0) {
             firstFailure = sent;
+            NoteWriteRefusal(add ? kWriteRefusedRoomMemberAdd : kWriteRefusedRoomMemberDelete, refDes,
+                             room.GetName().GetString(), sent);
+        }
         if (sent == 0)
             ++CurrentWriteCounts().groups;
         if (sent == 0 && add)
@@ -531,7 +545,12 @@ std::int32_t WriteRooms(PlacementDesign& design)
     for (; status == 0; status = TGetNextRoom(context, &record)) {
         if (!bound.Step())
             return kRunawayWalk;
-        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
+        // A host room of a name QEN cannot hold was left out by the load: it is never
+        // written.
+        const AString name(FieldText(record.name));
+        if (!Room::IsValidRoomName(name))
+            continue;
+        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(name)))
             room->hostRoomId = record.id;
     }
     status = EndsWalk(HostWalk::kRooms, status) ? 0 : status;

@@ -54,8 +54,9 @@ std::int32_t WalkAttributeRecords(First first, Next next, Take take)
     });
 }
 
+// The names of the layers an owner's rules are on; `owner` names it for a refusal.
 template <typename First, typename Next>
-std::vector<std::string> WalkLayerNames(First first, Next next)
+std::vector<std::string> WalkLayerNames(First first, Next next, const std::string& owner)
 {
     std::vector<std::string> names;
     LayerRecord record;
@@ -65,11 +66,45 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
         guard.Step();
         // Rules are kept by layer name: one without a name has no place.
         std::string name = FieldText(record.name);
-        RequireHostValue(!name.empty());
+        if (name.empty())
+            RefuseNameless(HostObject(kObjectLayerRuleOf, owner.c_str()));
         names.push_back(std::move(name));
     }
     EndOfWalk(HostWalk::kItems, status);
     return names;
+}
+
+std::string ClassName(const SetObj& netClass)
+{
+    const char* name = netClass.GetNameText();
+    return name != nullptr ? name : "";
+}
+
+std::string NetObject(const std::string& name)
+{
+    return HostObject(kObjectNet, name.c_str());
+}
+
+std::string NetClassObject(const std::string& name)
+{
+    return HostObject(kObjectNetClass, name.c_str());
+}
+
+// A net's name as the design holds it: at most Net::kMaxNameLength characters.
+void RequireNetName(const std::string& name)
+{
+    if (name.size() > static_cast<std::size_t>(Net::kMaxNameLength))
+        RefuseLongName(NetObject(name), name.size(), Net::kMaxNameLength);
+}
+
+// A new net of the host's name and id: the design holds one net of each.
+void RequireNewNet(QenNetMgr& nets, const NetRecord& record)
+{
+    const std::string name = FieldText(record.name);
+    RequireNetName(name);
+    if (!name.empty() && nets.FindByName(name.c_str()) != nullptr)
+        RefuseRepeated(NetObject(name));
+    RequireNewSetId(nets, record.id, [&] { return NetObject(name); });
 }
 
 }  // namespace
@@ -82,9 +117,11 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
                          [&](Attr* attr) { AddHostAttribute(*attributes, attr, {List::NetAttribute, net.id}); });
+    char name[Net::kMaxNameLength + 1] {};
+    net.GetName(name, sizeof name, 0);
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
-                       [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); });
+                       [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); }, NetObject(name));
     LayerRulesMgr* rules = net.GetLayerRules();
     for (const std::string& layer : layers) {
         WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
@@ -106,37 +143,43 @@ void ReadNetsFromHost(LoadSession& load)
         guard.Step();
         CountLoadProgress();
         RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
-        RequireNewSetId(*nets, record.id);
+        RequireNewNet(*nets, record);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
         net->SetName(FieldText(record.name).c_str());
         net->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
         net->ShowConnections(0);
-        RequireAccepted(nets->Add(net.get()));
+        RequireTaken(nets->Add(net.get()), [&] { return NetObject(FieldText(record.name)); });
         QenNet* added = net.release();
         ReadNetAttributesFromHost(record.id, *added);
     }
     EndOfWalk(HostWalk::kNets, status);
 }
 
-void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId)
+void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId, const HostObjectName& pad)
 {
     QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     NetRecord record;
     if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
-        RaiseFailure(FailureKind::kNetNotFetched);
-    net.SetName(FieldText(record.name).c_str());
+        RaiseNetNotFetched(hostNetId, pad());
+    const std::string name = FieldText(record.name);
+    RequireNetName(name);
+    if (!name.empty() && nets->FindByName(name.c_str()) != nullptr)
+        RefuseRepeated(NetObject(name));
+    net.SetName(name.c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
-    RequireAccepted(nets->Add(&net));
+    RequireTaken(nets->Add(&net), [&] { return NetObject(name); });
     ReadNetAttributesFromHost(hostNetId, net);
 }
 
 void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass)
 {
     QenNetMgr* nets = load.NetManager();
-    if (!GEN_CHECK(nets != nullptr))
+    NetClassMgr* classManager = load.Document().GetNetClassMgr();
+    if (!GEN_CHECK(nets != nullptr && classManager != nullptr))
         return;
+    const NetClassMgr& classes = *classManager;
     ZubContext& context = GetHostContext();
     NetRecord record;
     WalkGuard guard(kMaxObjectWalk);
@@ -144,21 +187,26 @@ void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetCl
     for (; status == 0; status = TGetNextNetClassNet(&context, &record)) {
         guard.Step();
         const std::string name = FieldText(record.name);
-        RequireHostValue(!name.empty());
+        if (name.empty())
+            RefuseNameless(HostObject(kObjectMemberOf, NetClassObject(ClassName(netClass)).c_str()));
+        RequireNetName(name);
         Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
         if (net == nullptr) {
             RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return name; });
-            RequireNewSetId(*nets, record.id);
+            RequireNewNet(*nets, record);
             auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
             made->SetName(name.c_str());
             made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
             made->ShowConnections(0);
-            RequireAccepted(nets->Add(made.get()));
+            RequireTaken(nets->Add(made.get()), [&] { return NetObject(name); });
             net = made.release();
             ReadNetAttributesFromHost(record.id, *net);
         }
         // A net belongs to one class at most.
-        RequireHostValue(net->GetNetClassId() == 0);
+        if (net->GetNetClassId() != 0) {
+            const SetObj* held = classes.GetById(net->GetNetClassId());
+            RefuseSecondClass(name, ClassName(netClass), held != nullptr ? ClassName(*held) : std::string());
+        }
         netClass.AddNet(net);
     }
     EndOfWalk(HostWalk::kNetClassNets, status);
@@ -178,7 +226,8 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
                          });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
-                       [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); });
+                       [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); },
+                       NetClassObject(ClassName(netClass)));
     LayerRulesMgr& rules = netClass.GetLayerRules();
     for (const std::string& layer : layers) {
         WalkAttributeRecords(
@@ -200,12 +249,18 @@ void ReadNetClassesFromHost(LoadSession& load)
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
         CountLoadProgress();
-        RequireIdInDesign(kNetClassIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
-        RequireNewSetId(*classes, record.id);
+        const std::string name = FieldText(record.name);
+        RequireIdInDesign(kNetClassIdBeyondDesign, record.id, [&] { return name; });
+        const auto what = [&] { return NetClassObject(name); };
+        if (name.size() > static_cast<std::size_t>(NetClass::kMaxNameLength))
+            RefuseLongName(what(), name.size(), NetClass::kMaxNameLength);
+        if (classes->FindByName(name.c_str()) != nullptr)
+            RefuseRepeated(what());
+        RequireNewSetId(*classes, record.id, what);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
-        netClass->SetName(FieldText(record.name).c_str());
+        netClass->SetName(name.c_str());
         NetClass* held = netClass.get();
-        RequireHostValue(classes->Add(held));
+        RequireTaken(classes->Add(held), what);
         netClass.release();
         ReadNetClassNetsFromHost(load, record.id, *held);
         ReadNetClassRulesFromHost(record.id, *held);
@@ -226,7 +281,8 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
                          });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
-                       [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); });
+                       [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); },
+                       HostObject(kObjectClassPairOfIds, static_cast<int>(firstId), static_cast<int>(secondId)));
     for (const std::string& layer : layers) {
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
@@ -250,14 +306,20 @@ void ReadClassToClassFromHost(LoadSession& load)
         guard.Step();
         const std::string name1 = FieldText(record.netClassName1);
         const std::string name2 = FieldText(record.netClassName2);
-        RequireHostValue(record.netClassId1 != 0 && record.netClassId2 != 0 && !name1.empty() && !name2.empty());
+        const std::string what = HostObject(kObjectClassPair, name1.c_str(), name2.c_str());
+        if (name1.empty() || name2.empty())
+            RefuseNameless(HostObject(kObjectClassPairOfIds, static_cast<int>(record.netClassId1),
+                                      static_cast<int>(record.netClassId2)));
         NetClass* first = classes->FindByName(name1.c_str());
         NetClass* second = classes->FindByName(name2.c_str());
-        RequireHostValue(first != nullptr && second != nullptr);
-        RequireHostValue(first->id == record.netClassId1 && second->id == record.netClassId2);
+        if (record.netClassId1 == 0 || first == nullptr || first->id != record.netClassId1)
+            RefuseUnlistedClass(what, name1, record.netClassId1);
+        if (record.netClassId2 == 0 || second == nullptr || second->id != record.netClassId2)
+            RefuseUnlistedClass(what, name2, record.netClassId2);
         // The design holds one rule of a pair of classes, in either order: the host giving a
         // pair again ends the load.
-        RequireHostValue(classes->GetClassToClassRecord(first->id, second->id) == nullptr);
+        if (classes->GetClassToClassRecord(first->id, second->id) != nullptr)
+            RefuseRepeated(what);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
         ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2,
@@ -267,9 +329,10 @@ void ReadClassToClassFromHost(LoadSession& load)
             list.Add(attr);
         const bool added = classes->AddClassToClass(first, second, &list, nullptr);
         list.Truncate(nullptr);
-        RequireAccepted(added);
+        RequireTaken(added, [&] { return what; });
         ClassToClassRule* pair = classes->GetClassToClassRecord(first->id, second->id);
-        RequireAccepted(pair != nullptr && pair->layerRules != nullptr && layerRules.CopyTo(pair->layerRules.get()));
+        RequireTaken(pair != nullptr && pair->layerRules != nullptr && layerRules.CopyTo(pair->layerRules.get()),
+                     [&] { return what; });
     }
     EndOfWalk(HostWalk::kClassToClass, status);
 }
@@ -284,7 +347,8 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     for (; status == 0; status = TGetNextIncludedRoomComponent(&context, &component)) {
         guard.Step();
         const std::string refDes = FieldText(component.refDes);
-        RequireHostValue(!refDes.empty());
+        if (refDes.empty())
+            RefuseNameless(HostObject(kObjectComponentOf, HostObject(kObjectRoom, room.GetName().GetString()).c_str()));
         room.AddComponent(AString(refDes));
         StepLoadProgress();
     }
@@ -308,12 +372,21 @@ void ReadRoomsFromHost(LoadSession& load)
     if (!GEN_CHECK(rooms != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     ZubContext& context = GetHostContext();
+    std::vector<std::string> leftOut;
     RoomRecord record;
     WalkGuard guard;
     std::int32_t status = TGetFirstRoom(&context, &record);
     for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
         CountLoadProgress();
+        // Rooms are known by name, and the design's rooms by names of its own rules: a
+        // room of a name the design cannot hold is left out, and the write-back, which
+        // matches rooms by name, never reaches it on the host.
+        const std::string name = FieldText(record.name);
+        if (!Room::IsValidRoomName(AString(name))) {
+            leftOut.push_back(name);
+            continue;
+        }
         RequireHostRoom(load, record);
         auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
                                               FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,
@@ -328,11 +401,12 @@ void ReadRoomsFromHost(LoadSession& load)
             colour = PlacementDisplay::Get()->GetRoomSide3Color();
         // Rooms are known by name: the design holds one room of a name, so a room the host
         // gives again ends the load.
-        RequireHostValue(rooms->AddRoom(room.get()));
+        if (!rooms->AddRoom(room.get()))
+            RefuseRepeated(HostObject(kObjectRoom, name.c_str()));
         // The board layer's index owns the room; one it refuses is not kept anywhere.
         if (nets == nullptr || !nets->AddObject(room.get(), 1, 1)) {
             rooms->RemoveRoom(room.get());
-            RaiseFailure(FailureKind::kObjectRefused);
+            RefuseNotTaken(HostObject(kObjectRoom, name.c_str()));
         }
         QenRoom* entered = room.release();
         DrawNowInColour(load, *entered, colour);
@@ -340,6 +414,8 @@ void ReadRoomsFromHost(LoadSession& load)
             RaiseHostFailure(details);
     }
     EndOfWalk(HostWalk::kRooms, status);
+    if (!leftOut.empty())
+        WarnRoomsLeftOut(load, leftOut);
 }
 
 }  // namespace hostlink

@@ -133,6 +133,18 @@ bool StatusLine::FormatCoordinate(int value, std::string* out)
         std::snprintf(text, sizeof text, "%*.*f", decimals + 4, decimals, AppUnitsToMm(value));
         break;
     }
+    // A design in centimetres or application units shows its positions in them, as every
+    // other length: centimetres with one metric decimal more than millimetres.
+    case kUnitCm: {
+        int decimals = site->GetMetricDecimals();
+        if (decimals < 2 || decimals > 5)
+            decimals = 3;
+        std::snprintf(text, sizeof text, "%*.*f", decimals + 5, decimals + 1, AppUnitsToCm(value));
+        break;
+    }
+    case kUnitApp:
+        std::snprintf(text, sizeof text, "%9d", value);
+        break;
     default:
         GEN_FAIL();
         return false;

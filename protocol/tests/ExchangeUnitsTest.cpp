@@ -43,9 +43,20 @@ TEST(ExchangeUnits, TheDisplayUnitTravelsAsItsOwnCode)
     EXPECT_EQ(UnitFromExchangeCode(6, kMil), kMil);
     EXPECT_EQ(UnitFromExchangeCode(6, kMm), kMm);
 
-    // Only mil and millimetre can be the display unit.
-    EXPECT_ASSERTS(1, EXPECT_EQ(UnitToExchangeCode(5, 1), 54));
-    EXPECT_ASSERTS(1, EXPECT_EQ(UnitFromExchangeCode(6, 3), 53));
+    // A design in inches, centimetres or application units shows lengths in its own unit,
+    // which code 6 then names: the unit travels as its own code both ways.
+    struct Case {
+        int displayUnit;
+        int code;
+    };
+    for (const Case c : {Case {1, 4}, Case {3, 3}, Case {4, 5}}) {
+        EXPECT_EQ(UnitToExchangeCode(5, c.displayUnit), c.code) << c.displayUnit;
+        EXPECT_EQ(UnitFromExchangeCode(6, c.displayUnit), c.displayUnit) << c.displayUnit;
+    }
+
+    // Lengths are never shown in metres: no display unit.
+    EXPECT_ASSERTS(1, EXPECT_EQ(UnitToExchangeCode(5, 8), 54));
+    EXPECT_ASSERTS(1, EXPECT_EQ(UnitFromExchangeCode(6, 8), 53));
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ private:
     static QJsonObject Object(const QJsonValue& value, const std::string& where);
     static HostPoint Point(const QJsonObject& object, const char* key, const std::string& where);
     static std::int32_t IntOf(const QJsonValue& value, const std::string& where);
+    static std::int32_t DesignUnit(const QJsonObject& object, const std::string& where);
     template <typename ReadOne>
     static void Each(const QJsonObject& object, const char* key, const std::string& where, ReadOne readOne);
 
@@ -78,6 +79,26 @@ std::int32_t FixtureReader::IntOf(const QJsonValue& value, const std::string& wh
         number > std::numeric_limits<std::int32_t>::max())
         Fail(where, "a whole number of 32 bits is expected");
     return static_cast<std::int32_t>(number);
+}
+
+// The design's unit, by its name or (a unit no name gives, for a host of another kind)
+// its exchange code, answered as it is.
+std::int32_t FixtureReader::DesignUnit(const QJsonObject& object, const std::string& where)
+{
+    struct Named {
+        const char* name;
+        std::int32_t code;
+    };
+    static constexpr Named kUnits[] = {{"mil", 1}, {"mm", 2}, {"cm", 3}, {"inch", 4}, {"app", 5}};
+    const QJsonValue value = object.value(QLatin1String("unit"));
+    if (value.isDouble())
+        return IntOf(value, where + ".unit");
+    const std::string name = Text(object, "unit", where, "mil");
+    for (const Named& unit : kUnits) {
+        if (name == unit.name)
+            return unit.code;
+    }
+    Fail(where + ".unit", "\"mil\", \"mm\", \"cm\", \"inch\", \"app\" or an exchange unit code is expected");
 }
 
 std::int32_t FixtureReader::Int(const QJsonObject& object, const char* key, const std::string& where,
@@ -281,10 +302,7 @@ void FixtureReader::ReadDesign(const QJsonObject& root)
     info.primaryGrid = Int(o, "primaryGrid", where);
     info.alternateGrid = Int(o, "alternateGrid", where);
     info.primaryGridInUse = Int(o, "primaryGridInUse", where, 1);
-    const std::string unit = Text(o, "unit", where, "mil");
-    if (unit != "mil" && unit != "mm")
-        Fail(where + ".unit", "\"mil\" or \"mm\" is expected");
-    info.unitCode = unit == "mil" ? 1 : 2;
+    info.unitCode = DesignUnit(o, where);
     const HostPoint origin = Point(o, "origin", where);
     info.originX = origin.x;
     info.originY = origin.y;

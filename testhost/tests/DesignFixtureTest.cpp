@@ -45,6 +45,27 @@ TEST(DesignFixtureTest, SmallBoardLoads)
     EXPECT_GT(design.attributes[0].id, 0);
 }
 
+// The design's unit by its name, or by the exchange code a host of another kind answers.
+TEST(DesignFixtureTest, TheDesignUnitIsAnsweredAsItsExchangeCode)
+{
+    struct Case {
+        const char* json;
+        std::int32_t code;
+    };
+    const Case kCases[] = {
+        {R"({"design": {}})", 1},          {R"({"design": {"unit": "mil"}})", 1},
+        {R"({"design": {"unit": "mm"}})", 2},  {R"({"design": {"unit": "cm"}})", 3},
+        {R"({"design": {"unit": "inch"}})", 4}, {R"({"design": {"unit": "app"}})", 5},
+        {R"({"design": {"unit": 65536}})", 65536},
+    };
+    for (const Case& c : kCases) {
+        HostDesign design;
+        std::string error;
+        ASSERT_TRUE(testsupport::ParseDesignFixture(c.json, &design, &error)) << c.json << ": " << error;
+        EXPECT_EQ(design.info.unitCode, c.code) << c.json;
+    }
+}
+
 TEST(DesignFixtureTest, FaultsAreNamedAndLoadNothing)
 {
     struct Case {
@@ -64,7 +85,8 @@ TEST(DesignFixtureTest, FaultsAreNamedAndLoadNothing)
         {R"({"components": [{"refDes": "U1", "pads": [{"style": 1}]}]})", "components[0].pads[0].style"},
         {R"({"netClasses": [{"name": "P", "nets": ["NOPE"]}]})", "netClasses[0].nets[0]: no net is named \"NOPE\""},
         {R"({"rooms": [{"name": "R", "components": ["U9"]}]})", "rooms[0].components[0]"},
-        {R"({"design": {"unit": "inch"}})", "design.unit"},
+        {R"({"design": {"unit": "inches"}})", "design.unit"},
+        {R"({"design": {"unit": 2.5}})", "design.unit: a whole number"},
         {R"({"items": [{"kind": "other"}]})", "items[0].type: object type 0 is not a type of other items"},
         {R"({"layers": [{"id": 1, "name": "Top"}], "nets": [{"name": "A", "layerRules": [{"layer": "Inner"}]}]})",
          "nets[0].layerRules[0]: no layer is named \"Inner\""},

@@ -9,7 +9,7 @@
 namespace loadtest {
 
 // While it lives, answers every message box with OK, a box captioned `declined` (when not
-// empty) with Cancel, and keeps the captions it was shown.
+// empty) with Cancel, and keeps the captions and texts it was shown.
 class AnsweredBoxes : public platform::MessageBoxPresenter {
 public:
     explicit AnsweredBoxes(std::string declined = {})
@@ -23,11 +23,13 @@ public:
     platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
     {
         captions.push_back(request.caption);
+        texts.push_back(request.text);
         return !declined.empty() && request.caption == declined ? platform::MessageBoxChoice::Cancel
                                                                 : platform::MessageBoxChoice::Ok;
     }
 
     std::vector<std::string> captions;
+    std::vector<std::string> texts;
 
 private:
     std::string declined;

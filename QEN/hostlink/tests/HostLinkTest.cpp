@@ -49,7 +49,8 @@ TEST(HostLink, EveryHostStatusShowsItsMessage)
     }
 }
 
-// QEN's own reasons have messages of their own kind; a cancel has none.
+// QEN's own reasons have messages of their own kind; a cancel has none. A refusal that
+// names its object shows its own message.
 TEST(HostLink, QensOwnReasonsShowTheirMessages)
 {
     using hostlink::FailureKind;
@@ -59,10 +60,13 @@ TEST(HostLink, QensOwnReasonsShowTheirMessages)
     };
     const Case cases[] = {
         {Failure(FailureKind::kCancelled), 0},
-        {Failure(FailureKind::kRunawayWalk), 21027},
-        {Failure(FailureKind::kNetNotFetched), 21027},
-        {Failure(FailureKind::kObjectRefused), 21027},
-        {Failure(FailureKind::kValueRefused), 21027},
+        {{FailureKind::kCancelled, 0, "not shown", 21213}, 0},
+        {Failure(FailureKind::kRunawayWalk), 21200},
+        {Failure(FailureKind::kNetNotFetched), 21201},
+        {Failure(FailureKind::kObjectRefused), 21202},
+        {Failure(FailureKind::kValueRefused), 21203},
+        {{FailureKind::kValueRefused, 0, "The host's net class P has a name of 31 characters", 21207}, 21207},
+        {{FailureKind::kObjectRefused, 0, "The host has 998 layers", 21205}, 21205},
         {Failure(FailureKind::kNoBoardOutline), 21026},
         {{FailureKind::kIdBeyondDesign, 0, "The net N has the host id 40000", 21028}, 21028},
         {hostlink::WriteStepFailure(5510), 5510},

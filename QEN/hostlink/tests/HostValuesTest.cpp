@@ -1,6 +1,6 @@
 // Values of host records that the design cannot hold: each ends the load with one
-// message, and none reaches a check of the program (the test main fails a test on any
-// failed check it did not take).
+// message that names the object, the value and the limit, and none reaches a check of
+// the program (the test main fails a test on any failed check it did not take).
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/LoadDriver.h"
@@ -139,26 +139,43 @@ std::vector<ScriptedMessageBox::Shown> LoadEdited(const Case& c)
     return boxes.Boxes();
 }
 
+// A refusal's message, and what its text names: the object, the value and the limit.
+struct Refusal {
+    Case load;
+    const char* messageId;
+    std::vector<std::string> named;
+};
+
 TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
 {
     alarm(300);
     LoadProgram program;
-    const Case cases[] = {
+    const Refusal cases[] = {
         // Pins and pads.
-        {"a pad number outside the pattern", [](HostDesign& d) { PadOf(d, "U1", 2).padNumber = 7; }},
-        {"a pad number of 0", [](HostDesign& d) { PadOf(d, "U1", 0).padNumber = 0; }},
-        {"an electrical type above 10", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = 11; }},
-        {"a negative electrical type", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = -1; }},
-        {"a part number below the shared part", [](HostDesign& d) { PadOf(d, "U1", 0).partNumber = -2; }},
-        {"a schematic pin of electrical type 11",
+        {{"a pad number outside the pattern", [](HostDesign& d) { PadOf(d, "U1", 2).padNumber = 7; }},
+         "21211", {"graphics Default of component U1", "pad number 7; QEN holds 1 to 3."}},
+        {{"a pad number of 0", [](HostDesign& d) { PadOf(d, "U1", 0).padNumber = 0; }},
+         "21211", {"graphics Default of component U1", "pad number 0; QEN holds 1 to 3."}},
+        {{"an electrical type above 10", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = 11; }},
+         "21211", {"pin 4 of component type LM324", "electrical type 11; QEN holds 0 to 10."}},
+        {{"a negative electrical type", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = -1; }},
+         "21211", {"pin 4 of component type LM324", "electrical type -1; QEN holds 0 to 10."}},
+        {{"a part number below the shared part", [](HostDesign& d) { PadOf(d, "U1", 0).partNumber = -2; }},
+         "21211", {"pin 1 of component type LM324", "part number -2; QEN holds -1 to"}},
+        {{"a schematic pin of electrical type 11",
          [](HostDesign& d) { d.FindComponent("U1")->pins.at(0).electricalType = 11; }, {}, "SCH"},
+         "21211", {"pin 1 of component type LM324", "electrical type 11"}},
         // Arcs.
-        {"an arc angle beyond a full turn",
+        {{"an arc angle beyond a full turn",
          [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).startAngle = 3601; }},
-        {"a negative arc angle", [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).endAngle = -1; }},
-        {"an arc wider than any width",
+         "21211", {"arc on layer 1 of graphics Default of component U1", "start angle 3601; QEN holds 0 to 3600."}},
+        {{"a negative arc angle",
+          [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).endAngle = -1; }},
+         "21211", {"end angle -1; QEN holds 0 to 3600."}},
+        {{"an arc wider than any width",
          [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).width = 100000001; }},
-        {"a board arc of radius 0 (no chord step)",
+         "21211", {"width 1000.00001mm; QEN holds 0.0mm to 1000.0mm."}},
+        {{"a board arc of radius 0 (no chord step)",
          [](HostDesign& d) {
              HostItem arc;
              arc.form = HostItemForm::Arc;
@@ -171,35 +188,50 @@ TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
              arc.endAngle = 900;
              d.AddItem(arc);
          }},
+         "21211", {"board outline arc about (10.0mm, 10.0mm)", "radius 0.0mm; QEN holds 0.00001mm to"}},
         // Names and ids.
-        {"two graphics of one name", [](HostDesign& d) { d.FindComponent("U1")->graphics.at(1).name = "Default"; }},
-        {"a graphics item on an unknown layer",
+        {{"two graphics of one name", [](HostDesign& d) { d.FindComponent("U1")->graphics.at(1).name = "Default"; }},
+         "21209", {"graphics Default of component U1 twice"}},
+        {{"a graphics item on an unknown layer",
          [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(0).layerId = 77; }},
-        {"a net class of id 0", [](HostDesign& d) { d.netClasses.begin()->second.id = 0; }},
-        {"a negative net-class id", [](HostDesign& d) { d.netClasses.begin()->second.id = -4; }},
-        {"two net classes of one id",
+         "21212", {"line of component U1 is on layer 77,"}},
+        {{"a net class of id 0", [](HostDesign& d) { d.netClasses.begin()->second.id = 0; }},
+         "21211", {"net class POWER has the id 0; QEN holds 1 to 32767."}},
+        {{"a negative net-class id", [](HostDesign& d) { d.netClasses.begin()->second.id = -4; }},
+         "21211", {"net class POWER has the id -4"}},
+        {{"two net classes of one id",
          [](HostDesign& d) { std::next(d.netClasses.begin())->second.id = d.netClasses.begin()->second.id; }},
-        {"two net classes of one name",
+         "21222", {"net class SIGNAL has the id 1,"}},
+        {{"two net classes of one name",
          [](HostDesign& d) { std::next(d.netClasses.begin())->second.name = d.netClasses.begin()->second.name; }},
-        {"a net already in another class",
+         "21209", {"net class POWER twice"}},
+        {{"a net already in another class",
          [](HostDesign& d) {
              std::next(d.netClasses.begin())->second.nets.push_back(d.netClasses.begin()->second.nets.at(0));
          }},
-        {"a class member without a name", nullptr,
+         "21214", {"net GND in net class SIGNAL, but it is in net class POWER already"}},
+        {{"a class member without a name", nullptr,
          {"ZUB_TGetFirstNetClassNet", [](std::string& r) { PutText(r, 4, 100, ""); }}},
-        {"a class pair with id 0", nullptr, {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutWord(r, 0, 0); }}},
-        {"a class pair without a name", nullptr,
+         "21208", {"a member of net class POWER without a name"}},
+        {{"a class pair with id 0", nullptr, {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutWord(r, 0, 0); }}},
+         "21215", {"class-to-class rule of POWER and SIGNAL names the net class POWER of id 0"}},
+        {{"a class pair without a name", nullptr,
          {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutText(r, 108, 100, ""); }}},
-        {"a class pair naming an unknown class", nullptr,
+         "21208", {"class-to-class rule of the classes of ids 1 and 2 without a name"}},
+        {{"a class pair naming an unknown class", nullptr,
          {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutText(r, 8, 100, "NO SUCH CLASS"); }}},
-        {"a class pair whose ids are other classes'", nullptr,
+         "21215", {"names the net class NO SUCH CLASS of id 1"}},
+        {{"a class pair whose ids are other classes'", nullptr,
          {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutWord(r, 0, platform::ReadLE32Signed(r.data() + 4)); }}},
-        {"a room member without a name", nullptr,
+         "21215", {"names the net class POWER of id 2"}},
+        {{"a room member without a name", nullptr,
          {"ZUB_TGetFirstIncludedRoomComponent", [](std::string& r) { PutText(r, 4, 100, ""); }}},
-        {"a schematic net of a net's id",
+         "21208", {"a component of room ANALOG without a name"}},
+        {{"a schematic net of a net's id",
          [](HostDesign& d) { std::next(d.nets.begin())->second.id = d.nets.begin()->second.id; }, {}, "SCH"},
+         "21222", {"net VCC has the id"}},
         // Partial or odd loads.
-        {"a design without Clearance",
+        {{"a design without Clearance",
          [](HostDesign& d) {
              for (auto it = d.attributes.begin(); it != d.attributes.end(); ++it) {
                  if (it->name == "Clearance") {
@@ -208,30 +240,48 @@ TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
                  }
              }
          }},
-        {"a failed first graphic", nullptr, {}, "PCB", "ZUB_TGetFirstCompGraphic"},
-        {"a pad style the design cannot take (a name taken)",
+         "21216", {"no clearance rule"}},
+        {{"a failed first graphic", nullptr, {}, "PCB", "ZUB_TGetFirstCompGraphic"},
+         "21018", {}},
+        {{"a pad style the design cannot take (a name taken)",
          [](HostDesign& d) { d.padStyles.at(2).name = d.padStyles.at(1).name; }},
-        {"a grid index beyond the grids", [](HostDesign& d) { d.info.primaryGrid = 40; }},
-        {"a reply whose size word is 2", nullptr, {"ZUB_TGetFirstNetClass", nullptr, 2}},
+         "21213", {"pad style 1"}},
+        {{"a grid index beyond the grids", [](HostDesign& d) { d.info.primaryGrid = 40; }},
+         "21217", {"primary grid is number 40"}},
+        {{"a reply whose size word is 2", nullptr, {"ZUB_TGetFirstNetClass", nullptr, 2}},
+         "21019", {}},
         // Coordinates and sizes.
-        {"a pad near the 32-bit limit", [](HostDesign& d) { PadOf(d, "U1", 0).x1 = kMaxInt - 100; }},
-        {"a pad of a graphics near the 32-bit limit",
+        {{"a pad near the 32-bit limit", [](HostDesign& d) { PadOf(d, "U1", 0).x1 = kMaxInt - 100; }},
+         "21210", {"pad 1 of graphics Default of component U1 lies at (21474.83547mm,", "to (50.8mm, 38.1mm)"}},
+        {{"a pad of a graphics near the 32-bit limit",
          [](HostDesign& d) { d.FindComponent("U1")->graphics.at(1).pads.at(0).y1 = kMinInt + 3; }},
-        {"a component outside the workspace", [](HostDesign& d) { d.FindComponent("U2")->x = -5; }},
-        {"a free pad outside the workspace",
+         "21210", {"pad 1 of graphics Rotated of component U1"}},
+        {{"a component outside the workspace", [](HostDesign& d) { d.FindComponent("U2")->x = -5; }},
+         "21210", {"component U2 lies at (-0.00005mm,"}},
+        {{"a free pad outside the workspace",
          [](HostDesign& d) { FirstItemOn(d, 1, HostItemForm::Pad).x1 = kMinInt; }},
-        {"a keepout point outside the workspace",
+         "21210", {"free pad of pad style"}},
+        {{"a keepout point outside the workspace",
          [](HostDesign& d) { FirstItemOn(d, 1, HostItemForm::Poly).points.at(0).x = 5080001; }},
-        {"an outline line at the limit", [](HostDesign& d) { FirstItemOn(d, 3, HostItemForm::Line).x2 = kMaxInt; }},
-        {"a room corner outside the workspace", [](HostDesign& d) { d.rooms.begin()->second.y2 = kMaxInt; }},
-        {"a workspace of width 0", [](HostDesign& d) { d.info.width = 0; }},
-        {"a workspace beyond the largest", [](HostDesign& d) { d.info.height = hostlink::kMaxHostExtent + 1; }},
-        {"a pad shape of negative width", [](HostDesign& d) { d.padStyles.at(1).shapes.at(1).width = -152400; }},
+         "21210", {"keepout 20 lies at (50.80001mm, 2.54mm)"}},
+        {{"an outline line at the limit", [](HostDesign& d) { FirstItemOn(d, 3, HostItemForm::Line).x2 = kMaxInt; }},
+         "21210", {"board outline line from (1.27mm, 1.27mm) to (21474.83647mm, 1.27mm)"}},
+        {{"a room corner outside the workspace", [](HostDesign& d) { d.rooms.begin()->second.y2 = kMaxInt; }},
+         "21210", {"room ANALOG lies at"}},
+        {{"a workspace of width 0", [](HostDesign& d) { d.info.width = 0; }},
+         "21206", {"workspace is 0 by 3810000 units", "1 to 536870912"}},
+        {{"a workspace beyond the largest", [](HostDesign& d) { d.info.height = hostlink::kMaxHostExtent + 1; }},
+         "21206", {"by 536870913 units"}},
+        {{"a pad shape of negative width", [](HostDesign& d) { d.padStyles.at(1).shapes.at(1).width = -152400; }},
+         "21211", {"pad shape on layer 1 of pad style 1 has the size -1.524mm"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto boxes = LoadEdited(c);
-        EXPECT_EQ(boxes.size(), 1u);
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.load.name);
+        const auto boxes = LoadEdited(c.load);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].request.caption.find(c.messageId), std::string::npos) << boxes[0].request.caption;
+        for (const std::string& named : c.named)
+            EXPECT_NE(boxes[0].request.text.find(named), std::string::npos) << boxes[0].request.text;
     }
     hostlink::SetHostTopic("");
     alarm(0);

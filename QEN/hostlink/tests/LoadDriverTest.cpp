@@ -342,7 +342,7 @@ TEST_F(LoadFailureTest, EachFailureEndsTheLoadWithItsMessage)
     };
     const Case cases[] = {
         {"layer walk ends with the item end", "ZUB_TGetNextLayer", 1, ZubScriptedAnswer::WithStatus(ZubNoMoreItems), 21027},
-        {"a net cannot be fetched by id", "ZUB_TGetNetById", 0, ZubScriptedAnswer::WithStatus(32217), 21027},
+        {"a net cannot be fetched by id", "ZUB_TGetNetById", 0, ZubScriptedAnswer::WithStatus(32217), 21219},
         {"the design information comes short", "ZUB_TGetDesignInfo", 0, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), 21027},
         {"the host stops answering", "ZUB_TGetFirstCompGraphic", 1, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill), 21019},
         {"a pad style the host refuses", "ZUB_TGetPadStyle", 0, ZubScriptedAnswer::WithStatus(32178), 21027},
@@ -390,7 +390,7 @@ TEST_F(LoadFailureTest, AHostInUseByAnotherClientSaysSo)
 }
 
 // A host that never ends a walk cannot keep the load going: here every next layer is
-// another non-signal layer.
+// the same non-signal layer, which the load refuses as given twice.
 TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
 {
     std::string layer(148, '\0');
@@ -404,7 +404,9 @@ TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
     boxes.Answer(platform::MessageBoxChoice::Ok);
     EXPECT_TRUE(Load());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21209"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("layer 99 (X) twice"), std::string::npos)
+        << boxes.Boxes()[0].request.text;
 }
 
 // A board layer without lines or arcs: the outline's own message, then the load's.
@@ -544,7 +546,7 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
         {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\"", "21028",
          {"SIG2", "70001", "32767"}},
         {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"unused\"", "\"number\": 9,\n     \"pin\": \"unused\"",
-         "21027", {}},
+         "21211", {"graphics Default of component R1", "pad number 9; QEN holds 1 to 2."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

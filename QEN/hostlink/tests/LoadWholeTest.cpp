@@ -166,7 +166,7 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
                 EXPECT_EQ(boxes.captions.size(), 1u) << where;
                 // Whatever the host answers for a pad's net, the net was not fetched: that
                 // is the message.
-                const int messageId = failing == "ZUB_TGetNetById" ? 21027 : fault.messageId;
+                const int messageId = failing == "ZUB_TGetNetById" ? 21219 : fault.messageId;
                 if (messageId != 0 && !boxes.captions.empty()) {
                     EXPECT_NE(boxes.captions[0].find(std::to_string(messageId)), std::string::npos)
                         << where << ": " << boxes.captions[0];
@@ -267,13 +267,16 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
         int messageId = 21027;
         // The warning a load that succeeds shows; 0 for none.
         int warningId = 0;
+        // What the message names.
+        const char* named = nullptr;
     };
     const auto sixStepGrid = [](testsupport::HostDesign& d) { d.grids.push_back({2, "1,2,3,4,5,6"}); };
     const auto viewTurnedSeven = [](testsupport::HostDesign& d) { d.info.viewRotation = 7; };
     const Case cases[] = {
-        {"unit code 65536", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 65536; }},
-        {"unit code of the display unit", "SCH", [](testsupport::HostDesign& d) { d.info.unitCode = 6; }},
-        {"unit code of inches", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 4; }},
+        {"unit code 65536", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 65536; }, -1, 21204, 0, "65536"},
+        {"unit code of the display unit", "SCH", [](testsupport::HostDesign& d) { d.info.unitCode = 6; }, -1, 21204, 0,
+         "code 6,"},
+        {"unit code of inches", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 4; }, -1, 0},
         {"a layer rule of an empty layer name", "SCH",
          [](testsupport::HostDesign& d) {
              for (auto& [id, net] : d.nets) {
@@ -283,7 +286,8 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
                  }
              }
              ADD_FAILURE() << "the fixture has no layer rules";
-         }},
+         },
+         -1, 21208, 0, "a layer rule"},
         {"998 layers", "PCB",
          [](testsupport::HostDesign& d) {
              for (std::int32_t id = 100; d.layers.size() < 998; ++id) {
@@ -293,7 +297,10 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
                  layer.type = 2;
                  d.layers[id] = layer;
              }
-         }},
+         },
+         // The design's own twelve layers, four of which the host gives, leave room for 992.
+         -1, 21205, 0, "The host has 998 layers; QEN holds at most 992."},
+        // Two attributes of one name load: the later is kept, and a warning names them.
         {"two design attributes of one name", "PCB",
          [](testsupport::HostDesign& d) {
              HostAttribute again = d.attributes.front();
@@ -317,7 +324,6 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
          -1, 0, 5601},
         {"invalid layer in the middle of the walk of layer 0", "PCB", {}, 2},
         {"invalid layer as the first answer of the walk of layer 0", "PCB", {}, 0, 0},
-        // Two attributes of one name load: the later is kept, and a warning names them.
         // What the host serves that the design has no place for is left out with a
         // warning, shown once the design is loaded: a load that fails says only why.
         {"a grid of six steps", "PCB", sixStepGrid, -1, 0, 21030},
@@ -364,6 +370,9 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
             EXPECT_TRUE(failed);
             ASSERT_EQ(boxes.captions.size(), 1u);
             EXPECT_NE(boxes.captions[0].find(std::to_string(c.messageId)), std::string::npos) << boxes.captions[0];
+            if (c.named != nullptr) {
+                EXPECT_NE(boxes.texts[0].find(c.named), std::string::npos) << boxes.texts[0];
+            }
         }
         EXPECT_TRUE(hostlink::GetPendingRecords().empty());
         EXPECT_EQ(host.DumpDesign(), dump);
@@ -535,15 +544,18 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
             hostlink::SetProgressClock({});
             hostlink::CloseHostDesign();
             if (row.endsAtRepeat) {
+                // An object given twice, or one the design did not take a second time.
                 ASSERT_EQ(boxes.captions.size(), 1u);
-                EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
+                EXPECT_TRUE(boxes.captions[0].find("21209") != std::string::npos ||
+                            boxes.captions[0].find("21213") != std::string::npos)
+                    << boxes.captions[0];
                 EXPECT_LE(host.RequestCount(), kHonest) << "the load ends at the repeat, not at the walk's bound";
             } else if (cancel) {
                 EXPECT_TRUE(boxes.captions.empty());
                 EXPECT_LE(host.RequestCount(), kHonest + 10) << "the walk stops at the Cancel";
             } else {
                 ASSERT_EQ(boxes.captions.size(), 1u);
-                EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
+                EXPECT_NE(boxes.captions[0].find("21220"), std::string::npos) << boxes.captions[0];
                 EXPECT_LE(host.RequestCount(), kHonest + 8u * kCap) << "the walk is bounded";
                 EXPECT_GT(host.RequestCount(), kHonest) << "the walk ran to its bound";
             }

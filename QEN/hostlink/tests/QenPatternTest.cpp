@@ -308,8 +308,8 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
     other.kind = ItemKindComponent;
 
     QenPatternGraphics turned;
-    hostlink::AddGraphicItemFromHost(load, turned, line);
-    hostlink::AddGraphicItemFromHost(load, turned, other);
+    hostlink::AddGraphicItemFromHost(load, turned, line, "U1");
+    hostlink::AddGraphicItemFromHost(load, turned, other, "U1");
     turned.ToLocal(false, 900, GenPoint(1000, 0));
     ASSERT_EQ(turned.GetItems().size(), 1u);
     const DrawObj* local = turned.GetItems()[0];
@@ -318,12 +318,12 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
     EXPECT_EQ(dynamic_cast<const Line*>(local)->width, 8);
 
     QenPatternGraphics mirrored;
-    hostlink::AddGraphicItemFromHost(load, mirrored, line);
+    hostlink::AddGraphicItemFromHost(load, mirrored, line, "U1");
     mirrored.ToLocal(true, 0, GenPoint(0, 0));
     EXPECT_EQ(Ends(mirrored.GetItems()[0]), "-1000,100 -1000,200");
 
     QenPatternGraphics moved;
-    hostlink::AddGraphicItemFromHost(load, moved, arc);
+    hostlink::AddGraphicItemFromHost(load, moved, arc, "U1");
     moved.ToLocal(false, 0, GenPoint(500, 0));
     auto* placed = dynamic_cast<VaskoArc*>(moved.GetItems()[0]);
     ASSERT_NE(placed, nullptr);

@@ -158,6 +158,10 @@ TEST_F(StatusLineTest, CursorFieldsFollowTheDisplayUnitAndTheRelativeGrid)
         {kUnitMm, 7, "  2.540"},
         {kUnitMm, 5, "  2.54000"},
         {kUnitMm, 2, "  2.54"},
+        // A design in centimetres or application units (a design's own unit).
+        {kUnitCm, 3, "  0.2540"},
+        {kUnitCm, 5, "  0.254000"},
+        {kUnitApp, 3, "   254000"},
     };
     site.cursor = GenPoint(254000, 127000);
     for (const Case& c : cases) {
