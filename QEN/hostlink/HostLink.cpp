@@ -2,6 +2,7 @@
 
 #include "Zub32/Zub32.h"
 #include "protocol/ComponentRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
@@ -35,6 +36,9 @@ struct HostLinkState {
     int stageMessage = 0;
     int stageCount = 0;
     int shownCount = -1;
+    // The work scopes that live, and what runs when the outermost ends.
+    int workScopes = 0;
+    std::function<void()> afterHostWork;
 };
 
 HostLinkState& State()
@@ -126,7 +130,8 @@ std::int32_t OpenHostDesign()
         CloseHostDesign();
     const char* topic = state.topic.GetString();
     std::int32_t status = TOpenDesign(0, kClientVersion, topic, &state.context);
-    if (status != 0)
+    // A host that stopped answering is not kept waiting for a second time.
+    if (status != 0 && status != ZubFatalZUBError)
         status = TOpenDesign(0, kClientVersion, topic, &state.context);
     return status;
 }
@@ -172,10 +177,12 @@ int FailureMessageId(const HostFailure& failure)
 
 namespace {
 
+// A failure found while the program closes its main window is still said, by a box of
+// its own.
 void ShowFailureBox(int messageId, const char* text)
 {
-    GEN_CHECK(AMainFrame::Get() != nullptr);
-    ErrorBoxText(kButtonsOk, messageId, text, platform::GetMainWindow());
+    const platform::WindowHandle owner = AMainFrame::Get() != nullptr ? platform::GetMainWindow() : nullptr;
+    ErrorBoxText(kButtonsOk, messageId, text, owner);
 }
 
 }  // namespace
@@ -195,6 +202,45 @@ void ShowHostError(const HostFailure& failure)
         return;
     }
     ShowFailureBox(messageId, LoadedText(messageId).c_str());
+}
+
+void ShowHostErrorText(int messageId, const std::string& text)
+{
+    ShowFailureBox(messageId, text.c_str());
+}
+
+HostWorkScope::HostWorkScope()
+{
+    ++State().workScopes;
+}
+
+HostWorkScope::~HostWorkScope()
+{
+    HostLinkState& state = State();
+    if (--state.workScopes > 0)
+        return;
+    if (std::function<void()> then = std::exchange(state.afterHostWork, {}))
+        then();
+}
+
+bool IsHostWorkRunning()
+{
+    return State().workScopes > 0;
+}
+
+void AfterHostWork(std::function<void()> then)
+{
+    if (!IsHostWorkRunning()) {
+        if (then)
+            then();
+        return;
+    }
+    State().afterHostWork = std::move(then);
+}
+
+bool HostStoppedAnswering(std::int32_t status)
+{
+    return status == ZubFatalZUBError && !IsHostConnected();
 }
 
 CancelDlg* GetProgressDialog()
