@@ -197,7 +197,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     hostItem->orientationGraphics = localItem->orientationGraphics;
     const std::int32_t status = TModifyComponent(context, hostItem);
     if (status == 0 && placed)
-        ++CurrentWriteCounts().components;
+        CountWrittenComponent(FieldText(localItem->refDes));
     return status;
 }
 
