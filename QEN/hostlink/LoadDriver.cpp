@@ -120,6 +120,10 @@ public:
     void End()
     {
         BeginLoadStage(0);
+        // What came while a request held the program (a close of the main window) is
+        // taken now, before a message box would leave the main window blocked for it.
+        if (dialog != nullptr && !dialog->IsCancelled())
+            dialog->PollCancel();
         SetProgressDialog(nullptr);
         dialog.reset();
     }

@@ -82,6 +82,10 @@ public:
     {
         if (dialog == nullptr)
             return;
+        // What came while a request held the program (a close of the main window) is
+        // taken now, before a message box would leave the main window blocked for it.
+        if (!dialog->IsCancelled())
+            dialog->PollCancel();
         SetProgressDialog(nullptr);
         dialog.reset();
     }
