@@ -841,8 +841,16 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
     ASSERT_EQ(kill(run.host->Pid(), SIGSTOP), 0);
     screen.Xdotool({"key", "ctrl+s"});
     ASSERT_FALSE(screen.WaitForWindow("^Writing to the host: ", 20).empty()) << "no progress box";
-    // Alt+F4 on the main window, through the window manager.
-    screen.Xdotool({"windowactivate", window, "sleep", "0.5", "key", "alt+F4", "sleep", "1"});
+    // Alt+F4 on the main window, through the window manager, once the main window is the
+    // active one (the window manager's Alt+F4 closes the active window).
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            screen.Xdotool({"windowactivate", window});
+            return FirstLine(screen.Xdotool({"getactivewindow"})) == window;
+        },
+        100))
+        << "the main window does not become the active one";
+    screen.Xdotool({"key", "alt+F4", "sleep", "1"});
     EXPECT_TRUE(screen.Finds({"search", "--onlyvisible", "--name", "^QEN - "})) << "the main window stays";
     EXPECT_TRUE(screen.Finds({"search", "--onlyvisible", "--name", "^Writing to the host: "}))
         << "the write's box stays";
