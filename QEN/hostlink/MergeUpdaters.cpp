@@ -13,7 +13,7 @@ namespace {
 constexpr int kReadingHostComponents = 21057;
 constexpr int kReadingLocalComponents = 21058;
 constexpr int kMergingComponents = 21059;
-constexpr int kComponentsWritten = 21254;
+constexpr int kComponentsWritten = 21314;
 
 }  // namespace
 

@@ -45,13 +45,13 @@ constexpr int kWritingTitle = 21064;
 constexpr int kWrittenMessage = 21065;
 constexpr int kNothingChangedMessage = 21066;
 constexpr int kUnlistedStatusMessage = 21027;
-constexpr int kStoppedAnsweringMessage = 21240;
-constexpr int kHostMayHoldPartMessage = 21241;
-constexpr int kHostEndedMessage = 21242;
-constexpr int kAnsweredStatusMessage = 21243;
-constexpr int kWrittenBeforeMessage = 21244;
-constexpr int kReconnectingMessage = 21245;
-constexpr int kOtherDesignAdvice = 21246;
+constexpr int kStoppedAnsweringMessage = 21300;
+constexpr int kHostMayHoldPartMessage = 21301;
+constexpr int kHostEndedMessage = 21302;
+constexpr int kAnsweredStatusMessage = 21303;
+constexpr int kWrittenBeforeMessage = 21304;
+constexpr int kReconnectingMessage = 21305;
+constexpr int kOtherDesignAdvice = 21306;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -132,14 +132,14 @@ struct WriterStep {
 };
 
 const WriterStep kWriters[] = {
-    {WriteDesignAttributes, 5511, false, 21247},
-    {WriteLayerAttributes, 5510, true, 21248},
-    {WriteNets, 5513, false, 21249},
+    {WriteDesignAttributes, 5511, false, 21307},
+    {WriteLayerAttributes, 5510, true, 21308},
+    {WriteNets, 5513, false, 21309},
     {[](PlacementDesign& design) { return WriteComponents(design.GetDocument().GetNetMgr()); }, 5514, false, 21059},
-    {WriteComponentAttributes, 5515, false, 21250},
-    {WriteNetClasses, 5517, false, 21251},
-    {WriteClassToClass, 5518, false, 21252},
-    {WriteRooms, 5519, true, 21253},
+    {WriteComponentAttributes, 5515, false, 21310},
+    {WriteNetClasses, 5517, false, 21311},
+    {WriteClassToClass, 5518, false, 21312},
+    {WriteRooms, 5519, true, 21313},
 };
 
 }  // namespace

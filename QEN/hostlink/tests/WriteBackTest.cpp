@@ -936,7 +936,7 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
         } else {
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_EQ(texts[0], LoadedText(21062) + design->GetPathNameString().GetString() + "\n\n" +
-                                    LoadedText(21246))
+                                    LoadedText(21306))
                 << "one message that says what can help, and no question";
         }
         EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
