@@ -23,6 +23,7 @@
 namespace {
 
 std::uint32_t g_messageId = 0;
+int g_requestTimeoutMs = kZubRequestTimeoutMs;
 // A slot holds a connection's id with the link to its host window: hosts number their
 // connections each on its own, so two hosts may hand out the same id.
 struct Slot {
@@ -147,7 +148,12 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     work.view = Views().Keep(view);
     std::memcpy(view, zubprotocol::kTopicName, sizeof zubprotocol::kTopicName);
 
-    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping);
+    bool timedOut = false;
+    const std::intptr_t answer = platform::SendMessageWithMappingTimeout(
+        work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping, g_requestTimeoutMs, &timedOut);
+    // A host that stopped answering runs: it is not said to be out of reach.
+    if (timedOut)
+        return ZubFatalZUBError;
     if (answer != zubprotocol::kDone) {
         if (answer == zubprotocol::kAlreadyAttached)
             return ZubAlreadyConnected;
@@ -199,6 +205,11 @@ bool AcceptedClientVersion(std::int32_t clientVersion)
 }
 
 }  // namespace
+
+void SetZubRequestTimeout(int milliseconds)
+{
+    g_requestTimeoutMs = milliseconds > 0 ? milliseconds : kZubRequestTimeoutMs;
+}
 
 void RegisterMmfAppMessage()
 {
@@ -256,9 +267,14 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     const std::size_t viewSize = zubprotocol::ViewSize();
     if (!zubprotocol::WriteRequest(view, viewSize, command, request))
         return false;
-    if (platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId) !=
-        zubprotocol::kDone)
+    bool timedOut = false;
+    if (platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId,
+                                     g_requestTimeoutMs, &timedOut) != zubprotocol::kDone) {
+        // The link is shut: the connection can carry nothing more.
+        if (timedOut)
+            DisconnectFromHost(context);
         return false;
+    }
 
     switch (ReadHostReply(view, viewSize, reply)) {
     case ZubReplyRead::kNotCarried:

@@ -19,8 +19,16 @@ void RegisterMmfAppMessage();
 // Carries `command` with `request` to the context's host and reads the reply into the
 // empty `reply`. True when carried: also when the context holds no live connection (then
 // nothing is sent and the reply stays empty) and when the host answered with an empty
-// reply. A reply with status 32102 disconnects the context.
+// reply. A reply with status 32102 disconnects the context, and so does a host that does
+// not answer within the request time-out (then the request is not carried).
 bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply);
+
+// How long a request, or an attach, waits for the host's answer. A host that takes longer
+// has stopped answering (its program was stopped or hangs): waiting on would hold the
+// client for ever, so the request is given up.
+inline constexpr int kZubRequestTimeoutMs = 15000;
+// The time-out the next requests use; 0 or less restores kZubRequestTimeoutMs. For tests.
+void SetZubRequestTimeout(int milliseconds);
 
 // What the reply a host wrote in the view is to SendRequest.
 enum class ZubReplyRead {

@@ -4,8 +4,12 @@
 #include "platform/LittleEndian.h"
 #include "platform/WindowSocket.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <poll.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,6 +23,39 @@ constinit HandleTable<int, -1> g_links;
 HandleTable<int, -1>& Links()
 {
     return g_links;
+}
+
+// The links this end shut after giving a message up.
+std::set<WindowHandle>& ShutLinks()
+{
+    static std::set<WindowHandle> shut;
+    return shut;
+}
+
+// Waits until the answer on `fd` can be read: true then; false when `timeoutMs` passed
+// first (the link is then shut) or the wait failed.
+bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* timedOut)
+{
+    if (timeoutMs < 0)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready {fd, POLLIN, 0};
+        const int found = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (found > 0)
+            return true;
+        if (found < 0 && errno == EINTR)
+            continue;
+        if (found < 0)
+            return false;
+        shutdown(fd, SHUT_RDWR);
+        ShutLinks().insert(window);
+        if (timedOut != nullptr)
+            *timedOut = true;
+        return false;
+    }
 }
 
 // Sends the frame with `passedFd` as the one descriptor it carries.
@@ -40,10 +77,10 @@ ssize_t SendWithDescriptor(int fd, unsigned char (&frame)[kMessageFrameSize], in
 }
 
 std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-                       int passedFd)
+                       int passedFd, int timeoutMs = -1, bool* timedOut = nullptr)
 {
     const int fd = Links().At(window);
-    if (fd < 0)
+    if (fd < 0 || ShutLinks().count(window) != 0)
         return 0;
     unsigned char frame[kMessageFrameSize];
     WriteLE32(frame, message);
@@ -55,6 +92,8 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
         sent = passedFd >= 0 ? SendWithDescriptor(fd, frame, passedFd) : send(fd, frame, sizeof frame, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(sizeof frame))
+        return 0;
+    if (!AwaitAnswer(window, fd, timeoutMs, timedOut))
         return 0;
 
     unsigned char answer[kAnswerFrameSize];
@@ -84,6 +123,7 @@ void CloseWindowLink(WindowHandle window)
         return;
     close(fd);
     Links().Free(window);
+    ShutLinks().erase(window);
 }
 
 std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -94,10 +134,22 @@ std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintp
 std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                      MappingHandle mapping)
 {
+    return SendMessageWithMappingTimeout(window, message, wParam, mapping, -1, nullptr);
+}
+
+std::intptr_t SendMessageTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam, int timeoutMs, bool* timedOut)
+{
+    return Exchange(window, message, wParam, lParam, -1, timeoutMs, timedOut);
+}
+
+std::intptr_t SendMessageWithMappingTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                            MappingHandle mapping, int timeoutMs, bool* timedOut)
+{
     const int fd = MappingDescriptor(mapping);
     if (fd < 0)
         return 0;
-    return Exchange(window, message, wParam, 0, fd);
+    return Exchange(window, message, wParam, 0, fd, timeoutMs, timedOut);
 }
 
 }  // namespace platform

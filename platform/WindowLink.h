@@ -25,4 +25,13 @@ std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintp
 std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                      MappingHandle mapping);
 
+// The same two, waiting at most `timeoutMs` for the answer. A message the window does not
+// answer in time is given up: it answers 0 and sets `*timedOut`, and the link is shut, so
+// that an answer coming later is never read as the answer to another message; every later
+// message on it answers 0 at once.
+std::intptr_t SendMessageTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam, int timeoutMs, bool* timedOut);
+std::intptr_t SendMessageWithMappingTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                            MappingHandle mapping, int timeoutMs, bool* timedOut);
+
 }  // namespace platform

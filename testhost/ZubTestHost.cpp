@@ -209,6 +209,7 @@ void ZubTestHost::Stop()
 {
     if (!m_thread.joinable())
         return;
+    Resume();
     m_loop->Quit();
     m_thread.join();
 }
@@ -235,6 +236,10 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
 {
     if (message != m_messageId)
         return 0;
+    if (m_paused) {
+        ++m_heldMessages;
+        m_paused.wait(true);
+    }
     if (wParam == zubprotocol::kAttach)
         RecordAttachView(static_cast<platform::MappingHandle>(lParam));
     if (wParam == zubprotocol::kRequest) {

@@ -137,6 +137,16 @@ public:
     void SetAttachWritesIdZero(bool zero) { m_attachIdZero = zero; }
     // Ends the connection on the host's side: the next request answers 32102.
     void Terminate() { m_terminate = true; }
+    // Stops answering, as a host stopped by a signal would: every message that comes is
+    // held, unanswered, until Resume. Stop resumes first.
+    void Pause() { m_paused = true; }
+    void Resume()
+    {
+        m_paused = false;
+        m_paused.notify_all();
+    }
+    // The messages that came while the host was paused.
+    std::uint64_t HeldMessages() const { return m_heldMessages; }
 
     // Rewrites each reply after the host made it: `reply` holds the reply's bytes as they
     // go into the view, `replySize` the size word written before them (kept within the
@@ -241,6 +251,8 @@ private:
     std::atomic<std::intptr_t> m_attachAnswer {0};
     std::atomic<bool> m_attachIdZero {false};
     std::atomic<bool> m_terminate {false};
+    std::atomic<bool> m_paused {false};
+    std::atomic<std::uint64_t> m_heldMessages {0};
     bool m_killPending = false;
     ReplyFilter m_replyFilter;
     // Whether a filter is set, read on every request without taking the lock.

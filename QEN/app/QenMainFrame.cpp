@@ -12,6 +12,7 @@
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenOverlay.h"
+#include "QEN/hostlink/HostLink.h"
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
@@ -442,6 +443,15 @@ void QenMainFrame::ShowMenu(AMenuBar& menu)
 
 bool QenMainFrame::OnClose()
 {
+    // A load or a write to the host runs (its progress box, with Cancel, stays up): the
+    // window closes once it has ended, asking about unwritten edits as any close does.
+    if (hostlink::IsHostWorkRunning()) {
+        hostlink::AfterHostWork([] {
+            if (AMainFrame* frame = AMainFrame::Get())
+                frame->PostMessage(win::WM_CLOSE, 0, 0);
+        });
+        return false;
+    }
     if (IsToolBusy())
         return false;
     if (framework::GetFrameDesign()) {

@@ -2,6 +2,7 @@
 
 #include "Zub32/Zub32.h"
 #include "protocol/ComponentRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
 #include "cmn/core/WinUtil.h"
@@ -37,6 +38,9 @@ struct HostLinkState {
     int shownCount = -1;
     // The change the host refused in the running step of a write, named; empty for none.
     std::string writeRefusal;
+    // The work scopes that live, and what runs when the outermost ends.
+    int workScopes = 0;
+    std::function<void()> afterHostWork;
 };
 
 HostLinkState& State()
@@ -109,13 +113,20 @@ void RaiseRefusal(FailureKind kind, int messageId, std::string text)
     throw HostFailure {kind, 0, WithLoadStage(std::move(text)), messageId};
 }
 
+std::string TakeWriteRefusal()
+{
+    const std::string refusal = std::exchange(State().writeRefusal, std::string());
+    if (refusal.empty())
+        return {};
+    return refusal + ". " + LoadedText(kWriteRefusedAdvice);
+}
+
 HostFailure WriteStepFailure(int messageId)
 {
-    std::string refusal = std::exchange(State().writeRefusal, std::string());
+    const std::string refusal = TakeWriteRefusal();
     if (refusal.empty())
         return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
-    return HostFailure {FailureKind::kWriteStep, 0,
-                        LoadedText(messageId) + "\n\n" + refusal + ". " + LoadedText(kWriteRefusedAdvice), messageId};
+    return HostFailure {FailureKind::kWriteStep, 0, LoadedText(messageId) + "\n\n" + refusal, messageId};
 }
 
 void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status)
@@ -163,7 +174,8 @@ std::int32_t OpenHostDesign()
         CloseHostDesign();
     const char* topic = state.topic.GetString();
     std::int32_t status = TOpenDesign(0, kClientVersion, topic, &state.context);
-    if (status != 0)
+    // A host that stopped answering is not kept waiting for a second time.
+    if (status != 0 && status != ZubFatalZUBError)
         status = TOpenDesign(0, kClientVersion, topic, &state.context);
     return status;
 }
@@ -214,10 +226,12 @@ int FailureMessageId(const HostFailure& failure)
 
 namespace {
 
+// A failure found while the program closes its main window is still said, by a box of
+// its own.
 void ShowFailureBox(int messageId, const char* text)
 {
-    GEN_CHECK(AMainFrame::Get() != nullptr);
-    ErrorBoxText(kButtonsOk, messageId, text, platform::GetMainWindow());
+    const platform::WindowHandle owner = AMainFrame::Get() != nullptr ? platform::GetMainWindow() : nullptr;
+    ErrorBoxText(kButtonsOk, messageId, text, owner);
 }
 
 }  // namespace
@@ -237,6 +251,45 @@ void ShowHostError(const HostFailure& failure)
         return;
     }
     ShowFailureBox(messageId, LoadedText(messageId).c_str());
+}
+
+void ShowHostErrorText(int messageId, const std::string& text)
+{
+    ShowFailureBox(messageId, text.c_str());
+}
+
+HostWorkScope::HostWorkScope()
+{
+    ++State().workScopes;
+}
+
+HostWorkScope::~HostWorkScope()
+{
+    HostLinkState& state = State();
+    if (--state.workScopes > 0)
+        return;
+    if (std::function<void()> then = std::exchange(state.afterHostWork, {}))
+        then();
+}
+
+bool IsHostWorkRunning()
+{
+    return State().workScopes > 0;
+}
+
+void AfterHostWork(std::function<void()> then)
+{
+    if (!IsHostWorkRunning()) {
+        if (then)
+            then();
+        return;
+    }
+    State().afterHostWork = std::move(then);
+}
+
+bool HostStoppedAnswering(std::int32_t status)
+{
+    return status == ZubFatalZUBError && !IsHostConnected();
 }
 
 CancelDlg* GetProgressDialog()

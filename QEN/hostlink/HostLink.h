@@ -74,6 +74,9 @@ struct HostFailure {
 // The failure of a write-back step whose message is `messageId`. When the step ended
 // because the host refused one change, its text also names that change (NoteWriteRefusal).
 HostFailure WriteStepFailure(int messageId);
+// The change the host refused in the running step of a write with what the user can do,
+// as a line of a message; empty when none was noted. Taking it forgets it.
+std::string TakeWriteRefusal();
 // The change the host refused, which ends the running step of a write: `messageId` (one
 // of kWriteRefused...) formatted with the object's names, the host's status and its text.
 void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
@@ -98,9 +101,9 @@ bool IsPcbTopic();
 ZubContext& GetHostContext();
 bool IsHostConnected();
 
-// TOpenDesign, made once more when the first attempt fails; the status of the last
-// attempt. A connection still open is closed first, so a reconnect never leaves a slot
-// of the exchange library behind.
+// TOpenDesign, made once more when the first attempt fails (unless the host stopped
+// answering it); the status of the last attempt. A connection still open is closed
+// first, so a reconnect never leaves a slot of the exchange library behind.
 std::int32_t OpenHostDesign();
 // TCloseDesign without a file name, made once more when it fails; the topic is kept.
 void CloseHostDesign();
@@ -110,10 +113,13 @@ int HostErrorMessageId(std::int32_t status);
 // The message id of a failure: a host status's by the table, each of QEN's own reasons
 // its own (a cancel has none: 0); a failure that carries a message id of its own, that one.
 int FailureMessageId(const HostFailure& failure);
-// Shows the host status's message in an error box owned by the main frame, OK only.
+// Shows the host status's message in an error box owned by the main frame, OK only; with
+// no main frame (the user closed it meanwhile) the box stands on its own.
 void ShowHostError(std::int32_t status);
 // Shows the failure: its own text when it has one, else its message. A cancel shows nothing.
 void ShowHostError(const HostFailure& failure);
+// Shows `text` in the error box of `messageId`, as ShowHostError does.
+void ShowHostErrorText(int messageId, const std::string& text);
 
 // The progress dialog of a running load or write-back; null outside one.
 CancelDlg* GetProgressDialog();
@@ -139,6 +145,27 @@ inline constexpr std::uint32_t kProgressPollInterval = 100;
 // The millisecond clock of the progress steps; the system tick count unless a test sets
 // another. An empty function restores the tick count.
 void SetProgressClock(std::function<std::uint32_t()> clock);
+
+// While one lives, a load or a write-back runs: from its first request to its last
+// message, its reconnects included. They nest; the outermost one counts.
+class HostWorkScope {
+public:
+    HostWorkScope();
+    ~HostWorkScope();
+    HostWorkScope(const HostWorkScope&) = delete;
+    HostWorkScope& operator=(const HostWorkScope&) = delete;
+};
+bool IsHostWorkRunning();
+// Runs `then` once the load or write-back that runs has ended, in place of what an earlier
+// call gave; at once when none runs.
+void AfterHostWork(std::function<void()> then);
+
+// Whether a request that failed with `status` was given up because the host did not
+// answer it in time: the exchange library then releases the connection.
+bool HostStoppedAnswering(std::int32_t status);
+// Whether the host has gone: the connection is released, or a request made to see
+// (the design's information) is not carried.
+bool HostGone();
 
 // Pin records a reader fetched and has not yet turned into pins (one component's).
 std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords();

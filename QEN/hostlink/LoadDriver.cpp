@@ -7,6 +7,7 @@
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenNetMgr.h"
 
+#include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/AFilenameString.h"
@@ -57,6 +58,16 @@ int walkLimitCap = 0;
 
 }  // namespace
 
+bool HostGone()
+{
+    if (!IsHostConnected())
+        return true;
+    DesignInfoRecord info;
+    const std::int32_t status = TGetDesignInfo(&GetHostContext(), &info);
+    return status == ZubFatalZUBError || status == ZubServerTerminated || status == ZubNoConnection ||
+           !IsHostConnected();
+}
+
 void CapWalkLimits(int cap)
 {
     walkLimitCap = cap > 0 ? cap : 0;
@@ -83,13 +94,18 @@ constexpr int kConnectingNets = 21054;
 constexpr int kNothingLoaded = 21032;
 constexpr int kRepeatedNamesMessage = 5601;
 
-// The statuses of a request that found the host gone: not carried, the connection lost,
-// the host ended.
+// Whatever a reader made of it, a load that ends with the host gone or silent ended
+// because of that: a request not carried or not answered in time, the connection lost,
+// the host ended. A cancel is the user's.
 bool HostStoppedAnswering(const HostFailure& failure)
 {
-    return failure.kind == FailureKind::kHostStatus &&
-           (failure.status == ZubFatalZUBError || failure.status == ZubDisconnectError ||
-            failure.status == ZubServerTerminated);
+    if (failure.kind == FailureKind::kCancelled)
+        return false;
+    if (failure.kind == FailureKind::kHostStatus &&
+        (failure.status == ZubFatalZUBError || failure.status == ZubDisconnectError ||
+         failure.status == ZubServerTerminated))
+        return true;
+    return HostGone();
 }
 
 // The progress dialog of one load: made with the load, gone with it.
@@ -109,6 +125,10 @@ public:
     void End()
     {
         BeginLoadStage(0);
+        // What came while a request held the program (a close of the main window) is
+        // taken now, before a message box would leave the main window blocked for it.
+        if (dialog != nullptr && !dialog->IsCancelled())
+            dialog->PollCancel();
         SetProgressDialog(nullptr);
         dialog.reset();
     }
@@ -218,6 +238,7 @@ bool LoadDesignFromHost(model::DrawPort* port)
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
+    const HostWorkScope work;
     LoadSession load(*design, port);
     design->GetHostInventory().Clear();
     bool failed = false;
@@ -234,7 +255,11 @@ bool LoadDesignFromHost(model::DrawPort* port)
             // The user is told that the host went away in the middle and that no part of
             // its design stays.
             HostFailure told = failure;
-            told.messageId = HostErrorMessageId(failure.status);
+            if (told.kind != FailureKind::kHostStatus) {
+                told.kind = FailureKind::kHostStatus;
+                told.status = ZubFatalZUBError;
+            }
+            told.messageId = HostErrorMessageId(told.status);
             told.text = LoadedText(told.messageId) + "\n\n" + LoadedText(kNothingLoaded);
             ShowHostError(told);
         } else {

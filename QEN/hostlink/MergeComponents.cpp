@@ -228,7 +228,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     hostItem->orientationGraphics = localItem->orientationGraphics;
     const std::int32_t status = TModifyComponent(context, hostItem);
     if (status == 0 && placed)
-        ++CurrentWriteCounts().components;
+        CountWrittenComponent(FieldText(localItem->refDes));
     return status;
 }
 
@@ -237,6 +237,10 @@ bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, co
     const std::string refDes = FieldText(localItem.refDes);
     MComponent form;
     if (inventory == nullptr || !inventory->FormOf(refDes, &form) || !PlacedOtherwise(hostItem, form))
+        return true;
+    // The host already holds QEN's placement (a request of an earlier attempt that QEN
+    // gave up on was carried out after all): there is nothing of another's to write over.
+    if (!PlacedOtherwise(hostItem, localItem))
         return true;
     const bool changedHere = FormsPlacedOtherwise(localItem, form);
     return CurrentHostChanges().WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),

@@ -13,6 +13,7 @@ namespace {
 constexpr int kReadingHostComponents = 21057;
 constexpr int kReadingLocalComponents = 21058;
 constexpr int kMergingComponents = 21059;
+constexpr int kComponentsWritten = 21314;
 
 }  // namespace
 
@@ -48,12 +49,17 @@ bool MergeComponentDataInterfaceUpdater::StepReadHost()
 bool MergeComponentDataInterfaceUpdater::StepReadLocal()
 {
     EnterPhase(2, kReadingLocalComponents);
+    ++localComponents;
     return Poll();
 }
 
 bool MergeComponentDataInterfaceUpdater::StepMerge()
 {
     EnterPhase(3, kMergingComponents);
+    // Each pass of the merge takes one component further.
+    const int written = passes++;
+    if (written > 0 && written % kCountStep == 0 && dialog != nullptr && !dialog->IsCancelled())
+        dialog->SetMessage(FormattedText(kComponentsWritten, written, localComponents).c_str());
     return Poll();
 }
 

@@ -24,17 +24,23 @@ protected:
 };
 
 // The component merge's updater also tells the user which of its three phases runs:
-// reading the host's list, reading QEN's, comparing and sending. The message changes at
-// most three times and never goes back.
+// reading the host's list, reading QEN's, comparing and sending; the phases never go back.
+// While it sends, it says how many of QEN's components it has written (compared, and sent
+// where they differ) of all.
 class MergeComponentDataInterfaceUpdater : public MergeDialogUpdater {
 public:
     bool StepReadHost() override;
     bool StepReadLocal() override;
     bool StepMerge() override;
 
+    // The count is shown again after this many components.
+    static constexpr int kCountStep = 25;
+
 private:
     void EnterPhase(std::int32_t next, int messageId);
     std::int32_t phase = 0;
+    int localComponents = 0;
+    int passes = 0;
 };
 
 class MergeCompAttributeDataInterfaceUpdater : public MergeDialogUpdater {};

@@ -11,6 +11,7 @@
 
 #include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
@@ -26,6 +27,7 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,14 @@ constexpr int kWritingTitle = 21064;
 constexpr int kWrittenMessage = 21065;
 constexpr int kNothingChangedMessage = 21066;
 constexpr int kKeptMessage = 5615;
+constexpr int kUnlistedStatusMessage = 21027;
+constexpr int kStoppedAnsweringMessage = 21300;
+constexpr int kHostMayHoldPartMessage = 21301;
+constexpr int kHostEndedMessage = 21302;
+constexpr int kAnsweredStatusMessage = 21303;
+constexpr int kWrittenBeforeMessage = 21304;
+constexpr int kReconnectingMessage = 21305;
+constexpr int kOtherDesignAdvice = 21306;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -62,10 +72,22 @@ public:
     ~WriteProgress() { Close(); }
     WriteProgress(const WriteProgress&) = delete;
     WriteProgress& operator=(const WriteProgress&) = delete;
+    // What the write does now; a cancelled dialog is on its way out and shows nothing new.
+    void Show(int messageId)
+    {
+        if (dialog != nullptr && !dialog->IsCancelled()) {
+            dialog->SetMessage(LoadedText(messageId).c_str());
+            dialog->PollCancel();
+        }
+    }
     void Close()
     {
         if (dialog == nullptr)
             return;
+        // What came while a request held the program (a close of the main window) is
+        // taken now, before a message box would leave the main window blocked for it.
+        if (!dialog->IsCancelled())
+            dialog->PollCancel();
         SetProgressDialog(nullptr);
         dialog.reset();
     }
@@ -90,13 +112,19 @@ bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const st
     const AString expected = hostName.empty() ? AString("Untitled") : AString(hostName);
     if (expected == compared)
         return true;
-    const std::string text = LoadedText(kOtherDesignMessage) + compared.GetString();
+    // Connecting again would find the same design: the user is told what can help instead.
+    const std::string text =
+        LoadedText(kOtherDesignMessage) + compared.GetString() + "\n\n" + LoadedText(kOtherDesignAdvice);
     ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), caption.c_str(), platform::GetMainWindow());
     return false;
 }
 
 WriteCounts runningCounts;
-// UpdateHostDesign calls within the one the user started (a reconnect writes again).
+// The components the running write sent, by reference designator: a component written
+// again by a later attempt counts once.
+std::set<std::string> writtenComponents;
+// The writes within the one the user started: a reconnect that another caller asks for
+// may run inside it.
 int writeDepth = 0;
 
 struct WriterStep {
@@ -104,54 +132,23 @@ struct WriterStep {
     int messageId;
     // A failure counts only for a design of the PCB editor.
     bool pcbOnly;
+    // What the progress dialog says while the step runs.
+    int progressId;
 };
 
 const WriterStep kWriters[] = {
-    {WriteDesignAttributes, 5511, false},
-    {WriteLayerAttributes, 5510, true},
-    {WriteNets, 5513, false},
+    {WriteDesignAttributes, 5511, false, 21307},
+    {WriteLayerAttributes, 5510, true, 21308},
+    {WriteNets, 5513, false, 21309},
     {[](PlacementDesign& design) {
          return WriteComponents(design.GetDocument().GetNetMgr(), &design.GetHostInventory());
      },
-     5514, false},
-    {WriteComponentAttributes, 5515, false},
-    {WriteNetClasses, 5517, false},
-    {WriteClassToClass, 5518, false},
-    {WriteRooms, 5519, true},
+     5514, false, 21059},
+    {WriteComponentAttributes, 5515, false, 21310},
+    {WriteNetClasses, 5517, false, 21311},
+    {WriteClassToClass, 5518, false, 21312},
+    {WriteRooms, 5519, true, 21313},
 };
-
-// Runs every writer in turn: true when each wrote its list. Otherwise the failure is said
-// and `result` is that of the reconnect the user is offered.
-bool RunWriters(PlacementDesign& design, WriteProgress& progress, int* result)
-{
-    for (const WriterStep& step : kWriters) {
-        if (step.write(design) == 0 || (step.pcbOnly && !IsPcbTopic()))
-            continue;
-        progress.Close();
-        ShowHostError(WriteStepFailure(step.messageId));
-        *result = ReconnectAndWriteDesign(1, design);
-        return false;
-    }
-    return true;
-}
-
-// The objects another client changed on the host since QEN read them kept the host's
-// version in the pass that met them. The user is asked once whether QEN's version goes
-// over all of them; a second pass then writes over exactly those. The write's counts keep
-// what stays as the host has it, for the status line.
-int WriteOverHostChanges(PlacementDesign& design, WriteProgress& progress)
-{
-    HostChanges& changes = CurrentHostChanges();
-    std::vector<std::string> noted = changes.Noted();
-    if (!noted.empty() && AskWriteOursOver(noted)) {
-        changes.WriteOverNoted();
-        if (int result = 0; !RunWriters(design, progress, &result))
-            return result;
-        noted = changes.Noted();
-    }
-    runningCounts.kept = noted;
-    return 0;
-}
 
 }  // namespace
 
@@ -242,40 +239,184 @@ bool CheckLayerRulesBeforeWrite(Design& document)
            kAnswerOkYes;
 }
 
-int UpdateHostDesign(PlacementDesign& design)
+namespace {
+
+// How one attempt of a write ended.
+enum class AttemptEnd {
+    kWritten,
+    // The user pressed Cancel: nothing is said, and nothing more is asked.
+    kCancelled,
+    // Said; connecting again cannot help, so it is not offered.
+    kRefused,
+    // Said; connecting again and writing once more may help.
+    kFailed,
+};
+
+struct Attempt {
+    AttemptEnd end;
+    int status;
+};
+
+// What the earlier attempts of this write (and this one so far) sent the host, as a line
+// of a failure message; empty when nothing went.
+std::string WrittenBeforeText()
 {
-    if (writeDepth == 0) {
-        runningCounts = WriteCounts();
-        CurrentHostChanges().BeginWrite(&design);
+    const WriteCounts& counts = runningCounts;
+    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
+        return {};
+    const std::string components = std::to_string(counts.components);
+    const std::string rules = std::to_string(counts.rules);
+    const std::string groups = std::to_string(counts.groups);
+    return FormattedText(kWrittenBeforeMessage, components.c_str(), rules.c_str(), groups.c_str());
+}
+
+// Why a request of the write failed, as the user is told it: a host that stopped
+// answering, a host that has gone, or the status the host answered.
+std::string FailureCause(std::int32_t status, bool writing)
+{
+    if (HostStoppedAnswering(status)) {
+        std::string text = LoadedText(kStoppedAnsweringMessage);
+        if (writing)
+            text += " " + LoadedText(kHostMayHoldPartMessage);
+        return text;
     }
-    CurrentHostChanges().BeginPass();
-    ++writeDepth;
-    struct Depth {
-        ~Depth()
-        {
-            if (--writeDepth == 0)
-                CurrentHostChanges().EndWrite();
+    // A request that was not carried may have met a host that has ended: it is asked.
+    const bool uncarried = status == ZubFatalZUBError || status == ZubNoConnection;
+    if (status == ZubServerTerminated || (uncarried && HostGone()))
+        return LoadedText(kHostEndedMessage);
+    if (status == kHostListsDisagree)
+        return LoadedText(FailureMessageId(HostFailure {FailureKind::kHostListsDisagree, 0, {}, 0}));
+    const int messageId = HostErrorMessageId(status);
+    if (messageId != kUnlistedStatusMessage)
+        return LoadedText(messageId);
+    return FormattedText(kAnsweredStatusMessage, static_cast<int>(status));
+}
+
+// Says why the write failed: the message of `messageId`, its cause and what had been
+// written before.
+void ShowWriteFailure(int messageId, const std::string& cause)
+{
+    std::string text = LoadedText(messageId);
+    if (!cause.empty() && cause != text)
+        text += "\n\n" + cause;
+    if (const std::string written = WrittenBeforeText(); !written.empty())
+        text += "\n\n" + written;
+    ShowHostErrorText(messageId, text);
+}
+
+bool Cancelled()
+{
+    const CancelDlg* dialog = GetProgressDialog();
+    return dialog != nullptr && dialog->IsCancelled();
+}
+
+// Runs every writer in turn, each step said in the progress box, until one fails.
+Attempt RunWriters(PlacementDesign& design, WriteProgress& progress)
+{
+    for (const WriterStep& step : kWriters) {
+        progress.Show(step.progressId);
+        const std::int32_t status = step.write(design);
+        if (status == 0 || (step.pcbOnly && !IsPcbTopic())) {
+            // A refusal of a step whose failure does not count is not said by a later one.
+            TakeWriteRefusal();
+            continue;
         }
-    } depth;
+        const bool cancelled = Cancelled();
+        progress.Close();
+        if (cancelled)
+            return {AttemptEnd::kCancelled, status};
+        // A change the host refused is named with the host's status; any other failure
+        // says its cause.
+        std::string cause = TakeWriteRefusal();
+        if (cause.empty())
+            cause = FailureCause(status, true);
+        ShowWriteFailure(step.messageId, cause);
+        return {AttemptEnd::kFailed, 1};
+    }
+    return {AttemptEnd::kWritten, 0};
+}
+
+// The objects another client changed on the host since QEN read them kept the host's
+// version in the pass that met them. The user is asked once whether QEN's version goes
+// over all of them; a second pass then writes over exactly those. The write's counts keep
+// what stays as the host has it, for the status line.
+Attempt WriteOverHostChanges(PlacementDesign& design, WriteProgress& progress)
+{
+    HostChanges& changes = CurrentHostChanges();
+    std::vector<std::string> noted = changes.Noted();
+    if (!noted.empty() && AskWriteOursOver(noted)) {
+        changes.WriteOverNoted();
+        if (const Attempt second = RunWriters(design, progress); second.end != AttemptEnd::kWritten)
+            return second;
+        noted = changes.Noted();
+    }
+    runningCounts.kept = noted;
+    return {AttemptEnd::kWritten, 0};
+}
+
+// What the host's lists held when QEN read them is kept for the whole of a write, its
+// attempts after a reconnect included.
+class HostChangesScope {
+public:
+    explicit HostChangesScope(PlacementDesign& design)
+    {
+        if (writeDepth++ == 0)
+            CurrentHostChanges().BeginWrite(&design);
+    }
+    ~HostChangesScope()
+    {
+        if (--writeDepth == 0)
+            CurrentHostChanges().EndWrite();
+    }
+    HostChangesScope(const HostChangesScope&) = delete;
+    HostChangesScope& operator=(const HostChangesScope&) = delete;
+};
+
+// Connects to the host again for another attempt: the host topic is kept across the close.
+Attempt Reconnect(WriteProgress& progress)
+{
+    progress.Show(kReconnectingMessage);
+    const AString topic = GetHostTopic();
+    CloseHostDesign();
+    SetHostTopic(topic.GetString());
+    const std::int32_t opened = OpenHostDesign();
+    if (opened == 0)
+        return {AttemptEnd::kWritten, 0};
+    const bool cancelled = Cancelled();
+    progress.Close();
+    if (cancelled)
+        return {AttemptEnd::kCancelled, opened};
+    const int messageId = HostErrorMessageId(opened);
+    ShowWriteFailure(messageId, HostStoppedAnswering(opened) ? LoadedText(kStoppedAnsweringMessage) : std::string());
+    // No host to connect to: asking again would find none again.
+    return {opened == ZubConnectionError ? AttemptEnd::kRefused : AttemptEnd::kFailed, opened};
+}
+
+// One attempt of the write, on the connection as it is or, with `reconnect`, on a new one.
+Attempt WriteOnce(PlacementDesign& design, bool reconnect)
+{
+    CurrentHostChanges().BeginPass();
     Design* document = &design.GetDocument();
     NetMgr* netMgr = document->GetNetMgr();
-    if (!GEN_CHECK(netMgr != nullptr))
-        return 1;
-    const ComparisonSwitchesOff switches;
-    if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
-        return kWriteDeclined;
-
     WriteProgress progress(LoadedText(kWritingTitle) + DocumentNameExt(*document));
+    if (reconnect) {
+        if (const Attempt opened = Reconnect(progress); opened.status != 0)
+            return opened;
+    }
+    progress.Show(kWritingMessage);
     ZubContext* context = &GetHostContext();
     DesignInfoRecord info;
     if (const std::int32_t status = TGetDesignInfo(context, &info); status != 0) {
+        const bool cancelled = Cancelled();
         progress.Close();
-        ShowHostError(status);
-        return ReconnectAndWriteDesign(status, design);
+        if (cancelled)
+            return {AttemptEnd::kCancelled, status};
+        ShowWriteFailure(HostErrorMessageId(status), FailureCause(status, false));
+        return {AttemptEnd::kFailed, status};
     }
     if (!IsSameDesign(info, *document, progress.title)) {
         progress.Close();
-        return ReconnectAndWriteDesign(ZubBadServerData, design);
+        return {AttemptEnd::kRefused, ZubBadServerData};
     }
     {
         MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, netMgr);
@@ -287,31 +428,63 @@ int UpdateHostDesign(PlacementDesign& design)
                 progress.Close();
                 ShowHostError(failure);
             }
-            return 1;
+            return {AttemptEnd::kRefused, 1};
         }
     }
-    if (int result = 0; !RunWriters(design, progress, &result))
-        return result;
+    if (const Attempt first = RunWriters(design, progress); first.end != AttemptEnd::kWritten)
+        return first;
     return WriteOverHostChanges(design, progress);
+}
+
+// Asks whether to connect again and write the whole design once more; the attempts go on
+// while the user says yes and an attempt fails in a way that another may mend.
+int AskAndWriteAgain(int status, PlacementDesign& design)
+{
+    const std::string caption = LoadedText(kReconnectCaption);
+    for (;;) {
+        const platform::WindowHandle owner = platform::GetMainWindow();
+        if (ShowMessageBox(kWarningBox, kButtonsOkCancel, LoadedText(kReconnectQuestion).c_str(), caption.c_str(),
+                           owner) != kAnswerOkYes)
+            return status;
+        const Attempt attempt = WriteOnce(design, true);
+        if (attempt.end != AttemptEnd::kFailed)
+            return attempt.status;
+        status = attempt.status;
+    }
+}
+
+}  // namespace
+
+void CountWrittenComponent(const std::string& refDes)
+{
+    writtenComponents.insert(refDes);
+    runningCounts.components = static_cast<int>(writtenComponents.size());
+}
+
+int UpdateHostDesign(PlacementDesign& design)
+{
+    runningCounts = WriteCounts();
+    writtenComponents.clear();
+    const HostWorkScope work;
+    const HostChangesScope changes(design);
+    Design* document = &design.GetDocument();
+    if (!GEN_CHECK(document->GetNetMgr() != nullptr))
+        return 1;
+    const ComparisonSwitchesOff switches;
+    if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
+        return kWriteDeclined;
+    const Attempt attempt = WriteOnce(design, false);
+    if (attempt.end != AttemptEnd::kFailed)
+        return attempt.status;
+    return AskAndWriteAgain(attempt.status, design);
 }
 
 int ReconnectAndWriteDesign(int status, PlacementDesign& design)
 {
-    const std::string caption = LoadedText(kReconnectCaption);
-    if (ShowMessageBox(kWarningBox, kButtonsOkCancel, LoadedText(kReconnectQuestion).c_str(), caption.c_str(),
-                       platform::GetMainWindow()) != kAnswerOkYes)
-        return status;
-    const AString topic = GetHostTopic();
-    CloseHostDesign();
-    SetHostTopic(topic.GetString());
-    if (const std::int32_t opened = OpenHostDesign(); opened != 0)
-        return ReconnectAndWriteDesign(opened, design);
-    DesignInfoRecord info;
-    if (const std::int32_t read = TGetDesignInfo(&GetHostContext(), &info); read != 0)
-        return ReconnectAndWriteDesign(read, design);
-    if (!IsSameDesign(info, design.GetDocument(), caption))
-        return ReconnectAndWriteDesign(ZubBadServerData, design);
-    return UpdateHostDesign(design);
+    const HostWorkScope work;
+    const HostChangesScope changes(design);
+    const ComparisonSwitchesOff switches;
+    return AskAndWriteAgain(status, design);
 }
 
 }  // namespace hostlink

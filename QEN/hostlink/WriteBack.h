@@ -25,7 +25,9 @@ class PlacementDesign;
 // non-zero (kWriteDeclined when nothing was sent).
 int UpdateHostDesign(PlacementDesign& design);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
-// attempt.
+// attempt. An attempt that fails in a way another may mend is said and asked about again,
+// in a loop; one that cannot be mended (no host to connect to, another design open in the
+// host, components that differ) or that the user cancelled ends the asking.
 int ReconnectAndWriteDesign(int status, PlacementDesign& design);
 // True when no rule of the design is in error. Otherwise the user is told which rules
 // hold an evaluation error instead of a value, and nothing may be written: an error
@@ -51,6 +53,8 @@ struct WriteCounts {
 };
 // The counts of the running write; a write that reconnects and writes again counts on.
 WriteCounts& CurrentWriteCounts();
+// One component sent by the running write: each counts once, whatever attempts sent it.
+void CountWrittenComponent(const std::string& refDes);
 // The counts of the last UpdateHostDesign, whatever its result.
 const WriteCounts& LastWriteCounts();
 // What the status line says after a write that succeeded: that the design was written,

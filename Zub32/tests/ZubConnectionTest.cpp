@@ -1,5 +1,6 @@
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
+#include "protocol/DesignRecords.h"
 #include "protocol/ZubChannel.h"
 #include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
@@ -45,7 +46,7 @@ std::string OpenRecordBytes(const std::string& target)
 
 class ZubConnectionTest : public testing::Test {
 protected:
-    // The product has no time-out; a hung exchange must not hang the test run.
+    // A hung exchange must not hang the test run.
     void SetUp() override { alarm(60); }
     void TearDown() override { alarm(0); }
 
@@ -426,6 +427,38 @@ TEST_F(ZubConnectionTest, HostThatEndsLeavesRequestsUncarried)
     EXPECT_EQ(TCloseDesign(&context, nullptr), ZubServerError);
     EXPECT_EQ(context.connectionId, 0u);
     EXPECT_EQ(context.view, 0u);
+}
+
+// A host that stops answering (paused, as by SIGSTOP) holds a request no longer than the
+// request time-out: the request is not carried and the connection is released, so the
+// next export finds none; an open of a host that does not answer its attach is not
+// carried either (the host runs: it is not said to be out of reach). Answering again,
+// the host takes a new connection.
+TEST_F(ZubConnectionTest, AHostThatStopsAnsweringIsGivenUpAfterTheTimeOut)
+{
+    SetZubRequestTimeout(300);
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context = OpenPcb(host);
+    host.Pause();
+    ParameterBlock request;
+    ParameterBlock reply;
+    EXPECT_FALSE(SendRequest(&context, "ZUB_TGetFirstNet", request, reply));
+    EXPECT_EQ(context.connectionId, 0u) << "the connection is released";
+    EXPECT_EQ(context.hostWindow, 0u);
+    DesignInfoRecord info;
+    EXPECT_EQ(TGetDesignInfo(&context, &info), ZubNoConnection);
+    ZubContext second {};
+    EXPECT_EQ(TOpenDesign(1, 18000, "", &second), ZubFatalZUBError);
+    EXPECT_EQ(host.HeldMessages(), 1u) << "the host holds the first; the rest wait unread";
+    host.Resume();
+    second = OpenPcb(host);
+    ParameterBlock again;
+    ParameterBlock answered;
+    EXPECT_TRUE(SendRequest(&second, "ZUB_TGetFirstNet", again, answered));
+    EXPECT_NE(second.connectionId, 0u);
+    EXPECT_EQ(TCloseDesign(&second, nullptr), ZubStatusOk);
+    SetZubRequestTimeout(0);
 }
 
 TEST_F(ZubConnectionTest, ServerTerminatedClearsTheContext)

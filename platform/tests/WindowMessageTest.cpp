@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -115,6 +116,71 @@ TEST(WindowLink, MessagesAreAnsweredSynchronously)
     platform::CloseWindowLink(window);
     EXPECT_EQ(platform::SendMessage(window, 0xC001, 4, 1), 0);
     EXPECT_EQ(platform::FindWindow("No Such Window"), 0u);
+}
+
+// A window that answers 7, but not before it is let go.
+struct HoldingWindow {
+    HoldingWindow(const char* className)
+    {
+        thread = std::thread([this, className] {
+            platform::MessageWindow window(loop, 0xC001, 1, [this](std::uint32_t, std::uintptr_t, std::intptr_t) {
+                while (held)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return std::intptr_t {7};
+            });
+            registered = window.Register(className);
+            ready = true;
+            if (registered)
+                loop.Run();
+        });
+        while (!ready)
+            std::this_thread::yield();
+    }
+    ~HoldingWindow()
+    {
+        held = false;
+        loop.Quit();
+        thread.join();
+    }
+    platform::PollLoop loop;
+    std::thread thread;
+    std::atomic<bool> ready {false};
+    std::atomic<bool> held {true};
+    bool registered = false;
+};
+
+// A message the window does not answer is given up after its time-out: it answers 0 and
+// says so, and its link carries nothing more, also once the window answers again. A
+// window that answers in time is waited for.
+TEST(WindowLink, AMessageWithATimeOutIsGivenUpWhenTheWindowDoesNotAnswer)
+{
+    HoldingWindow host("Holding Window");
+    ASSERT_TRUE(host.registered);
+    const platform::WindowHandle window = platform::FindWindow("Holding Window");
+    ASSERT_NE(window, 0u);
+    bool timedOut = false;
+    EXPECT_EQ(platform::SendMessageTimeout(window, 0xC001, 4, 1, 200, &timedOut), 0);
+    EXPECT_TRUE(timedOut);
+    host.held = false;
+    timedOut = false;
+    EXPECT_EQ(platform::SendMessageTimeout(window, 0xC001, 4, 1, 60000, &timedOut), 0) << "the link stays shut";
+    EXPECT_EQ(platform::SendMessage(window, 0xC001, 4, 1), 0);
+    EXPECT_FALSE(timedOut);
+    platform::CloseWindowLink(window);
+
+    const platform::WindowHandle again = platform::FindWindow("Holding Window");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(platform::SendMessageTimeout(again, 0xC001, 4, 1, 60000, &timedOut), 7);
+    EXPECT_FALSE(timedOut);
+    host.held = true;
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        host.held = false;
+    });
+    EXPECT_EQ(platform::SendMessageTimeout(again, 0xC001, 4, 1, 60000, &timedOut), 7) << "answered in time";
+    letGo.join();
+    EXPECT_FALSE(timedOut);
+    platform::CloseWindowLink(again);
 }
 
 std::size_t OpenDescriptors()

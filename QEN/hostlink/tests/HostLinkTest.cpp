@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +109,48 @@ TEST_F(HostLinkWindowTest, AFailureIsShownWithItsMessageNumberAndText)
     EXPECT_NE(box.caption.find("21024"), std::string::npos) << box.caption;
     EXPECT_NE(box.text.find("already"), std::string::npos) << box.text;
     EXPECT_EQ(box.buttons, platform::MessageBoxButtons::Ok);
+}
+
+// A failure found after the main frame has gone (the user closed it meanwhile) is still
+// said, in a box of its own, never by a failed check; with the frame back, the box is
+// the frame's window's again.
+TEST_F(HostLinkWindowTest, AFailureWithoutAMainFrameIsShownOnItsOwn)
+{
+    AMainFrame::Set(nullptr);
+    platform::SetMainWindow(nullptr);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    hostlink::ShowHostError(ZubFatalZUBError);
+    AMainFrame::Set(frame.get());
+    platform::SetMainWindow(platform::HandleOf(owner.get()));
+    hostlink::ShowHostErrorText(5514, "The components could not be written to the host.");
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.owner, nullptr);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21019"), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[1].request.owner, platform::HandleOf(owner.get()));
+    EXPECT_NE(boxes.Boxes()[1].request.caption.find("5514"), std::string::npos);
+}
+
+// What waits for the end of a load or a write-back runs once the outermost work scope
+// ends, and at once when none runs; only the latest is kept.
+TEST(HostLinkWork, WorkAskedForDuringHostWorkRunsWhenItEnds)
+{
+    std::vector<std::string> ran;
+    EXPECT_FALSE(hostlink::IsHostWorkRunning());
+    {
+        const hostlink::HostWorkScope outer;
+        {
+            const hostlink::HostWorkScope reconnect;
+            hostlink::AfterHostWork([&] { ran.push_back("first"); });
+            hostlink::AfterHostWork([&] { ran.push_back("close"); });
+        }
+        EXPECT_TRUE(hostlink::IsHostWorkRunning());
+        EXPECT_TRUE(ran.empty());
+    }
+    EXPECT_FALSE(hostlink::IsHostWorkRunning());
+    EXPECT_EQ(ran, (std::vector<std::string> {"close"}));
+    hostlink::AfterHostWork([&] { ran.push_back("now"); });
+    EXPECT_EQ(ran, (std::vector<std::string> {"close", "now"}));
 }
 
 // Window messages are let through at most every 100 ms of the progress clock; a Cancel

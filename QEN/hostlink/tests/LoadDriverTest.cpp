@@ -361,6 +361,44 @@ TEST_F(LoadFailureTest, EachFailureEndsTheLoadWithItsMessage)
     }
 }
 
+// The host ends (drops QEN's link unanswered) at any request of the load after the open,
+// or stops answering: whatever was being read, the one message says that the host stopped
+// answering and that nothing was loaded.
+TEST_F(LoadFailureTest, EveryEndOfTheHostDuringTheLoadIsSaidToHaveStoppedAnswering)
+{
+    ASSERT_FALSE(Load());
+    const std::uint64_t requests = host().RequestCount();
+    ASSERT_GT(requests, 20u);
+    const auto expectStopped = [](const ScriptedMessageBox& boxes) {
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_NE(text.find("stopped answering during the load. Nothing was loaded"), std::string::npos) << text;
+    };
+    for (std::uint64_t at = 1; at < requests; ++at) {
+        SCOPED_TRACE("the host ends at request " + std::to_string(at));
+        NewHost();
+        host().InjectAtRequest(at, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
+        ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_TRUE(Load());
+        expectStopped(boxes);
+        if (testing::Test::HasFailure())
+            break;
+    }
+
+    // Paused, the host holds a request past the exchange's time-out (seconds).
+    NewHost();
+    host().SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
+        if (std::string(command) == "ZUB_TGetFirstLayer")
+            host().Pause();
+    });
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    expectStopped(boxes);
+    EXPECT_GE(host().HeldMessages(), 1u);
+}
+
 TEST_F(LoadFailureTest, AnOpenRefusedTwiceShowsTheSecondStatusAndReadsNothing)
 {
     host().SetAttachAnswer(108);

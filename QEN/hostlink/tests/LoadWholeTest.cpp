@@ -64,14 +64,16 @@ std::string Summary(LoadTestDesign& design)
 }
 
 // The command of the request that ended a load: the last one before the close.
-std::string LastCommandBeforeClose(testsupport::ZubTestHost& host)
+// The command of the request the host received at `index` (as RequestCount counts them),
+// while it is among the requests the host keeps; empty otherwise. A load that failed asks
+// the host once more whether it is still there: the failing request need not be the last.
+std::string CommandAt(testsupport::ZubTestHost& host, std::uint64_t index)
 {
     const std::vector<testsupport::ZubRecordedRequest> requests = host.Requests();
-    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-        if (it->command != "ZUB_TCloseDesign")
-            return it->command;
-    }
-    return {};
+    const std::uint64_t count = host.RequestCount();
+    if (index >= count || count - index > requests.size())
+        return {};
+    return requests[requests.size() - (count - index)].command;
 }
 
 struct LoadCase {
@@ -142,7 +144,8 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
         ++turn;
         for (std::uint64_t position = 0; position < requests; ++position) {
             const Fault& fault = pick(position + turn);
-            host.InjectAtRequest(host.RequestCount() + position, fault.answer);
+            const std::uint64_t at = host.RequestCount() + position;
+            host.InjectAtRequest(at, fault.answer);
             AnsweredBoxes boxes;
             bool failed = false;
             std::string read;
@@ -152,7 +155,7 @@ void LoadWithAFaultAtEveryRequest(Pick pick)
                 read = Summary(design);
                 EXPECT_FALSE(design.IsModified());
             }
-            const std::string failing = LastCommandBeforeClose(host);
+            const std::string failing = CommandAt(host, at);
             hostlink::CloseHostDesign();
             const std::string where = "request " + std::to_string(position) + " (" + failing + "), " + fault.name;
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())

@@ -41,12 +41,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -304,6 +307,26 @@ TEST_F(WriteBackTest, TheComponentUpdaterShowsItsPhasesInOrder)
     EXPECT_EQ(shown(), LoadedText(21059));
     EXPECT_TRUE(updater.StepReadHost());
     EXPECT_EQ(shown(), LoadedText(21059)) << "the message never goes back";
+}
+
+// While it sends, the component updater says how many of QEN's components it has written
+// of all, every few components.
+TEST_F(WriteBackTest, TheComponentUpdaterSaysHowManyComponentsOfAllAreWritten)
+{
+    WriteProgressForTest progress;
+    CancelDlg* dialog = hostlink::GetProgressDialog();
+    hostlink::MergeComponentDataInterfaceUpdater updater;
+    auto shown = [&] { return dialog->GetItemTextString(CancelDlg::kMessageControl); };
+    for (int local = 0; local < 60; ++local)
+        EXPECT_TRUE(updater.StepReadLocal());
+    std::vector<std::string> seen;
+    for (int pass = 0; pass < 60; ++pass) {
+        EXPECT_TRUE(updater.StepMerge());
+        if (seen.empty() || seen.back() != shown())
+            seen.push_back(shown());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string> {LoadedText(21059), "Writing the components to the host: 25 of 60",
+                                                "Writing the components to the host: 50 of 60"}));
 }
 
 // Cancel pressed before the host's list is read: the merge ends with the cancel status
@@ -739,9 +762,9 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
          // The load made the host's first design-information request.
          [](WriteBackTest& t) { t.host->Inject("ZUB_TGetDesignInfo", 1, ZubScriptedAnswer::WithStatus(ZubServerError)); },
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, ZubServerError},
-        {"another design, no reconnect",
+        {"another design, no reconnect offered",
          [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.info.name = "C:\\other.pcb"; }); },
-         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, ZubBadServerData},
+         {MessageBoxChoice::Ok}, ZubBadServerData},
         {"different components",
          [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; }); },
          {MessageBoxChoice::Ok}, 1},
@@ -782,6 +805,189 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5517"), std::string::npos) << boxes.Boxes()[0].request.caption;
     EXPECT_EQ(boxes.Boxes()[1].request.caption, LoadedText(21061)) << "the reconnect question";
     EXPECT_FALSE(hostlink::GetHostTopic().IsEmpty()) << "the reconnect keeps the host topic";
+}
+
+// Answers boxes from a script as ScriptedMessageBox does, and first runs `before` with the
+// box: what the user or the host does while the box is up.
+class BoxesWithActions : public ScriptedMessageBox {
+public:
+    std::function<void(const platform::MessageBoxRequest&)> before;
+    MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        if (before)
+            before(request);
+        return ScriptedMessageBox::Present(request);
+    }
+};
+
+// The host stops answering (paused, as by SIGSTOP) after it has moved U1: the write gives
+// the held request up after the exchange's time-out (seconds), says that the host stopped
+// answering, that the design on the host may hold part of the write and what went before,
+// then asks whether to connect again. With the host answering again, Yes writes the design
+// whole.
+TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
+{
+    Instance("U1").location.x += 2540;
+    Instance("U2").location.x += 2540;
+    // C1's modify (its names differ) comes first, then U1's: the host stops after it.
+    std::atomic<int> modifies {0};
+    host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+        if (std::string(command) == "ZUB_TModifyComponent" && ++modifies == 2)
+            host->Pause();
+    });
+    BoxesWithActions boxes;
+    boxes.before = [&](const platform::MessageBoxRequest& request) {
+        if (request.caption == LoadedText(21061)) {
+            host->SetReplyFilter(nullptr);
+            host->Resume();
+        }
+    };
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The components could not be written to the host.\n\n"
+              "The host editor stopped answering during the write. The design on the host may hold part of the "
+              "write.\n\n"
+              "Written to the host before this: components 1, rules 0, net-class and room entries 0.");
+    EXPECT_EQ(boxes.Boxes()[1].request.text, LoadedText(21060));
+    EXPECT_GE(host->HeldMessages(), 1u);
+    EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+    EXPECT_TRUE(program.window->isEnabled());
+    HostDesign after = Snapshot();
+    EXPECT_EQ(after.FindComponent("U1")->x, Instance("U1").location.x);
+    EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
+    // The held request was carried out once the host answered again: the second attempt
+    // found U2 where QEN has it.
+    EXPECT_GE(hostlink::LastWriteCounts().components, 1);
+    EXPECT_LE(hostlink::LastWriteCounts().components, 2);
+}
+
+// The host is started afresh with the design as it was loaded while the reconnect question
+// is up: the second attempt moves the same components again, and the status line's count
+// still names each of them once.
+TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
+{
+    Instance("U1").location.x += 2540;
+    Instance("U2").location.x += 2540;
+    host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
+    design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
+    NetNamed("SIG2").SetNetClassId(0);
+    BoxesWithActions boxes;
+    boxes.before = [&](const platform::MessageBoxRequest& request) {
+        if (request.caption == LoadedText(21061))
+            host->ServeDesign(Fixture());
+    };
+    // The host started afresh holds the moves of the first attempt no more: that is asked
+    // like any change of the host's since QEN last wrote, and QEN's version goes over it.
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Yes);
+    const std::string before = Snapshot().Dump();
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_NE(boxes.Boxes()[2].request.text.find("component U1"), std::string::npos) << boxes.Boxes()[2].request.text;
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("components 2,"), std::string::npos) << boxes.Boxes()[0].request.text;
+    EXPECT_EQ(hostlink::LastWriteCounts().components, 2);
+    EXPECT_EQ(Snapshot().FindComponent("U2")->x, Instance("U2").location.x);
+}
+
+// How a failed write ends, by what failed: each failure is said once with its cause, and
+// the reconnect question comes only where connecting again can help; the questions are
+// asked in a loop, never one inside another.
+TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WriteBackTest&)> arrange;
+        // Done while the first reconnect question is up.
+        std::function<void(WriteBackTest&)> atQuestion;
+        std::vector<MessageBoxChoice> answers;
+        int result;
+        // The texts of the boxes, in order.
+        std::vector<std::string> texts;
+    };
+    const std::string question = LoadedText(21060);
+    const std::string nets = LoadedText(5513);
+    const Case cases[] = {
+        {"the host ends the connection",
+         [](WriteBackTest& t) {
+             t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
+         },
+         nullptr,
+         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
+         1,
+         {nets + "\n\nThe host editor has ended, or it closed the connection.", question}},
+        {"the host answers a status",
+         [](WriteBackTest& t) {
+             t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::WithStatus(ZubServerError));
+         },
+         nullptr,
+         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
+         1,
+         {nets + "\n\n" + LoadedText(21018), question}},
+        {"the host ends, and connecting again finds none",
+         [](WriteBackTest& t) {
+             t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
+         },
+         [](WriteBackTest& t) { t.host->Stop(); },
+         {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
+         ZubConnectionError,
+         {nets + "\n\nThe host editor has ended, or it closed the connection.", question, LoadedText(21015)}},
+        {"another design open in the host",
+         [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.info.name = "C:\\other.pcb"; }); },
+         nullptr,
+         {MessageBoxChoice::Ok},
+         ZubBadServerData,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
+        c.arrange(*this);
+        BoxesWithActions boxes;
+        bool asked = false;
+        boxes.before = [&](const platform::MessageBoxRequest& request) {
+            if (request.text == question && !asked && c.atQuestion) {
+                asked = true;
+                c.atQuestion(*this);
+            }
+        };
+        for (MessageBoxChoice answer : c.answers)
+            boxes.Answer(answer);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), c.result);
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes.Boxes())
+            texts.push_back(shown.request.text);
+        if (!c.texts.empty()) {
+            EXPECT_EQ(texts, c.texts);
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0], LoadedText(21062) + design->GetPathNameString().GetString() + "\n\n" +
+                                    LoadedText(21306))
+                << "one message that says what can help, and no question";
+        }
+        EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+    }
+}
+
+// Cancel pressed while the write sends: nothing is said and nothing is asked, and the
+// design stays unwritten.
+TEST_F(WriteBackTest, CancelDuringTheWriteEndsItWithoutAMessage)
+{
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
+    host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+        if (std::string(command) == "ZUB_TGetFirstNetAttribute")
+            QMetaObject::invokeMethod(program.window.get(), [] {
+                if (CancelDlg* dialog = hostlink::GetProgressDialog())
+                    dialog->OnControl(2, 0, 0);
+            }, Qt::QueuedConnection);
+    });
+    ScriptedMessageBox boxes;
+    EXPECT_NE(hostlink::UpdateHostDesign(*design), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
 }
 
 // A write counts what went: components whose placement changed (not C1, whose names

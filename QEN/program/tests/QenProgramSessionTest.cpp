@@ -789,6 +789,83 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     alarm(0);
 }
 
+// The host stopped (SIGSTOP) while QEN holds a move: Ctrl+S shows its progress box, and
+// the user closes the main window at once. The window stays while the write waits for the
+// host; after the exchange's time-out a box says the request could not be carried and that
+// the host stopped answering, then QEN asks whether to connect again. With the host
+// running again, OK writes the move, and the close asked for earlier ends QEN.
+TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsForTheWrite)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"openbox", "xprop"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(200);
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("move") +
+                                                "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start(true));
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    ASSERT_FALSE(window.empty());
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+
+    ASSERT_EQ(kill(run.host->Pid(), SIGSTOP), 0);
+    screen.Xdotool({"key", "ctrl+s"});
+    ASSERT_FALSE(screen.WaitForWindow("^Writing to the host: ", 20).empty()) << "no progress box";
+    // Alt+F4 on the main window, through the window manager, once the main window is the
+    // active one (the window manager's Alt+F4 closes the active window).
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            screen.Xdotool({"windowactivate", window});
+            return FirstLine(screen.Xdotool({"getactivewindow"})) == window;
+        },
+        100))
+        << "the main window does not become the active one";
+    screen.Xdotool({"key", "alt+F4", "sleep", "1"});
+    EXPECT_TRUE(screen.Finds({"search", "--onlyvisible", "--name", "^QEN - "})) << "the main window stays";
+    EXPECT_TRUE(screen.Finds({"search", "--onlyvisible", "--name", "^Writing to the host: "}))
+        << "the write's box stays";
+
+    EXPECT_FALSE(screen.WaitForWindow("^Error 21019$", 60).empty())
+        << "no failure box: " << screen.VisibleTitles();
+    EXPECT_TRUE(screen.GiveUntilNoWindow({"key", "Return"}, "^Error 21019$"));
+    EXPECT_FALSE(screen.WaitForWindow("^Write to Host$", 20).empty()) << "no reconnect question";
+    ASSERT_EQ(kill(run.host->Pid(), SIGCONT), 0);
+    EXPECT_TRUE(screen.GiveUntilNoWindow({"key", "Return"}, "^Write to Host$"));
+
+    ASSERT_TRUE(run.qen->WaitForEnd(600)) << "QEN did not end: " << screen.VisibleTitles() << "\n"
+                                          << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    EXPECT_GT(PlacementOf(after.at("component U1")).x, PlacementOf(before.at("component U1")).x)
+        << after.at("component U1");
+    alarm(0);
+}
+
 // ---------------------------------------------------------------------------------------
 // The place of the main window with and without a window manager: each a session of its own.
 namespace {
