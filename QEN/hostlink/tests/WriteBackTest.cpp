@@ -20,6 +20,7 @@
 #include "protocol/ComponentRecords.h"
 #include "protocol/DesignRecords.h"
 #include "protocol/NetRecords.h"
+#include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ResourceString.h"
@@ -529,6 +530,50 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinition
     EXPECT_EQ(counts.rules, 0);
     EXPECT_EQ(counts.groups, 0);
     EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// A design written back at once after its load sends no component: each compares equal to
+// the host's, also those whose definition the load told apart from another of the same
+// host name by a suffix (U2's on both boards, C1's on the QEN board).
+TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
+{
+    alarm(120);
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    for (const char* board : {"small-board.json", "qen-board.json"}) {
+        SCOPED_TRACE(board);
+        // Every request the host answers, not only those its journal keeps.
+        std::vector<std::string> sent;
+        testsupport::ZubTestHost host;
+        host.ServeDesign(Fixture(board));
+        host.SetReplyFilter([&](const char* command, const std::string& request, std::string&, std::uint32_t&) {
+            const std::string name = command;
+            if (name != "ZUB_TRotateComponent" && name != "ZUB_TFlipComponent" && name != "ZUB_TModifyComponent")
+                return;
+            ParameterBlock block;
+            ComponentRecord record {};
+            if (block.Deserialize(request.data(), static_cast<int>(request.size())))
+                block.GetItem(ParamComponent, &record, sizeof record);
+            record.refDes[sizeof record.refDes - 1] = '\0';
+            sent.push_back(name.substr(4) + " " + record.refDes);
+        });
+        ASSERT_TRUE(host.Start());
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            const std::string before = host.DumpDesign();
+            ScriptedMessageBox boxes;
+            EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_EQ(sent, std::vector<std::string> {});
+            EXPECT_EQ(hostlink::LastWriteCounts().components, 0);
+            EXPECT_EQ(host.DumpDesign(), before);
+        }
+        hostlink::CloseHostDesign();
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
 }
 
 // A host that answers success to every delete and keeps the rule cannot hold the write.
