@@ -156,13 +156,11 @@ void MergeComponentDataInterface::FillFromInstance(const CompInstance& instance,
 {
     out->componentId = instance.componentId;
     CopyField(out->refDes, instance.GetRefDes().GetString());
-    std::string componentName;
-    if (QenComponent* definition = instance.GetComponent()) {
-        char name[32] {};
-        definition->GetName(name, sizeof name, 0);
-        componentName = name;
-    }
-    CopyField(out->componentType, componentName);
+    // The name the host knows the definition by: the load tells apart definitions of one
+    // host name by a suffix the host never saw, so the set name would differ from the
+    // host's for an untouched component. The name is compared, never sent.
+    const QenComponent* definition = instance.GetComponent();
+    CopyField(out->componentType, definition != nullptr ? definition->GetHostName().GetString() : "");
     CopyField(out->componentValue, instance.compValue.GetString());
     out->x = instance.location.x;
     out->y = instance.location.y;

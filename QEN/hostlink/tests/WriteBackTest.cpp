@@ -20,6 +20,7 @@
 #include "protocol/ComponentRecords.h"
 #include "protocol/DesignRecords.h"
 #include "protocol/NetRecords.h"
+#include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ResourceString.h"
@@ -184,20 +185,20 @@ TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
     std::vector<std::string> order;
     for (const auto& request : sent)
         order.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
-    // C1's definition was named "RES_3" by the load (two definitions are called RES): the
-    // names differ, so C1 is modified with the host's own values.
-    EXPECT_EQ(order, (std::vector<std::string> {"TModifyComponent C1", "TModifyComponent R1", "TRotateComponent U1", "TModifyComponent U1",
+    EXPECT_EQ(order, (std::vector<std::string> {"TModifyComponent R1", "TRotateComponent U1", "TModifyComponent U1",
                                                  "TRotateComponent U2", "TFlipComponent U2", "TModifyComponent U2"}));
-    ASSERT_EQ(sent.size(), 7u);
-    EXPECT_EQ(TextParameter(sent[0], 8, 104), "RES") << "the host's own name goes back";
-    EXPECT_EQ(IntParameter(sent[2], 0), 900);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(IntParameter(sent[1], 0), 900);
     // A quarter turn about the pivot takes the old location to the new one.
-    const std::int32_t px = IntParameter(sent[2], 10, 0);
-    const std::int32_t py = IntParameter(sent[2], 10, 4);
+    const std::int32_t px = IntParameter(sent[1], 10, 0);
+    const std::int32_t py = IntParameter(sent[1], 10, 4);
     EXPECT_NEAR(px - (old.y - py), old.x + 254000, 1);
     EXPECT_NEAR(py + (old.x - px), old.y, 1);
-    EXPECT_EQ(IntParameter(sent[3], 8, 660), old.x + 254000);
-    EXPECT_EQ(IntParameter(sent[4], 0), -900);
+    EXPECT_EQ(IntParameter(sent[2], 8, 660), old.x + 254000);
+    EXPECT_EQ(IntParameter(sent[3], 0), -900);
+    // U2's definition is "LM324_1" in QEN (the load tells it apart from U1's by a suffix):
+    // the host's own name goes back.
+    EXPECT_EQ(TextParameter(sent[5], 8, 104), "LM324");
 
     HostDesign after = Snapshot();
     EXPECT_EQ(after.FindComponent("U1")->x, old.x + 254000);
@@ -531,10 +532,8 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
 }
 
 // The components written are named by the design's own definitions, while another design
-// without any is the active one: an untouched design sends what a write of the active
-// design sends, C1 and U2 with the host's own values (their texts alone differ), and no
-// component counts as changed. Named through the active design, every component would
-// differ and go.
+// without any is the active one: an untouched design sends no component at all. Named
+// through the active design, every component would differ and go.
 TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinitions)
 {
     const std::string before = Snapshot().Dump();
@@ -548,12 +547,56 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinition
     std::vector<std::string> sent;
     for (const auto& request : Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent"}))
         sent.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
-    EXPECT_EQ(sent, (std::vector<std::string> {"TModifyComponent C1", "TModifyComponent U2"}));
+    EXPECT_EQ(sent, std::vector<std::string> {});
     const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
     EXPECT_EQ(counts.components, 0);
     EXPECT_EQ(counts.rules, 0);
     EXPECT_EQ(counts.groups, 0);
     EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// A design written back at once after its load sends no component: each compares equal to
+// the host's, also those whose definition the load told apart from another of the same
+// host name by a suffix (U2's on both boards, C1's on the QEN board).
+TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
+{
+    alarm(120);
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    for (const char* board : {"small-board.json", "qen-board.json"}) {
+        SCOPED_TRACE(board);
+        // Every request the host answers, not only those its journal keeps.
+        std::vector<std::string> sent;
+        testsupport::ZubTestHost host;
+        host.ServeDesign(Fixture(board));
+        host.SetReplyFilter([&](const char* command, const std::string& request, std::string&, std::uint32_t&) {
+            const std::string name = command;
+            if (name != "ZUB_TRotateComponent" && name != "ZUB_TFlipComponent" && name != "ZUB_TModifyComponent")
+                return;
+            ParameterBlock block;
+            ComponentRecord record {};
+            if (block.Deserialize(request.data(), static_cast<int>(request.size())))
+                block.GetItem(ParamComponent, &record, sizeof record);
+            record.refDes[sizeof record.refDes - 1] = '\0';
+            sent.push_back(name.substr(4) + " " + record.refDes);
+        });
+        ASSERT_TRUE(host.Start());
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            const std::string before = host.DumpDesign();
+            ScriptedMessageBox boxes;
+            EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_EQ(sent, std::vector<std::string> {});
+            EXPECT_EQ(hostlink::LastWriteCounts().components, 0);
+            EXPECT_EQ(host.DumpDesign(), before);
+        }
+        hostlink::CloseHostDesign();
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
 }
 
 // A host that answers success to every delete and keeps the rule cannot hold the write.
