@@ -59,18 +59,6 @@ bool OutlineOnlyDragging()
     return display && display->OutlineOnly();
 }
 
-void BeginDrawing(model::DrawPort* port)
-{
-    if (port)
-        port->BeginDraw();
-}
-
-void EndDrawing(model::DrawPort* port)
-{
-    if (port)
-        port->EndDraw();
-}
-
 void SnapToDesignGrid(GenPoint* point)
 {
     DesignContext* design = DesignContext::GetActive();
@@ -226,7 +214,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (!nets || !GEN_CHECK(ActiveLayerMgr()))
         return false;
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -484,7 +472,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     prevPickPoint = pt;
     state = kIdle;
     ACursor::EndWaitCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     ShowSelectionStatus();
@@ -705,7 +693,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     }
     prevPickPoint = pt;
     ACursor::ShowDrawingCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;
@@ -718,7 +706,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
 void SelectTool::BeginRubberBand(GenPoint pt)
 {
     GEN_CHECK(state == kRubberBand);
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     Deselect(false, true, nullptr);
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
@@ -782,7 +770,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
     RestoreBandCursor();
     dragRect.reset();
     UpdateSelectionState();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     RecordMacro(kMacroBand, pt - pickPoint);
     state = kIdle;
     SetPromptId(kIdlePromptId);
@@ -796,7 +784,7 @@ void SelectTool::CancelRubberBand(GenPoint pt)
         dragRect.reset();
     }
     RestoreBandCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     state = kIdle;
     SetPromptId(kIdlePromptId);
 }
@@ -815,7 +803,7 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         return false;
     }
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
     ResetPickCycle();
@@ -955,7 +943,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     pasteDone = false;
     prevPickPoint = pt;
     ACursor::EndWaitCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     if (state == kRepeatPasteDragging) {
@@ -1026,7 +1014,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     refPoint.reset();
     DeleteOutline();
     ACursor::ShowDrawingCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty() && selection.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;
