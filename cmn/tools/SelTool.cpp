@@ -462,6 +462,28 @@ void SelectTool::HoldBackFixed()
     RecomputeMixedKinds();
 }
 
+bool SelectTool::LeaveOutNetMade()
+{
+    NetMgr* nets = ActiveNetMgr();
+    if (!nets)
+        return false;
+    std::vector<DrawObj*> made;
+    for (DrawObj* obj : selection.GetMembers())
+        if (nets->IsMadeByNet(obj))
+            made.push_back(obj);
+    if (made.empty())
+        return false;
+    for (DrawObj* obj : made) {
+        selection.Remove(obj);
+        obj->ShowHandles(false);
+        obj->SetSelected(false);
+        obj->Invalidate(false);
+    }
+    RecomputeMixedKinds();
+    PostAndFlush(new ObjectSelectionChangedEvent(nullptr));
+    return true;
+}
+
 void SelectTool::RestoreHeldBack()
 {
     const int before = selection.GetCount();

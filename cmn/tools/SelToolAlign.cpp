@@ -230,6 +230,11 @@ bool SelectTool::AlignSelection()
     GEN_CHECK(GetPort() != nullptr);
     if (!ActiveNetMgr())
         return true;
+    // Connection lines follow their pads; they are not aligned.
+    if (LeaveOutNetMade()) {
+        model::DrawingBracket drawing(GetPort());
+        UpdateSelectionState();
+    }
     if (selection.IsEmpty() || !CanAlignSelection()) {
         SoundBeep();
         moveCount = 0;

@@ -488,6 +488,9 @@ bool SelectTool::ArrayFitsWorkspace(int columns, int rows, int dx, int dy)
 
 bool SelectTool::DeleteSelection()
 {
+    // A connection line goes with its pads, never on its own.
+    if (LeaveOutNetMade() && selection.IsEmpty())
+        SoundBeep();
     HoldBackFixed();
     const int before = selection.GetCount();
     // The dimensions attached to what goes may go too (the user is asked), or stay.
@@ -574,6 +577,11 @@ bool SelectTool::SplitLine()
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return true;
+    // A connection line is its net's: it joins two pads and is remade as they move.
+    if (nets->IsMadeByNet(line)) {
+        SoundBeep();
+        return true;
+    }
     GenPoint a;
     GenPoint b;
     line->GetEndpoints(&a, &b);

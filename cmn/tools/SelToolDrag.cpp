@@ -225,6 +225,8 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (dragRect)
         dragRect->Hide();
 
+    // A connection line follows its pads: the move of the rest goes on without it.
+    const bool leftOut = move && LeaveOutNetMade();
     DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr;
     if (move) {
         HoldBackFixed();
@@ -279,8 +281,8 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     }
 
     // The outline follows what is dragged: in a copy, and in a move that leaves objects
-    // in place, whose extent must not hold back the objects that go.
-    if (!move || !heldBackList.IsEmpty()) {
+    // in place or out, whose extent must not hold back the objects that go.
+    if (!move || !heldBackList.IsEmpty() || leftOut) {
         if (!move)
             GEN_CHECK(selection.GetCount() >= movingList.GetCount());
         if (MarkerShown())
@@ -680,6 +682,8 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     GenRect extent;
     if (GetSelectionExtent(&extent))
         SetOutlineBox(extent);
+    else
+        DeleteOutline();
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
         only->ShowHandles(true);
