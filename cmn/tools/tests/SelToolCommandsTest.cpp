@@ -43,8 +43,14 @@ public:
             RecordUndoObject(0, obj);
         return true;
     }
+    bool IsMadeByNet(const DrawObj* obj) const override
+    {
+        return std::find(made.begin(), made.end(), obj) != made.end();
+    }
 
     std::vector<GenRect> added;
+    // The objects the nets make themselves, as connection lines.
+    std::vector<const DrawObj*> made;
 };
 
 // An object that is never shown.
@@ -349,6 +355,30 @@ TEST_F(SelToolCommandsTest, DeleteKeepsFixedObjectsAndTheDeleteKeyRunsIt)
     EXPECT_EQ(Find("A"), nullptr);
     EXPECT_EQ(Find("B"), b);
     EXPECT_EQ(Selected(), std::vector<DrawObj*>{b});
+    CheckInvariants();
+}
+
+// An object the nets make goes with what it joins, never on its own: a delete leaves it out
+// and goes on with the rest; with nothing else selected it beeps and deletes nothing.
+TEST_F(SelToolCommandsTest, DeleteLeavesOutWhatTheNetsMake)
+{
+    Block* a = Put("A", GenRect(100, 100, 200, 200));
+    Block* line = Put("L", GenRect(200, 150, 500, 160));
+    recording.made = {line};
+    Select({a, line});
+    EXPECT_FALSE(tool.DeleteSelection());
+    EXPECT_EQ(Find("A"), nullptr);
+    EXPECT_EQ(Find("L"), line);
+    EXPECT_FALSE(line->IsSelected());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Undo().GetStepCount(), 1);
+
+    Select({line});
+    EXPECT_FALSE(tool.DeleteSelection());
+    EXPECT_EQ(Find("L"), line);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(Undo().GetStepCount(), 1) << "nothing was deleted";
     CheckInvariants();
 }
 
