@@ -546,6 +546,19 @@ TEST_F(SelToolLineTest, ALineOfOneUnitIsNotSplitIntoALineOfNoLength)
     EXPECT_FALSE(Undo().CanUndo());
 }
 
+// A connection line that the nets make between two pads is theirs: it is never split.
+TEST_F(SelToolLineTest, ALineTheNetsMakeIsNotSplit)
+{
+    Line* line = PutLine(GenPoint(100, 500), GenPoint(105, 500));
+    recording.made = {line};
+    Select({line});
+    EXPECT_TRUE(tool.OnCommand(17871));
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{line});
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_FALSE(Undo().CanUndo());
+}
+
 TEST_F(SelToolLineTest, MergeJoinsTheSameNetNeighbourAtThePickedEndOnly)
 {
     using Ends2 = std::pair<GenPoint, GenPoint>;
