@@ -123,20 +123,20 @@ void Reselect(QenDesign& design, PlacementSelection& selection, const std::vecto
 
 // Drawing on the active port and the wait cursor, for the length of one command. The
 // commands come from the frame with no view at hand: they draw on the active view.
-class DrawingBracket {
+class CommandDrawing {
 public:
-    explicit DrawingBracket(bool wait) : drawing(ContextMgr::GetActivePort()), wait(wait)
+    explicit CommandDrawing(bool wait) : drawing(ContextMgr::GetActivePort()), wait(wait)
     {
         if (wait)
             ACursor::BeginWaitCursor();
     }
-    ~DrawingBracket()
+    ~CommandDrawing()
     {
         if (wait)
             ACursor::EndWaitCursor();
     }
-    DrawingBracket(const DrawingBracket&) = delete;
-    DrawingBracket& operator=(const DrawingBracket&) = delete;
+    CommandDrawing(const CommandDrawing&) = delete;
+    CommandDrawing& operator=(const CommandDrawing&) = delete;
 
     model::DrawPort* Port() const { return drawing.Port(); }
 
@@ -179,7 +179,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
     NetMgr& nets = *design->GetNetMgr();
     const GenPoint offset(request.location.x - old->location.x, request.location.y - old->location.y);
 
-    DrawingBracket drawing(false);
+    CommandDrawing drawing(false);
     std::unique_ptr<CompInstance> clone(AsInstance(old->Clone()));
     if (!GEN_CHECK(clone != nullptr))
         return false;
@@ -298,7 +298,7 @@ bool QenMainFrame::OnSwapComponents()
     const ComponentMove one{first->GetRefDes(), second->location, SideOfInstance(*second), first->rotation};
     const ComponentMove two{second->GetRefDes(), first->location, SideOfInstance(*first), second->rotation};
 
-    DrawingBracket drawing(true);
+    CommandDrawing drawing(true);
     NetMgr& nets = *design->GetNetMgr();
     nets.BeginUndoStep();
     MoveComponentInstance(one);
@@ -325,7 +325,7 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
         return;
     const std::vector<AString> names = SelectedInstanceNames(*selection);
     NetMgr& nets = *design->GetNetMgr();
-    DrawingBracket drawing(true);
+    CommandDrawing drawing(true);
     nets.BeginUndoStep();
     selection->DeselectAll();
     for (const AString& name : names) {
@@ -469,7 +469,7 @@ bool QenMainFrame::PlaceSelectionAction()
         if (placementProposal && placementProposal->hasLocation) {
             const ComponentMove move{placementProposal->refDes, placementProposal->location, placementProposal->side,
                                      placementProposal->angle};
-            DrawingBracket drawing(true);
+            CommandDrawing drawing(true);
             selection->DeselectAll();
             nets.BeginUndoStep();
             MoveComponentInstance(move);
@@ -483,7 +483,7 @@ bool QenMainFrame::PlaceSelectionAction()
     }
     if (selected.size() > 1) {
         const std::vector<AString> names = SelectedInstanceNames(*selection);
-        DrawingBracket drawing(false);
+        CommandDrawing drawing(false);
         nets.BeginUndoStep();
         selection->DeselectAll();
         nets.UpdateNets(1, drawing.Port());
@@ -563,7 +563,7 @@ void QenMainFrame::StartPathToolOnNet(const char* netName)
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(false);
+    CommandDrawing drawing(false);
     GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
     // No placement engine runs in this program, so a net yields no component to route:
     // the user is told and may pick another net.
@@ -579,7 +579,7 @@ void QenMainFrame::SelectComponentsByNet()
         return;
     selection->DeselectAll();
     ShowSelectionChanged(*design);
-    DrawingBracket drawing(false);
+    CommandDrawing drawing(false);
     QenNetNameDlg dialog(GetFrameHandle());
     if (dialog.RunModal() != 1)
         return;

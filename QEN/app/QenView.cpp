@@ -566,15 +566,13 @@ void QenView::OnActivateView(bool activate)
         if (previous)
             TakeCursorSwitchesOf(*previous);
         dragging->BeginRedraw();
-        if (model::DrawPort* port = ContextMgr::GetActivePort(); port && port->IsDrawing())
-            port->EndDraw();
+        dragging->MoveGestureDrawing(nullptr);
     }
     AView::OnActivateView(activate);
     if (!dragging)
         return;
     // The bracket moves to this view's port with the drag, which ends it when it ends.
-    if (model::DrawPort* port = ContextMgr::GetActivePort(); port && !port->IsDrawing())
-        port->BeginDraw();
+    dragging->MoveGestureDrawing(ContextMgr::GetActivePort());
     dragging->EndRedraw();
     RedrawNow();
 }

@@ -250,6 +250,11 @@ bool QenNetMgr::WithdrawObject(DrawObj* obj, int, int, int)
     return true;
 }
 
+bool QenNetMgr::IsMadeByNet(const DrawObj* obj) const
+{
+    return IsFromTo(obj);
+}
+
 void QenNetMgr::RefreshPendingComponents()
 {
     // Every undo and redo ends here, most of them with nothing withdrawn: an empty list

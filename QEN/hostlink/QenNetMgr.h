@@ -45,6 +45,8 @@ public:
     bool WithdrawObject(DrawObj* obj, int a, int b, int c) override;
     // After an undo or redo: the board flags of the instances withdrawn meanwhile.
     void RefreshPendingComponents() override;
+    // The from-to lines: each net makes them between its pads and remakes them as they move.
+    bool IsMadeByNet(const DrawObj* obj) const override;
 
     // The drag of components (see QenNet's drag transaction).
     void BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port) override;

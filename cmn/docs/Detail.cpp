@@ -426,7 +426,8 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
         // The objects draw into the metafile's port; it is also the active port while the picture
         // is recorded, for what the objects reach through the active context (their fonts).
         const ContextMgr::PortScope recording(&port);
-        result = port.BeginDraw() && port.SetPictureRect(extent);
+        const model::DrawingBracket drawing(&port);
+        result = drawing.IsOpen() && port.SetPictureRect(extent);
         if (result) {
             for (DrawObj*& taken : objects) {
                 std::unique_ptr<DrawObj> obj(taken);
@@ -441,8 +442,6 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
                 obj->Draw(&port, true, kWhite);
             }
         }
-        if (port.IsDrawing())
-            port.EndDraw();
     }
     if (!result)
         return false;

@@ -79,11 +79,6 @@ bool PortDrawing(model::DrawPort* port)
     return port && port->IsDrawing();
 }
 
-bool BeginPortDrawing(model::DrawPort* port)
-{
-    return port && port->BeginDraw();
-}
-
 VaskoText* AsText(DrawObj* obj)
 {
     return dynamic_cast<VaskoText*>(obj);
@@ -157,10 +152,18 @@ bool PlaceTextTool::InsideWorkspace(const GenRect& box)
     return GEN_CHECK(workspace != nullptr) && BoxInside(box, *workspace);
 }
 
+bool PlaceTextTool::BeginPortDrawing()
+{
+    gestureDrawing.emplace(GetPort());
+    if (gestureDrawing->IsOpen())
+        return true;
+    gestureDrawing.reset();
+    return false;
+}
+
 void PlaceTextTool::EndPortDrawing()
 {
-    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
-        port->EndDraw();
+    gestureDrawing.reset();
 }
 
 // --- the template ---
@@ -169,7 +172,8 @@ bool PlaceTextTool::ShowTemplate(bool withPosition)
 {
     if (templateShown)
         return true;
-    if (!BeginPortDrawing(GetPort()))
+    model::DrawingBracket drawing(GetPort());
+    if (!drawing.IsOpen())
         return false;
     if (GetDialog())
         LoadTemplateFromDialog(withPosition);
@@ -177,7 +181,6 @@ bool PlaceTextTool::ShowTemplate(bool withPosition)
         LoadTemplateDefaults();
     templ.Draw(GetPort(), 1, 0xFFFFFF);
     templ.ComputeBoundingBox();
-    EndPortDrawing();
     templateShown = true;
     return true;
 }
@@ -186,10 +189,10 @@ bool PlaceTextTool::HideTemplate()
 {
     if (!templateShown)
         return true;
-    if (!BeginPortDrawing(GetPort()))
+    model::DrawingBracket drawing(GetPort());
+    if (!drawing.IsOpen())
         return false;
     templ.Erase(GetPort());
-    EndPortDrawing();
     templateShown = false;
     return true;
 }
@@ -361,7 +364,7 @@ bool PlaceTextTool::StartDialogDrag(const GenPoint& point, bool accept)
         return true;
     dialogDrag = true;
     VaskoText* text = dialog->GetActiveText();
-    if (!BeginPortDrawing(GetPort())) {
+    if (!BeginPortDrawing()) {
         dialogDrag = false;
         state = kIdle;
         return true;
@@ -391,7 +394,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
     case kIdle:
         GEN_CHECK(placedObject == nullptr);
         if (objectKind == kFreeText) {
-            if (!BeginPortDrawing(GetPort()))
+            if (!BeginPortDrawing())
                 return true;
             templ.position = point;
             templ.ComputeBoundingBox();
@@ -418,7 +421,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
             SoundBeep();
             return false;
         }
-        if (!BeginPortDrawing(GetPort())) {
+        if (!BeginPortDrawing()) {
             DeletePlacedObject();
             state = kIdle;
             return true;

@@ -118,6 +118,9 @@ private:
     int DragPrompt() const;
     // The object's box inside the workspace (borders included).
     static bool InsideWorkspace(const GenRect& box);
+    // The drawing of a drag on the tool's port, from its start to its end; false when the
+    // port cannot draw.
+    bool BeginPortDrawing();
     void EndPortDrawing();
 
     int objectKind;

@@ -106,11 +106,8 @@ void TTFont::BuildLogFont()
     int dpiY = 0;
     // A font is made with no view at hand: text is measured in the resolution of the active
     // view's port.
-    model::DrawPort* port = model::DrawPort::Current();
-    if (port && port->BeginDraw()) {
-        port->GetDpiY(&dpiY);
-        port->EndDraw();
-    }
+    if (model::DrawingBracket drawing(model::DrawPort::Current()); drawing.IsOpen())
+        drawing.Port()->GetDpiY(&dpiY);
     if (dpiY == 0)
         dpiY = platform::CreateDisplayInfoDc()->DpiY();
     *logFont = platform::LogFont{};
@@ -189,7 +186,7 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
     int widthPixels = 0;
     int lineCount = 0;
     int dpiX = 0;
-    port->BeginDraw();
+    model::DrawingBracket drawing(port);
     platform::Dc* dc = port->GetDc();
     if (dc && dc->Technology() == platform::kTechnologyMetafile) {
         const std::unique_ptr<platform::Dc> display = platform::CreateDisplayInfoDc();
@@ -199,8 +196,6 @@ bool TTFont::MeasureText(const char* text, GenPoint* extent)
         MeasureLines(*port, dc, text, static_cast<int>(std::strlen(text)), &widthPixels, &lineCount);
         dpiX = dc ? dc->DpiX() : 0;
     }
-    if (dc)
-        port->EndDraw();
     if (!GEN_CHECK(dpiX != 0))
         return false;
     extent->x = docs::RoundToInt(static_cast<double>(kAppUnitsPerInch) / dpiX * widthPixels);

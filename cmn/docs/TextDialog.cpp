@@ -240,10 +240,10 @@ model::DrawPort* TextDialog::PreviewPort() const
 bool TextDialog::EraseText(DrawObj* obj)
 {
     model::DrawPort* port = PreviewPort();
-    if (!obj || !port || !port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!obj || !drawing.IsOpen())
         return false;
     obj->Erase(PreviewPort());
-    port->EndDraw();
     return true;
 }
 
@@ -251,10 +251,10 @@ bool TextDialog::DrawText(DrawObj* obj)
 {
     model::DrawPort* port = PreviewPort();
     model::DisplayLinks* display = model::Active().display;
-    if (!obj || !port || !port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!obj || !drawing.IsOpen())
         return false;
     obj->Draw(port, 1, display ? display->GetSelectionColor() : 0);
-    port->EndDraw();
     return true;
 }
 
@@ -272,14 +272,14 @@ bool TextDialog::CoversPoint(const GenPoint& point)
 bool TextDialog::ErasePreview(bool keepTemplate)
 {
     model::DrawPort* port = PreviewPort();
-    if (!port || !port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!drawing.IsOpen())
         return false;
     frame.reset();
     working.Erase(PreviewPort());
     if (!keepTemplate)
         if (PlaceTextTool* tool = PlaceTool())
             tool->HideTemplate();
-    port->EndDraw();
     return true;
 }
 
@@ -299,16 +299,17 @@ bool TextDialog::UpdatePreview(bool showTemplate)
         if (tool && tool->IsTemplateShown())
             tool->HideTemplate();
         EnableItem(1, true);
-        if (!port || !port->BeginDraw())
+        model::DrawingBracket drawing(port);
+        if (!drawing.IsOpen())
             return false;
         working.SetText(box.c_str());
         ShowTextFrame();
         working.Draw(port, 0, 0);
         working.ComputeBoundingBox();
-        port->EndDraw();
         return true;
     }
-    if (!port || !port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!drawing.IsOpen())
         return false;
     if (!box.empty()) {
         EnableItem(1, true);
@@ -319,7 +320,6 @@ bool TextDialog::UpdatePreview(bool showTemplate)
         working.Draw(port, 0, 0);
     }
     working.ComputeBoundingBox();
-    port->EndDraw();
     return true;
 }
 

@@ -331,9 +331,8 @@ void TitleSheet::DrawWithVariant(model::DrawPort* port, Variant* variant)
         return;
     if (!GEN_CHECK(port))
         return;
-    port->BeginDraw();
+    model::DrawingBracket drawing(port);
     titleBlock->DrawWithFields(port, true, colour, variant);
-    port->EndDraw();
 }
 
 void TitleSheet::DrawWithVariant(model::DrawPort* port)

@@ -357,14 +357,17 @@ void Design::SetWorkspaceSize(int width, int height)
 // on the active port.
 bool Design::BeginDraw()
 {
-    model::DrawPort* port = ContextMgr::GetActivePort();
-    return port != nullptr && port->BeginDraw();
+    auto bracket = std::make_unique<model::DrawingBracket>(ContextMgr::GetActivePort());
+    if (!bracket->IsOpen())
+        return false;
+    drawingBrackets.push_back(std::move(bracket));
+    return true;
 }
 
 void Design::EndDraw()
 {
-    if (model::DrawPort* port = ContextMgr::GetActivePort())
-        port->EndDraw();
+    if (!drawingBrackets.empty())
+        drawingBrackets.pop_back();
 }
 
 int Design::GetMarkerSize(int index) const

@@ -9,6 +9,7 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/document/AStringSelectionList.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/RulesDesign.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 class AttrMgr;
 class DesignFile;
@@ -160,7 +162,8 @@ public:
     void ClearUndoHistory() override;
     bool IsUndoReplaying() override;
     void SetWorkspaceSize(int width, int height) override;
-    // Drawing needs the active port.
+    // Drawing needs the active port. EndDraw closes the bracket the matching BeginDraw
+    // opened, on the port it opened on, whichever port is active by then.
     bool BeginDraw() override;
     void EndDraw() override;
 
@@ -278,6 +281,8 @@ private:
     void ClearActive();
 
     std::unique_ptr<ObserverMgr> observerMgr;
+    // The brackets BeginDraw opened and EndDraw has not yet closed, the newest last.
+    std::vector<std::unique_ptr<model::DrawingBracket>> drawingBrackets;
     // Dimensions: the design's own dimension manager, which the slot above names.
     std::unique_ptr<DimensionMgr> ownedDimensionMgr;
     std::time_t autoSaveTime = 0;

@@ -10,6 +10,7 @@
 #include "cmn/framework/ViewPortWindows.h"
 #include "cmn/framework/ViewQtWindow.h"
 #include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
@@ -1088,15 +1089,18 @@ bool AView::OnPrint(platform::Dc& page)
     std::swap(mapping, pageMapping);
     port = &printPort;
     ContextMgr::PushView(this);
-    const bool drawn = printPort.BeginDraw();
-    if (drawn) {
-        printPort.SetClipRect(&world);
-        if (ViewMgr* views = ViewMgr::Get())
-            views->RedrawArea(&printPort, &world, world);
-        else
-            DrawContents(world);
-        printPort.SetClipRect(nullptr);
-        printPort.EndDraw();
+    bool drawn = false;
+    {
+        model::DrawingBracket drawing(&printPort);
+        drawn = drawing.IsOpen();
+        if (drawn) {
+            printPort.SetClipRect(&world);
+            if (ViewMgr* views = ViewMgr::Get())
+                views->RedrawArea(&printPort, &world, world);
+            else
+                DrawContents(world);
+            printPort.SetClipRect(nullptr);
+        }
     }
     ContextMgr::PopView();
     port = screenPort;

@@ -9,6 +9,7 @@
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/Prompt.h"
 #include "cmn/framework/ViewMgr.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -187,7 +188,8 @@ void GridMngr::DrawGrids(const GenRect* area, int index)
     collect(xs, 0, region.x2);
     collect(ys, 1, region.y2);
 
-    if (!port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!drawing.IsOpen())
         return;
     const int rop = port->SetROP2(platform::kRopCopyPen);
     if (dots) {
@@ -210,7 +212,6 @@ void GridMngr::DrawGrids(const GenRect* area, int index)
             }
     }
     port->SetROP2(rop);
-    port->EndDraw();
 }
 
 void GridMngr::RedrawIfChanged()

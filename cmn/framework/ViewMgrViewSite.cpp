@@ -7,6 +7,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/ViewQtWindow.h"
+#include "cmn/model/objects/DrawPort.h"
 
 #include <QWidget>
 
@@ -148,14 +149,14 @@ void ViewMgrViewSite::DrawBand()
 {
     const AView::ZoomBand& state = view->Band();
     model::DrawPort* port = view->GetPort();
-    if (!port || !port->BeginDraw())
+    model::DrawingBracket drawing(port);
+    if (!drawing.IsOpen())
         return;
     const int rop = port->SetROP2(platform::kRopXorPen);
     port->SelectPen(0, 0, state.colour);
     const GenRect box(0, state.anchor.x, state.anchor.y, state.corner.x, state.corner.y);
     port->DrawRectLines(&box);
     port->SetROP2(rop);
-    port->EndDraw();
 }
 
 void ViewMgrViewSite::BandBegin(const GenPoint& anchor, std::uint32_t colour)

@@ -529,8 +529,7 @@ void FindErrorsDlg::FlipCurrent()
     // One undo step, closed on every path.
     nets->BeginUndoStep();
     model::DrawPort* port = tool->GetPort();
-    if (port)
-        port->BeginDraw();
+    std::optional<model::DrawingBracket> drawing(std::in_place, port);
     auto* clone = dynamic_cast<InfoPoint*>(error->Clone());
     bool rollBack = false;
     if (!GEN_CHECK(clone)) {
@@ -557,8 +556,7 @@ void FindErrorsDlg::FlipCurrent()
             }
         }
     }
-    if (port)
-        port->EndDraw();
+    drawing.reset();
     nets->EndUndoStep(rollBack, port);
     if (rollBack)
         error->Draw(port, 0, 0);

@@ -67,10 +67,10 @@ void DragRect::SetBox(const GenRect& box)
 
 void DragRect::DrawXor()
 {
-    model::DrawPort* port = this->port.Get();
+    model::DrawingBracket drawing(port.Get());
+    model::DrawPort* port = drawing.Port();
     if (!port)
         return;
-    port->BeginDraw();
     if (port->HasDeviceContext()) {
         const int background = port->SetBkMode(kTransparent);
         port->SelectPen(penStyle, 1, penColour);
@@ -80,7 +80,6 @@ void DragRect::DrawXor()
         port->SetBkMode(background);
         port->SetROP2(rop);
     }
-    port->EndDraw();
 }
 
 void DragRect::GetDraggedCorner(GenPoint* out) const

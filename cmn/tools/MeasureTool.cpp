@@ -49,7 +49,6 @@ MeasureTool::~MeasureTool()
     Line* line = MeasuringLine();
     if (GEN_CHECK(line != nullptr))
         EraseInOwnBracket(line);
-    GEN_CHECK(!IsPortDrawing());
     DeletePlacedObject();
 }
 
@@ -75,8 +74,11 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
     if (!port->IsDrawing())
         EraseInOwnBracket(line);
     SetStatusText(CString(""));
-    if (!port->BeginDraw())
+    gestureDrawing.emplace(port);
+    if (!gestureDrawing->IsOpen()) {
+        gestureDrawing.reset();
         return false;
+    }
     const bool pressed = PlaceTool::OnLButtonDown(point, inside);
     UpdateReadout();
     state = kMeasuring;
@@ -117,8 +119,7 @@ bool MeasureTool::OnLButtonUp(const GenPoint& point, bool inside)
             line->Set(0, 0, 0, 0, 1, 0);
         }
     }
-    if (IsPortDrawing())
-        GetPort()->EndDraw();
+    gestureDrawing.reset();
     state = kIdle;
     SetPromptId(kPromptIdle);
     return false;
@@ -153,13 +154,11 @@ void MeasureTool::EndMeasure()
         // A tool taken away while the button is held must not keep the pointer.
         ReleaseView();
         SetStatusText(CString(""));
-        if (port && port->IsDrawing())
-            port->EndDraw();
     } else {
         GEN_CHECK(state == kIdle);
     }
+    gestureDrawing.reset();
     state = kIdle;
-    GEN_CHECK(!port || !port->IsDrawing());
 }
 
 void MeasureTool::UpdateReadout()

@@ -30,15 +30,10 @@ constexpr int kStatusPartSize = 60;
 constexpr int kMacroWordSize = 80;
 constexpr int kFormatSize = 256;
 
-bool OpenBracket(model::DrawPort* port)
+// The tool draws only through a bracket that opened: a port that cannot draw is reported.
+bool Opened(const model::DrawingBracket& drawing)
 {
-    return GEN_CHECK(port != nullptr) && GEN_CHECK(port->BeginDraw());
-}
-
-void CloseBracket(model::DrawPort* port)
-{
-    if (port)
-        port->EndDraw();
+    return GEN_CHECK(drawing.Port() != nullptr) && GEN_CHECK(drawing.IsOpen());
 }
 
 const GenRect* Workspace()
@@ -251,7 +246,7 @@ void PlaceLineTool::BeginRedraw()
 {
     if (redrawing)
         return;
-    if (OpenBracket(GetPort())) {
+    if (model::DrawingBracket drawing(GetPort()); Opened(drawing)) {
         for (const auto& segment : pending)
             segment->Erase(GetPort());
         if (state == kDragging) {
@@ -262,7 +257,6 @@ void PlaceLineTool::BeginRedraw()
         } else {
             GEN_CHECK(firstBand == nullptr && secondBand == nullptr);
         }
-        CloseBracket(GetPort());
     }
     redrawing = true;
 }
@@ -271,7 +265,7 @@ void PlaceLineTool::EndRedraw()
 {
     if (!redrawing)
         return;
-    if (OpenBracket(GetPort())) {
+    if (model::DrawingBracket drawing(GetPort()); Opened(drawing)) {
         for (const auto& segment : pending)
             segment->Draw(GetPort(), 0, 0);
         if (state == kDragging) {
@@ -280,7 +274,6 @@ void PlaceLineTool::EndRedraw()
             if (twoSegments && secondBand)
                 secondBand->Draw(GetPort(), 0, 0);
         }
-        CloseBracket(GetPort());
     }
     redrawing = false;
 }
@@ -371,11 +364,14 @@ bool PlaceLineTool::CreateRubberBands()
 
 bool PlaceLineTool::BeginChain(const GenPoint& point)
 {
-    if (!OpenBracket(GetPort()))
+    gestureDrawing.emplace(GetPort());
+    if (!Opened(*gestureDrawing)) {
+        gestureDrawing.reset();
         return false;
+    }
     chainStart = point;
     if (!CreateRubberBands()) {
-        CloseBracket(GetPort());
+        gestureDrawing.reset();
         return false;
     }
     if (DesignContext* design = DesignContext::GetActive())
@@ -392,7 +388,9 @@ bool PlaceLineTool::ContinueChain(const GenPoint& point)
     if (!CreateRubberBands())
         return false;
     const GenPoint start = GetLastPoint();
-    if (!OpenBracket(GetPort())) {
+    gestureDrawing.emplace(GetPort());
+    if (!Opened(*gestureDrawing)) {
+        gestureDrawing.reset();
         firstBand.reset();
         secondBand.reset();
         return false;
@@ -536,7 +534,7 @@ bool PlaceLineTool::FinishSegment(const GenPoint& point)
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket(GetPort());
+    gestureDrawing.reset();
     return inside;
 }
 
@@ -554,7 +552,7 @@ void PlaceLineTool::DropSegment(const GenPoint& point)
     firstBand.reset();
     secondBand.reset();
     twoSegments = false;
-    CloseBracket(GetPort());
+    gestureDrawing.reset();
 }
 
 bool PlaceLineTool::RemoveLastPoint()
@@ -583,14 +581,12 @@ bool PlaceLineTool::RemoveLastPoint()
 void PlaceLineTool::CommitChain()
 {
     GEN_CHECK(placedObject == nullptr);
-    const bool drawing = OpenBracket(GetPort());
+    model::DrawingBracket drawing(GetPort());
+    Opened(drawing);
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-    if (!GEN_CHECK(nets != nullptr)) {
-        if (drawing)
-            CloseBracket(GetPort());
+    if (!GEN_CHECK(nets != nullptr))
         return;
-    }
     // The chain as drawn, for the macro: the design may refuse some of its segments.
     steps.clear();
     for (const auto& segment : pending)
@@ -614,8 +610,6 @@ void PlaceLineTool::CommitChain()
     }
     nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
-    if (drawing)
-        CloseBracket(GetPort());
     if (lastAccepted)
         RecordChain();
     // The refused segments are deleted with the entries that still own them.

@@ -260,7 +260,7 @@ void SelectTool::SelectAt(const GenPoint*, bool toggle, bool pickPart, bool rese
     }
 
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     GenRect pick;
     MakePickRect(&pickPoint, &pick);
     for (;;) {
@@ -329,8 +329,6 @@ void SelectTool::SelectAt(const GenPoint*, bool toggle, bool pickPart, bool rese
 
     UpdateSelectionState();
     RecordPick(toggle);
-    if (drawing)
-        port->EndDraw();
 }
 
 // The selection summary.
@@ -464,6 +462,28 @@ void SelectTool::HoldBackFixed()
     RecomputeMixedKinds();
 }
 
+bool SelectTool::LeaveOutNetMade()
+{
+    NetMgr* nets = ActiveNetMgr();
+    if (!nets)
+        return false;
+    std::vector<DrawObj*> made;
+    for (DrawObj* obj : selection.GetMembers())
+        if (nets->IsMadeByNet(obj))
+            made.push_back(obj);
+    if (made.empty())
+        return false;
+    for (DrawObj* obj : made) {
+        selection.Remove(obj);
+        obj->ShowHandles(false);
+        obj->SetSelected(false);
+        obj->Invalidate(false);
+    }
+    RecomputeMixedKinds();
+    PostAndFlush(new ObjectSelectionChangedEvent(nullptr));
+    return true;
+}
+
 void SelectTool::RestoreHeldBack()
 {
     const int before = selection.GetCount();
@@ -553,20 +573,18 @@ bool SelectTool::SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owne
 
     model::DrawPort* port = GetPort();
     if (selection.GetCount() == 1) {
-        const bool drawing = port && port->BeginDraw();
+        model::DrawingBracket drawing(port);
         HideSingleHandles();
-        if (drawing)
-            port->EndDraw();
     }
     if (!mixedKinds && !selection.IsEmpty() && obj->kind != selection.GetFirst()->kind)
         mixedKinds = true;
     if (!selection.Add(obj, owner))
         return false;
     obj->SetSelected(true);
-    const bool drawing = port && port->BeginDraw();
-    obj->Draw(port, 0, 0);
-    if (drawing)
-        port->EndDraw();
+    {
+        model::DrawingBracket drawing(port);
+        obj->Draw(port, 0, 0);
+    }
     ObserverMgr* observers = ActiveObservers();
     if (observers && observers->IsEnabled())
         PostAndFlush(new ObjectSelectionChangedEvent(obj));
@@ -576,7 +594,7 @@ bool SelectTool::SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owne
 bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
 {
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     if (dragRect) {
         RestoreBandCursor();
         HideOutline();
@@ -612,12 +630,12 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
         DrawObj* associated = nullptr;
         while (selection.PopFirst(&obj, &associated)) {
             if (count == 1) {
-                if (drawing)
+                if (drawing.IsOpen())
                     obj->EraseHandles(GetPort());
                 obj->ShowHandles(false);
             }
             obj->SetSelected(false);
-            if (drawing && !bulk)
+            if (drawing.IsOpen() && !bulk)
                 InvalidateDevice(GetPort(), obj->box);
             result = true;
         }
@@ -637,8 +655,6 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
             refMarker.SetShown(false);
         }
     }
-    if (drawing)
-        port->EndDraw();
     if (resetPick) {
         ResetPickCycle();
         if (refMarker.IsVisible())
@@ -711,14 +727,11 @@ bool SelectTool::AbortAction()
         state = kIdle;
         break;
     }
-    case kRubberBand: {
-        model::DrawPort* port = GetPort();
-        while (port && port->IsDrawing())
-            port->EndDraw();
+    case kRubberBand:
+        gestureDrawing.reset();
         state = kIdle;
         ShowIdlePrompt();
         break;
-    }
     case kRefPointPending:
         ACursor::SetCursorEngaged(false);
         state = kIdle;
@@ -770,14 +783,12 @@ bool SelectTool::ApplyToSelection(const DrawObj* pattern)
     if (!GEN_CHECK(pattern != nullptr))
         return false;
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     for (DrawObj* obj : selection.GetMembers()) {
         obj->Erase(GetPort());
         obj->ApplyProperties(pattern);
         obj->Draw(port, 0, 0);
     }
-    if (drawing)
-        port->EndDraw();
     return true;
 }
 

@@ -111,6 +111,11 @@ public:
     // Sets the fixed selected objects aside in heldBackList, and puts them back.
     void HoldBackFixed();
     void RestoreHeldBack();
+    // Takes the selected objects that the nets make themselves (connection lines) out of
+    // the selection before the selection is moved, turned, flipped, arranged or deleted:
+    // such a line follows its pads and is never changed on its own. True when one was
+    // taken out.
+    bool LeaveOutNetMade();
 
     // The selection list.
     // The member was selected with an associated (owning) object.

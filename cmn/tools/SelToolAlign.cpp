@@ -85,7 +85,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     if (!nets || !design)
         return false;
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     ResetPickCycle();
     HoldBackFixed();
     ACursor::BeginWaitCursor();
@@ -216,8 +216,6 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     RestoreHeldBack();
     UpdateSelectionState();
     ACursor::EndWaitCursor();
-    if (drawing)
-        port->EndDraw();
     SetPromptId(kIdlePromptId);
     // A dimension that could not follow takes the whole arrange back.
     if (!dimensionsFollowed) {
@@ -232,6 +230,11 @@ bool SelectTool::AlignSelection()
     GEN_CHECK(GetPort() != nullptr);
     if (!ActiveNetMgr())
         return true;
+    // Connection lines follow their pads; they are not aligned.
+    if (LeaveOutNetMade()) {
+        model::DrawingBracket drawing(GetPort());
+        UpdateSelectionState();
+    }
     if (selection.IsEmpty() || !CanAlignSelection()) {
         SoundBeep();
         moveCount = 0;
@@ -259,7 +262,7 @@ void SelectTool::SelectAll()
 {
     GEN_CHECK(state == kIdle);
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     if (dragRect) {
         RestoreBandCursor();
         HideOutline();
@@ -300,8 +303,6 @@ void SelectTool::SelectAll()
     if (dragRect)
         InvalidateWorld(dragRect->GetBox());
     ACursor::EndWaitCursor();
-    if (drawing)
-        port->EndDraw();
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
         observers->PostEvent(new AllObjectSelectionChangedEvent(true));
@@ -333,8 +334,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
 {
     GEN_CHECK(state == kMovingRefPoint);
     GEN_CHECK(!selection.IsEmpty());
-    if (model::DrawPort* port = GetPort())
-        port->BeginDraw();
+    gestureDrawing.emplace(GetPort());
     ACursor::HideDrawingCursor();
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(MarkerShown());
@@ -391,8 +391,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     state = kIdle;
     prevPickPoint = place;
     ACursor::EndWaitCursor();
-    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
-        port->EndDraw();
+    gestureDrawing.reset();
     SetPromptId(kIdlePromptId);
 }
 
@@ -412,7 +411,6 @@ void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
     if (dragRect)
         dragRect->Show();
     ACursor::ShowDrawingCursor();
-    if (model::DrawPort* port = GetPort(); port && port->IsDrawing())
-        port->EndDraw();
+    gestureDrawing.reset();
     SetPromptId(kIdlePromptId);
 }

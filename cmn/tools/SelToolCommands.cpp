@@ -80,17 +80,6 @@ bool OutlineOnly()
     return display && display->OutlineOnly();
 }
 
-bool StartDrawing(model::DrawPort* port)
-{
-    return port && port->BeginDraw();
-}
-
-void EndDrawing(model::DrawPort* port, bool drawing)
-{
-    if (drawing && port)
-        port->EndDraw();
-}
-
 // Writes the select tool's command with a sub-command word and "%d" arguments.
 void RecordCommand(int word, const std::vector<std::pair<int, int>>& arguments = {})
 {
@@ -221,9 +210,8 @@ bool SelectTool::OnCommand(int commandId)
     case kUnhighlightSelection: {
         // No tool of this system highlights its selection.
         GEN_CHECK(!selection.IsEmpty());
-        const bool drawing = StartDrawing(GetPort());
+        model::DrawingBracket drawing(GetPort());
         GEN_FAIL();
-        EndDrawing(GetPort(), drawing);
         break;
     }
     case kAlign:
@@ -358,9 +346,10 @@ void SelectTool::StartKeyDrag(int type)
     if (fromIdle || !bounds.Contains(pickPoint))
         pickPoint = GenPoint((bounds.x1 + bounds.x2) >> 1, (bounds.y1 + bounds.y2) >> 1);
     state = kMovingSelection;
-    const bool drawing = StartDrawing(GetPort());
-    HideSingleHandles();
-    EndDrawing(GetPort(), drawing);
+    {
+        model::DrawingBracket drawing(GetPort());
+        HideSingleHandles();
+    }
     if (!BeginDrag(pickPoint, true))
         return;
     if (!fromIdle) {
@@ -418,7 +407,7 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
         prompt->GetPromptText(saved, sizeof saved);
         prompt->SetPromptId(kPromptDuplicating, 1);
     }
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     nets->BeginUndoStep();
     bool interrupted = false;
     for (int i = 0; i < columns && !interrupted; ++i) {
@@ -435,7 +424,6 @@ bool SelectTool::DuplicateSelectionArray(int columns, int rows, int dx, int dy)
     }
     nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
-    EndDrawing(GetPort(), drawing);
     if (prompt) {
         prompt->EndBusy();
         prompt->SetPromptText(saved, 0);
@@ -500,21 +488,23 @@ bool SelectTool::ArrayFitsWorkspace(int columns, int rows, int dx, int dy)
 
 bool SelectTool::DeleteSelection()
 {
+    // A connection line goes with its pads, never on its own.
+    if (LeaveOutNetMade() && selection.IsEmpty())
+        SoundBeep();
     HoldBackFixed();
     const int before = selection.GetCount();
     // The dimensions attached to what goes may go too (the user is asked), or stay.
     const bool collected = CollectAttachedDimensions(true);
     const int count = collected ? selection.GetCount() : 0;
     if ((!collected || count > before) && before == 1) {
-        const bool drawing = StartDrawing(GetPort());
+        model::DrawingBracket drawing(GetPort());
         DrawObj* single = selection.GetFirst();
         single->EraseHandles(GetPort());
         single->ShowHandles(false);
-        EndDrawing(GetPort(), drawing);
     }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
-        const bool drawing = StartDrawing(GetPort());
+        model::DrawingBracket drawing(GetPort());
         ACursor::BeginWaitCursor();
         ResetPickCycle();
         RestoreBandCursor();
@@ -564,14 +554,12 @@ bool SelectTool::DeleteSelection()
             nets->EndUndoStep(false);
         }
         ACursor::EndWaitCursor();
-        EndDrawing(GetPort(), drawing);
         RecordCommand(kMacroDelete);
         SetStatusText(CString());
     }
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     RestoreHeldBack();
     UpdateSelectionState();
-    EndDrawing(GetPort(), drawing);
     // The answer is false whatever happened; callers do not build on it.
     return false;
 }
@@ -589,6 +577,11 @@ bool SelectTool::SplitLine()
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return true;
+    // A connection line is its net's: it joins two pads and is remade as they move.
+    if (nets->IsMadeByNet(line)) {
+        SoundBeep();
+        return true;
+    }
     GenPoint a;
     GenPoint b;
     line->GetEndpoints(&a, &b);
@@ -599,7 +592,7 @@ bool SelectTool::SplitLine()
         SoundBeep();
         return true;
     }
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     nets->BeginUndoStep();
     auto* second = static_cast<Line*>(line->Clone());
     bool result = true;
@@ -639,7 +632,6 @@ bool SelectTool::SplitLine()
     nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
     UpdateSelectionState();
-    EndDrawing(GetPort(), drawing);
     return result;
 }
 
@@ -694,7 +686,7 @@ bool SelectTool::MergeLines()
         return true;
     }
 
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     nets->BeginUndoStep();
     auto* merged = static_cast<Line*>(line->Clone());
     if (GEN_CHECK(merged != nullptr)) {
@@ -721,7 +713,6 @@ bool SelectTool::MergeLines()
     UpdateSelectionState();
     nets->UpdateNets(1, GetPort());
     nets->EndUndoStep(false);
-    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -787,7 +778,7 @@ APopupMenu* SelectTool::BuildContextMenu()
 
 bool SelectTool::RunApplicationEdit()
 {
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     ResetPickCycle();
     RestoreBandCursor();
     HideOutline();
@@ -802,7 +793,6 @@ bool SelectTool::RunApplicationEdit()
     }
     RunApplicationCommand(kApplicationEdit);
     UpdateSelectionState();
-    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -890,7 +880,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     const bool changeEvents = changes && changes->AreChangeEventsEnabled();
     if (changes)
         changes->EnableChangeEvents(false);
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     nets->BeginUndoStep();
 
     bool failed = false;
@@ -985,13 +975,11 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
         UpdateSelectionState();
-        EndDrawing(GetPort(), drawing);
         return false;
     }
     nets->EndUndoStep(false);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
-    EndDrawing(GetPort(), drawing);
     return true;
 }
 
@@ -1009,7 +997,7 @@ bool SelectTool::ApplyNetCommand()
         }
     }
     NetMgr* nets = ActiveNetMgr();
-    const bool drawing = StartDrawing(GetPort());
+    model::DrawingBracket drawing(GetPort());
     RestoreBandCursor();
     HideOutline();
     DeleteOutline();
@@ -1021,6 +1009,5 @@ bool SelectTool::ApplyNetCommand()
     if (!nets || !nets->ObjectCommand(first))
         SoundBeep();
     UpdateSelectionState();
-    EndDrawing(GetPort(), drawing);
     return true;
 }

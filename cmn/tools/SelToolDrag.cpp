@@ -60,18 +60,6 @@ bool OutlineOnlyDragging()
     return display && display->OutlineOnly();
 }
 
-void BeginDrawing(model::DrawPort* port)
-{
-    if (port)
-        port->BeginDraw();
-}
-
-void EndDrawing(model::DrawPort* port)
-{
-    if (port)
-        port->EndDraw();
-}
-
 void SnapToDesignGrid(GenPoint* point)
 {
     DesignContext* design = DesignContext::GetActive();
@@ -227,7 +215,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (!nets || !GEN_CHECK(ActiveLayerMgr()))
         return false;
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -238,6 +226,8 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (dragRect)
         dragRect->Hide();
 
+    // A connection line follows its pads: the move of the rest goes on without it.
+    const bool leftOut = move && LeaveOutNetMade();
     DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr;
     if (move) {
         HoldBackFixed();
@@ -292,8 +282,8 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     }
 
     // The outline follows what is dragged: in a copy, and in a move that leaves objects
-    // in place, whose extent must not hold back the objects that go.
-    if (!move || !heldBackList.IsEmpty()) {
+    // in place or out, whose extent must not hold back the objects that go.
+    if (!move || !heldBackList.IsEmpty() || leftOut) {
         if (!move)
             GEN_CHECK(selection.GetCount() >= movingList.GetCount());
         if (MarkerShown())
@@ -500,7 +490,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     prevPickPoint = pt;
     state = kIdle;
     ACursor::EndWaitCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     ShowSelectionStatus();
@@ -708,6 +698,8 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     GenRect extent;
     if (GetSelectionExtent(&extent))
         SetOutlineBox(extent);
+    else
+        DeleteOutline();
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
         only->ShowHandles(true);
@@ -721,7 +713,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     }
     prevPickPoint = pt;
     ACursor::ShowDrawingCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;
@@ -734,7 +726,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
 void SelectTool::BeginRubberBand(GenPoint pt)
 {
     GEN_CHECK(state == kRubberBand);
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     Deselect(false, true, nullptr);
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
@@ -798,7 +790,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
     RestoreBandCursor();
     dragRect.reset();
     UpdateSelectionState();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     RecordMacro(kMacroBand, pt - pickPoint);
     state = kIdle;
     SetPromptId(kIdlePromptId);
@@ -812,7 +804,7 @@ void SelectTool::CancelRubberBand(GenPoint pt)
         dragRect.reset();
     }
     RestoreBandCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     state = kIdle;
     SetPromptId(kIdlePromptId);
 }
@@ -831,7 +823,7 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         return false;
     }
     const bool outlineOnly = OutlineOnlyDragging();
-    BeginDrawing(GetPort());
+    gestureDrawing.emplace(GetPort());
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
     ResetPickCycle();
@@ -971,7 +963,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
     pasteDone = false;
     prevPickPoint = pt;
     ACursor::EndWaitCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty());
     SetPromptId(kIdlePromptId);
     if (state == kRepeatPasteDragging) {
@@ -1042,7 +1034,7 @@ bool SelectTool::CancelPaste(GenPoint pt)
     refPoint.reset();
     DeleteOutline();
     ACursor::ShowDrawingCursor();
-    EndDrawing(GetPort());
+    gestureDrawing.reset();
     GEN_CHECK(movingList.IsEmpty() && selection.IsEmpty());
     SetPromptId(kIdlePromptId);
     moveCount = 0;

@@ -92,7 +92,7 @@ void SelectTool::AttachNextListedObject(const std::string& name)
     if (!obj)
         return;
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     Deselect(false, true, nullptr);
     HideOutline();
     DeleteOutline();
@@ -103,8 +103,6 @@ void SelectTool::AttachNextListedObject(const std::string& name)
     UpdateSelectionState();
     GenPoint cursor;
     ACursor::GetCursorLocation(&cursor);
-    if (drawing)
-        port->EndDraw();
     PlaceListedAtCursor(cursor, obj);
     pickPoint = cursor;
     ACursor::SetCursorEngaged(true);
@@ -196,7 +194,7 @@ void SelectTool::SetInfoPointsType(int type)
     if (!nets)
         return;
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     ResetPickCycle();
     nets->BeginUndoStep();
     std::vector<DrawObj*> clones;
@@ -226,8 +224,6 @@ void SelectTool::SetInfoPointsType(int type)
     }
     nets->EndUndoStep(false);
     UpdateSelectionState();
-    if (drawing)
-        port->EndDraw();
 }
 
 void SelectTool::RegenerateSelectedDocumentObjects()

@@ -15,7 +15,7 @@
 bool SelectTool::SelectNets(const std::vector<Net*>& nets)
 {
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     ResetPickCycle();
     RestoreBandCursor();
     HideOutline();
@@ -45,7 +45,5 @@ bool SelectTool::SelectNets(const std::vector<Net*>& nets)
         observers->PostEvent(new ObjectSelectionChangedEvent(nullptr));
         observers->FlushEvents();
     }
-    if (drawing)
-        port->EndDraw();
     return true;
 }

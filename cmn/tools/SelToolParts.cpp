@@ -161,7 +161,7 @@ bool SelectTool::ExplodeSelection()
     if (!nets)
         return true;
     model::DrawPort* port = GetPort();
-    const bool drawing = port && port->BeginDraw();
+    model::DrawingBracket drawing(port);
     HoldBackFixed();
     // Dimensions attached to the selected objects go with them.
     CollectAttachedDimensions(false);
@@ -209,8 +209,6 @@ bool SelectTool::ExplodeSelection()
         dimensions->UpdateAttachedDimensions();
     nets->EndUndoStep(false);
     ACursor::ShowDrawingCursor();
-    if (drawing)
-        port->EndDraw();
     RecordExplode();
     RestoreHeldBack();
     UpdateSelectionState();

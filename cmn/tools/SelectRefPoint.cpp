@@ -66,7 +66,7 @@ void SelectRefPoint::DrawMarker(model::DrawPort* port, bool draw, bool, int)
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display) || !GEN_CHECK(port))
         return;
-    port->BeginDraw();
+    model::DrawingBracket drawing(port);
     std::uint32_t colour = 0;
     bool xorDrawing = false;
     if (!draw) {
@@ -82,7 +82,6 @@ void SelectRefPoint::DrawMarker(model::DrawPort* port, bool draw, bool, int)
     DrawShape(*port, colour);
     if (xorDrawing)
         port->SetROP2(previous);
-    port->EndDraw();
 }
 
 void SelectRefPoint::DrawShape(model::DrawPort& port, std::uint32_t colour)

@@ -40,8 +40,7 @@ void Tool::Cancel()
         attachedDialog = nullptr;
         dialog->Close(kind == kSelectTool);
     }
-    if (port && port->IsDrawing())
-        port->EndDraw();
+    gestureDrawing.reset();
     state = 0;
 }
 
@@ -116,6 +115,12 @@ void Tool::DeletePlacedObject()
     placedObject = nullptr;
 }
 
+void Tool::MoveGestureDrawing(model::DrawPort* port)
+{
+    if (gestureDrawing)
+        gestureDrawing.emplace(port);
+}
+
 bool Tool::IsPortDrawing() const
 {
     const model::DrawPort* port = GetPort();
@@ -124,11 +129,9 @@ bool Tool::IsPortDrawing() const
 
 void Tool::EraseInOwnBracket(DrawObj* obj) const
 {
-    model::DrawPort* port = GetPort();
-    if (!port || !port->BeginDraw())
-        return;
-    obj->Erase(port);
-    port->EndDraw();
+    model::DrawingBracket drawing(GetPort());
+    if (drawing.IsOpen())
+        obj->Erase(drawing.Port());
 }
 
 void Tool::ReleaseView()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cmn/framework/ViewTool.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "platform/CString.h"
+
+#include <optional>
 
 class DrawObj;
 class TextDialog;
@@ -34,8 +37,8 @@ public:
     // The attached text dialog sets the state back to 0 when the user cancels it.
     void SetState(int newState) { state = newState; }
 
-    // Closes the attached dialog (keeping the bound tool for the select tool), closes one
-    // level of an open draw bracket of the tool's port, and returns to state 0.
+    // Closes the attached dialog (keeping the bound tool for the select tool), closes the
+    // draw bracket a gesture holds open, and returns to state 0.
     void Cancel() override;
 
     bool OnMouseEnter(bool leftButtonDown) override;
@@ -81,6 +84,11 @@ public:
     virtual void Reset() {}
     virtual void StopBeingCurrent() {}
 
+    // A gesture that goes on in another view draws there from now on: its bracket closes
+    // on the port it was open on and opens on `port` (none leaves it closed until the next
+    // move). Nothing when no gesture is under way.
+    void MoveGestureDrawing(model::DrawPort* port);
+
     const CString& GetPrompt() const { return prompt; }
     const CString& GetStatusText() const { return statusText; }
     bool IsRedrawing() const { return redrawing; }
@@ -115,6 +123,9 @@ protected:
     CString statusText;
     DrawObj* placedObject = nullptr;
     TextDialog* attachedDialog = nullptr;
+    // The drawing of a gesture (a drag, a band, a drop, a line being placed), open from its
+    // start to its end on the port it started on.
+    std::optional<model::DrawingBracket> gestureDrawing;
 };
 
 // The stand-in current tool while tools are switched: kind 51, the base behaviour.

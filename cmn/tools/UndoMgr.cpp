@@ -119,12 +119,13 @@ void UndoMgr::Undo(model::DrawPort* port)
         SoundBeep();
         return;
     }
-    const bool previous = BeginReplay(port);
+    model::DrawingBracket drawing(port);
+    const bool previous = BeginReplay();
     if (GEN_CHECK(current >= 0 && current < GetStepCount())) {
         steps[current].Undo(port);
         --current;
     }
-    EndReplay(previous, port);
+    EndReplay(previous);
     undo::FlushDesignEvents();
 }
 
@@ -134,11 +135,12 @@ void UndoMgr::Redo(model::DrawPort* port)
         SoundBeep();
         return;
     }
-    const bool previous = BeginReplay(port);
+    model::DrawingBracket drawing(port);
+    const bool previous = BeginReplay();
     ++current;
     if (GEN_CHECK(current >= 0 && current < GetStepCount()))
         steps[current].Redo(port);
-    EndReplay(previous, port);
+    EndReplay(previous);
     undo::FlushDesignEvents();
 }
 
@@ -186,12 +188,13 @@ bool UndoMgr::UndoTo(int id, model::DrawPort* port)
     const int found = FindStep(id);
     bool done = false;
     if (found >= 0) {
-        const bool previous = BeginReplay(port);
+        model::DrawingBracket drawing(port);
+        const bool previous = BeginReplay();
         while (current >= found) {
             steps[current].Undo(port);
             --current;
         }
-        EndReplay(previous, port);
+        EndReplay(previous);
         done = true;
     }
     undo::FlushDesignEvents();
@@ -286,21 +289,17 @@ bool UndoMgr::Append(std::unique_ptr<UndoEvent> event)
     return true;
 }
 
-bool UndoMgr::BeginReplay(model::DrawPort* port)
+bool UndoMgr::BeginReplay()
 {
     undo::ResetDimensions();
     replaying = true;
-    if (port)
-        port->BeginDraw();
     return undo::SuspendEcoRecording();
 }
 
-void UndoMgr::EndReplay(bool previousRecording, model::DrawPort* port)
+void UndoMgr::EndReplay(bool previousRecording)
 {
     undo::FinishNetReplay();
     undo::RestoreEcoRecording(previousRecording);
-    if (port)
-        port->EndDraw();
     replaying = false;
     undo::ReattachDimensions();
 }

@@ -150,8 +150,9 @@ private:
     // Appends the addition (kind 0) or the deletion (kind 1) event made from args.
     template <typename Added, typename Deleted, typename... Args>
     bool RecordAddOrDelete(int kind, Args... args);
-    bool BeginReplay(model::DrawPort* port);
-    void EndReplay(bool previousRecording, model::DrawPort* port);
+    // The replay's drawing is bracketed by its caller, on the port it replays on.
+    bool BeginReplay();
+    void EndReplay(bool previousRecording);
     void DropOldestStep();
 
     std::vector<UndoStep> steps;

@@ -1037,3 +1037,78 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// A selection that holds a shown connection line: the user shows GND's connections from the
+// design manager, boxes U1 and C1 with the line between them, presses R and F, and drags
+// the selection. QEN stays up, writes the design to the host and quits; the host has U1 and
+// C1 moved and the others where they were.
+namespace {
+
+// The record file of the selection's edits, in the placement view's world units: the box
+// from an empty place around U1 and C1, the two keys, then a drag from the middle of the
+// selection; F8 writes to the host, F7 exits.
+const char kConnectionLineSession[] =
+    "EventRecording\r\n"
+    "LeftDown 600000 View 2250000 View\r\n"
+    "LeftUp 1750000 View 1000000 View\r\n"
+    "Keys \"{R}\"\r\n"
+    "Keys \"{F}\"\r\n"
+    "LeftDown 1181100 View 1625600 View\r\n"
+    "LeftUp 1435100 View 1371600 View\r\n"
+    "Keys \"{F8}\"\r\n"
+    "Keys \"{F7}\"\r\n"
+    "EndRecording\r\n";
+
+TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDragged)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
+    const ProgramFolders folders(temp);
+    std::map<std::string, std::string> before;
+    ProgramBesideHost run;
+    ASSERT_NO_FATAL_FAILURE(
+        StartPlayedSession(temp, folders, screen, "lines", kConnectionLineSession, &before, &run));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("component R1"));
+    const std::string output = temp.File("qen.txt");
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string geometry = screen.Xdotool({"getwindowgeometry", "--shell", window});
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+
+    // Design manager: the Nets button below its list, then a right click on GND, the first
+    // net of the tree that takes the list's place, and Show Connections from its menu. The
+    // window starts at its default size: the places are measured from its top left corner.
+    const std::vector<std::string> mainWindow{"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                              "windowfocus", "--sync"};
+    screen.Xdotool(Then(mainWindow, {"mousemove", std::to_string(left + width - 143), std::to_string(top + 375),
+                                     "click", "1", "sleep", "0.5", "mousemove", std::to_string(left + width - 105),
+                                     std::to_string(top + 92), "click", "3", "sleep", "0.5", "key", "s"}));
+    // A click on the free point gives the view the keys; F9 plays the rest.
+    screen.Xdotool(Then(mainWindow, {"mousemove", points.view[0], points.view[1], "click", "1", "sleep", "0.5",
+                                     "key", "F9"}));
+    ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(temp.File("dump.txt")));
+    ASSERT_EQ(after.size(), before.size());
+    for (const char* moved : {"component U1", "component C1"}) {
+        const Placement was = PlacementOf(before.at(moved));
+        const Placement is = PlacementOf(after.at(moved));
+        EXPECT_TRUE(was.x != is.x || was.y != is.y) << after.at(moved);
+        EXPECT_NE(is.rotation, was.rotation) << "turned: " << after.at(moved);
+    }
+    for (const char* kept : {"component U2", "component R1"})
+        EXPECT_EQ(after.at(kept), before.at(kept));
+    alarm(0);
+}
+
+}  // namespace

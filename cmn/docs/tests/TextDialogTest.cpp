@@ -345,6 +345,8 @@ TEST_F(TextEntryTest, PickingUpAReadyObjectRecordsThePointFromTheLastDrop)
     EXPECT_TRUE(design.relativeOffsets.empty()) << "no drop yet gives an origin";
     ASSERT_TRUE(tool.OnLButtonUp(GenPoint(250, 260), true));
     ASSERT_EQ(tool.GetState(), docs::PlaceTextTool::kIdle);
+    // The tool closed the bracket of its own drag; the test's own is the test's to close.
+    model::DrawPort::Current()->EndDraw();
 
     model::DrawPort::Current()->BeginDraw();
     readyField();

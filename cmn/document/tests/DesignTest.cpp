@@ -158,6 +158,35 @@ TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
     testsupport::SetActiveView(nullptr);
 }
 
+// A bracket closes on the port it opened on, even when another view became active
+// within it; a bracket that could not open closes nothing.
+TEST_F(DesignTest, TheDrawingBracketClosesThePortItOpened)
+{
+    struct Port : model::DrawPort {
+        void Message(int) override {}
+    } first, second;
+    AView view;
+    testsupport::SetActiveView(&view);
+    testsupport::SetActivePort(&first);
+    ASSERT_TRUE(design.BeginDraw());
+    testsupport::SetActivePort(&second);
+    ASSERT_TRUE(second.BeginDraw());
+    design.EndDraw();
+    EXPECT_FALSE(first.IsDrawing());
+    EXPECT_TRUE(second.IsDrawing()) << "the other port's own bracket stays open";
+    second.EndDraw();
+
+    testsupport::SetActivePort(nullptr);
+    EXPECT_FALSE(design.BeginDraw());
+    testsupport::SetActivePort(&second);
+    ASSERT_TRUE(second.BeginDraw());
+    design.EndDraw();
+    EXPECT_TRUE(second.IsDrawing()) << "a bracket that never opened closes nothing";
+    second.EndDraw();
+    testsupport::SetActivePort(nullptr);
+    testsupport::SetActiveView(nullptr);
+}
+
 TEST_F(DesignTest, DefaultContentsMakeTheStylesAndTheAttributeList)
 {
     ASSERT_TRUE(design.CreateDefaultContents(0));

@@ -309,6 +309,8 @@ public:
 
     // The port while it lives; null without one or once it is gone.
     DrawPort* Port() const { return port.Get(); }
+    // The bracket opened and its port still lives: drawing on it reaches the device.
+    bool IsOpen() const { return open && port.Get() != nullptr; }
 
 private:
     PortRef port;

@@ -36,14 +36,16 @@ void Handle::GetPickRect(model::DrawPort* port, GenRect* out) const
 
 void Handle::Draw(model::DrawPort* port) const
 {
-    if (!GEN_CHECK(port != nullptr) || !port->BeginDraw())
+    if (!GEN_CHECK(port != nullptr))
+        return;
+    model::DrawingBracket drawing(port);
+    if (!drawing.IsOpen())
         return;
     const GenRect square = PickSquare(*this, port);
     port->SelectPen(0, 1, kWhite);
     const int previousRop = port->SetROP2(model::DrawPort::kRopXorPen);
     port->Rectangle(square);
     port->SetROP2(previousRop);
-    port->EndDraw();
 }
 
 bool Handle::Contains(model::DrawPort* port, const GenPoint* pt) const

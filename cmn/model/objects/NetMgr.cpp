@@ -376,6 +376,11 @@ bool NetMgr::ObjectQuery(int, int, int)
     return false;
 }
 
+bool NetMgr::IsMadeByNet(const DrawObj*) const
+{
+    return false;
+}
+
 Net* NetMgr::CreateNet()
 {
     return new (std::nothrow) Net(0);

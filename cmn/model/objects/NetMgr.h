@@ -123,6 +123,10 @@ public:
     virtual bool ObjectQuery(int, int, int);
     // A new net with id 0, not yet in the manager (the caller owns it).
     virtual Net* CreateNet();
+    // An object the nets make and take away themselves as their pads move (a connection
+    // line): it follows its pads, and the editing tools never move, turn, flip or delete it
+    // on its own. The base makes none.
+    virtual bool IsMadeByNet(const DrawObj* obj) const;
     // Tell the net of obj (the first net for a placed component) to erase or draw
     // its from-to lines on the port of the view the drag runs in.
     virtual void BeginFeedbackEraseAll(DrawObj* obj, model::DrawPort* port);

@@ -43,8 +43,14 @@ public:
             RecordUndoObject(0, obj);
         return true;
     }
+    bool IsMadeByNet(const DrawObj* obj) const override
+    {
+        return std::find(made.begin(), made.end(), obj) != made.end();
+    }
 
     std::vector<GenRect> added;
+    // The objects the nets make themselves, as connection lines.
+    std::vector<const DrawObj*> made;
 };
 
 // An object that is never shown.
@@ -352,6 +358,30 @@ TEST_F(SelToolCommandsTest, DeleteKeepsFixedObjectsAndTheDeleteKeyRunsIt)
     CheckInvariants();
 }
 
+// An object the nets make goes with what it joins, never on its own: a delete leaves it out
+// and goes on with the rest; with nothing else selected it beeps and deletes nothing.
+TEST_F(SelToolCommandsTest, DeleteLeavesOutWhatTheNetsMake)
+{
+    Block* a = Put("A", GenRect(100, 100, 200, 200));
+    Block* line = Put("L", GenRect(200, 150, 500, 160));
+    recording.made = {line};
+    Select({a, line});
+    EXPECT_FALSE(tool.DeleteSelection());
+    EXPECT_EQ(Find("A"), nullptr);
+    EXPECT_EQ(Find("L"), line);
+    EXPECT_FALSE(line->IsSelected());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Undo().GetStepCount(), 1);
+
+    Select({line});
+    EXPECT_FALSE(tool.DeleteSelection());
+    EXPECT_EQ(Find("L"), line);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(Undo().GetStepCount(), 1) << "nothing was deleted";
+    CheckInvariants();
+}
+
 // ---------------------------------------------------------------------------------------
 // Keys, rotate and flip.
 
@@ -510,6 +540,19 @@ TEST_F(SelToolLineTest, ALineOfOneUnitIsNotSplitIntoALineOfNoLength)
     Line* line = PutLine(GenPoint(100, 500), GenPoint(101, 500));
     Select({line});
     EXPECT_TRUE(tool.SplitLine());
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{line});
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_FALSE(Undo().CanUndo());
+}
+
+// A connection line that the nets make between two pads is theirs: it is never split.
+TEST_F(SelToolLineTest, ALineTheNetsMakeIsNotSplit)
+{
+    Line* line = PutLine(GenPoint(100, 500), GenPoint(105, 500));
+    recording.made = {line};
+    Select({line});
+    EXPECT_TRUE(tool.OnCommand(17871));
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_EQ(Selected(), std::vector<DrawObj*>{line});
     EXPECT_EQ(g_beeps, 1);

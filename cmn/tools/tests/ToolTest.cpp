@@ -18,6 +18,8 @@ namespace {
 class PlainTool : public Tool {
 public:
     explicit PlainTool(int kind) : Tool(kind) {}
+    // A drag or band begins: its drawing stays open until it ends.
+    void BeginGesture() { gestureDrawing.emplace(GetPort()); }
 };
 
 // Notes the presses and releases a click makes, answering false to both.
@@ -160,6 +162,8 @@ TEST(ToolProtocol, TheRedrawFlagFollowsTheBracket)
     EXPECT_FALSE(tool.IsRedrawing());
 }
 
+// The level closed is the one the tool's drag holds open: a bracket its caller holds stays
+// open for the caller to close, and a tool with no drag under way closes none.
 TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
 {
     TestPort port;
@@ -167,8 +171,11 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
     struct Case {
         int kind;
         const char* close;
+        bool gesture;
     };
-    const Case cases[] = {{ViewTool::kSelectTool, "close keep"}, {Tool::kLineTool, "close"}};
+    const Case cases[] = {{ViewTool::kSelectTool, "close keep", true},
+                          {Tool::kLineTool, "close", true},
+                          {Tool::kLineTool, "close", false}};
     for (const Case& c : cases) {
         PlainTool tool(c.kind);
         tool.SetPort(&port);
@@ -176,12 +183,13 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
         tool.SetAttachedDialog(&dialog);
         tool.SetState(5);
         port.BeginDraw();
-        port.BeginDraw();
+        if (c.gesture)
+            tool.BeginGesture();
         tool.Cancel();
         EXPECT_EQ(dialog.log, (std::vector<std::string>{c.close})) << c.kind;
         EXPECT_EQ(tool.GetAttachedDialog(), nullptr);
         EXPECT_EQ(tool.GetState(), 0);
-        EXPECT_TRUE(port.IsDrawing()) << "only one level is closed";
+        EXPECT_TRUE(port.IsDrawing()) << "the caller's bracket stays open";
         port.EndDraw();
         EXPECT_FALSE(port.IsDrawing());
     }
