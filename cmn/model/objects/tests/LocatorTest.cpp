@@ -48,11 +48,11 @@ int Occurrences(const Locator& locator, const DrawObj* obj)
             for (std::size_t row = 0; row < column.buckets.size(); ++row) {
                 if (!column.buckets[row])
                     continue;
-                EXPECT_FALSE(column.buckets[row]->empty()) << "an empty bucket is freed";
+                EXPECT_FALSE(column.buckets[row]->IsEmpty()) << "an empty bucket is freed";
                 for (const DrawObj* entry : *column.buckets[row])
                     found += entry == obj;
-                columnTotal += static_cast<int>(column.buckets[row]->size());
-                rows[row] += static_cast<int>(column.buckets[row]->size());
+                columnTotal += static_cast<int>(column.buckets[row]->Count());
+                rows[row] += static_cast<int>(column.buckets[row]->Count());
             }
             EXPECT_EQ(column.objectCount, columnTotal);
             pairTotal += columnTotal;
@@ -263,7 +263,7 @@ TEST_F(LocatorTest, NothingChangesWhileASearchRuns)
     EXPECT_FALSE(locator.SetExtent(At(-100, -100, kSide + 100, kSide + 100)));
     EXPECT_FALSE(locator.RemoveAll(false));
     EXPECT_EQ(Occurrences(locator, inside), 1);
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_EQ(locator.extent, kWorkspace);
     EXPECT_EQ(design.modifiedCount, 1);
 
@@ -281,13 +281,13 @@ TEST_F(LocatorTest, FromToLinesStayInTheirListAndOutOfTheExtent)
     Locator locator = LayerLocator();
     auto* fromTo = new BoxObj(At(-500, -500, 5000000, 5000000), VaskoObj::kQenFromTo);
     ASSERT_TRUE(locator.Insert(fromTo)) << "from-to lines enter whatever their box";
-    EXPECT_EQ(locator.fromToList, std::vector<DrawObj*>{fromTo});
+    EXPECT_EQ(locator.fromToList.Objects(), std::vector<DrawObj*>{fromTo});
     EXPECT_EQ(locator.tree.objectCount, 0);
     EXPECT_EQ(locator.objectsExtent, GenRect());
     EXPECT_EQ(design.modifiedCount, 1);
 
     ASSERT_TRUE(locator.Remove(fromTo));
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_FALSE(locator.Remove(fromTo));
     EXPECT_EQ(design.modifiedCount, 2);
 
@@ -311,7 +311,7 @@ TEST_F(LocatorTest, RemoveAllEmptiesWithOrWithoutDeleting)
     EXPECT_TRUE(locator.RemoveAll(false));
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(Occurrences(locator, objects[0]), 0);
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_EQ(locator.objectsExtent, GenRect());
     EXPECT_FALSE(locator.extentDirty);
 
@@ -379,7 +379,7 @@ TEST_F(LocatorTest, RebuildRebucketsByTheRecomputedBoxes)
         EXPECT_EQ(locator.tree.objectCount, 1);
         EXPECT_EQ(locator.objectsExtent, At(-10, 0, 2000000, 2000000)) << "but still widens the extent";
         EXPECT_FALSE(locator.extentDirty);
-        EXPECT_EQ(locator.fromToList, std::vector<DrawObj*>{fromTo});
+        EXPECT_EQ(locator.fromToList.Objects(), std::vector<DrawObj*>{fromTo});
         EXPECT_EQ(design.modifiedCount, modified);
 
         EXPECT_TRUE(locator.Remove(growing));
