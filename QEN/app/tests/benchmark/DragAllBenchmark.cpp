@@ -19,6 +19,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 
@@ -102,14 +103,17 @@ private:
             return Failed("Select All selected " + std::to_string(tool->selection.GetCount()) + " of them");
 
         GenPoint grab;
-        if (!GrabPoint(&grab))
+        const GenPoint move = MoveStep();
+        if (move == GenPoint(0, 0))
+            return Failed("the components fill the workspace: no room to drag them");
+        if (!GrabPoint(move, &grab))
             return Failed("no selected component to grab");
         const Clock::time_point start = Clock::now();
         view.OnMouseMove(grab.x, grab.y);
         view.OnLButtonDown(grab.x, grab.y);
         for (int i = 1; i <= kDragMoves; ++i)
-            view.OnMouseMove(grab.x + 3 * i, grab.y + 2 * i);
-        view.OnLButtonUp(grab.x + 3 * kDragMoves, grab.y + 2 * kDragMoves);
+            view.OnMouseMove(grab.x + move.x * i, grab.y + move.y * i);
+        view.OnLButtonUp(grab.x + move.x * kDragMoves, grab.y + move.y * kDragMoves);
         QApplication::processEvents();
         figures->seconds[kDrag] = Seconds(start);
         const CompInstance* first = Instance(before.front().refDes);
@@ -181,9 +185,41 @@ private:
         return misplaced == 0;
     }
 
+    // A move of the mouse, in device pixels, that the drag can make kDragMoves times and keep
+    // every component in the workspace: up to 3 pixels along each axis, towards the side with
+    // more room.
+    GenPoint MoveStep()
+    {
+        GenRect all;
+        bool any = false;
+        for (const Placed& placed : before)
+            if (const CompInstance* instance = Instance(placed.refDes)) {
+                if (any)
+                    all.Union(instance->box);
+                else
+                    all = instance->box;
+                any = true;
+            }
+        const GenRect& workspace = design.GetLayerMgr()->GetWorkspaceExtent();
+        const GenRect window = view.Mapping().GetWorldWindow();
+        const win::SIZE client = view.GetClientSize();
+        const double unitsPerPixel =
+            std::max(1.0, static_cast<double>(window.x2 - window.x1) / std::max<long>(1, client.cx));
+        // Pixels of room a side, a pixel kept back for rounding.
+        const auto pixels = [&](long room) { return std::max(0L, static_cast<long>(room / unitsPerPixel) - 1); };
+        const auto along = [&](long below, long above) {
+            const long room = std::max(below, above);
+            const int step = static_cast<int>(std::min(3L, room / kDragMoves));
+            return above >= below ? step : -step;
+        };
+        // Device y runs down the world's y.
+        return GenPoint(along(pixels(all.x1 - workspace.x1), pixels(workspace.x2 - all.x2)),
+                        along(pixels(workspace.y2 - all.y2), pixels(all.y1 - workspace.y1)));
+    }
+
     // A device point of a component where the view finds it or one of its pads, from
-    // which a press drags the selection.
-    bool GrabPoint(GenPoint* device)
+    // which a press drags the selection by `move` kDragMoves times inside the view.
+    bool GrabPoint(const GenPoint& move, GenPoint* device)
     {
         for (const Placed& placed : before) {
             CompInstance* instance = Instance(placed.refDes);
@@ -203,8 +239,9 @@ private:
                     for (QenPad* pad : instance->GetPads())
                         own = own || found == pad;
                     const win::SIZE client = view.GetClientSize();
-                    if (own && at.x > 0 && at.y > 0 && at.x + 3 * kDragMoves < client.cx &&
-                        at.y + 2 * kDragMoves < client.cy) {
+                    const GenPoint end(at.x + move.x * kDragMoves, at.y + move.y * kDragMoves);
+                    if (own && at.x > 0 && at.y > 0 && at.x < client.cx && at.y < client.cy && end.x > 0 &&
+                        end.y > 0 && end.x < client.cx && end.y < client.cy) {
                         *device = at;
                         return true;
                     }
