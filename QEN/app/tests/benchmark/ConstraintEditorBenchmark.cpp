@@ -1,7 +1,8 @@
 // Measures the constraint editor's fills on designs of NETS nets (8,000, 16,000 and 32,000
 // unless the arguments give other counts) with two constraints each: the tree of every
-// domain (SetDesign), and the grid of the constraints all nets share with every net
-// selected. Beside them the floor: the nets' constraints collected into lists and their
+// domain (SetDesign), the grid of the constraints all nets share with every net selected,
+// and the refresh of every domain that a rule added or deleted makes, which selects every
+// net again. Beside them the floor: the nets' constraints collected into lists and their
 // names sorted in natural order, the data work any fill has to do. Each fill is timed
 // three times and the fastest counts. With more than one count, the growth exponent of
 // each fill from the first count to the last follows: 1 grows as the nets do.
@@ -9,7 +10,8 @@
 // A design holds at most 32,767 nets (their ids have 16 bits): larger counts are refused.
 //
 // The figures are printed only when the fills are right: every net is listed under its
-// domain in natural order, and the grid shows the two shared constraints.
+// domain in natural order, the grid shows the two shared constraints, and after the refresh
+// every net is selected again.
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenDesign.h"
@@ -57,6 +59,7 @@ struct Fills {
     long nets = 0;
     double treeMs = 0;
     double gridMs = 0;
+    double refreshMs = 0;
     double floorMs = 0;
 };
 
@@ -129,8 +132,23 @@ bool MeasureFills(long count, Fills* fills)
                          view.GetGrid().GetRowCount());
             return false;
         }
+
+        // A rule added or deleted fills every domain again, and every selected net is
+        // selected again.
+        const auto refreshStart = Clock::now();
+        view.OnRulesAddedOrDeleted();
+        const double refreshMs = Milliseconds(refreshStart);
+        QenTreeCtrl::Item netsAgain = view.GetTree().FindDomainItem(view.GetDomainText(ConstraintPrecedenceView::kNets));
+        const std::size_t selected = tree.GetSelectedItems().size();
+        if (tree.GetChildTexts(netsAgain) != sorted || static_cast<long>(selected) != count ||
+            static_cast<long>(view.GetMembers().size()) != count || view.GetGrid().GetRowCount() != 2) {
+            std::fprintf(stderr, "refresh wrong: %zu of %ld nets selected again, %zu members, %d grid rows\n",
+                         selected, count, view.GetMembers().size(), view.GetGrid().GetRowCount());
+            return false;
+        }
         fills->treeMs = round == 0 ? treeMs : std::min(fills->treeMs, treeMs);
         fills->gridMs = round == 0 ? gridMs : std::min(fills->gridMs, gridMs);
+        fills->refreshMs = round == 0 ? refreshMs : std::min(fills->refreshMs, refreshMs);
     }
 
     for (int round = 0; round < kRounds; ++round) {
@@ -191,9 +209,9 @@ int main(int argc, char** argv)
         Fills fills;
         if (!MeasureFills(count, &fills))
             break;
-        std::printf("%ld nets x2 constraints  tree %.1f ms  grid (%ld selected, 2 rows) %.1f ms  "
-                    "floor %.1f ms  tree/floor %.1fx  grid/floor %.1fx\n",
-                    count, fills.treeMs, count, fills.gridMs, fills.floorMs,
+        std::printf("%ld nets x2 constraints  tree %.1f ms  grid (%ld selected, 2 rows) %.1f ms  refresh (all "
+                    "selected again) %.1f ms  floor %.1f ms  tree/floor %.1fx  grid/floor %.1fx\n",
+                    count, fills.treeMs, count, fills.gridMs, fills.refreshMs, fills.floorMs,
                     fills.treeMs / std::max(fills.floorMs, 0.001), fills.gridMs / std::max(fills.floorMs, 0.001));
         measured.push_back(fills);
     }
@@ -203,9 +221,9 @@ int main(int argc, char** argv)
     if (measured.size() > 1 && measured.back().nets != measured.front().nets) {
         const Fills& first = measured.front();
         const Fills& last = measured.back();
-        std::printf("growth exponent %ld -> %ld nets: tree %.2f  grid %.2f  floor %.2f\n", first.nets, last.nets,
-                    GrowthExponent(first, last, &Fills::treeMs), GrowthExponent(first, last, &Fills::gridMs),
-                    GrowthExponent(first, last, &Fills::floorMs));
+        std::printf("growth exponent %ld -> %ld nets: tree %.2f  grid %.2f  refresh %.2f  floor %.2f\n", first.nets,
+                    last.nets, GrowthExponent(first, last, &Fills::treeMs), GrowthExponent(first, last, &Fills::gridMs),
+                    GrowthExponent(first, last, &Fills::refreshMs), GrowthExponent(first, last, &Fills::floorMs));
     }
     return 0;
 }
