@@ -94,8 +94,8 @@ bool Locator::Insert(DrawObj* obj)
         MarkActiveDesignModified();
         return true;
     }
-    if (extentDirty)
-        UpdateExtent();
+    // An extent out of date still holds every box; it grows with this one and is recomputed
+    // once, when it is read, not at every insertion after a removal on its edge.
     if (!tree.Insert(obj).Found())
         return false;
     GrowObjectsExtent(obj->box);
@@ -165,6 +165,7 @@ bool Locator::SetExtent(const GenRect& newExtent)
         BuildLevelsForExtent();
         return true;
     }
+    UpdateExtent();
     if (!Inside(objectsExtent, newExtent))
         return false;
     const std::vector<DrawObj*> objects = TakePlaceableObjects();

@@ -224,7 +224,7 @@ TEST_F(LocatorTest, RemovalFindsTheBucketFromTheCurrentBox)
     delete obj;
 }
 
-TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItBeforeTheNextInsertion)
+TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItWhenItIsRead)
 {
     Locator locator = LayerLocator();
     auto* outer = new BoxObj(At(0, 0, 1000, 1000));
@@ -240,8 +240,18 @@ TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItBeforeTheNextIns
     EXPECT_TRUE(locator.extentDirty);
     EXPECT_EQ(locator.objectsExtent, At(0, 0, 1000, 1000)) << "Remove does not shrink the extent itself";
 
+    // The insertion grows the extent out of date; it is recomputed when it is read.
     ASSERT_TRUE(locator.Insert(middle));
+    EXPECT_TRUE(locator.extentDirty);
+    EXPECT_EQ(locator.objectsExtent, At(0, 0, 1000, 1000));
+    locator.UpdateExtent();
     EXPECT_FALSE(locator.extentDirty);
+    EXPECT_EQ(locator.objectsExtent, At(50, 100, 200, 310));
+    // An extent out of date is recomputed before the grid moves to a smaller one.
+    ASSERT_TRUE(locator.Insert(outer));
+    ASSERT_TRUE(locator.Remove(outer));
+    ASSERT_TRUE(locator.extentDirty);
+    EXPECT_TRUE(locator.SetExtent(At(0, 0, 400, 400)));
     EXPECT_EQ(locator.objectsExtent, At(50, 100, 200, 310));
     delete outer;
 }
