@@ -229,6 +229,10 @@ bool QENConstraintTreeView::FillSubList(const std::string& domain, const std::ve
 bool QENConstraintTreeView::DeleteDomainChildren(const std::string& domain)
 {
     QenTreeCtrl::Item item = FindDomainItem(domain);
+    // Each row taken out while many are selected costs the control a walk of the whole
+    // selection: the selection goes first, and the fill that follows selects the members
+    // again.
+    tree.ClearSelection();
     while (QenTreeCtrl::Item child = tree.GetChildItem(item))
         tree.DeleteItem(child);
     // An item without children is shut; the fill decides whether it opens again.
