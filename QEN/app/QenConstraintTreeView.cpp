@@ -3,6 +3,9 @@
 #include "cmn/core/AString.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -17,6 +20,89 @@ constexpr unsigned kTreeImageMask = 0xFFFFFF;
 bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompareNoCase(a.c_str(), b.c_str()) == 0; }
 
 std::string Text(int id) { return AString(id).GetString(); }
+
+// The items of members named by an object alone, found as FindMemberItem finds them (the
+// domain's own objects first, then its sub-list's) but from one walk of each domain for all
+// of them: selecting every net of a design again is linear. Names compare without case.
+class MemberItems {
+public:
+    MemberItems(const QENConstraintTreeView& view, std::intptr_t subListData) : view(view), subListData(subListData)
+    {
+    }
+
+    // False when the member names a layer of an object, which this does not look up.
+    bool Find(const PrecedenceMember& member, QenTreeCtrl::Item* item)
+    {
+        if (!member.secondObjectName.empty())
+            return false;
+        const Domain& domain = DomainNamed(member.domainName);
+        const std::string key = platform::AsciiLower(member.objectName);
+        if (const auto leaf = domain.leaves.find(key); leaf != domain.leaves.end()) {
+            *item = leaf->second;
+            return true;
+        }
+        // An object with layer rules is a branch, which the search by name passes over; it
+        // stands directly under its domain.
+        const auto child = domain.children.find(key);
+        *item = child != domain.children.end() && view.GetTreeCtrl().GetItemData(child->second) != subListData
+                    ? child->second
+                    : nullptr;
+        return true;
+    }
+
+private:
+    struct Domain {
+        // The first item without children of each name, the domain's before its sub-list's.
+        std::unordered_map<std::string, QenTreeCtrl::Item> leaves;
+        // The first item of each name directly under the domain.
+        std::unordered_map<std::string, QenTreeCtrl::Item> children;
+    };
+
+    const Domain& DomainNamed(const std::string& name)
+    {
+        const auto [found, added] = domains.try_emplace(platform::AsciiLower(name));
+        if (added)
+            Walk(name, &found->second);
+        return found->second;
+    }
+
+    void Walk(const std::string& name, Domain* domain) const
+    {
+        const QenTreeCtrl& tree = view.GetTreeCtrl();
+        QenTreeCtrl::Item parent = view.FindDomainItem(name);
+        for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child))
+            domain->children.try_emplace(platform::AsciiLower(tree.GetItemText(child)), child);
+        while (parent) {
+            QenTreeCtrl::Item last = nullptr;
+            for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+                if (!tree.GetChildItem(child))
+                    domain->leaves.try_emplace(platform::AsciiLower(tree.GetItemText(child)), child);
+                last = child;
+            }
+            parent = last && tree.GetChildItem(last) ? last : nullptr;
+        }
+    }
+
+    const QENConstraintTreeView& view;
+    std::intptr_t subListData;
+    std::unordered_map<std::string, Domain> domains;
+};
+
+// Selects the item (or takes it out of the selection) after opening its closed ancestors.
+void SelectItemOpening(QenTreeCtrl& tree, QenTreeCtrl::Item item, bool select)
+{
+    if (!item)
+        return;
+    // The ancestors open from the domain inwards; a veto stops there.
+    std::vector<QenTreeCtrl::Item> closed;
+    for (QenTreeCtrl::Item up = tree.GetParentItem(item); up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
+        if (!tree.IsExpanded(up))
+            closed.push_back(up);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+        if (!tree.ExpandWithNotify(*it, true))
+            break;
+    tree.SelectItem(item, select);
+}
 
 }  // namespace
 
@@ -143,6 +229,10 @@ bool QENConstraintTreeView::FillSubList(const std::string& domain, const std::ve
 bool QENConstraintTreeView::DeleteDomainChildren(const std::string& domain)
 {
     QenTreeCtrl::Item item = FindDomainItem(domain);
+    // Each row taken out while many are selected costs the control a walk of the whole
+    // selection: the selection goes first, and the fill that follows selects the members
+    // again.
+    tree.ClearSelection();
     while (QenTreeCtrl::Item child = tree.GetChildItem(item))
         tree.DeleteItem(child);
     // An item without children is shut; the fill decides whether it opens again.
@@ -193,31 +283,26 @@ QenTreeCtrl::Item QENConstraintTreeView::ItemOfMember(const PrecedenceMember& me
 
 void QENConstraintTreeView::SelectMemberItem(const PrecedenceMember& member, bool select)
 {
-    QenTreeCtrl::Item item = ItemOfMember(member);
-    if (!item)
-        return;
-    // The ancestors open from the domain inwards; a veto stops there.
-    std::vector<QenTreeCtrl::Item> closed;
-    for (QenTreeCtrl::Item up = tree.GetParentItem(item); up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
-        if (!tree.IsExpanded(up))
-            closed.push_back(up);
-    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
-        if (!tree.ExpandWithNotify(*it, true))
-            break;
-    tree.SelectItem(item, select);
+    SelectItemOpening(tree, ItemOfMember(member), select);
 }
 
 void QENConstraintTreeView::SelectMembers(const std::vector<std::unique_ptr<PrecedenceMember>>& members)
 {
+    // Opening and selecting items changes no item, so what the walks found stays.
+    MemberItems found(*this, kSubListData);
+    const auto itemOf = [this, &found](const PrecedenceMember& member) {
+        QenTreeCtrl::Item item = nullptr;
+        return found.Find(member, &item) ? item : ItemOfMember(member);
+    };
     for (const auto& member : members) {
         if (!GEN_CHECK(member != nullptr))
             continue;
-        SelectMemberItem(*member, true);
+        SelectItemOpening(tree, itemOf(*member), true);
     }
     if (members.empty() || !members.front())
         return;
     const PrecedenceMember& first = *members.front();
-    QenTreeCtrl::Item item = ItemOfMember(first);
+    QenTreeCtrl::Item item = itemOf(first);
     if (!item)
         return;
     QenTreeCtrl::Item parent = tree.GetParentItem(item);

@@ -14,6 +14,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/Locator.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/CString.h"
 
 #include <algorithm>
@@ -202,13 +203,7 @@ bool QenNetMgr::ReinsertObject(DrawObj* obj)
     if (instance) {
         if (IsNameTaken(obj))
             return false;
-        bool pending = false;
-        const AString refDes = instance->GetRefDes();
-        void* item = nullptr;
-        for (bool more = pendingComponents.MoveFirst(&item); more; more = pendingComponents.MoveNext(&item))
-            if (item && AString(static_cast<CString*>(item)->GetString()) == refDes)
-                pending = true;
-        if (!pending)
+        if (!IsPending(instance->GetRefDes()))
             RefreshBoardFlag(instance);
         TellRowChanged(instance);
     }
@@ -243,7 +238,7 @@ bool QenNetMgr::WithdrawObject(DrawObj* obj, int, int, int)
     }
     if (CompInstance* instance = AsInstance(obj)) {
         if (instance->onBoard)
-            pendingComponents.Add(new CString(instance->GetRefDes().GetString()));
+            AddPending(instance->GetRefDes().GetString());
         if (!GetObjectHash().HasBuckets() || !GetObjectHash().Remove(obj))
             return false;
     }
@@ -255,11 +250,28 @@ bool QenNetMgr::IsMadeByNet(const DrawObj* obj) const
     return IsFromTo(obj);
 }
 
+bool QenNetMgr::IsPending(const AString& refDes) const
+{
+    const auto [first, last] = pendingByKey.equal_range(platform::AsciiLower(refDes.GetString()));
+    for (auto it = first; it != last; ++it)
+        if (AString(it->second->GetString()) == refDes)
+            return true;
+    return false;
+}
+
+void QenNetMgr::AddPending(const char* refDes)
+{
+    auto* name = new CString(refDes);
+    pendingComponents.Add(name);
+    pendingByKey.emplace(platform::AsciiLower(name->GetString()), name);
+}
+
 void QenNetMgr::RefreshPendingComponents()
 {
     // Every undo and redo ends here, most of them with nothing withdrawn: an empty list
     // is the usual case, not a fault.
     std::vector<CompInstance*> instances;
+    pendingByKey.clear();
     while (void* item = pendingComponents.Pop()) {
         auto* name = static_cast<CString*>(item);
         CompInstance* instance = AsInstance(FindPlacedObject(name->GetString()));

@@ -6,9 +6,13 @@
 #include "gen/GenPoint.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+class AString;
 class CompInstance;
+class CString;
 class DrawObj;
 class Layer;
 class QenNet;
@@ -78,6 +82,14 @@ private:
     std::vector<QenNet*> MarkedNets();
     void ForEachMarkedNet(void (QenNet::*step)(model::DrawPort*), model::DrawPort* port);
 
+    // Whether a reference designator is on the pending list, in the same time however
+    // long the list is (an undo of a move of every component enters them all).
+    bool IsPending(const AString& refDes) const;
+    void AddPending(const char* refDes);
+
     std::unique_ptr<BitArray> dragNets;
     VaskoSList pendingComponents;
+    // The names of the pending list by their letters in lower case: a name of the list
+    // equals a reference designator only where these keys are the same.
+    std::unordered_multimap<std::string, const CString*> pendingByKey;
 };

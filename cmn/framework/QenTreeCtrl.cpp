@@ -598,8 +598,14 @@ QenTreeCtrl::Item QenTreeCtrl::GetNextSiblingItem(Item item) const
     Item parent = GetParentItem(item);
     if (!parent)
         return nullptr;
-    int index = parent->indexOfChild(item) + 1;
-    return index < parent->childCount() ? parent->child(index) : nullptr;
+    const bool hinted = parent == siblingParent && siblingIndex >= 0 && siblingIndex < parent->childCount() &&
+                        parent->child(siblingIndex) == item;
+    const int index = (hinted ? siblingIndex : parent->indexOfChild(item)) + 1;
+    if (index >= parent->childCount())
+        return nullptr;
+    siblingParent = parent;
+    siblingIndex = index;
+    return parent->child(index);
 }
 
 int QenTreeCtrl::GetChildCount(Item item) const

@@ -300,6 +300,10 @@ private:
     Item editedItem = nullptr;
     framework::WidgetRef labelEditor;
     Item dropHighlight = nullptr;
+    // Where the item last answered by GetNextSiblingItem sits: a walk over many children
+    // finds each next one there instead of searching its parent's children again.
+    mutable Item siblingParent = nullptr;
+    mutable int siblingIndex = -1;
     // The stand-in top level of a fill, and the items to expand when it ends.
     std::unique_ptr<QTreeWidgetItem> fillRoot;
     std::vector<Item> fillExpanded;

@@ -19,6 +19,9 @@ QWidget* ViewportOf(QWidget* widget) { return static_cast<QAbstractScrollArea*>(
 
 QRect QRectOf(const win::RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// Many objects redrawn at once (an undo of a move of all of them) each mark their box.
+constexpr int kMostUnpaintedRects = 32;
+
 }  // namespace
 
 std::unique_ptr<ViewTimers> MakeQtViewTimers() { return std::make_unique<QtViewTimers>(); }
@@ -127,10 +130,15 @@ void ViewQtWindow::MarkUnpainted(const win::RECT* deviceRect, int clientWidth, i
 {
     if (!backImage)
         return;
-    if (deviceRect)
-        unpainted += QRectOf(*deviceRect);
-    else
+    if (!deviceRect) {
         unpainted = QRegion(0, 0, clientWidth, clientHeight);
+        return;
+    }
+    unpainted += QRectOf(*deviceRect);
+    // Each change of a region costs in proportion to its rectangles: past a few, the parts
+    // still to paint become the box around them, which paints more but shows the same.
+    if (unpainted.rectCount() > kMostUnpaintedRects)
+        unpainted = unpainted.boundingRect();
 }
 
 void ViewQtWindow::NotePainted(const win::RECT& paintRect) { unpainted -= QRectOf(paintRect); }

@@ -198,10 +198,10 @@ DrawObj* LocIter::Next()
     if (inSeparateList)
         return NextInSeparateList(false);
     while (cell) {
-        const int count = static_cast<int>(cell->size());
+        const int count = static_cast<int>(cell->SlotCount());
         for (++cellPosition; cellPosition < count; ++cellPosition) {
-            DrawObj* obj = (*cell)[static_cast<std::size_t>(cellPosition)];
-            if (!GEN_CHECK(obj != nullptr))
+            DrawObj* obj = cell->Slot(static_cast<std::size_t>(cellPosition));
+            if (!obj)
                 continue;
             if (filterActive && !KindAllowed(obj->kind))
                 continue;
@@ -221,11 +221,11 @@ DrawObj* LocIter::NextInSeparateList(bool restart)
     inSeparateList = true;
     cell = nullptr;
     if (!filterActive || KindAllowed(VaskoObj::kQenFromTo)) {
-        const std::vector<DrawObj*>& list = locator->fromToList;
-        const int count = static_cast<int>(list.size());
+        const DrawObjList& list = locator->fromToList;
+        const int count = static_cast<int>(list.SlotCount());
         for (separatePosition = restart ? 0 : separatePosition + 1; separatePosition < count; ++separatePosition) {
-            DrawObj* obj = list[static_cast<std::size_t>(separatePosition)];
-            if (!GEN_CHECK(obj != nullptr))
+            DrawObj* obj = list.Slot(static_cast<std::size_t>(separatePosition));
+            if (!obj)
                 continue;
             if (Passes(obj))
                 return obj;

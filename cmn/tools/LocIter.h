@@ -8,6 +8,7 @@
 #include <vector>
 
 class DrawObj;
+class DrawObjList;
 class Locator;
 
 // A search cursor over one layer's spatial index. A search is started with an area, a
@@ -91,7 +92,7 @@ private:
     std::array<RowRange, kRowCacheSlots> rowCache{};
     GenRect walkArea;
     // The cell being read and the position of the last object delivered from it.
-    const std::vector<DrawObj*>* cell = nullptr;
+    const DrawObjList* cell = nullptr;
     int cellPosition = -1;
     int mode = kNone;
     bool inSeparateList = false;

@@ -104,8 +104,8 @@ TEST_F(QenViewLoadTest, TheToolTipNamesThePadBeforeItsComponentAndTheRoomNearIts
     // The middle of a shown connection names it; a hidden one is passed over.
     Layer* connections = design->GetLayerMgr()->GetLayerById(0);
     ASSERT_TRUE(connections && connections->locator);
-    ASSERT_FALSE(connections->locator->fromToList.empty()) << "the loaded nets have connections";
-    DrawObj* line = connections->locator->fromToList.front();
+    ASSERT_FALSE(connections->locator->fromToList.IsEmpty()) << "the loaded nets have connections";
+    DrawObj* line = *connections->locator->fromToList.begin();
     ASSERT_EQ(line->GetVisibility(), 0) << "the load leaves the connections hidden";
     found = view->FindObjectAt(Centre(line->box));
     EXPECT_TRUE(found == nullptr || found->kind != VaskoObj::kQenFromTo);

@@ -4,11 +4,15 @@
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "QEN/hostlink/tests/NetTestDesign.h"
+#include "cmn/core/AString.h"
 #include "cmn/model/objects/Line.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +124,52 @@ TEST_F(QenNetMgrTest, WithdrawnInstancesOnTheBoardWaitForTheRefresh)
     EXPECT_EQ(instance->onBoard, 0);  // this design has no board outline
     // Every undo and redo ends with a refresh; with nothing pending it is quiet.
     EXPECT_ASSERTS(0, nets.RefreshPendingComponents());
+}
+
+// An undo of a move of many components withdraws them all on the board first: coming
+// back, each whose name is on the pending list keeps its flag for the refresh, each other
+// has it set at once. Names match as the design compares them, with or without case.
+TEST_F(QenNetMgrTest, OnlyInstancesWhoseNamesArePendingWaitForTheRefresh)
+{
+    struct Case {
+        bool caseSensitive;
+        const char* offBoardName;  // withdrawn while off the board: not pending itself
+        bool waits;
+    };
+    const Case kCases[] = {{true, "X9", false}, {true, "u3", false}, {false, "u3", true}, {false, "U40", false}};
+    for (const Case& c : kCases) {
+        const bool wasCaseSensitive = AString::CaseSensitive;
+        AString::CaseSensitive = c.caseSensitive;
+        std::vector<CompInstance*> pending;
+        for (int i = 0; i < 40; ++i) {
+            CompInstance* instance = Place(MakeInstance(("U" + std::to_string(i)).c_str(), {}));
+            instance->onBoard = 1;
+            EXPECT_TRUE(nets.WithdrawObject(instance, 0, 0, 0));
+            pending.push_back(instance);
+        }
+        CompInstance* offBoard = Place(MakeInstance(c.offBoardName, {}));
+        offBoard->onBoard = 0;
+        EXPECT_TRUE(nets.WithdrawObject(offBoard, 0, 0, 0));
+        EXPECT_EQ(nets.GetPendingCount(), 40);
+        // The flag says whether the refresh at entry touched it: this design has no board.
+        offBoard->onBoard = 1;
+        for (CompInstance* instance : pending)
+            EXPECT_TRUE(nets.ReinsertObject(instance));
+        EXPECT_TRUE(nets.ReinsertObject(offBoard));
+        EXPECT_EQ(offBoard->onBoard, c.waits ? 1 : 0) << c.offBoardName << " case sensitive " << c.caseSensitive;
+        for (CompInstance* instance : pending)
+            EXPECT_EQ(instance->onBoard, 1) << "pending: not touched yet";
+        nets.RefreshPendingComponents();
+        EXPECT_EQ(nets.GetPendingCount(), 0);
+        for (CompInstance* instance : pending) {
+            EXPECT_EQ(instance->onBoard, 0);
+            EXPECT_TRUE(nets.RemoveObject(instance, 0, 1, 1, 0));
+            delete instance;
+        }
+        EXPECT_TRUE(nets.RemoveObject(offBoard, 0, 1, 1, 0));
+        delete offBoard;
+        AString::CaseSensitive = wasCaseSensitive;
+    }
 }
 
 TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)

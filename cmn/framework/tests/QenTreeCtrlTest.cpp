@@ -202,6 +202,47 @@ TEST_F(QenTreeCtrlTest, ItemsKeepTextImageAndDisplayOrderSelection)
 
 // What an item holds reaches the window's model, and each change of its text or image
 // tells the view to draw the row again; setting what it holds already tells nothing.
+
+// A walk over many children takes each next one where the last answer left it; items put in
+// or taken out between the steps, under this parent or another, do not lead it astray.
+TEST_F(QenTreeCtrlTest, TheNextSiblingFollowsChangesBetweenTheSteps)
+{
+    QenTreeCtrl tree(895);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    QenTreeCtrl::Item other = tree.AppendItem("Other", root);
+    QenTreeCtrl::Item parent = tree.AppendItem("Parent", root);
+    std::vector<QenTreeCtrl::Item> children;
+    for (int i = 0; i < 6; ++i)
+        children.push_back(tree.AppendItem(("C" + std::to_string(i)).c_str(), parent));
+    tree.AppendItem("O0", other);
+    tree.AppendItem("O1", other);
+
+    EXPECT_EQ(tree.GetNextSiblingItem(children[0]), children[1]);
+    EXPECT_EQ(tree.GetNextSiblingItem(children[1]), children[2]);
+    // One put in before the walk's place moves every later child down a row.
+    QenTreeCtrl::Item first = tree.InsertItemFirst("New", parent);
+    EXPECT_EQ(tree.GetNextSiblingItem(children[2]), children[3]);
+    EXPECT_EQ(tree.GetNextSiblingItem(first), children[0]);
+    // One taken out before the walk's place moves them up.
+    EXPECT_EQ(tree.GetNextSiblingItem(children[3]), children[4]);
+    EXPECT_TRUE(tree.DeleteItem(children[1]));
+    EXPECT_EQ(tree.GetNextSiblingItem(children[4]), children[5]);
+    EXPECT_EQ(tree.GetNextSiblingItem(children[0]), children[2]);
+    // A step under another parent, then back.
+    EXPECT_EQ(tree.GetNextSiblingItem(tree.GetChildItem(other)), tree.GetNextSiblingItem(tree.GetChildItem(other)));
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetChildItem(other))), "O1");
+    EXPECT_EQ(tree.GetNextSiblingItem(children[2]), children[3]);
+    EXPECT_EQ(tree.GetNextSiblingItem(children[5]), nullptr);
+    EXPECT_EQ(tree.GetNextSiblingItem(other), parent);
+    EXPECT_EQ(tree.GetNextSiblingItem(parent), nullptr);
+    // The walk's parent goes and others take its place.
+    EXPECT_TRUE(tree.DeleteItem(parent));
+    QenTreeCtrl::Item again = tree.AppendItem("Again", root);
+    QenTreeCtrl::Item a = tree.AppendItem("A", again);
+    QenTreeCtrl::Item b = tree.AppendItem("B", again);
+    EXPECT_EQ(tree.GetNextSiblingItem(a), b);
+    EXPECT_EQ(tree.GetNextSiblingItem(b), nullptr);
+}
 TEST_F(QenTreeCtrlTest, TextAndImageChangesReachTheView)
 {
     QenTreeCtrl tree(896);

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -570,6 +571,41 @@ TEST_F(ManagedViewTest, AMovedWindowRepaintsTheWholeView)
 
 // Without a shown window there is nothing to copy from that is known to be current: the
 // pan repaints the whole view when it is shown again.
+// Many objects redrawn at once (an undo of a move of all of them) each mark their box:
+// what waits to be painted stays a few rectangles, they cover every box marked, and the
+// picture is the one the view had.
+TEST_F(ManagedViewTest, ManyMarkedBoxesPaintAsAFewRectanglesThatCoverThemAll)
+{
+    const int w = client.cx;
+    const int h = client.cy;
+    view.lines = {kBottom + kUnit * (h - 20)};
+    view.RedrawNow();
+    const QImage before = Shown();
+    view.painted.clear();
+    std::vector<win::RECT> marked;
+    // Staggered rows of small boxes, which a region cannot merge into a few bands.
+    for (int y = 1; y + 3 < h; y += 5)
+        for (int x = 1 + y % 4; x + 3 < w; x += 6)
+            marked.push_back({x, y, x + 2, y + 2});
+    ASSERT_GT(marked.size(), 200U);
+    for (const win::RECT& box : marked)
+        view.InvalidateView(&box, false);
+    view.FlushPaints();
+    EXPECT_LE(view.painted.size(), 33U);
+    std::vector<bool> covered(static_cast<std::size_t>(w * h), false);
+    for (const win::RECT& r : view.painted)
+        for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y)
+            for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x)
+                covered[static_cast<std::size_t>(y * w + x)] = true;
+    int uncovered = 0;
+    for (const win::RECT& box : marked)
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                uncovered += covered[static_cast<std::size_t>(y * w + x)] ? 0 : 1;
+    EXPECT_EQ(uncovered, 0);
+    EXPECT_EQ(Shown(), before);
+}
+
 TEST_F(ManagedViewTest, AHiddenViewIsNotExposed)
 {
     ViewMgrViewSite site(&view);

@@ -50,11 +50,9 @@ bool FTreeLevelPair::AddObject(DrawObj* obj, int column, int row)
     if (!col.HasBuckets())
         col.buckets.resize(static_cast<std::size_t>(yLevel.count));
     auto& bucket = col.buckets[static_cast<std::size_t>(row)];
-    if (!bucket) {
+    if (!bucket)
         bucket = std::make_unique<FTreeBucket>();
-        bucket->reserve(4);
-    }
-    bucket->push_back(obj);
+    bucket->Append(obj);
     ++col.objectCount;
     ++rowCounts[static_cast<std::size_t>(row)];
     ++objectCount;
@@ -71,14 +69,12 @@ bool FTreeLevelPair::RemoveObject(DrawObj* obj, int column, int row)
     auto& bucket = col.buckets[static_cast<std::size_t>(row)];
     if (!bucket)
         return false;
-    const auto found = std::find(bucket->begin(), bucket->end(), obj);
-    if (found == bucket->end())
+    if (!bucket->Remove(obj))
         return false;
-    bucket->erase(found);
     --col.objectCount;
     --rowCounts[static_cast<std::size_t>(row)];
     --objectCount;
-    if (bucket->empty())
+    if (bucket->IsEmpty())
         bucket.reset();
     return true;
 }

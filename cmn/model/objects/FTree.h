@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/model/objects/DrawObjList.h"
 #include "gen/GenRect.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
     std::int32_t origin = 0;
 };
 
-using FTreeBucket = std::vector<DrawObj*>;
+using FTreeBucket = DrawObjList;
 
 // One column of a level pair: a bucket per Y cell, created at the column's first
 // insertion. Copying gives new buckets holding the same object pointers.
@@ -71,8 +72,9 @@ public:
     // Appends obj to the bucket at (column, row), creating the column's buckets and
     // the bucket as needed; false for a null object or an index out of range.
     bool AddObject(DrawObj* obj, int column, int row);
-    // Erases the first occurrence of obj from the bucket and frees the bucket when it
-    // empties; false when the bucket or the object is not there.
+    // Takes the first occurrence of obj out of the bucket, in the same time however full
+    // the bucket is, and frees the bucket when it empties; false when the bucket or the
+    // object is not there.
     bool RemoveObject(DrawObj* obj, int column, int row);
     // Null when the column has no buckets, or the bucket was never entered.
     FTreeBucket* GetBucket(int column, int row) const;

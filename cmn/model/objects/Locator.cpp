@@ -90,12 +90,12 @@ bool Locator::Insert(DrawObj* obj)
     if (activeSearches > 0 || !obj)
         return false;
     if (keepsFromToList && obj->kind == VaskoObj::kQenFromTo) {
-        fromToList.push_back(obj);
+        fromToList.Append(obj);
         MarkActiveDesignModified();
         return true;
     }
-    if (extentDirty)
-        UpdateExtent();
+    // An extent out of date still holds every box; it grows with this one and is recomputed
+    // once, when it is read, not at every insertion after a removal on its edge.
     if (!tree.Insert(obj).Found())
         return false;
     GrowObjectsExtent(obj->box);
@@ -108,10 +108,8 @@ bool Locator::Remove(DrawObj* obj)
     if (activeSearches > 0 || !obj)
         return false;
     if (keepsFromToList && obj->kind == VaskoObj::kQenFromTo) {
-        const auto found = std::find(fromToList.begin(), fromToList.end(), obj);
-        if (found == fromToList.end())
+        if (!fromToList.Remove(obj))
             return false;
-        fromToList.erase(found);
         MarkActiveDesignModified();
         return true;
     }
@@ -167,6 +165,7 @@ bool Locator::SetExtent(const GenRect& newExtent)
         BuildLevelsForExtent();
         return true;
     }
+    UpdateExtent();
     if (!Inside(objectsExtent, newExtent))
         return false;
     const std::vector<DrawObj*> objects = TakePlaceableObjects();
@@ -201,7 +200,7 @@ void Locator::EndSearch()
 
 bool Locator::AnyObject(const std::function<bool(const DrawObj&)>& test) const
 {
-    auto anyIn = [&test](const std::vector<DrawObj*>& objects) {
+    auto anyIn = [&test](const auto& objects) {
         return std::any_of(objects.begin(), objects.end(), [&test](const DrawObj* obj) { return test(*obj); });
     };
     for (const FTreeLevelPair& pair : tree.cells) {
@@ -297,7 +296,7 @@ void Locator::Empty(bool deleteObjects)
     std::vector<DrawObj*> objects = TakePlaceableObjects();
     ResetCounts();
     objects.insert(objects.end(), fromToList.begin(), fromToList.end());
-    fromToList.clear();
+    fromToList.Clear();
     objectsExtent = GenRect();
     extentDirty = false;
     if (!deleteObjects)

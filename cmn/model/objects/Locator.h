@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/model/objects/DrawObjList.h"
 #include "cmn/model/objects/FTree.h"
 #include "gen/GenRect.h"
 
@@ -57,7 +58,8 @@ public:
     GenRect objectsExtent;
     bool extentDirty = false;
     std::int32_t activeSearches = 0;
-    std::vector<DrawObj*> fromToList;
+    // In the order the lines entered; any one leaves in constant time.
+    DrawObjList fromToList;
     bool keepsFromToList = false;
     std::int32_t cellWidth = 0;
     std::int32_t cellHeight = 0;

@@ -1,12 +1,17 @@
-// Measures the constraint editor's fills on a design of NETS nets (5,000 unless an
-// argument gives another count) with two constraints each: the tree of every domain
-// (SetDesign), and the grid of the constraints all nets share with every net selected.
-// Beside them the floor: the nets' constraints collected into lists and their names sorted
-// in natural order, the data work any fill has to do.
-//   qenapp_constraint_editor_benchmark [NETS]
+// Measures the constraint editor's fills on designs of NETS nets (8,000, 16,000 and 32,000
+// unless the arguments give other counts) with two constraints each: the tree of every
+// domain (SetDesign), the grid of the constraints all nets share with every net selected,
+// and the refresh of every domain that a rule added or deleted makes, which selects every
+// net again. Beside them the floor: the nets' constraints collected into lists and their
+// names sorted in natural order, the data work any fill has to do. Each fill is timed
+// three times and the fastest counts. With more than one count, the growth exponent of
+// each fill from the first count to the last follows: 1 grows as the nets do.
+//   qenapp_constraint_editor_benchmark [NETS...]
+// A design holds at most 32,767 nets (their ids have 16 bits): larger counts are refused.
 //
 // The figures are printed only when the fills are right: every net is listed under its
-// domain in natural order, and the grid shows the two shared constraints.
+// domain in natural order, the grid shows the two shared constraints, and after the refresh
+// every net is selected again.
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenDesign.h"
@@ -24,6 +29,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,43 +54,57 @@ Attr* UserRule(const char* name, const char* value)
     return attr;
 }
 
-}  // namespace
+// Times of one design's fills, the fastest of the rounds.
+struct Fills {
+    long nets = 0;
+    double treeMs = 0;
+    double gridMs = 0;
+    double refreshMs = 0;
+    double floorMs = 0;
+};
 
-int main(int argc, char** argv)
+constexpr int kRounds = 3;
+
+// Fills the editor of a design of `count` nets; false, with what was wrong said, when a
+// fill is not right.
+bool MeasureFills(long count, Fills* fills)
 {
-    const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 5000;
-    if (count < 1 || count > 100000) {
-        std::fprintf(stderr, "usage: %s [NETS 1..100000]\n", argv[0]);
-        return 2;
+    // The design reports to the main frame when it goes.
+    QenMainFrame frame;
+    struct FrameSetting {
+        explicit FrameSetting(QenMainFrame& frame) { AMainFrame::Set(&frame); }
+        ~FrameSetting() { AMainFrame::Set(nullptr); }
+    } setting(frame);
+    QenDesign design;
+    testsupport::SetActiveDesign(&design);
+    struct DesignSetting {
+        ~DesignSetting() { testsupport::SetActiveDesign(nullptr); }
+    } designSetting;
+    if (!design.InitDesign(qencmd::kSelectTool)) {
+        std::fprintf(stderr, "the design did not start\n");
+        return false;
     }
-    testsupport::EnsureQtApplication();
-    testsupport::StrokeFontFolder fonts;
-    fonts.UseFontFolder();
-    AttrReg::Initialize();
-    int status = 1;
-    {
-        // The design reports to the main frame when it goes.
-        QenMainFrame frame;
-        struct FrameSetting {
-            explicit FrameSetting(QenMainFrame& frame) { AMainFrame::Set(&frame); }
-            ~FrameSetting() { AMainFrame::Set(nullptr); }
-        } setting(frame);
-        QenDesign design;
-        testsupport::SetActiveDesign(&design);
-        if (!design.InitDesign(qencmd::kSelectTool))
-            return 1;
-        NetMgr* nets = design.GetNetMgr();
-        std::vector<std::string> names;
-        for (long i = count; i > 0; --i) {
-            auto* net = new QenNet(nets->GetFreeId());
-            const std::string name = "N" + std::to_string(i);
-            net->SetName(name.c_str());
-            net->GetAttrMgr()->Add(UserRule("Gap", "8mil"));
-            net->GetAttrMgr()->Add(UserRule("Width", std::to_string(i % 7 + 5).append("mil").c_str()));
-            nets->Add(net);
-            names.push_back(name);
+    NetMgr* nets = design.GetNetMgr();
+    std::vector<std::string> names;
+    for (long i = count; i > 0; --i) {
+        auto* net = new QenNet(nets->GetFreeId());
+        const std::string name = "N" + std::to_string(i);
+        net->SetName(name.c_str());
+        net->GetAttrMgr()->Add(UserRule("Gap", "8mil"));
+        net->GetAttrMgr()->Add(UserRule("Width", std::to_string(i % 7 + 5).append("mil").c_str()));
+        if (!nets->Add(net)) {
+            delete net;
+            std::fprintf(stderr, "the design took %zu of %ld nets\n", names.size(), count);
+            return false;
         }
+        names.push_back(name);
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string& a, const std::string& b) { return GenStrNaturalCompare(a.c_str(), b.c_str()) < 0; });
 
+    fills->nets = count;
+    for (int round = 0; round < kRounds; ++round) {
         ConstraintPrecedenceView view;
         view.Create(nullptr);
         view.SetFrameSend([](unsigned, win::WPARAM, win::LPARAM) { return win::LRESULT{1}; });
@@ -95,9 +116,6 @@ int main(int argc, char** argv)
         QenTreeCtrl& tree = view.GetTree().GetTreeCtrl();
         QenTreeCtrl::Item netsItem = view.GetTree().FindDomainItem(view.GetDomainText(ConstraintPrecedenceView::kNets));
         const std::vector<std::string> listed = tree.GetChildTexts(netsItem);
-        std::vector<std::string> sorted = names;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return GenStrNaturalCompare(a.c_str(), b.c_str()) < 0; });
 
         for (QenTreeCtrl::Item item = tree.GetChildItem(netsItem); item; item = tree.GetNextSiblingItem(item))
             tree.SelectItem(item, true);
@@ -105,6 +123,35 @@ int main(int argc, char** argv)
         view.OnTreeSelChanged();
         const double gridMs = Milliseconds(gridStart);
 
+        const bool right = listed == sorted && static_cast<long>(view.GetMembers().size()) == count &&
+                           view.GetGrid().GetRowCount() == 2 && view.GetGrid().GetValueRowCol(1, 0) == "Gap" &&
+                           view.GetGrid().GetValueRowCol(1, 1) == "8mil";
+        if (!right) {
+            std::fprintf(stderr, "fills wrong: %zu of %ld nets listed in order %s, %zu selected, %d grid rows\n",
+                         listed.size(), count, listed == sorted ? "yes" : "no", view.GetMembers().size(),
+                         view.GetGrid().GetRowCount());
+            return false;
+        }
+
+        // A rule added or deleted fills every domain again, and every selected net is
+        // selected again.
+        const auto refreshStart = Clock::now();
+        view.OnRulesAddedOrDeleted();
+        const double refreshMs = Milliseconds(refreshStart);
+        QenTreeCtrl::Item netsAgain = view.GetTree().FindDomainItem(view.GetDomainText(ConstraintPrecedenceView::kNets));
+        const std::size_t selected = tree.GetSelectedItems().size();
+        if (tree.GetChildTexts(netsAgain) != sorted || static_cast<long>(selected) != count ||
+            static_cast<long>(view.GetMembers().size()) != count || view.GetGrid().GetRowCount() != 2) {
+            std::fprintf(stderr, "refresh wrong: %zu of %ld nets selected again, %zu members, %d grid rows\n",
+                         selected, count, view.GetMembers().size(), view.GetGrid().GetRowCount());
+            return false;
+        }
+        fills->treeMs = round == 0 ? treeMs : std::min(fills->treeMs, treeMs);
+        fills->gridMs = round == 0 ? gridMs : std::min(fills->gridMs, gridMs);
+        fills->refreshMs = round == 0 ? refreshMs : std::min(fills->refreshMs, refreshMs);
+    }
+
+    for (int round = 0; round < kRounds; ++round) {
         const auto floorStart = Clock::now();
         int collected = 0;
         for (const std::string& name : names) {
@@ -114,24 +161,69 @@ int main(int argc, char** argv)
             collected += list.GetCount();
         }
         std::vector<std::string> floorSorted = names;
-        std::sort(floorSorted.begin(), floorSorted.end(),
-                  [](const std::string& a, const std::string& b) { return GenStrNaturalCompare(a.c_str(), b.c_str()) < 0; });
+        std::sort(floorSorted.begin(), floorSorted.end(), [](const std::string& a, const std::string& b) {
+            return GenStrNaturalCompare(a.c_str(), b.c_str()) < 0;
+        });
         const double floorMs = Milliseconds(floorStart);
-
-        const bool right = listed == sorted && static_cast<long>(view.GetMembers().size()) == count &&
-                           view.GetGrid().GetRowCount() == 2 && view.GetGrid().GetValueRowCol(1, 0) == "Gap" &&
-                           view.GetGrid().GetValueRowCol(1, 1) == "8mil" && collected == 2 * count;
-        if (!right) {
-            std::fprintf(stderr, "fills wrong: %zu of %ld nets listed in order %s, %d grid rows\n", listed.size(),
-                         count, listed == sorted ? "yes" : "no", view.GetGrid().GetRowCount());
-        } else {
-            std::printf("%ld nets x2 constraints  tree %.1f ms  grid (%ld selected, %d rows) %.1f ms  "
-                        "floor %.1f ms  tree/floor %.1fx  grid/floor %.1fx\n",
-                        count, treeMs, count, view.GetGrid().GetRowCount(), gridMs, floorMs,
-                        treeMs / std::max(floorMs, 0.001), gridMs / std::max(floorMs, 0.001));
-            status = 0;
+        if (collected != 2 * count || floorSorted != sorted) {
+            std::fprintf(stderr, "floor wrong: %d constraints collected of %ld\n", collected, 2 * count);
+            return false;
         }
+        fills->floorMs = round == 0 ? floorMs : std::min(fills->floorMs, floorMs);
+    }
+    return true;
+}
+
+// How the time grows with the nets from the first design to the last: 1 is linear.
+double GrowthExponent(const Fills& first, const Fills& last, double Fills::*figure)
+{
+    return std::log(std::max(last.*figure, 0.001) / std::max(first.*figure, 0.001)) /
+           std::log(static_cast<double>(last.nets) / static_cast<double>(first.nets));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<long> counts;
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        const long count = std::strtol(argv[i], &end, 10);
+        if (*argv[i] == '\0' || *end != '\0' || count < 1 || count > SHRT_MAX) {
+            std::fprintf(stderr,
+                         "%s: %s nets: a design holds 1 to %d nets (their ids have 16 bits)\n"
+                         "usage: %s [NETS...]\n",
+                         argv[0], argv[i], SHRT_MAX, argv[0]);
+            return 2;
+        }
+        counts.push_back(count);
+    }
+    if (counts.empty())
+        counts = {8000, 16000, 32000};
+    testsupport::EnsureQtApplication();
+    testsupport::StrokeFontFolder fonts;
+    fonts.UseFontFolder();
+    AttrReg::Initialize();
+    std::vector<Fills> measured;
+    for (long count : counts) {
+        Fills fills;
+        if (!MeasureFills(count, &fills))
+            break;
+        std::printf("%ld nets x2 constraints  tree %.1f ms  grid (%ld selected, 2 rows) %.1f ms  refresh (all "
+                    "selected again) %.1f ms  floor %.1f ms  tree/floor %.1fx  grid/floor %.1fx\n",
+                    count, fills.treeMs, count, fills.gridMs, fills.refreshMs, fills.floorMs,
+                    fills.treeMs / std::max(fills.floorMs, 0.001), fills.gridMs / std::max(fills.floorMs, 0.001));
+        measured.push_back(fills);
     }
     AttrReg::Shutdown();
-    return status;
+    if (measured.size() != counts.size())
+        return 1;
+    if (measured.size() > 1 && measured.back().nets != measured.front().nets) {
+        const Fills& first = measured.front();
+        const Fills& last = measured.back();
+        std::printf("growth exponent %ld -> %ld nets: tree %.2f  grid %.2f  refresh %.2f  floor %.2f\n", first.nets,
+                    last.nets, GrowthExponent(first, last, &Fills::treeMs), GrowthExponent(first, last, &Fills::gridMs),
+                    GrowthExponent(first, last, &Fills::refreshMs), GrowthExponent(first, last, &Fills::floorMs));
+    }
+    return 0;
 }

@@ -48,11 +48,11 @@ int Occurrences(const Locator& locator, const DrawObj* obj)
             for (std::size_t row = 0; row < column.buckets.size(); ++row) {
                 if (!column.buckets[row])
                     continue;
-                EXPECT_FALSE(column.buckets[row]->empty()) << "an empty bucket is freed";
+                EXPECT_FALSE(column.buckets[row]->IsEmpty()) << "an empty bucket is freed";
                 for (const DrawObj* entry : *column.buckets[row])
                     found += entry == obj;
-                columnTotal += static_cast<int>(column.buckets[row]->size());
-                rows[row] += static_cast<int>(column.buckets[row]->size());
+                columnTotal += static_cast<int>(column.buckets[row]->Count());
+                rows[row] += static_cast<int>(column.buckets[row]->Count());
             }
             EXPECT_EQ(column.objectCount, columnTotal);
             pairTotal += columnTotal;
@@ -224,7 +224,7 @@ TEST_F(LocatorTest, RemovalFindsTheBucketFromTheCurrentBox)
     delete obj;
 }
 
-TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItBeforeTheNextInsertion)
+TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItWhenItIsRead)
 {
     Locator locator = LayerLocator();
     auto* outer = new BoxObj(At(0, 0, 1000, 1000));
@@ -240,8 +240,18 @@ TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItBeforeTheNextIns
     EXPECT_TRUE(locator.extentDirty);
     EXPECT_EQ(locator.objectsExtent, At(0, 0, 1000, 1000)) << "Remove does not shrink the extent itself";
 
+    // The insertion grows the extent out of date; it is recomputed when it is read.
     ASSERT_TRUE(locator.Insert(middle));
+    EXPECT_TRUE(locator.extentDirty);
+    EXPECT_EQ(locator.objectsExtent, At(0, 0, 1000, 1000));
+    locator.UpdateExtent();
     EXPECT_FALSE(locator.extentDirty);
+    EXPECT_EQ(locator.objectsExtent, At(50, 100, 200, 310));
+    // An extent out of date is recomputed before the grid moves to a smaller one.
+    ASSERT_TRUE(locator.Insert(outer));
+    ASSERT_TRUE(locator.Remove(outer));
+    ASSERT_TRUE(locator.extentDirty);
+    EXPECT_TRUE(locator.SetExtent(At(0, 0, 400, 400)));
     EXPECT_EQ(locator.objectsExtent, At(50, 100, 200, 310));
     delete outer;
 }
@@ -263,7 +273,7 @@ TEST_F(LocatorTest, NothingChangesWhileASearchRuns)
     EXPECT_FALSE(locator.SetExtent(At(-100, -100, kSide + 100, kSide + 100)));
     EXPECT_FALSE(locator.RemoveAll(false));
     EXPECT_EQ(Occurrences(locator, inside), 1);
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_EQ(locator.extent, kWorkspace);
     EXPECT_EQ(design.modifiedCount, 1);
 
@@ -281,13 +291,13 @@ TEST_F(LocatorTest, FromToLinesStayInTheirListAndOutOfTheExtent)
     Locator locator = LayerLocator();
     auto* fromTo = new BoxObj(At(-500, -500, 5000000, 5000000), VaskoObj::kQenFromTo);
     ASSERT_TRUE(locator.Insert(fromTo)) << "from-to lines enter whatever their box";
-    EXPECT_EQ(locator.fromToList, std::vector<DrawObj*>{fromTo});
+    EXPECT_EQ(locator.fromToList.Objects(), std::vector<DrawObj*>{fromTo});
     EXPECT_EQ(locator.tree.objectCount, 0);
     EXPECT_EQ(locator.objectsExtent, GenRect());
     EXPECT_EQ(design.modifiedCount, 1);
 
     ASSERT_TRUE(locator.Remove(fromTo));
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_FALSE(locator.Remove(fromTo));
     EXPECT_EQ(design.modifiedCount, 2);
 
@@ -311,7 +321,7 @@ TEST_F(LocatorTest, RemoveAllEmptiesWithOrWithoutDeleting)
     EXPECT_TRUE(locator.RemoveAll(false));
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(Occurrences(locator, objects[0]), 0);
-    EXPECT_TRUE(locator.fromToList.empty());
+    EXPECT_TRUE(locator.fromToList.IsEmpty());
     EXPECT_EQ(locator.objectsExtent, GenRect());
     EXPECT_FALSE(locator.extentDirty);
 
@@ -379,7 +389,7 @@ TEST_F(LocatorTest, RebuildRebucketsByTheRecomputedBoxes)
         EXPECT_EQ(locator.tree.objectCount, 1);
         EXPECT_EQ(locator.objectsExtent, At(-10, 0, 2000000, 2000000)) << "but still widens the extent";
         EXPECT_FALSE(locator.extentDirty);
-        EXPECT_EQ(locator.fromToList, std::vector<DrawObj*>{fromTo});
+        EXPECT_EQ(locator.fromToList.Objects(), std::vector<DrawObj*>{fromTo});
         EXPECT_EQ(design.modifiedCount, modified);
 
         EXPECT_TRUE(locator.Remove(growing));
