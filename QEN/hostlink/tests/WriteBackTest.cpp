@@ -872,10 +872,10 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
 {
     Instance("U1").location.x += 2540;
     Instance("U2").location.x += 2540;
-    // C1's modify (its names differ) comes first, then U1's: the host stops after it.
+    // U1's modify comes first, then U2's: the host stops after U1's.
     std::atomic<int> modifies {0};
     host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
-        if (std::string(command) == "ZUB_TModifyComponent" && ++modifies == 2)
+        if (std::string(command) == "ZUB_TModifyComponent" && ++modifies == 1)
             host->Pause();
     });
     BoxesWithActions boxes;
