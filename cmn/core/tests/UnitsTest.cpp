@@ -151,7 +151,16 @@ TEST_F(UnitsTest, ExchangeUnitCodes)
     m_config.displayUnit = kUnitMm;
     EXPECT_EQ(UnitToZubUnit(kUnitDisplay), 2);
     EXPECT_EQ(ZubUnitToUnit(6), kUnitMm);
-    m_config.displayUnit = kUnitInch;
+    // A design in inches, centimetres or application units shows lengths in its own unit,
+    // and the display unit's code travels as that unit's code.
+    const Case shown[] = {{kUnitInch, 4}, {kUnitCm, 3}, {kUnitApp, 5}};
+    for (const Case& c : shown) {
+        m_config.displayUnit = c.unit;
+        EXPECT_EQ(UnitToZubUnit(kUnitDisplay), c.zub) << c.unit;
+        EXPECT_EQ(ZubUnitToUnit(6), c.unit) << c.unit;
+    }
+    // A unit lengths are not shown in is no display unit.
+    m_config.displayUnit = 20;
     EXPECT_ASSERTS(1, EXPECT_EQ(UnitToZubUnit(kUnitDisplay), 54));
     EXPECT_ASSERTS(1, EXPECT_EQ(ZubUnitToUnit(6), 53));
 }
