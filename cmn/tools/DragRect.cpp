@@ -42,6 +42,17 @@ void DragRect::Hide()
     shown = false;
 }
 
+void DragRect::MoveToPort(model::DrawPort* to)
+{
+    if (port.Get() == to)
+        return;
+    const bool wasShown = shown;
+    Hide();
+    port.Reset(to);
+    if (wasShown)
+        Show();
+}
+
 bool DragRect::StretchTo(int x, int y)
 {
     if (!shown)

@@ -28,6 +28,9 @@ public:
     void Show();
     void Hide();
     bool IsShown() const { return shown; }
+    // Draws the outline on another port from now on (the port of the view a drag goes on
+    // in): a shown outline comes off the port it was drawn on and shows on the new one.
+    void MoveToPort(model::DrawPort* to);
     // Moves the free corner to (x, y), redrawing the outline; false (and nothing changed)
     // while the outline is hidden. Otherwise the answer of the active view's software
     // cursor as it is restored after the redraw (false without an active view).

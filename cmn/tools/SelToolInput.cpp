@@ -464,8 +464,12 @@ void SelectTool::EndRedraw()
                 obj->Draw(GetPort(), 0, 0);
         }
     }
-    if (dragRect)
+    if (dragRect) {
+        // The outline shows where the rest does: in the view the tool works in now, which
+        // a drag carried on into another view has changed since the outline was drawn.
+        dragRect->MoveToPort(GetPort());
         dragRect->Show();
+    }
     if (MarkerShown())
         refMarker.Draw(GetPort(), 0, 0);
 }

@@ -127,6 +127,34 @@ TEST(DragRectTest, AnOutlineOutlivingItsPortDrawsNothingMore)
     EXPECT_TRUE(port->outlines.empty());
 }
 
+TEST(DragRectTest, AnOutlineMovedToAnotherPortComesOffTheOldOneAndDrawsOnTheNew)
+{
+    struct Case {
+        bool shown;
+        std::size_t drawnOnNew;
+    };
+    const Case kCases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.shown);
+        XorCountingPort from;
+        XorCountingPort to;
+        DragRect band(&from, 10, 10, 0, 0);
+        if (!c.shown)
+            band.Hide();
+        const std::size_t drawnOnOld = from.outlines.size();
+        band.MoveToPort(&to);
+        EXPECT_EQ(band.IsShown(), c.shown);
+        EXPECT_EQ(from.outlines.size() % 2, 0u) << "nothing is left on the old port";
+        EXPECT_EQ(from.outlines.size(), c.shown ? drawnOnOld + 1 : drawnOnOld);
+        EXPECT_EQ(to.outlines.size(), c.drawnOnNew);
+        const std::size_t leftOnOld = from.outlines.size();
+        band.Show();
+        band.Hide();
+        EXPECT_EQ(to.outlines.size(), 2u) << "it draws on the new port from now on";
+        EXPECT_EQ(from.outlines.size(), leftOnOld);
+    }
+}
+
 TEST(DragRectTest, DefaultConstructionIsReported)
 {
     EXPECT_ASSERTS(1, DragRect band);
