@@ -111,6 +111,11 @@ std::int32_t ReadItem(ParameterBlock& reply, int parameterId, std::int32_t clien
     const std::int32_t status = ReadItemParameter(reply, parameterId, decoded.get());
     if (status != ZubStatusOk)
         return status;
+    // An item of a kind the older layouts have no form for cannot be given to this client:
+    // the host's item is refused like one that cannot be decoded.
+    const zubprotocol::ItemKindInfo* kind = zubprotocol::FindItemKind(decoded->kind);
+    if (kind == nullptr || !kind->converts)
+        return ZubInternalParameterError;
     if (layout == ClientLayout::V14000)
         ConvertItemToV14000(decoded.get(), static_cast<unsigned char*>(item));
     else

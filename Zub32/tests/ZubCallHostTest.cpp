@@ -332,6 +332,19 @@ TEST_F(ZubCallHostTest, ItemReadsDecodeIntoTheClientsLayout)
             EXPECT_EQ(item, std::vector<unsigned char>(10000, 0xEE));
         }
     }
+
+    // A point of kind 75 has no form in the older layouts: an older client is refused it
+    // and keeps its record, the current one reads it.
+    const int pointSize = zubprotocol::ItemMemberSize(ItemMember::Point, ClientLayout::Current);
+    m_host.Script("ZUB_TGetNextLayerItem", Reply(0, {{19, Word(ItemKindPoint75) + std::string(pointSize, 'q')}}));
+    for (const std::int32_t version : {14000, 15000}) {
+        std::vector<unsigned char> item(10000, 0xEE);
+        EXPECT_EQ(TGetNextLayerItem(Client(version), item.data()), ZubInternalParameterError) << version;
+        EXPECT_EQ(item, std::vector<unsigned char>(10000, 0xEE)) << version;
+    }
+    std::vector<unsigned char> item(10000, 0xEE);
+    EXPECT_EQ(TGetNextLayerItem(Client(19000), item.data()), ZubStatusOk);
+    EXPECT_EQ(platform::ReadLE32Signed(item.data()), ItemKindPoint75);
 }
 
 TEST_F(ZubCallHostTest, ItemPutPacksFirstAndReadsTheItemBack)
