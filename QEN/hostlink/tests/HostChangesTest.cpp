@@ -7,6 +7,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -40,21 +41,7 @@ using testsupport::HostAttribute;
 using testsupport::HostDesign;
 using testsupport::ScriptedMessageBox;
 
-// Answers the write's question with one choice and keeps what it was asked.
-class AnsweredQuestion : public hostlink::HostChangeQuestion {
-public:
-    explicit AnsweredQuestion(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
-    ~AnsweredQuestion() override { hostlink::SetHostChangeQuestion(nullptr); }
-    AnsweredQuestion(const AnsweredQuestion&) = delete;
-    AnsweredQuestion& operator=(const AnsweredQuestion&) = delete;
-    bool WriteOursOver(const std::string& objects) override
-    {
-        asked.push_back(objects);
-        return writeOurs;
-    }
-    bool writeOurs;
-    std::vector<std::string> asked;
-};
+using loadtest::AnsweredQuestion;
 
 // A host serving a fixture and a design loaded from it.
 class Session {

@@ -8,6 +8,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/hostlink/tests/AnsweredBoxes.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -279,21 +280,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
     alarm(0);
 }
 
-// Answers the write's question with one choice and keeps what it was asked.
-class AnsweredQuestion : public hostlink::HostChangeQuestion {
-public:
-    explicit AnsweredQuestion(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
-    ~AnsweredQuestion() override { hostlink::SetHostChangeQuestion(nullptr); }
-    AnsweredQuestion(const AnsweredQuestion&) = delete;
-    AnsweredQuestion& operator=(const AnsweredQuestion&) = delete;
-    bool WriteOursOver(const std::string& objects) override
-    {
-        asked.push_back(objects);
-        return writeOurs;
-    }
-    bool writeOurs;
-    std::vector<std::string> asked;
-};
+using loadtest::AnsweredQuestion;
 
 // Another client's changes: U1 moved (the user moves it too), the design's Revision edited
 // and its Designer deleted.
