@@ -273,6 +273,9 @@ bool MergeComponentDataInterface::CheckSameMembership()
         text = FormattedText(kDifferentComponents, localOnly.GetString(), hostOnly.GetString());
     else
         return true;
+    // After an attempt of the write that failed part way, part of the design is on the host.
+    if (const std::string written = WrittenBeforeText(); !written.empty())
+        text += "\n\n" + written;
     ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.c_str(), platform::GetMainWindow());
     return false;
 }

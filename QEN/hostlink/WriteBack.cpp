@@ -257,18 +257,6 @@ struct Attempt {
     int status;
 };
 
-// What the earlier attempts of this write (and this one so far) sent the host, as a line
-// of a failure message; empty when nothing went.
-std::string WrittenBeforeText()
-{
-    const WriteCounts& counts = runningCounts;
-    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
-        return {};
-    const std::string components = std::to_string(counts.components);
-    const std::string rules = std::to_string(counts.rules);
-    const std::string groups = std::to_string(counts.groups);
-    return FormattedText(kWrittenBeforeMessage, components.c_str(), rules.c_str(), groups.c_str());
-}
 
 // Why a request of the write failed, as the user is told it: a host that stopped
 // answering, a host that has gone, or the status the host answered.
@@ -459,6 +447,17 @@ void CountWrittenComponent(const std::string& refDes)
 {
     writtenComponents.insert(refDes);
     runningCounts.components = static_cast<int>(writtenComponents.size());
+}
+
+std::string WrittenBeforeText()
+{
+    const WriteCounts& counts = runningCounts;
+    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
+        return {};
+    const std::string components = std::to_string(counts.components);
+    const std::string rules = std::to_string(counts.rules);
+    const std::string groups = std::to_string(counts.groups);
+    return FormattedText(kWrittenBeforeMessage, components.c_str(), rules.c_str(), groups.c_str());
 }
 
 int UpdateHostDesign(PlacementDesign& design)

@@ -55,6 +55,9 @@ struct WriteCounts {
 WriteCounts& CurrentWriteCounts();
 // One component sent by the running write: each counts once, whatever attempts sent it.
 void CountWrittenComponent(const std::string& refDes);
+// What the running write has sent the host so far, as a line of a failure message; empty
+// when nothing went.
+std::string WrittenBeforeText();
 // The counts of the last UpdateHostDesign, whatever its result.
 const WriteCounts& LastWriteCounts();
 // What the status line says after a write that succeeded: that the design was written,

@@ -934,6 +934,30 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
     EXPECT_EQ(Snapshot().FindComponent("U2")->x, Instance("U2").location.x);
 }
 
+// A write that failed part way, then a reconnect that finds the host's components other
+// than QEN's: the refusal says what the first attempt had written.
+TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
+{
+    Instance("U1").location.x += 2540;
+    host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
+    design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
+    NetNamed("SIG2").SetNetClassId(0);
+    BoxesWithActions boxes;
+    boxes.before = [&](const platform::MessageBoxRequest& request) {
+        if (request.caption == LoadedText(21061)) {
+            HostDesign fewer = Fixture();
+            fewer.components.erase(fewer.FindComponentSerial("C1"));
+            host->ServeDesign(fewer);
+        }
+    };
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_NE(hostlink::UpdateHostDesign(*design), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    const std::string& refused = boxes.Boxes()[2].request.text;
+    EXPECT_NE(refused.find("C1"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Written to the host before this: components 1,"), std::string::npos) << refused;
+}
+
 // How a failed write ends, by what failed: each failure is said once with its cause, and
 // the reconnect question comes only where connecting again can help; the questions are
 // asked in a loop, never one inside another.
