@@ -309,8 +309,12 @@ void DisconnectFromHost(ZubContext* context)
 {
     if (context == nullptr)
         return;
-    if (g_messageId != 0 && context->hostWindow != 0)
-        platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId);
+    // A host that stops answering does not hold the detach either.
+    if (g_messageId != 0 && context->hostWindow != 0) {
+        bool timedOut = false;
+        platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId,
+                                     g_requestTimeoutMs, &timedOut);
+    }
     for (Slot& slot : g_slots) {
         if (slot.connectionId == context->connectionId && slot.hostWindow == context->hostWindow)
             slot = Slot {};

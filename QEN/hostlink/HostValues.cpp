@@ -185,16 +185,6 @@ bool IsHostSize(std::int32_t size)
     return size >= 0 && size <= kMaxHostExtent;
 }
 
-bool IsHostAngle(std::int32_t angle)
-{
-    return angle >= 0 && angle <= kFullTurn;
-}
-
-bool IsHostRotation(std::int32_t rotation)
-{
-    return rotation >= -kFullTurn && rotation <= kFullTurn;
-}
-
 bool IsInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y)
 {
     const GenRect extent = Workspace(load);

@@ -124,10 +124,6 @@ void RequireInRange(const HostObjectName& what, int valueId, long long value, lo
 void RequireTaken(bool taken, const HostObjectName& what);
 
 bool IsHostSize(std::int32_t size);
-// An angle of an arc, in tenths of a degree: 0 to a full turn.
-bool IsHostAngle(std::int32_t angle);
-// A rotation of a component or pad, in tenths of a degree, at most a turn either way.
-bool IsHostRotation(std::int32_t rotation);
 // A point inside the workspace of the design being loaded (its edges included).
 bool IsInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y);
 void RequireInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y, const HostObjectName& what);

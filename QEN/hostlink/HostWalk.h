@@ -41,12 +41,6 @@ private:
 // The largest id of the design's sets (their ids are 16-bit); the host's ids are 32-bit.
 inline constexpr std::int32_t kMaxDesignId = std::numeric_limits<std::int16_t>::max();
 
-// An id the design's sets can hold.
-inline bool FitsSetId(std::int32_t id)
-{
-    return id >= 0 && id <= kMaxDesignId;
-}
-
 // A host id above the design's ids ends the load with `messageId`, which names the object:
 // `nameOf` gives its name, asked only then.
 template <typename NameOf>

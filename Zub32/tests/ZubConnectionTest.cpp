@@ -461,6 +461,22 @@ TEST_F(ZubConnectionTest, AHostThatStopsAnsweringIsGivenUpAfterTheTimeOut)
     SetZubRequestTimeout(0);
 }
 
+// Letting go of a host that has stopped answering waits no longer than a request does.
+TEST_F(ZubConnectionTest, ADetachFromAHostThatStopsAnsweringIsGivenUpAfterTheTimeOut)
+{
+    SetZubRequestTimeout(300);
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context = OpenPcb(host);
+    host.Pause();
+    DisconnectFromHost(&context);
+    EXPECT_EQ(context.connectionId, 0u);
+    EXPECT_EQ(context.hostWindow, 0u);
+    EXPECT_EQ(host.HeldMessages(), 1u) << "the detach reached the host and was held";
+    host.Resume();
+    SetZubRequestTimeout(0);
+}
+
 TEST_F(ZubConnectionTest, ServerTerminatedClearsTheContext)
 {
     ZubTestHost host;
