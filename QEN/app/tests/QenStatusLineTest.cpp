@@ -224,7 +224,7 @@ TEST_F(QenStatusLineFrameTest, AnEditAfterTheWriteTakesTheWrittenMessageAway)
     ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
     ASSERT_TRUE(design->IsModified());
     frame->GetStatusLine()->GetText(&status);
-    EXPECT_NE(status, hostlink::WrittenText({1, 0, 0}));
+    EXPECT_EQ(status, "") << "the line is cleared, not left with the write's words";
 }
 
 }  // namespace
