@@ -210,6 +210,9 @@ def main(root, output):
     for command, text, children in menus.get(PANES_MENU, []):
         if text == PANES_POPUP and children:
             ids = [pane_command for pane_command, _, _ in children]
+            if FIRST_PANE_COMMAND not in ids:
+                sys.exit('make-help.py: the %s popup of menu %d has no command %d, where its panes begin' % (
+                    PANES_POPUP, PANES_MENU, FIRST_PANE_COMMAND))
             for pane_command, pane_text, _ in children[ids.index(FIRST_PANE_COMMAND):]:
                 if pane_command:
                     pane_items.append('<li><a href="#%s">%s</a></li>' % (
