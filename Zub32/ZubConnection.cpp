@@ -16,6 +16,7 @@
 #include "platform/WindowMessages.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,7 +24,14 @@
 namespace {
 
 std::uint32_t g_messageId = 0;
-int g_requestTimeoutMs = kZubRequestTimeoutMs;
+// Set by SetZubRequestTimeout; 0 takes the time-out from the environment.
+int g_requestTimeoutMs = 0;
+
+int RequestTimeoutMs()
+{
+    return g_requestTimeoutMs > 0 ? g_requestTimeoutMs : ZubRequestTimeoutFrom(std::getenv(kZubTimeoutVariable));
+}
+
 // A slot holds a connection's id with the link to its host window: hosts number their
 // connections each on its own, so two hosts may hand out the same id.
 struct Slot {
@@ -150,7 +158,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
 
     bool timedOut = false;
     const std::intptr_t answer = platform::SendMessageWithMappingTimeout(
-        work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping, g_requestTimeoutMs, &timedOut);
+        work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping, RequestTimeoutMs(), &timedOut);
     // A host that stopped answering runs: it is not said to be out of reach.
     if (timedOut)
         return ZubFatalZUBError;
@@ -206,9 +214,24 @@ bool AcceptedClientVersion(std::int32_t clientVersion)
 
 }  // namespace
 
+int ZubRequestTimeoutFrom(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return kZubRequestTimeoutMs;
+    int milliseconds = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return kZubRequestTimeoutMs;
+        milliseconds = milliseconds * 10 + (*c - '0');
+        if (milliseconds > kZubRequestTimeoutMs)
+            return kZubRequestTimeoutMs;
+    }
+    return milliseconds > 0 ? milliseconds : kZubRequestTimeoutMs;
+}
+
 void SetZubRequestTimeout(int milliseconds)
 {
-    g_requestTimeoutMs = milliseconds > 0 ? milliseconds : kZubRequestTimeoutMs;
+    g_requestTimeoutMs = milliseconds > 0 ? milliseconds : 0;
 }
 
 void RegisterMmfAppMessage()
@@ -269,7 +292,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
         return false;
     bool timedOut = false;
     if (platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId,
-                                     g_requestTimeoutMs, &timedOut) != zubprotocol::kDone) {
+                                     RequestTimeoutMs(), &timedOut) != zubprotocol::kDone) {
         // The link is shut: the connection can carry nothing more.
         if (timedOut)
             DisconnectFromHost(context);
@@ -313,7 +336,7 @@ void DisconnectFromHost(ZubContext* context)
     if (g_messageId != 0 && context->hostWindow != 0) {
         bool timedOut = false;
         platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId,
-                                     g_requestTimeoutMs, &timedOut);
+                                     RequestTimeoutMs(), &timedOut);
     }
     for (Slot& slot : g_slots) {
         if (slot.connectionId == context->connectionId && slot.hostWindow == context->hostWindow)

@@ -12,11 +12,13 @@
 #include "platform/WindowSocket.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/TempDir.h"
 #include "Zub32/tests/ZubTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -459,6 +461,40 @@ TEST_F(ZubConnectionTest, AHostThatStopsAnsweringIsGivenUpAfterTheTimeOut)
     EXPECT_NE(second.connectionId, 0u);
     EXPECT_EQ(TCloseDesign(&second, nullptr), ZubStatusOk);
     SetZubRequestTimeout(0);
+}
+
+// The environment shortens the time-out to whole milliseconds up to the usual 15 seconds;
+// anything else leaves it at 15 seconds.
+TEST(ZubRequestTimeout, TheEnvironmentShortensItWithinItsRange)
+{
+    const struct {
+        const char* text;
+        int milliseconds;
+    } cases[] = {
+        {nullptr, 15000}, {"", 15000},     {"300", 300},      {"1", 1},        {"0300", 300},
+        {"15000", 15000}, {"15001", 15000}, {"0", 15000},     {"-300", 15000}, {"300ms", 15000},
+        {" 300", 15000},  {"3.5", 15000},   {"99999999999999999999", 15000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZubRequestTimeoutFrom(c.text), c.milliseconds) << (c.text != nullptr ? c.text : "(none)");
+}
+
+// A time-out set in the environment reaches the requests that follow: a paused host is
+// given up after a fraction of a second, not after the usual 15.
+TEST_F(ZubConnectionTest, TheEnvironmentsTimeOutGivesAPausedHostUp)
+{
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context = OpenPcb(host);
+    const testsupport::EnvOverride shortened(kZubTimeoutVariable, "300");
+    host.Pause();
+    ParameterBlock request;
+    ParameterBlock reply;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendRequest(&context, "ZUB_TGetFirstNet", request, reply));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kZubRequestTimeoutMs) / 2);
+    EXPECT_EQ(context.connectionId, 0u) << "the connection is released";
+    host.Resume();
 }
 
 // Letting go of a host that has stopped answering waits no longer than a request does.

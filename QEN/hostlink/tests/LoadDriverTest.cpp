@@ -11,6 +11,7 @@
 #include "QEN/hostlink/QenRoom.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/ShortExchangeTimeout.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/ZubStatus.h"
@@ -31,6 +32,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -386,7 +388,8 @@ TEST_F(LoadFailureTest, EveryEndOfTheHostDuringTheLoadIsSaidToHaveStoppedAnsweri
             break;
     }
 
-    // Paused, the host holds a request past the exchange's time-out (seconds).
+    // Paused, the host holds a request past the exchange's time-out, here shortened to a
+    // second: the load ends seconds before the whole time-out would have passed.
     NewHost();
     host().SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
         if (std::string(command) == "ZUB_TGetFirstLayer")
@@ -394,7 +397,10 @@ TEST_F(LoadFailureTest, EveryEndOfTheHostDuringTheLoadIsSaidToHaveStoppedAnsweri
     });
     ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok);
+    const loadtest::ShortExchangeTimeout shortTimeout;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kZubRequestTimeoutMs) / 2);
     expectStopped(boxes);
     EXPECT_GE(host().HeldMessages(), 1u);
 }

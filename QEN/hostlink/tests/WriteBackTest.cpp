@@ -14,6 +14,7 @@
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/ShortExchangeTimeout.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/AttributeRecord.h"
@@ -864,7 +865,7 @@ public:
 };
 
 // The host stops answering (paused, as by SIGSTOP) after it has moved U1: the write gives
-// the held request up after the exchange's time-out (seconds), says that the host stopped
+// the held request up after the exchange's time-out (a second here), says that the host stopped
 // answering, that the design on the host may hold part of the write and what went before,
 // then asks whether to connect again. With the host answering again, Yes writes the design
 // whole.
@@ -886,7 +887,10 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
         }
     };
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
-    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    {
+        const loadtest::ShortExchangeTimeout shortTimeout;
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    }
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos);
     EXPECT_EQ(boxes.Boxes()[0].request.text,
