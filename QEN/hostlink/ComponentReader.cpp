@@ -232,6 +232,7 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
     ZubContext& context = GetHostContext();
     const std::string refDes = FieldText(record.refDes);
     const AString partitionName(kPartitionAttrStringId);
+    HostAttributeList taken(load, attributes, {HostInventory::List::CompAttribute, 0, 0, refDes});
     WalkHostAttributes([&](AttributeRecord* r) { return TGetFirstCompAttribute(&context, refDes.c_str(), r); },
                        [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
                        [&](const AttributeRecord& attribute) {
@@ -241,7 +242,7 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
-                               AddHostAttribute(attributes, attr, {HostInventory::List::CompAttribute, 0, 0, refDes});
+                               taken.Add(attr);
                        });
 }
 

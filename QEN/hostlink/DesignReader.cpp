@@ -34,8 +34,11 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace hostlink {
 
@@ -83,11 +86,13 @@ int CountHostLayers(std::size_t given, ZubContext& context, LayerRecord& record)
 // The attribute walk of one owner: every record of the first/next pair appended to the
 // list while the status is 0; any other status ends it. Answers the end status.
 template <typename First, typename Next>
-std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, const HostInventory::Owner& owner, bool stepEach)
+std::int32_t WalkAttributes(LoadSession& load, First first, Next next, AttrMgr& list,
+                            const HostInventory::Owner& owner, bool stepEach)
 {
+    HostAttributeList taken(load, list, owner);
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            AddHostAttribute(list, attr, owner);
+            taken.Add(attr);
         if (stepEach)
             StepLoadProgress();
     });
@@ -129,60 +134,83 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     return attr;
 }
 
-std::vector<std::pair<HostInventory::Owner, std::string>>& RepeatedHostEntries()
-{
-    static std::vector<std::pair<HostInventory::Owner, std::string>> entries;
-    return entries;
-}
-
 namespace {
 
-// The attribute of the list named `name` but for letter case, as the host and the write
-// compare names; null when none.
-Attr* SameNamed(const AttrMgr& list, const std::string& name)
+// A list's attributes by name but for letter case, as the host and the write compare
+// names: those of one name in list order.
+void IndexByName(std::multimap<std::string, Attr*>& byName, const AttrMgr* list)
 {
-    const std::string upper = platform::AsciiUpper(name);
-    for (Attr* held : list.Items()) {
-        if (held != nullptr && platform::AsciiUpper(AttributeName(*held)) == upper)
-            return held;
+    if (list == nullptr)
+        return;
+    for (Attr* held : list->Items()) {
+        if (held != nullptr)
+            byName.emplace(platform::AsciiUpper(AttributeName(*held)), held);
     }
-    return nullptr;
+}
+
+// Takes the first attribute of the list named `upper` but for letter case out of the
+// index; null when none.
+Attr* TakeSameNamed(std::multimap<std::string, Attr*>& byName, const std::string& upper)
+{
+    const auto found = byName.find(upper);
+    if (found == byName.end())
+        return nullptr;
+    Attr* earlier = found->second;
+    byName.erase(found);
+    return earlier;
 }
 
 }  // namespace
 
-void AddHostAttribute(AttrMgr& list, Attr* attr, const HostInventory::Owner& owner)
+HostAttributeList::HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner)
+    : load(load), list(list), owner(std::move(owner))
+{
+    IndexByName(byName, &list);
+}
+
+void HostAttributeList::Add(Attr* attr)
 {
     std::unique_ptr<Attr> owned(attr);
     const std::string name = AttributeName(*attr);
-    if (Attr* earlier = SameNamed(list, name)) {
+    std::string upper = platform::AsciiUpper(name);
+    if (Attr* earlier = TakeSameNamed(byName, upper)) {
         delete list.Remove(earlier);
-        RepeatedHostEntries().emplace_back(owner, name);
+        load.repeatedEntries.emplace_back(owner, name);
     }
     RequireTaken(list.Add(attr), [&] { return HostObject(kObjectAttributeNamed, name.c_str()); });
-    owned.release();
+    byName.emplace(std::move(upper), owned.release());
 }
 
-void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr, HostInventory::Owner owner)
+HostLayerRuleList::HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, std::string layer,
+                                     HostInventory::Owner owner)
+    : load(load), rules(rules), layer(std::move(layer)), owner(std::move(owner))
+{
+    if (!this->layer.empty())
+        IndexByName(byName, rules.GetLayerRules(this->layer.c_str()));
+}
+
+void HostLayerRuleList::Add(Attr* attr)
 {
     std::unique_ptr<Attr> owned(attr);
     const std::string name = AttributeName(*attr);
     if (layer.empty())
         RefuseNameless(HostObject(kObjectLayerOfRule, name.c_str()));
     const auto what = [&] { return HostObject(kObjectLayerRuleNamed, name.c_str(), layer.c_str()); };
-    AttrMgr* held = rules.GetLayerRules(layer.c_str());
-    Attr* earlier = held != nullptr ? SameNamed(*held, name) : nullptr;
-    if (earlier != nullptr) {
-        delete held->Remove(earlier);
-        owner.text = layer;
-        RepeatedHostEntries().emplace_back(owner, name);
+    std::string upper = platform::AsciiUpper(name);
+    if (Attr* earlier = TakeSameNamed(byName, upper)) {
+        AttrMgr* held = rules.GetLayerRules(layer.c_str());
+        if (GEN_CHECK(held != nullptr))
+            delete held->Remove(earlier);
+        HostInventory::Owner named = owner;
+        named.text = layer;
+        load.repeatedEntries.emplace_back(std::move(named), name);
     }
     // The rule set keeps one rule of a name as it looks names up: a rule it would take for
     // another of a different name cannot be held beside it.
     if (rules.FindRuleByName(layer.c_str(), name.c_str()) != nullptr)
         RefuseRepeated(what());
     RequireTaken(rules.AddRule(layer.c_str(), attr), what);
-    owned.release();
+    byName.emplace(std::move(upper), owned.release());
 }
 
 std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index)
@@ -272,7 +300,7 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
     ZubContext& context = GetHostContext();
     PlacementDesign& design = load.design;
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
-        WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
+        WalkAttributes(load, [&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
                        [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes,
                        {HostInventory::List::DesignAttribute}, false);
         if (IsPcbTopic())
@@ -312,11 +340,11 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
     return 0;
 }
 
-void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
+void ReadLayerAttributesFromHost(LoadSession& load, QenLayer& layer, const LayerRecord& record)
 {
     ZubContext& context = GetHostContext();
     const auto id = static_cast<std::uint32_t>(record.id);
-    WalkAttributes([&](AttributeRecord* r) { return TGetFirstLayerAttribute(&context, id, r); },
+    WalkAttributes(load, [&](AttributeRecord* r) { return TGetFirstLayerAttribute(&context, id, r); },
                    [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(),
                    {HostInventory::List::LayerAttribute, layer.id}, true);
 }
@@ -486,7 +514,7 @@ void ReadLayersFromHost(LoadSession& load)
         if (!pcb)
             continue;
         if (record.type == QenLayer::kSignal) {
-            ReadLayerAttributesFromHost(*layer, record);
+            ReadLayerAttributesFromHost(load, *layer, record);
             ReadLayerItemsFromHost(load, record.id);
         }
         if (record.id == kBoardLayerId && ReadBoardOutlineItems(load))

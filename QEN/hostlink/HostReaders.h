@@ -79,6 +79,9 @@ public:
     // What the load left out where the design cannot take it, said once the design is
     // loaded (a load that fails says only why): each shows one warning box.
     std::vector<std::function<void()>> warnings;
+    // The entries the load found twice in one host list, by owner and name, in the order
+    // met; the user is told of them once the design is loaded.
+    std::vector<std::pair<HostInventory::Owner, std::string>> repeatedEntries;
 };
 
 // Draws an object the load entered at once, in a drawing bracket of the load's port (in
@@ -95,18 +98,44 @@ std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecor
 std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
-// Hands an attribute read from the host to its owner's list, which `owner` names as the
+// An owner's attribute list as one walk of the host fills it; `owner` names it as the
 // inventory does. An owner's attributes, and its rules on one layer, are known by name: of
 // two whose names differ only in letter case the later is kept, as a write matches it, and
-// the two are noted in RepeatedHostEntries. A rule whose name the rule set would take for
-// another's ends the load.
-void AddHostAttribute(AttrMgr& list, Attr* attr, const HostInventory::Owner& owner);
-void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr, HostInventory::Owner owner);
-// The entries the running load found twice in one host list, by owner and name, in the
-// order met; a load empties it when it begins and tells the user once.
-std::vector<std::pair<HostInventory::Owner, std::string>>& RepeatedHostEntries();
+// the two are noted in the load's repeatedEntries. The list's names are looked up in a map
+// of their upper-case forms, so an owner of many attributes loads in n log n.
+class HostAttributeList {
+public:
+    // The list may hold attributes already: a name the walk gives again replaces the first
+    // of them.
+    HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner);
+    // Hands over an attribute read from the host, the list's from then on.
+    void Add(Attr* attr);
+
+private:
+    LoadSession& load;
+    AttrMgr& list;
+    const HostInventory::Owner owner;
+    // The list's attributes by upper-case name, those of one name in list order.
+    std::multimap<std::string, Attr*> byName;
+};
+
+// An owner's rules on one layer as one walk fills them, as HostAttributeList does; a rule
+// whose name the rule set would take for another's ends the load.
+class HostLayerRuleList {
+public:
+    HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, std::string layer, HostInventory::Owner owner);
+    void Add(Attr* attr);
+
+private:
+    LoadSession& load;
+    LayerRulesMgr& rules;
+    const std::string layer;
+    const HostInventory::Owner owner;
+    std::multimap<std::string, Attr*> byName;
+};
+
 void ReadLayersFromHost(LoadSession& load);
-void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
+void ReadLayerAttributesFromHost(LoadSession& load, QenLayer& layer, const LayerRecord& record);
 // The items of a signal layer. A pad of a net whose id the design cannot hold ends the
 // load here, before any component is read.
 void ReadLayerItemsFromHost(LoadSession& load, std::int32_t layerId);
@@ -155,16 +184,16 @@ void ReadNetsFromHost(LoadSession& load);
 // net's id and the pad `pad` names, when the host does not give it.
 void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId,
                          const std::function<std::string()>& pad);
-void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
+void ReadNetAttributesFromHost(LoadSession& load, std::int32_t hostNetId, Net& net);
 void ReadNetClassesFromHost(LoadSession& load);
 void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass);
-void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass);
+void ReadNetClassRulesFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass);
 void ReadClassToClassFromHost(LoadSession& load);
 // `pairName` names the pair to the inventory (HostInventory::ClassPairName).
-void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
-                                   std::int32_t secondId, const std::string& pairName);
+void ReadClassToClassRulesFromHost(LoadSession& load, AttrMgr& attributes, LayerRulesMgr& layerRules,
+                                   std::int32_t firstId, std::int32_t secondId, const std::string& pairName);
 void ReadRoomsFromHost(LoadSession& load);
-std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
+std::int32_t ReadRoomDetailsFromHost(LoadSession& load, QenRoom& room, std::int32_t roomId);
 
 // The walks of a host list stop after this many objects: a host that never ends a walk
 // cannot keep a load going for ever.

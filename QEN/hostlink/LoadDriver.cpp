@@ -39,7 +39,6 @@ LoadSession::LoadSession(PlacementDesign& loaded, model::DrawPort* port) : desig
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
-    RepeatedHostEntries().clear();
 }
 
 Design& LoadSession::Document() const
@@ -160,12 +159,12 @@ void WarnOfRepeatedNames(LoadSession& load)
 {
     std::vector<std::string> described;
     std::set<std::string> seen;
-    for (const auto& [owner, name] : RepeatedHostEntries()) {
+    for (const auto& [owner, name] : load.repeatedEntries) {
         std::string description = DescribeHostEntry(load.design, owner, name);
         if (seen.insert(description).second)
             described.push_back(std::move(description));
     }
-    RepeatedHostEntries().clear();
+    load.repeatedEntries.clear();
     if (described.empty())
         return;
     load.warnings.push_back([text = ListedObjects(described)] {

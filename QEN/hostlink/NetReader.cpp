@@ -44,13 +44,15 @@ HostInventory::Owner Named(List list, const std::string& name)
     return HostInventory::Owner::Named(list, name);
 }
 
-template <typename First, typename Next, typename Take>
-std::int32_t WalkAttributeRecords(First first, Next next, Take take)
+// The walk of an owner's attributes, or of its rules on one layer, into `list` (a
+// HostAttributeList or a HostLayerRuleList).
+template <typename First, typename Next, typename List>
+std::int32_t WalkAttributeRecords(First first, Next next, List& list)
 {
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         Attr* attr = AttrFromHostRecord(record);
         if (GEN_CHECK(attr != nullptr))
-            take(attr);
+            list.Add(attr);
     });
 }
 
@@ -109,14 +111,13 @@ void RequireNewNet(QenNetMgr& nets, const NetRecord& record)
 
 }  // namespace
 
-void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
+void ReadNetAttributesFromHost(LoadSession& load, std::int32_t hostNetId, Net& net)
 {
     ZubContext& context = GetHostContext();
     const auto id = static_cast<std::uint32_t>(hostNetId);
-    AttrMgr* attributes = net.GetAttrMgr();
+    HostAttributeList attributes(load, *net.GetAttrMgr(), {List::NetAttribute, net.id});
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
-                         [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
-                         [&](Attr* attr) { AddHostAttribute(*attributes, attr, {List::NetAttribute, net.id}); });
+                         [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); }, attributes);
     char name[Net::kMaxNameLength + 1] {};
     net.GetName(name, sizeof name, 0);
     const std::vector<std::string> layers =
@@ -124,9 +125,9 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
                        [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); }, NetObject(name));
     LayerRulesMgr* rules = net.GetLayerRules();
     for (const std::string& layer : layers) {
+        HostLayerRuleList layerRules(load, *rules, layer, {List::NetLayerRule, net.id});
         WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
-                             [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); },
-                             [&](Attr* attr) { AddHostLayerRule(*rules, layer, attr, {List::NetLayerRule, net.id}); });
+                             [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); }, layerRules);
     }
 }
 
@@ -150,7 +151,7 @@ void ReadNetsFromHost(LoadSession& load)
         net->ShowConnections(0);
         RequireTaken(nets->Add(net.get()), [&] { return NetObject(FieldText(record.name)); });
         QenNet* added = net.release();
-        ReadNetAttributesFromHost(record.id, *added);
+        ReadNetAttributesFromHost(load, record.id, *added);
     }
     EndOfWalk(HostWalk::kNets, status);
 }
@@ -170,7 +171,7 @@ void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId,
     net.SetName(name.c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
     RequireTaken(nets->Add(&net), [&] { return NetObject(name); });
-    ReadNetAttributesFromHost(hostNetId, net);
+    ReadNetAttributesFromHost(load, hostNetId, net);
 }
 
 void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass)
@@ -200,7 +201,7 @@ void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetCl
             made->ShowConnections(0);
             RequireTaken(nets->Add(made.get()), [&] { return NetObject(name); });
             net = made.release();
-            ReadNetAttributesFromHost(record.id, *net);
+            ReadNetAttributesFromHost(load, record.id, *net);
         }
         // A net belongs to one class at most.
         if (net->GetNetClassId() != 0) {
@@ -212,28 +213,26 @@ void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetCl
     EndOfWalk(HostWalk::kNetClassNets, status);
 }
 
-void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
+void ReadNetClassRulesFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass)
 {
     ZubContext& context = GetHostContext();
     char nameField[NetMgr::kObjectNameSize] {};
     netClass.GetName(nameField, sizeof nameField, 0);
     const std::string className = nameField;
     const auto id = static_cast<std::uint32_t>(hostClassId);
+    HostAttributeList attributes(load, netClass.GetAttrs(), Named(List::NetClassAttribute, className));
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetClassAttribute(&context, id, r); },
-                         [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); },
-                         [&](Attr* attr) {
-                             AddHostAttribute(netClass.GetAttrs(), attr, Named(List::NetClassAttribute, className));
-                         });
+                         [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); }, attributes);
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); },
                        NetClassObject(ClassName(netClass)));
     LayerRulesMgr& rules = netClass.GetLayerRules();
     for (const std::string& layer : layers) {
+        HostLayerRuleList layerRules(load, rules, layer, Named(List::NetClassLayerRule, className));
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstNetClassLayerRule(&context, id, layer.c_str(), r); },
-            [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); },
-            [&](Attr* attr) { AddHostLayerRule(rules, layer, attr, Named(List::NetClassLayerRule, className)); });
+            [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); }, layerRules);
     }
 }
 
@@ -263,33 +262,29 @@ void ReadNetClassesFromHost(LoadSession& load)
         RequireTaken(classes->Add(held), what);
         netClass.release();
         ReadNetClassNetsFromHost(load, record.id, *held);
-        ReadNetClassRulesFromHost(record.id, *held);
+        ReadNetClassRulesFromHost(load, record.id, *held);
     }
     EndOfWalk(HostWalk::kNetClasses, status);
 }
 
-void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
-                                   std::int32_t secondId, const std::string& pairName)
+void ReadClassToClassRulesFromHost(LoadSession& load, AttrMgr& attributes, LayerRulesMgr& layerRules,
+                                   std::int32_t firstId, std::int32_t secondId, const std::string& pairName)
 {
     ZubContext& context = GetHostContext();
     const auto a = static_cast<std::uint32_t>(firstId);
     const auto b = static_cast<std::uint32_t>(secondId);
+    HostAttributeList taken(load, attributes, Named(List::ClassToClassAttribute, pairName));
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstClassToClassAttribute(&context, a, b, r); },
-                         [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); },
-                         [&](Attr* attr) {
-                             AddHostAttribute(attributes, attr, Named(List::ClassToClassAttribute, pairName));
-                         });
+                         [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); }, taken);
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
                        [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); },
                        HostObject(kObjectClassPairOfIds, static_cast<int>(firstId), static_cast<int>(secondId)));
     for (const std::string& layer : layers) {
+        HostLayerRuleList rules(load, layerRules, layer, Named(List::ClassToClassLayerRule, pairName));
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
-            [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); },
-            [&](Attr* attr) {
-                AddHostLayerRule(layerRules, layer, attr, Named(List::ClassToClassLayerRule, pairName));
-            });
+            [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); }, rules);
     }
 }
 
@@ -322,7 +317,7 @@ void ReadClassToClassFromHost(LoadSession& load)
             RefuseRepeated(what);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
-        ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2,
+        ReadClassToClassRulesFromHost(load, attributes, layerRules, record.netClassId1, record.netClassId2,
                                       HostInventory::ClassPairName(name1, name2));
         VaskoArray list(4);
         for (Attr* attr : attributes.Items())
@@ -337,7 +332,7 @@ void ReadClassToClassFromHost(LoadSession& load)
     EndOfWalk(HostWalk::kClassToClass, status);
 }
 
-std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
+std::int32_t ReadRoomDetailsFromHost(LoadSession& load, QenRoom& room, std::int32_t roomId)
 {
     ZubContext& context = GetHostContext();
     const auto id = static_cast<std::uint32_t>(roomId);
@@ -354,13 +349,9 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     }
     if (!EndsWalk(HostWalk::kItems, status))
         return status;
-    AttrMgr* attributes = room.GetAttributes();
+    HostAttributeList attributes(load, *room.GetAttributes(), Named(List::RoomAttribute, room.GetName().GetString()));
     status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
-                                  [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
-                                  [&](Attr* attr) {
-                                      AddHostAttribute(*attributes, attr,
-                                                       Named(List::RoomAttribute, room.GetName().GetString()));
-                                  });
+                                  [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); }, attributes);
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
@@ -410,7 +401,7 @@ void ReadRoomsFromHost(LoadSession& load)
         }
         QenRoom* entered = room.release();
         DrawNowInColour(load, *entered, colour);
-        if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
+        if (const std::int32_t details = ReadRoomDetailsFromHost(load, *entered, record.id); details != 0)
             RaiseHostFailure(details);
     }
     EndOfWalk(HostWalk::kRooms, status);

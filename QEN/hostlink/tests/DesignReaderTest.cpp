@@ -12,6 +12,9 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "platform/AsciiCase.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
@@ -19,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,109 @@ TEST(DesignReader, AUnitQenCannotShowLengthsInEndsTheLoadNamingItsCode)
         EXPECT_NE(box.caption.find("21204"), std::string::npos) << box.caption;
         EXPECT_NE(box.text.find("code " + std::to_string(code) + ","), std::string::npos) << box.text;
     }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+// What an owner's list holds once the host's entries are loaded: each name but for letter
+// case once, with the value of its last entry, in the order of those last entries.
+NamedValues LastOfEachName(const std::vector<testsupport::HostAttribute>& entries)
+{
+    std::map<std::string, std::size_t> last;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        last[platform::AsciiUpper(entries[i].name)] = i;
+    NamedValues kept;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (last[platform::AsciiUpper(entries[i].name)] == i)
+            kept.emplace_back(platform::AsciiUpper(entries[i].name), entries[i].value);
+    }
+    return kept;
+}
+
+NamedValues Held(const AttrMgr& list)
+{
+    NamedValues held;
+    for (const Attr* attr : list.Items()) {
+        AString name;
+        AString value;
+        attr->GetNameString(&name);
+        attr->GetValueString(&value);
+        held.emplace_back(platform::AsciiUpper(name.GetString()), value.GetString());
+    }
+    return held;
+}
+
+// `count` entries named `stem` (a capital, then small letters) and a number, with every
+// fifth name given again in other letters a few entries later, and the first name a third
+// time at the end. Their host ids count up from `id`, far above the fixture's own.
+void AddManyEntries(std::vector<testsupport::HostAttribute>& entries, const std::string& stem, int count,
+                    std::int32_t id)
+{
+    const std::string upper = platform::AsciiUpper(stem);
+    for (int i = 0; i < count; ++i) {
+        entries.push_back({id++, stem + std::to_string(i), "first " + std::to_string(i), "", "", 0});
+        if (i >= 10 && i % 5 == 0)
+            entries.push_back({id++, upper + std::to_string(i - 10), "again " + std::to_string(i - 10), "", "", 0});
+    }
+    std::string third = stem + "0";
+    third[0] = static_cast<char>(third[0] - 'A' + 'a');
+    entries.push_back({id, third, "third", "", "", 0});
+}
+
+// A net with many attributes and many rules on one layer, names given again in other
+// letters among them: the load keeps each name once, with its last value, in the order of
+// the last entries, tells the user once, and an untouched write-back changes nothing.
+TEST(DesignReader, AnOwnerOfManyAttributesKeepsTheLastOfEachName)
+{
+    alarm(300);
+    LoadProgram program;
+    HostDesign served = Fixture("small-board.json");
+    testsupport::HostNet* gnd = served.FindNetByName("GND");
+    ASSERT_NE(gnd, nullptr);
+    AddManyEntries(gnd->attributes, "Tag", 1500, 100000);
+    testsupport::HostLayerRule* top = nullptr;
+    for (testsupport::HostLayerRule& rules : gnd->layerRules) {
+        if (rules.layerName == "Top")
+            top = &rules;
+    }
+    ASSERT_NE(top, nullptr);
+    AddManyEntries(top->attributes, "Gap", 600, 200000);
+    const NamedValues attributes = LastOfEachName(gnd->attributes);
+    const NamedValues rules = LastOfEachName(top->attributes);
+    ASSERT_GT(gnd->attributes.size(), attributes.size() + 250);
+
+    testsupport::ZubTestHost host;
+    host.ServeDesign(served);
+    ASSERT_TRUE(host.Start());
+    hostlink::SetHostTopic("PCB");
+    {
+        ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const platform::MessageBoxRequest& told = boxes.Boxes()[0].request;
+        EXPECT_NE(told.caption.find("5601"), std::string::npos) << told.caption;
+        EXPECT_NE(told.text.find("attribute TAG0 of net GND"), std::string::npos) << told.text;
+
+        auto* net = static_cast<Net*>(design.nets->FindByName("GND"));
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(Held(*net->GetAttrMgr()), attributes);
+        const AttrMgr* held = net->GetLayerRules()->GetLayerRules("Top");
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(Held(*held), rules);
+
+        const std::string before = Dump(host);
+        EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+        EXPECT_EQ(Dump(host), before) << "an untouched write-back leaves the host's design as it was";
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    hostlink::CloseHostDesign();
+    host.Stop();
+    for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+        ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
     hostlink::SetHostTopic("");
     alarm(0);
 }
