@@ -58,7 +58,7 @@ std::int32_t WalkAttributeRecords(First first, Next next, List& list)
 
 // The names of the layers an owner's rules are on; `owner` names it for a refusal.
 template <typename First, typename Next>
-std::vector<std::string> WalkLayerNames(First first, Next next, const std::string& owner)
+std::vector<std::string> WalkLayerNames(First first, Next next, const HostObjectName& owner)
 {
     std::vector<std::string> names;
     LayerRecord record;
@@ -69,7 +69,7 @@ std::vector<std::string> WalkLayerNames(First first, Next next, const std::strin
         // Rules are kept by layer name: one without a name has no place.
         std::string name = FieldText(record.name);
         if (name.empty())
-            RefuseNameless(HostObject(kObjectLayerRuleOf, owner.c_str()));
+            RefuseNameless(HostObject(kObjectLayerRuleOf, owner().c_str()));
         names.push_back(std::move(name));
     }
     EndOfWalk(HostWalk::kItems, status);
@@ -118,11 +118,14 @@ void ReadNetAttributesFromHost(LoadSession& load, std::int32_t hostNetId, Net& n
     HostAttributeList attributes(load, *net.GetAttrMgr(), {List::NetAttribute, net.id});
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); }, attributes);
-    char name[Net::kMaxNameLength + 1] {};
-    net.GetName(name, sizeof name, 0);
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
-                       [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); }, NetObject(name));
+                       [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); },
+                       [&] {
+                           char name[Net::kMaxNameLength + 1] {};
+                           net.GetName(name, sizeof name, 0);
+                           return NetObject(name);
+                       });
     LayerRulesMgr* rules = net.GetLayerRules();
     for (const std::string& layer : layers) {
         HostLayerRuleList layerRules(load, *rules, layer, {List::NetLayerRule, net.id});
@@ -164,10 +167,8 @@ void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId,
     NetRecord record;
     if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
         RaiseNetNotFetched(hostNetId, pad());
+    RequireNewNet(*nets, record);
     const std::string name = FieldText(record.name);
-    RequireNetName(name);
-    if (!name.empty() && nets->FindByName(name.c_str()) != nullptr)
-        RefuseRepeated(NetObject(name));
     net.SetName(name.c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
     RequireTaken(nets->Add(&net), [&] { return NetObject(name); });
@@ -226,7 +227,7 @@ void ReadNetClassRulesFromHost(LoadSession& load, std::int32_t hostClassId, NetC
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); },
-                       NetClassObject(ClassName(netClass)));
+                       [&] { return NetClassObject(ClassName(netClass)); });
     LayerRulesMgr& rules = netClass.GetLayerRules();
     for (const std::string& layer : layers) {
         HostLayerRuleList layerRules(load, rules, layer, Named(List::NetClassLayerRule, className));
@@ -278,8 +279,10 @@ void ReadClassToClassRulesFromHost(LoadSession& load, AttrMgr& attributes, Layer
                          [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); }, taken);
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
-                       [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); },
-                       HostObject(kObjectClassPairOfIds, static_cast<int>(firstId), static_cast<int>(secondId)));
+                       [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); }, [&] {
+                           return HostObject(kObjectClassPairOfIds, static_cast<int>(firstId),
+                                             static_cast<int>(secondId));
+                       });
     for (const std::string& layer : layers) {
         HostLayerRuleList rules(load, layerRules, layer, Named(List::ClassToClassLayerRule, pairName));
         WalkAttributeRecords(
@@ -301,20 +304,20 @@ void ReadClassToClassFromHost(LoadSession& load)
         guard.Step();
         const std::string name1 = FieldText(record.netClassName1);
         const std::string name2 = FieldText(record.netClassName2);
-        const std::string what = HostObject(kObjectClassPair, name1.c_str(), name2.c_str());
+        const auto what = [&] { return HostObject(kObjectClassPair, name1.c_str(), name2.c_str()); };
         if (name1.empty() || name2.empty())
             RefuseNameless(HostObject(kObjectClassPairOfIds, static_cast<int>(record.netClassId1),
                                       static_cast<int>(record.netClassId2)));
         NetClass* first = classes->FindByName(name1.c_str());
         NetClass* second = classes->FindByName(name2.c_str());
         if (record.netClassId1 == 0 || first == nullptr || first->id != record.netClassId1)
-            RefuseUnlistedClass(what, name1, record.netClassId1);
+            RefuseUnlistedClass(what(), name1, record.netClassId1);
         if (record.netClassId2 == 0 || second == nullptr || second->id != record.netClassId2)
-            RefuseUnlistedClass(what, name2, record.netClassId2);
+            RefuseUnlistedClass(what(), name2, record.netClassId2);
         // The design holds one rule of a pair of classes, in either order: the host giving a
         // pair again ends the load.
         if (classes->GetClassToClassRecord(first->id, second->id) != nullptr)
-            RefuseRepeated(what);
+            RefuseRepeated(what());
         AttrMgr attributes;
         LayerRulesMgr layerRules;
         ReadClassToClassRulesFromHost(load, attributes, layerRules, record.netClassId1, record.netClassId2,
@@ -324,10 +327,10 @@ void ReadClassToClassFromHost(LoadSession& load)
             list.Add(attr);
         const bool added = classes->AddClassToClass(first, second, &list, nullptr);
         list.Truncate(nullptr);
-        RequireTaken(added, [&] { return what; });
+        RequireTaken(added, what);
         ClassToClassRule* pair = classes->GetClassToClassRecord(first->id, second->id);
         RequireTaken(pair != nullptr && pair->layerRules != nullptr && layerRules.CopyTo(pair->layerRules.get()),
-                     [&] { return what; });
+                     what);
     }
     EndOfWalk(HostWalk::kClassToClass, status);
 }
