@@ -152,8 +152,9 @@ void IndexByName(std::multimap<std::string, Attr*>& byName, const AttrMgr* list)
 // index; null when none.
 Attr* TakeSameNamed(std::multimap<std::string, Attr*>& byName, const std::string& upper)
 {
-    const auto found = byName.find(upper);
-    if (found == byName.end())
+    // The first of a name: equal names keep the order they were put in.
+    const auto found = byName.lower_bound(upper);
+    if (found == byName.end() || found->first != upper)
         return nullptr;
     Attr* earlier = found->second;
     byName.erase(found);
