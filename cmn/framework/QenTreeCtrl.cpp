@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QImage>
 #include <QPixmap>
 #include <QKeyEvent>
@@ -136,6 +138,8 @@ class DragTree : public QTreeWidget {
 public:
     std::function<void()> beginDrag;
     QenTreeCtrl::DropHooks drops;
+
+    QModelIndex IndexOf(QTreeWidgetItem* item) const { return indexFromItem(item); }
 
 protected:
     void startDrag(Qt::DropActions) override
@@ -676,6 +680,52 @@ void QenTreeCtrl::SelectItem(Item item, bool select)
         item->setSelected(select);
         --quiet;
     }
+}
+
+void QenTreeCtrl::SelectItems(const std::vector<Item>& items)
+{
+    auto* window = static_cast<DragTree*>(Tree());
+    if (!window)
+        return;
+    // Each item selected alone costs the selection model a comparison of its whole
+    // selection before and after: the rows go in as runs of neighbouring siblings, one
+    // change for all of them.
+    struct Row {
+        Item parent;
+        int row;
+        QModelIndex index;
+    };
+    std::vector<Row> rows;
+    rows.reserve(items.size());
+    for (Item item : items) {
+        if (!item || item == GetRootItem())
+            continue;
+        if (item->treeWidget() != window) {
+            // Not in the window (built by a fill): as SelectItem does with it.
+            SelectItem(item, true);
+            continue;
+        }
+        const QModelIndex index = window->IndexOf(item);
+        rows.push_back(Row{item->parent(), index.row(), index});
+    }
+    if (rows.empty() || !window->selectionModel())
+        return;
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.parent != b.parent ? std::less<Item>()(a.parent, b.parent) : a.row < b.row;
+    });
+    QItemSelection selection;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= rows.size(); ++i) {
+        const bool runGoesOn =
+            i < rows.size() && rows[i].parent == rows[first].parent && rows[i].row <= rows[i - 1].row + 1;
+        if (runGoesOn)
+            continue;
+        selection.append(QItemSelectionRange(rows[first].index, rows[i - 1].index));
+        first = i;
+    }
+    ++quiet;
+    window->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    --quiet;
 }
 
 bool QenTreeCtrl::IsSelected(Item item) const
