@@ -21,33 +21,52 @@ bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompa
 
 std::string Text(int id) { return AString(id).GetString(); }
 
-// The items of members named by an object alone, found as FindMemberItem finds them (the
-// domain's own objects first, then its sub-list's) but from one walk of each domain for all
-// of them: selecting every net of a design again is linear. Names compare without case.
-class MemberItems {
-public:
-    MemberItems(const QENConstraintTreeView& view, std::intptr_t subListData) : view(view), subListData(subListData)
-    {
-    }
+// Opens the item's closed ancestors, from the domain inwards; a veto stops there.
+void OpenAncestors(QenTreeCtrl& tree, QenTreeCtrl::Item item)
+{
+    if (!item)
+        return;
+    std::vector<QenTreeCtrl::Item> closed;
+    for (QenTreeCtrl::Item up = tree.GetParentItem(item); up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
+        if (!tree.IsExpanded(up))
+            closed.push_back(up);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+        if (!tree.ExpandWithNotify(*it, true))
+            break;
+}
 
-    // False when the member names a layer of an object, which this does not look up.
-    bool Find(const PrecedenceMember& member, QenTreeCtrl::Item* item)
+}  // namespace
+
+// Where the item of a member is found. A layer of an object is the item at its path. An
+// object alone is the first item without children of its name among the domain's items,
+// then among its sub-list's (the sub-list comes last; the last item of a level is searched
+// the same way when it has children); failing those, an object with layer rules answers,
+// a branch directly under the domain. Names compare without letter case. Each domain is
+// walked once, however many members are looked up: selecting every net of a design again
+// is linear. Opening and selecting items changes no item, so what a walk found stays.
+class QENConstraintTreeView::MemberItems {
+public:
+    explicit MemberItems(const QENConstraintTreeView& view) : view(view) {}
+
+    QenTreeCtrl::Item Find(const PrecedenceMember& member)
     {
         if (!member.secondObjectName.empty())
-            return false;
+            return view.tree.FindItemByPath(
+                {member.domainName, member.objectName, view.LayerLabel(), member.secondObjectName});
+        if (QenTreeCtrl::Item leaf = FindLeaf(member.domainName, member.objectName))
+            return leaf;
         const Domain& domain = DomainNamed(member.domainName);
-        const std::string key = platform::AsciiLower(member.objectName);
-        if (const auto leaf = domain.leaves.find(key); leaf != domain.leaves.end()) {
-            *item = leaf->second;
-            return true;
-        }
-        // An object with layer rules is a branch, which the search by name passes over; it
-        // stands directly under its domain.
-        const auto child = domain.children.find(key);
-        *item = child != domain.children.end() && view.GetTreeCtrl().GetItemData(child->second) != subListData
-                    ? child->second
-                    : nullptr;
-        return true;
+        const auto child = domain.children.find(platform::AsciiLower(member.objectName));
+        return child != domain.children.end() && view.tree.GetItemData(child->second) != kSubListData ? child->second
+                                                                                                      : nullptr;
+    }
+
+    // The object's item without children; null when there is none.
+    QenTreeCtrl::Item FindLeaf(const std::string& domainName, const std::string& object)
+    {
+        const Domain& domain = DomainNamed(domainName);
+        const auto leaf = domain.leaves.find(platform::AsciiLower(object));
+        return leaf != domain.leaves.end() ? leaf->second : nullptr;
     }
 
 private:
@@ -68,7 +87,7 @@ private:
 
     void Walk(const std::string& name, Domain* domain) const
     {
-        const QenTreeCtrl& tree = view.GetTreeCtrl();
+        const QenTreeCtrl& tree = view.tree;
         QenTreeCtrl::Item parent = view.FindDomainItem(name);
         for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child))
             domain->children.try_emplace(platform::AsciiLower(tree.GetItemText(child)), child);
@@ -84,27 +103,8 @@ private:
     }
 
     const QENConstraintTreeView& view;
-    std::intptr_t subListData;
     std::unordered_map<std::string, Domain> domains;
 };
-
-// Selects the item (or takes it out of the selection) after opening its closed ancestors.
-void SelectItemOpening(QenTreeCtrl& tree, QenTreeCtrl::Item item, bool select)
-{
-    if (!item)
-        return;
-    // The ancestors open from the domain inwards; a veto stops there.
-    std::vector<QenTreeCtrl::Item> closed;
-    for (QenTreeCtrl::Item up = tree.GetParentItem(item); up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
-        if (!tree.IsExpanded(up))
-            closed.push_back(up);
-    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
-        if (!tree.ExpandWithNotify(*it, true))
-            break;
-    tree.SelectItem(item, select);
-}
-
-}  // namespace
 
 QENConstraintTreeView::QENConstraintTreeView(int id)
     : tree(id),
@@ -151,20 +151,14 @@ QenTreeCtrl::Item QENConstraintTreeView::FindBranchItem(const std::string& domai
 QenTreeCtrl::Item QENConstraintTreeView::FindMemberItem(const std::string& domain, const std::string& object,
                                                         const std::string& secondObject) const
 {
-    if (!secondObject.empty())
-        return tree.FindItemByPath({domain, object, LayerLabel(), secondObject});
-    QenTreeCtrl::Item parent = FindDomainItem(domain);
-    while (parent) {
-        QenTreeCtrl::Item last = nullptr;
-        for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
-            if (!tree.GetChildItem(child) && SameNoCase(tree.GetItemText(child), object))
-                return child;
-            last = child;
-        }
-        // The sub-list comes last: its names are searched after the domain's own.
-        parent = last && tree.GetChildItem(last) ? last : nullptr;
-    }
-    return nullptr;
+    MemberItems items(*this);
+    if (secondObject.empty())
+        return items.FindLeaf(domain, object);
+    PrecedenceMember member;
+    member.domainName = domain;
+    member.objectName = object;
+    member.secondObjectName = secondObject;
+    return items.Find(member);
 }
 
 QenTreeCtrl::Item QENConstraintTreeView::AddDomainItem(const std::string& text)
@@ -270,39 +264,33 @@ void QENConstraintTreeView::ExpandBranch(const std::string& domain, bool expand)
 
 void QENConstraintTreeView::ClearSelection() { tree.ClearSelection(); }
 
-QenTreeCtrl::Item QENConstraintTreeView::ItemOfMember(const PrecedenceMember& member) const
-{
-    QenTreeCtrl::Item item = FindMemberItem(member.domainName, member.objectName, member.secondObjectName);
-    if (item || !member.secondObjectName.empty())
-        return item;
-    // An object with layer rules is a branch, which the search by name passes over; it
-    // stands directly under its domain.
-    item = tree.FindItemByPath({member.domainName, member.objectName});
-    return item && tree.GetItemData(item) != kSubListData ? item : nullptr;
-}
-
 void QENConstraintTreeView::SelectMemberItem(const PrecedenceMember& member, bool select)
 {
-    SelectItemOpening(tree, ItemOfMember(member), select);
+    QenTreeCtrl::Item item = MemberItems(*this).Find(member);
+    OpenAncestors(tree, item);
+    if (item)
+        tree.SelectItem(item, select);
 }
 
 void QENConstraintTreeView::SelectMembers(const std::vector<std::unique_ptr<PrecedenceMember>>& members)
 {
-    // Opening and selecting items changes no item, so what the walks found stays.
-    MemberItems found(*this, kSubListData);
-    const auto itemOf = [this, &found](const PrecedenceMember& member) {
-        QenTreeCtrl::Item item = nullptr;
-        return found.Find(member, &item) ? item : ItemOfMember(member);
-    };
+    MemberItems found(*this);
+    std::vector<QenTreeCtrl::Item> items;
+    items.reserve(members.size());
     for (const auto& member : members) {
         if (!GEN_CHECK(member != nullptr))
             continue;
-        SelectItemOpening(tree, itemOf(*member), true);
+        QenTreeCtrl::Item item = found.Find(*member);
+        OpenAncestors(tree, item);
+        if (item)
+            items.push_back(item);
     }
+    // One change of the selection for all of them: item by item, each would cost a walk
+    // of the selection made so far.
+    tree.SelectItems(items);
     if (members.empty() || !members.front())
         return;
-    const PrecedenceMember& first = *members.front();
-    QenTreeCtrl::Item item = itemOf(first);
+    QenTreeCtrl::Item item = found.Find(*members.front());
     if (!item)
         return;
     QenTreeCtrl::Item parent = tree.GetParentItem(item);

@@ -60,8 +60,8 @@ public:
     void UpdateFolderImage(QenTreeCtrl::Item item, bool expanded);
 
 private:
-    // The member's item: its layer item, or its object item also when that is a branch.
-    QenTreeCtrl::Item ItemOfMember(const PrecedenceMember& member) const;
+    // The items of members, found by one walk of each domain.
+    class MemberItems;
     const std::string& LayerLabel() const;
     const std::string& SubListText() const;
 

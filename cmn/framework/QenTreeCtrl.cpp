@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QImage>
 #include <QPixmap>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -136,6 +139,8 @@ class DragTree : public QTreeWidget {
 public:
     std::function<void()> beginDrag;
     QenTreeCtrl::DropHooks drops;
+
+    QModelIndex IndexOf(QTreeWidgetItem* item) const { return indexFromItem(item); }
 
 protected:
     void startDrag(Qt::DropActions) override
@@ -678,6 +683,56 @@ void QenTreeCtrl::SelectItem(Item item, bool select)
     }
 }
 
+void QenTreeCtrl::SelectItems(const std::vector<Item>& items)
+{
+    auto* window = static_cast<DragTree*>(Tree());
+    if (!window || !window->selectionModel())
+        return;
+    // Each item selected alone costs the selection model a comparison of its whole
+    // selection before and after: the rows go in as runs of neighbouring siblings, one
+    // change for all of them. The runs come from one walk of each parent's children (the
+    // window's own search for an item's row starts from the end after rows were put in).
+    std::unordered_map<Item, std::unordered_set<Item>> wanted;
+    std::vector<Item> parents;
+    for (Item item : items) {
+        if (!item || item == GetRootItem())
+            continue;
+        if (item->treeWidget() != window) {
+            // Not in the window (built by a fill): as SelectItem does with it.
+            SelectItem(item, true);
+            continue;
+        }
+        Item parent = item->parent() ? item->parent() : window->invisibleRootItem();
+        const auto [group, added] = wanted.try_emplace(parent);
+        if (added)
+            parents.push_back(parent);
+        group->second.insert(item);
+    }
+    QAbstractItemModel* model = window->model();
+    QItemSelection selection;
+    for (Item parent : parents) {
+        const std::unordered_set<Item>& chosen = wanted[parent];
+        const QModelIndex parentIndex = parent == window->invisibleRootItem() ? QModelIndex() : window->IndexOf(parent);
+        const int count = parent->childCount();
+        int first = -1;
+        for (int row = 0; row <= count; ++row) {
+            const bool in = row < count && chosen.count(parent->child(row)) != 0;
+            if (in && first < 0) {
+                first = row;
+            } else if (!in && first >= 0) {
+                selection.append(QItemSelectionRange(model->index(first, 0, parentIndex),
+                                                     model->index(row - 1, 0, parentIndex)));
+                first = -1;
+            }
+        }
+    }
+    if (selection.isEmpty())
+        return;
+    ++quiet;
+    window->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    --quiet;
+}
+
 bool QenTreeCtrl::IsSelected(Item item) const
 {
     return item && item->isSelected();
@@ -1186,16 +1241,23 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetRows() const
     QTreeWidget* window = Tree();
     if (!window)
         return rows;
-    std::vector<Item> pending;
+    // Each item's place in the model comes from the walk: asking an item whether it is
+    // expanded makes the window search its parent's children for it.
+    QAbstractItemModel* model = window->model();
+    struct Pending {
+        Item item;
+        QModelIndex index;
+    };
+    std::vector<Pending> pending;
     for (int i = window->topLevelItemCount() - 1; i >= 0; --i)
-        pending.push_back(window->topLevelItem(i));
+        pending.push_back(Pending{window->topLevelItem(i), model->index(i, 0)});
     while (!pending.empty()) {
-        Item item = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
-        rows.push_back(item);
-        if (item->isExpanded())
-            for (int i = item->childCount() - 1; i >= 0; --i)
-                pending.push_back(item->child(i));
+        rows.push_back(next.item);
+        if (next.item->childCount() > 0 && window->isExpanded(next.index))
+            for (int i = next.item->childCount() - 1; i >= 0; --i)
+                pending.push_back(Pending{next.item->child(i), model->index(i, 0, next.index)});
     }
     return rows;
 }

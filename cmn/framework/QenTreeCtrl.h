@@ -100,6 +100,10 @@ public:
     // The item shown in the top row; null for an empty tree.
     Item GetFirstVisibleItem() const;
     void SelectItem(Item item, bool select);
+    // Adds the items to the selection as SelectItem adds each one, the owner not told, but
+    // in one step: the window hears of one change however many items there are. Null
+    // items and the root are passed over.
+    void SelectItems(const std::vector<Item>& items);
     bool IsSelected(Item item) const;
     void ClearSelection();
     std::vector<Item> GetSelectedItems() const;  // in display order

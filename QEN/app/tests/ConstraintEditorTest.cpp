@@ -249,6 +249,44 @@ TEST_F(ConstraintEditorTest, SelectingAMemberInACollapsedBranchOpensItAndBringsI
     EXPECT_EQ(tree.GetFocusedItem(), vcc);
 }
 
+// A rule added or deleted fills the domains again and selects the same items as before: the
+// members and the grid stay, and the tree tells the pane of no change of its own.
+TEST_F(ConstraintEditorTest, ARefreshSelectsTheSameItemsAgainWithoutATreeNotice)
+{
+    view.SetDesign(&design);
+    QenTreeCtrl& tree = view.GetTree().GetTreeCtrl();
+    int notices = 0;
+    tree.SetSelChangedHook([this, &notices] {
+        ++notices;
+        view.OnTreeSelChanged();
+    });
+    const auto selectedPaths = [&tree] {
+        std::vector<Texts> paths;
+        for (QenTreeCtrl::Item item : tree.GetSelectedItems()) {
+            Texts path;
+            for (QenTreeCtrl::Item up = item; up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
+                path.insert(path.begin(), tree.GetItemText(up));
+            paths.push_back(path);
+        }
+        return paths;
+    };
+    Select({Member("Nets", "N10"), Member("Nets", "GND", ruleLayer.c_str()), Member("Nets", "N2"),
+            Member("Net Classes", "POWER")});
+    const std::vector<Texts> before = selectedPaths();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(view.GetMembers().size(), 4u);
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    const Texts row = GridRow(1);
+    notices = 0;
+
+    view.OnRulesAddedOrDeleted();
+    EXPECT_EQ(selectedPaths(), before);
+    EXPECT_EQ(view.GetMembers().size(), 4u);
+    EXPECT_EQ(view.GetGrid().GetRowCount(), 1);
+    EXPECT_EQ(GridRow(1), row);
+    EXPECT_EQ(notices, 0);
+}
+
 TEST_F(ConstraintEditorTest, TheGridShowsTheConstraintsAllSelectedObjectsShare)
 {
     view.SetDesign(&design);

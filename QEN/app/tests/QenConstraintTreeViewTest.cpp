@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 #include "testsupport/ScriptedMessageBox.h"
 
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +25,9 @@ std::unique_ptr<PrecedenceMember> Member(const char* domain, const char* object,
 
 // Selecting many members at once finds each one's item where selecting it alone does: the
 // domain's own objects before its sub-list's, names without case, an object with layer
-// rules as its branch, a layer below its object, and nothing for a name the tree lacks.
+// rules as its branch, a layer below its object, and nothing for a name the tree lacks. The
+// owner hears of neither selecting (the program's own), and the window of one change for all
+// the members together.
 TEST(QenConstraintTreeViewTest, SelectingMembersTogetherFindsTheItemsEachFindsAlone)
 {
     testsupport::EnsureQtApplication();
@@ -69,6 +72,8 @@ TEST(QenConstraintTreeViewTest, SelectingMembersTogetherFindsTheItemsEachFindsAl
         {"Rooms", "r1", "", r1},
         {"Nowhere", "A1", "", nullptr},
     };
+    int notices = 0;
+    tree.SetSelChangedHook([&notices] { ++notices; });
     std::vector<std::unique_ptr<PrecedenceMember>> members;
     Items alone;
     for (const Case& c : kCases) {
@@ -81,8 +86,14 @@ TEST(QenConstraintTreeViewTest, SelectingMembersTogetherFindsTheItemsEachFindsAl
         members.push_back(std::move(member));
     }
 
+    int changes = 0;
+    QObject::connect(qobject_cast<QTreeWidget*>(tree.GetWindow()), &QTreeWidget::itemSelectionChanged,
+                     [&changes] { ++changes; });
     view.ClearSelection();
+    changes = 0;
     view.SelectMembers(members);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(notices, 0);
     Items together = tree.GetSelectedItems();
     Items expected;
     for (QenTreeCtrl::Item item : tree.GetRows())

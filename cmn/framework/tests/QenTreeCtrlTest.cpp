@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,62 @@ TEST_F(QenTreeCtrlTest, ItemsKeepTextImageAndDisplayOrderSelection)
     EXPECT_FALSE(tree.DeleteItem(root));
     EXPECT_TRUE(tree.DeleteItem(c));
     EXPECT_EQ(tree.GetChildTexts(root), (Texts{"B", "A"}));
+}
+
+// Selecting many items at once selects what selecting each one does: items of several
+// parents given in any order, runs and gaps, one given twice, what was selected before
+// kept, null items and the root passed over, items under a closed branch too. The owner
+// hears of neither (the program's own selecting); the window of one change instead of one
+// an item.
+TEST_F(QenTreeCtrlTest, SelectingManyAtOnceSelectsWhatEachAloneSelectsInOneChange)
+{
+    QenTreeCtrl tree(895);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    QenTreeCtrl::Item nets = tree.AppendItem("Nets", root);
+    QenTreeCtrl::Item rooms = tree.AppendItem("Rooms", root);
+    std::vector<QenTreeCtrl::Item> net;
+    for (int i = 0; i < 12; ++i)
+        net.push_back(tree.AppendItem(("N" + std::to_string(i)).c_str(), nets));
+    QenTreeCtrl::Item room = tree.AppendItem("R1", rooms);
+    QenTreeCtrl::Item layer = tree.AppendItem("Top", net[5]);
+    tree.Expand(nets, true);
+    tree.Expand(rooms, false);
+
+    int notices = 0;
+    tree.SetSelChangedHook([&notices] { ++notices; });
+    int changes = 0;
+    QObject::connect(Window(tree), &QTreeWidget::itemSelectionChanged, [&changes] { ++changes; });
+
+    const std::vector<QenTreeCtrl::Item> kCases[] = {
+        {},
+        {net[3]},
+        {net[7], net[2], net[3], net[4], nullptr, net[11], room, net[3], root, nets, layer, net[0]},
+        {net[11], net[10], net[9], net[8], net[7], net[6], net[5], net[4], net[3], net[2], net[1], net[0]},
+    };
+    for (const auto& items : kCases) {
+        for (bool together : {false, true}) {
+            tree.ClearSelection();
+            tree.SelectItem(net[9], true);
+            notices = 0;
+            changes = 0;
+            if (together) {
+                tree.SelectItems(items);
+            } else {
+                for (QenTreeCtrl::Item item : items)
+                    tree.SelectItem(item, true);
+            }
+            std::vector<QenTreeCtrl::Item> expected;
+            for (QenTreeCtrl::Item item : {nets, net[0], net[1], net[2], net[3], net[4], net[5], layer, net[6], net[7],
+                                           net[8], net[9], net[10], net[11], rooms, room})
+                if (item == net[9] || std::find(items.begin(), items.end(), item) != items.end())
+                    expected.push_back(item);
+            EXPECT_EQ(tree.GetSelectedItems(), expected) << items.size() << (together ? " together" : " alone");
+            EXPECT_EQ(notices, 0);
+            if (together) {
+                EXPECT_EQ(changes, items.empty() ? 0 : 1) << items.size();
+            }
+        }
+    }
 }
 
 // What an item holds reaches the window's model, and each change of its text or image

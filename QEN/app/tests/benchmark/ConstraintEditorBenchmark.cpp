@@ -117,8 +117,11 @@ bool MeasureFills(long count, Fills* fills)
         QenTreeCtrl::Item netsItem = view.GetTree().FindDomainItem(view.GetDomainText(ConstraintPrecedenceView::kNets));
         const std::vector<std::string> listed = tree.GetChildTexts(netsItem);
 
+        // Every net selected, as a user selects a whole list: in one step.
+        std::vector<QenTreeCtrl::Item> netItems;
         for (QenTreeCtrl::Item item = tree.GetChildItem(netsItem); item; item = tree.GetNextSiblingItem(item))
-            tree.SelectItem(item, true);
+            netItems.push_back(item);
+        tree.SelectItems(netItems);
         const auto gridStart = Clock::now();
         view.OnTreeSelChanged();
         const double gridMs = Milliseconds(gridStart);
@@ -139,11 +142,18 @@ bool MeasureFills(long count, Fills* fills)
         view.OnRulesAddedOrDeleted();
         const double refreshMs = Milliseconds(refreshStart);
         QenTreeCtrl::Item netsAgain = view.GetTree().FindDomainItem(view.GetDomainText(ConstraintPrecedenceView::kNets));
-        const std::size_t selected = tree.GetSelectedItems().size();
-        if (tree.GetChildTexts(netsAgain) != sorted || static_cast<long>(selected) != count ||
+        std::vector<QenTreeCtrl::Item> netsListed;
+        for (QenTreeCtrl::Item item = tree.GetChildItem(netsAgain); item; item = tree.GetNextSiblingItem(item))
+            netsListed.push_back(item);
+        const std::vector<QenTreeCtrl::Item> selectedItems = tree.GetSelectedItems();
+        const std::size_t selected = selectedItems.size();
+        if (tree.GetChildTexts(netsAgain) != sorted || selectedItems != netsListed ||
             static_cast<long>(view.GetMembers().size()) != count || view.GetGrid().GetRowCount() != 2) {
-            std::fprintf(stderr, "refresh wrong: %zu of %ld nets selected again, %zu members, %d grid rows\n",
-                         selected, count, view.GetMembers().size(), view.GetGrid().GetRowCount());
+            std::fprintf(stderr,
+                         "refresh wrong: %zu items selected again for %ld nets (%s), %zu of %ld listed, %zu members, "
+                         "%d grid rows\n",
+                         selected, count, selectedItems == netsListed ? "the nets' items" : "not the nets' items",
+                         netsListed.size(), count, view.GetMembers().size(), view.GetGrid().GetRowCount());
             return false;
         }
         fills->treeMs = round == 0 ? treeMs : std::min(fills->treeMs, treeMs);
