@@ -182,4 +182,12 @@ HostChanges& CurrentHostChanges()
     return runningChanges;
 }
 
+bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
+{
+    HostChanges& changes = runningChanges;
+    const std::string description =
+        changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
+    return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, changedHere);
+}
+
 }  // namespace hostlink

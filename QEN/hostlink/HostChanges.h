@@ -75,4 +75,9 @@ private:
 // The changes of the running write; what was kept goes on in its counts (WriteCounts).
 HostChanges& CurrentHostChanges();
 
+// Whether the host's version of an entry another client changed since QEN knew it stays in
+// the running write (the user did not choose QEN's); it is then noted for the question,
+// described as the user knows it, "changed in QEN too" when `changedHere`.
+bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
+
 }  // namespace hostlink
