@@ -228,6 +228,40 @@ bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, cons
     return true;
 }
 
+bool AttributesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const AttrMgr& attributes)
+{
+    const std::vector<Attr*> items = attributes.Items();
+    if (inventory.KnownNames(owner).size() != items.size())
+        return true;
+    const bool designForm = owner.list == HostInventory::List::DesignAttribute;
+    return std::any_of(items.begin(), items.end(), [&](const Attr* attr) {
+        MAttribute local;
+        MAttribute form;
+        MergeAttributeDataInterface::FillFromAttr(*attr, designForm, &local);
+        return !inventory.FormOf(owner, FieldText(local.name), &form) || ItemsDiffer(local, form);
+    });
+}
+
+bool LayerRulesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const LayerRulesMgr& rules)
+{
+    std::vector<CString> layers;
+    rules.GetLayerNames(layers);
+    std::size_t withRules = 0;
+    for (const CString& layer : layers) {
+        const AttrMgr* attributes = rules.GetLayerRules(layer.GetString());
+        if (attributes == nullptr || attributes->GetCount() == 0)
+            continue;
+        ++withRules;
+        HostInventory::Owner onLayer = owner;
+        onLayer.text = layer.GetString();
+        if (AttributesChangedHere(inventory, onLayer, *attributes))
+            return true;
+    }
+    return inventory.KnownTexts(owner).size() != withRules;
+}
+
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
     const std::string name = FieldText(hostItem.name);

@@ -32,6 +32,13 @@ void TakeGoneForm(HostInventory& inventory, const HostInventory::Owner& owner, c
 bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, const MAttribute& local,
                const GoneForms& gone);
 
+// Whether the user changed an owner's attributes, or its rules on any layer, since QEN
+// knew them on the host: one added or deleted, or one whose record differs from its form.
+bool AttributesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const AttrMgr& attributes);
+bool LayerRulesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const LayerRulesMgr& rules);
+
 // The attributes of one owner on the host against the owner's attributes in QEN, keyed
 // by name; the host's list is made equal to QEN's (flags 3). The writer fills the local
 // list before the merge. A subclass names the owner to the host and binds its calls.
