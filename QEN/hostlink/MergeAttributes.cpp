@@ -273,9 +273,14 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 
 bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem)
 {
+    const std::string name = FieldText(localItem.name);
+    // An attribute QEN never knew on the host that the user added here too: another client
+    // added it with another value.
+    if (!inventory.Knows(owner, name))
+        return !HostKeepsEntry(owner, name, true);
     MAttribute form;
     return !HostChanged(inventory, owner, hostItem, designForm, &form) ||
-           !HostKeepsEntry(owner, FieldText(localItem.name), ItemsDiffer(localItem, form));
+           !HostKeepsEntry(owner, name, ItemsDiffer(localItem, form));
 }
 
 bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
@@ -287,8 +292,10 @@ void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, cons
 {
     // Alike, the host holds what QEN would write. A modify that sent the host's own value
     // back (a length rule QEN holds no length for) leaves the host as QEN last knew it.
-    if (!ItemsDiffer(hostItem, localItem))
+    if (!ItemsDiffer(hostItem, localItem)) {
+        inventory.Remember(owner, FieldText(localItem.name));
         inventory.RememberForm(owner, FieldText(localItem.name), localItem);
+    }
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)

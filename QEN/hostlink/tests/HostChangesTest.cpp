@@ -12,6 +12,7 @@
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "cmn/core/ResourceString.h"
+#include "cmn/core/Units.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -339,6 +340,59 @@ TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
                 continue;
             EXPECT_NE(question.asked[0].find(c.named), std::string::npos) << c.what << ": " << question.asked[0];
             EXPECT_EQ(c.state(after), writeOurs ? c.loaded : c.theirs) << c.what;
+        }
+    }
+    alarm(0);
+}
+
+// Another client and QEN's user both make a net class FAST with a width: where the widths
+// differ, the host's is not written over unasked (the user changed it in QEN too); where
+// they agree, nothing is asked. The class's members are QEN's and the host's together.
+TEST(HostChanges, AClassBothMadeKeepsTheHostsDifferingAttributeUnlessTheUserChoosesQens)
+{
+    LoadProgram program;
+    alarm(120);
+    for (const char* ours : {"12mil", "10mil"}) {
+        for (const bool writeOurs : {false, true}) {
+            SCOPED_TRACE(std::string(ours) + (writeOurs ? ", QEN's version written" : ", the host's kept"));
+            Session s("qen-board.json");
+            ASSERT_TRUE(s.started);
+            ASSERT_FALSE(s.loadFailed);
+            s.host.InspectDesign([&](HostDesign& d) {
+                testsupport::HostNetClass fast;
+                fast.name = "FAST";
+                fast.nets = {d.FindNetByName("SIG1")->id};
+                fast.attributes = {{0, "Width", "10mil", "", "", 1}};
+                ASSERT_NE(d.AddNetClass(fast), 0);
+            });
+            NetClassMgr& classes = *s.design->GetNetClassMgr();
+            auto fast = std::make_unique<NetClass>(classes.GetFreeId());
+            fast->SetName("FAST");
+            Attr* width = loadtest::NewAttr("Width", ours);
+            // In mils, as the host gives its width.
+            width->SetValueType(ZubUnitToUnit(1));
+            fast->GetAttrs().Add(width);
+            ASSERT_TRUE(classes.Add(fast.release()));
+
+            AnsweredQuestion question(writeOurs);
+            ScriptedMessageBox noBox;
+            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+            EXPECT_TRUE(noBox.Boxes().empty());
+            const bool differ = std::string(ours) != "10mil";
+            if (differ) {
+                EXPECT_EQ(question.asked,
+                          std::vector<std::string> {FormattedText(5613, "attribute Width of net class FAST")});
+            } else {
+                EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
+            }
+            HostDesign after = s.Snapshot();
+            testsupport::HostNetClass* onHost = after.FindNetClassByName("FAST");
+            ASSERT_NE(onHost, nullptr);
+            EXPECT_EQ(ValueOrNone(FindAttribute(onHost->attributes, "Width")),
+                      differ && writeOurs ? ours : "10mil");
+            EXPECT_EQ(InClass(after, "FAST", "SIG1"), "in");
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
         }
     }
     alarm(0);
