@@ -251,16 +251,41 @@ void CompInstance::SetSide(int side)
     displayFlags = static_cast<std::uint8_t>((displayFlags & ~kMirroredMask) | ((side & 0x03) << kMirroredShift));
 }
 
+namespace {
+
+std::int8_t HostFlipOfSide(int side)
+{
+    return static_cast<std::int8_t>(side == 2 ? -1 : (side != 0 ? 1 : 0));
+}
+
+std::int8_t HostFixedOfState(int triState)
+{
+    return static_cast<std::int8_t>(triState == DrawObj::kMixed ? -1 : triState);
+}
+
+}  // namespace
+
 std::int8_t CompInstance::GetHostFlip() const
 {
-    const int side = GetSide();
-    return static_cast<std::int8_t>(side == 2 ? -1 : (side != 0 ? 1 : 0));
+    return HostFlipOfSide(GetSide());
 }
 
 std::int8_t CompInstance::GetHostFixed() const
 {
-    const int fixed = GetFixedTriState();
-    return static_cast<std::int8_t>(fixed == kMixed ? -1 : fixed);
+    return HostFixedOfState(GetFixedTriState());
+}
+
+std::int8_t CompInstance::HostFlipAsRead(std::int32_t hostFlip)
+{
+    // The load keeps the flip's low bits as the side.
+    return HostFlipOfSide(hostFlip & 0x03);
+}
+
+std::int8_t CompInstance::HostFixedAsRead(std::int32_t hostFixed)
+{
+    // The load reads the low byte as a signed state: -1 mixed, else fixed or free.
+    const auto state = static_cast<std::int8_t>(hostFixed & 0xFF);
+    return HostFixedOfState(state == -1 ? kMixed : (state != 0 ? kFixed : kFree));
 }
 
 // Graphics.

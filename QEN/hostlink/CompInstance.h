@@ -218,6 +218,10 @@ public:
     std::int8_t GetHostFlip() const;
     // The fixed byte the host is written: -1 for the mixed state, else 0 or 1.
     std::int8_t GetHostFixed() const;
+    // The bytes GetHostFlip and GetHostFixed answer for a component a load read with the
+    // host's flip and fixed states.
+    static std::int8_t HostFlipAsRead(std::int32_t hostFlip);
+    static std::int8_t HostFixedAsRead(std::int32_t hostFixed);
 
     // Drawing and editing.
     void DrawGraphics(model::DrawPort* port, int mode, std::uint32_t colour);

@@ -32,6 +32,10 @@ constexpr int kChangedHereText = 5613;
 constexpr int kQuestionText = 5614;
 constexpr int kMoreObjectsText = 5616;
 constexpr int kQuestionCaption = 21061;
+constexpr int kNetClassText = 21400;
+constexpr int kClassMemberText = 21401;
+constexpr int kClassPairText = 21402;
+constexpr int kRoomMemberText = 21403;
 
 using List = HostInventory::List;
 
@@ -111,10 +115,13 @@ std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owne
     }
     case List::RoomAttribute: return FormattedText(kRoomAttributeText, n, owner.name.c_str());
     case List::Component: return DescribeHostComponent(name);
-    case List::NetClass:
-    case List::NetClassMember:
-    case List::ClassToClass:
-    case List::RoomMember: break;
+    case List::NetClass: return FormattedText(kNetClassText, n);
+    case List::NetClassMember: return FormattedText(kClassMemberText, n, owner.name.c_str());
+    case List::ClassToClass: {
+        const auto [first, second] = PairClasses(name);
+        return FormattedText(kClassPairText, first.c_str(), second.c_str());
+    }
+    case List::RoomMember: return FormattedText(kRoomMemberText, n, owner.name.c_str());
     }
     return name;
 }
@@ -180,6 +187,14 @@ std::vector<std::string> HostChanges::Noted() const
 HostChanges& CurrentHostChanges()
 {
     return runningChanges;
+}
+
+bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
+{
+    HostChanges& changes = runningChanges;
+    const std::string description =
+        changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
+    return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, changedHere);
 }
 
 }  // namespace hostlink

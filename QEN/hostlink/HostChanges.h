@@ -15,7 +15,9 @@ namespace hostlink {
 class PlacementDesign;
 
 // How the user knows one entry of a host list: "attribute Width of net GND", "rule
-// Clearance of net class POWER on layer Top". Nets and layers are named by the design.
+// Clearance of net class POWER on layer Top", "net GND in net class POWER". Nets and
+// layers are named by the design; the entries of the group lists by the names the
+// inventory knows them by.
 std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owner& owner, const std::string& name);
 // How the user knows a component.
 std::string DescribeHostComponent(const std::string& refDes);
@@ -62,6 +64,8 @@ public:
     void WriteOverNoted();
     // The descriptions of the objects noted in this pass, in the order met.
     std::vector<std::string> Noted() const;
+    // Whether this pass noted the object: the host's version of it stays.
+    bool Keeps(const std::string& key) const { return notedKeys.count(key) != 0; }
     // The design of the running write; null when a writer runs on its own.
     PlacementDesign* Design() const { return design; }
 
@@ -74,5 +78,10 @@ private:
 
 // The changes of the running write; what was kept goes on in its counts (WriteCounts).
 HostChanges& CurrentHostChanges();
+
+// Whether the host's version of an entry another client changed since QEN knew it stays in
+// the running write (the user did not choose QEN's); it is then noted for the question,
+// described as the user knows it, "changed in QEN too" when `changedHere`.
+bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
 
 }  // namespace hostlink

@@ -254,8 +254,7 @@ void HostInventory::ForgetList(const Owner& owner)
 void HostInventory::ForgetNetClass(const std::string& name)
 {
     Forget({List::NetClass}, name);
-    for (const List list : {List::NetClassMember, List::NetClassAttribute, List::NetClassLayerRule})
-        ForgetOwner(list, name);
+    ForgetNetClassContents(name);
     // The pairs that name the class, read from the entries of the class-to-class list.
     const std::string upper = platform::AsciiUpper(name);
     std::vector<std::string> pairs;
@@ -269,9 +268,20 @@ void HostInventory::ForgetNetClass(const std::string& name)
         ForgetClassPair(pair);
 }
 
+void HostInventory::ForgetNetClassContents(const std::string& name)
+{
+    for (const List list : {List::NetClassMember, List::NetClassAttribute, List::NetClassLayerRule})
+        ForgetOwner(list, name);
+}
+
 void HostInventory::ForgetClassPair(const std::string& pairName)
 {
     Forget({List::ClassToClass}, pairName);
+    ForgetClassPairContents(pairName);
+}
+
+void HostInventory::ForgetClassPairContents(const std::string& pairName)
+{
     ForgetOwner(List::ClassToClassAttribute, pairName);
     ForgetOwner(List::ClassToClassLayerRule, pairName);
 }

@@ -95,6 +95,12 @@ public:
     // per-layer rules with it, and every class-to-class rule it is part of with theirs: a
     // class made again under its name later owns none of them.
     void ForgetNetClass(const std::string& name);
+    // What QEN knew of a net class's members, attributes and per-layer rules; the class
+    // and its class-to-class rules stay known.
+    void ForgetNetClassContents(const std::string& name);
+    // What QEN knew of a class-to-class rule's attributes and per-layer rules; the rule
+    // stays known.
+    void ForgetClassPairContents(const std::string& pairName);
     // A class-to-class rule gone from the host: its entry goes, with its attributes and
     // per-layer rules.
     void ForgetClassPair(const std::string& pairName);

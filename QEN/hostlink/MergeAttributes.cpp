@@ -181,12 +181,7 @@ std::int32_t MergeAttributeDataInterface::ReadHostList()
             const std::int32_t read = MergeDataInterface::ReadHostList();
             return read == end ? 0 : read;
         },
-        lacking, [&](const std::string& name) {
-            MAttribute form;
-            if (inventory.FormOf(owner, name, &form))
-                goneFromHost[name] = form;
-            inventory.Forget(owner, name);
-        });
+        lacking, [&](const std::string& name) { TakeGoneForm(inventory, owner, name, goneFromHost); });
     return status == 0 ? end : status;
 }
 
@@ -205,13 +200,66 @@ MAttribute MergeAttributeDataInterface::AsLoaded(const AttributeRecord& hostReco
     return form;
 }
 
-bool MergeAttributeDataInterface::HostKeeps(const HostInventory::Owner& owner, const std::string& name,
-                                            bool changedHere)
+bool MergeAttributeDataInterface::HostChanged(const HostInventory& inventory, const HostInventory::Owner& owner,
+                                              const AttributeRecord& hostRecord, bool designForm, MAttribute* form)
 {
-    HostChanges& changes = CurrentHostChanges();
-    const std::string description =
-        changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
-    return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, changedHere);
+    return inventory.FormOf(owner, FieldText(hostRecord.name), form) &&
+           ItemsDiffer(AsLoaded(hostRecord, designForm), *form);
+}
+
+void TakeGoneForm(HostInventory& inventory, const HostInventory::Owner& owner, const std::string& name,
+                  GoneForms& gone)
+{
+    MAttribute form;
+    if (inventory.FormOf(owner, name, &form))
+        gone[platform::AsciiUpper(name)] = form;
+    inventory.Forget(owner, name);
+}
+
+bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, const MAttribute& local,
+               const GoneForms& gone)
+{
+    const std::string name = FieldText(local.name);
+    const auto found = gone.find(platform::AsciiUpper(name));
+    if (found == gone.end() || !HostKeepsEntry(owner, name, ItemsDiffer(local, found->second)))
+        return false;
+    inventory.Remember(owner, name);
+    inventory.RememberForm(owner, name, found->second);
+    return true;
+}
+
+bool AttributesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const AttrMgr& attributes)
+{
+    const std::vector<Attr*> items = attributes.Items();
+    if (inventory.KnownNames(owner).size() != items.size())
+        return true;
+    const bool designForm = owner.list == HostInventory::List::DesignAttribute;
+    return std::any_of(items.begin(), items.end(), [&](const Attr* attr) {
+        MAttribute local;
+        MAttribute form;
+        MergeAttributeDataInterface::FillFromAttr(*attr, designForm, &local);
+        return !inventory.FormOf(owner, FieldText(local.name), &form) || ItemsDiffer(local, form);
+    });
+}
+
+bool LayerRulesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const LayerRulesMgr& rules)
+{
+    std::vector<CString> layers;
+    rules.GetLayerNames(layers);
+    std::size_t withRules = 0;
+    for (const CString& layer : layers) {
+        const AttrMgr* attributes = rules.GetLayerRules(layer.GetString());
+        if (attributes == nullptr || attributes->GetCount() == 0)
+            continue;
+        ++withRules;
+        HostInventory::Owner onLayer = owner;
+        onLayer.text = layer.GetString();
+        if (AttributesChangedHere(inventory, onLayer, *attributes))
+            return true;
+    }
+    return inventory.KnownTexts(owner).size() != withRules;
 }
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
@@ -220,38 +268,34 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
     if (!inventory.Knows(owner, name))
         return false;
     MAttribute form;
-    if (!inventory.FormOf(owner, name, &form) || !ItemsDiffer(AsLoaded(hostItem, designForm), form))
-        return true;
-    return !HostKeeps(owner, name, true);
+    return !HostChanged(inventory, owner, hostItem, designForm, &form) || !HostKeepsEntry(owner, name, true);
 }
 
 bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem)
 {
     const std::string name = FieldText(localItem.name);
+    // An attribute QEN never knew on the host that the user added here too: another client
+    // added it with another value.
+    if (!inventory.Knows(owner, name))
+        return !HostKeepsEntry(owner, name, true);
     MAttribute form;
-    if (!inventory.FormOf(owner, name, &form) || !ItemsDiffer(AsLoaded(hostItem, designForm), form))
-        return true;
-    return !HostKeeps(owner, name, ItemsDiffer(localItem, form));
+    return !HostChanged(inventory, owner, hostItem, designForm, &form) ||
+           !HostKeepsEntry(owner, name, ItemsDiffer(localItem, form));
 }
 
 bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
 {
-    const std::string name = FieldText(localItem.name);
-    const auto gone = goneFromHost.find(platform::AsciiUpper(name));
-    if (gone == goneFromHost.end() || !HostKeeps(owner, name, ItemsDiffer(localItem, gone->second)))
-        return true;
-    // QEN goes on knowing the attribute, so that the next write asks again.
-    inventory.Remember(owner, name);
-    inventory.RememberForm(owner, name, gone->second);
-    return false;
+    return !KeepsGone(inventory, owner, localItem, goneFromHost);
 }
 
 void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem)
 {
     // Alike, the host holds what QEN would write. A modify that sent the host's own value
     // back (a length rule QEN holds no length for) leaves the host as QEN last knew it.
-    if (!ItemsDiffer(hostItem, localItem))
+    if (!ItemsDiffer(hostItem, localItem)) {
+        inventory.Remember(owner, FieldText(localItem.name));
         inventory.RememberForm(owner, FieldText(localItem.name), localItem);
+    }
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
@@ -564,10 +608,8 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
             const std::string name = FieldText(record.name);
             if (inventory.Knows(owner, name)) {
                 MAttribute form;
-                const bool hostChanged =
-                    inventory.FormOf(owner, name, &form) &&
-                    ItemsDiffer(MergeAttributeDataInterface::AsLoaded(record, false), form);
-                if (hostChanged && MergeAttributeDataInterface::HostKeeps(owner, name, true)) {
+                if (MergeAttributeDataInterface::HostChanged(inventory, owner, record, false, &form) &&
+                    HostKeepsEntry(owner, name, true)) {
                     kept.insert(platform::AsciiUpper(name));
                 } else {
                     if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
@@ -591,9 +633,9 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
     return WalkUntilKnownMet(walk, unmet, [&](const std::string& name) { inventory.Forget(owner, name); });
 }
 
-// The forms of the rules of layers the host no longer names, by layer and rule name in
-// capitals: another client deleted them.
-using GoneRules = std::map<std::pair<std::string, std::string>, MAttribute>;
+// The forms of the rules of layers the host no longer names, by layer in capitals: another
+// client deleted them.
+using GoneRules = std::map<std::string, GoneForms>;
 
 // The host's layer names of the owner's rules. A layer QEN knows rules on that the host
 // does not name is asked for once more (the host may have ended the first walk early);
@@ -619,12 +661,9 @@ std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, st
         },
         unnamed, [&](const std::string& layer) {
             const HostInventory::Owner owner = calls.RulesOwner(layer.c_str());
-            for (const std::string& name : calls.inventory.KnownNames(owner)) {
-                MAttribute form;
-                if (calls.inventory.FormOf(owner, name, &form))
-                    gone[{platform::AsciiUpper(layer), name}] = form;
-            }
-            calls.inventory.ForgetList(owner);
+            GoneForms& forms = gone[platform::AsciiUpper(layer)];
+            for (const std::string& name : calls.inventory.KnownNames(owner))
+                TakeGoneForm(calls.inventory, owner, name, forms);
         });
 }
 
@@ -668,19 +707,15 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
         if (rules == nullptr)
             continue;
         const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
+        const GoneForms& gone = goneRules[platform::AsciiUpper(layer.GetString())];
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
             const std::string name = FieldText(record.name);
             // A rule another client deleted since QEN read it is made again only when the
-            // user chooses QEN's version; else QEN goes on knowing it, to ask again.
-            const auto gone = goneRules.find({platform::AsciiUpper(layer.GetString()), platform::AsciiUpper(name)});
-            if (gone != goneRules.end() &&
-                MergeAttributeDataInterface::HostKeeps(owner, name, ItemsDiffer(record, gone->second))) {
-                inventory.Remember(owner, name);
-                inventory.RememberForm(owner, name, gone->second);
+            // user chooses QEN's version.
+            if (KeepsGone(inventory, owner, record, gone))
                 continue;
-            }
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
             inventory.Remember(owner, name);

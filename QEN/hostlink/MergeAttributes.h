@@ -19,6 +19,26 @@ namespace hostlink {
 class MergeDialogUpdater;
 class PlacementDesign;
 
+// The forms of entries QEN knew on the host that the host no longer lists (another client
+// deleted them), by the name in capitals.
+using GoneForms = std::map<std::string, MAttribute>;
+// QEN's entry is gone from the host: the inventory forgets it, and its form goes to `gone`.
+void TakeGoneForm(HostInventory& inventory, const HostInventory::Owner& owner, const std::string& name,
+                  GoneForms& gone);
+// Whether an entry of QEN's that another client deleted on the host stays deleted in this
+// write: it is then noted for the question, and QEN goes on knowing it with the form it
+// knew, so that the next write asks again. False when the entry is not in `gone`, or the
+// user chose QEN's version.
+bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, const MAttribute& local,
+               const GoneForms& gone);
+
+// Whether the user changed an owner's attributes, or its rules on any layer, since QEN
+// knew them on the host: one added or deleted, or one whose record differs from its form.
+bool AttributesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const AttrMgr& attributes);
+bool LayerRulesChangedHere(const HostInventory& inventory, const HostInventory::Owner& owner,
+                           const LayerRulesMgr& rules);
+
 // The attributes of one owner on the host against the owner's attributes in QEN, keyed
 // by name; the host's list is made equal to QEN's (flags 3). The writer fills the local
 // list before the merge. A subclass names the owner to the host and binds its calls.
@@ -70,9 +90,11 @@ public:
     // The record QEN would write for a host record as a load reads it: the form to compare
     // with the inventory's, to tell whether the host changed the attribute since.
     static MAttribute AsLoaded(const AttributeRecord& hostRecord, bool designForm);
-    // Whether the host's version of a rule the host changed since QEN read it stays in this
-    // write (the user did not choose QEN's); it is then noted for the question.
-    static bool HostKeeps(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
+    // Whether the host's record of an entry differs from the form QEN last knew it to have
+    // (another client changed it since); `form` then holds that form. False when QEN knows
+    // no form of the entry.
+    static bool HostChanged(const HostInventory& inventory, const HostInventory::Owner& owner,
+                            const AttributeRecord& hostRecord, bool designForm, MAttribute* form);
 
     // The flags of every attribute merge: one-sided entries added or deleted.
     static constexpr std::uint32_t kFlags = kAddFirstOnly | kDeleteSecondOnly;
@@ -90,9 +112,8 @@ protected:
 private:
     const std::vector<Attr*>* localList;
     std::size_t cursor = 0;
-    // The forms of the attributes QEN knew here that the host no longer lists, by the name
-    // in capitals: another client deleted them.
-    std::map<std::string, MAttribute> goneFromHost;
+    // The attributes QEN knew here that the host no longer lists: another client deleted them.
+    GoneForms goneFromHost;
 };
 
 // Declares one attribute interface: its keys are passed to every first, delete, add and

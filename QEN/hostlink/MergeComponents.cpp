@@ -65,25 +65,12 @@ bool PivotCarrying(const ZubPoint& from, const ZubPoint& to, std::int32_t delta,
     return true;
 }
 
-// A host's flip and fixed states as a load reads them and a form holds them (-1, 0 or 1):
-// the flip's low bits are the side (2 reads as -1), the fixed state's low byte a signed
-// state (-1 mixed, else fixed or free).
-std::int32_t FlipAsRead(std::int32_t hostFlip)
-{
-    const std::int32_t side = hostFlip & 0x03;
-    return side == 2 ? -1 : (side != 0 ? 1 : 0);
-}
-std::int32_t FixedAsRead(std::int32_t hostFixed)
-{
-    const auto state = static_cast<std::int8_t>(hostFixed & 0xFF);
-    return state == -1 ? -1 : (state != 0 ? 1 : 0);
-}
-
 // Whether a host's placement, read as a load reads it, differs from a form QEN made.
 bool PlacedOtherwise(const MComponent& host, const MComponent& form)
 {
     return host.x != form.x || host.y != form.y || host.rotation != form.rotation ||
-           FlipAsRead(host.flipped) != form.flipped || FixedAsRead(host.fixed) != form.fixed ||
+           CompInstance::HostFlipAsRead(host.flipped) != form.flipped ||
+           CompInstance::HostFixedAsRead(host.fixed) != form.fixed ||
            (host.orientationGraphics & 0xFF) != (form.orientationGraphics & 0xFF) ||
            FieldText(host.graphicsName) != FieldText(form.graphicsName);
 }

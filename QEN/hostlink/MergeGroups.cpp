@@ -1,5 +1,6 @@
 #include "QEN/hostlink/MergeGroups.h"
 
+#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
@@ -111,13 +112,41 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
     return hash;
 }
 
+// The names of the class's members, in capitals.
+std::set<std::string> MemberNames(const NetClass& netClass, NetMgr& nets)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < netClass.GetNetCount(); ++i) {
+        if (auto* net = dynamic_cast<Net*>(nets.GetById(netClass.GetNetId(i))))
+            names.insert(platform::AsciiUpper(NameOf(*net)));
+    }
+    return names;
+}
+
+// Whether the user changed the class since QEN knew it on the host: its members, its
+// attributes or its per-layer rules.
+bool ClassChangedHere(const HostInventory& inventory, NetClass& netClass, NetMgr& nets)
+{
+    using List = HostInventory::List;
+    const std::string name = NameOf(netClass);
+    const std::vector<std::string> known =
+        inventory.KnownNames(HostInventory::Owner::Named(List::NetClassMember, name));
+    return MemberNames(netClass, nets) != std::set<std::string>(known.begin(), known.end()) ||
+           AttributesChangedHere(inventory, HostInventory::Owner::Named(List::NetClassAttribute, name),
+                                 netClass.GetAttrs()) ||
+           LayerRulesChangedHere(inventory, HostInventory::Owner::Named(List::NetClassLayerRule, name),
+                                 netClass.GetLayerRules());
+}
+
 // Walks the host's members of the class; members the hash holds are taken out of it, the
 // others deleted when asked and QEN read them. A member the host lists again after it was
-// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, the
-// status of a delete the host refused, kRunawayWalk past the walk's bound, or
-// kHostListsDisagree for a member without a name.
+// taken is still QEN's and stays. `listed`, when given, gets the name of every member the
+// host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
+// a delete the host refused, kRunawayWalk past the walk's bound, or kHostListsDisagree for
+// a member without a name.
 std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
-                             std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
+                             std::int32_t hostId, NetNameHash& hash, bool deleteOthers,
+                             std::set<std::string>* listed = nullptr)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
@@ -131,6 +160,8 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
         const std::string name = FieldText(record.name);
         if (name.empty())
             return kHostListsDisagree;
+        if (listed != nullptr)
+            listed->insert(platform::AsciiUpper(name));
         if (hash.Take(name)) {
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
@@ -146,12 +177,37 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
     return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
 }
 
-std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
-                               std::int32_t hostId, NetNameHash& hash)
+// Adds QEN's members the host's class lacks. A member QEN knows there that the host does
+// not list is looked for in a second walk (the host may have ended the first early); one
+// the second does not list either was taken out by another client, and is added only when
+// the user chooses QEN's version.
+std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, NetClass& netClass, NetMgr& nets,
+                               std::int32_t hostId)
 {
-    std::int32_t status = WalkHostMembers(context, inventory, className, hostId, hash, false);
+    const std::string className = NameOf(netClass);
+    const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
+    const std::set<std::string> localNames = MemberNames(netClass, nets);
+    NetNameHash hash;
+    std::set<std::string> listed;
+    const auto walk = [&] {
+        listed.clear();
+        hash = MembersOf(netClass, nets);
+        return WalkHostMembers(context, inventory, className, hostId, hash, false, &listed);
+    };
+    const auto unlisted = [&] {
+        std::vector<std::string> names;
+        for (const std::string& known : inventory.KnownNames(members)) {
+            if (localNames.count(known) != 0 && listed.count(known) == 0)
+                names.push_back(known);
+        }
+        return names;
+    };
+    std::set<std::string> gone;
+    std::int32_t status = WalkUntilKnownMet(walk, unlisted, [&](const std::string& known) { gone.insert(known); });
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
+        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && HostKeepsEntry(members, entry.name, false))
+            continue;
         NetRecord record;
         record.id = entry.id;
         CopyField(record.name, entry.name);
@@ -159,8 +215,7 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, co
         if (status != 0)
             NoteWriteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
         if (status == 0) {
-            inventory.Remember(HostInventory::Owner::Named(HostInventory::List::NetClassMember, className),
-                               entry.name);
+            inventory.Remember(members, entry.name);
             ++CurrentWriteCounts().groups;
         }
     }
@@ -226,18 +281,28 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
     // A class QEN read and the user deleted goes, with what the inventory knows of it. A
-    // walk that leaves such a class undeleted is made once more (the host may have ended
-    // the first early); a class the second does not meet either is gone from the host.
-    const auto deletedHere = [&] {
+    // walk that leaves such a class undeleted, or does not list a class QEN knows and
+    // holds, is made once more (the host may have ended the first early); a class the
+    // second does not meet either is gone from the host: another client deleted it when
+    // the design still holds it.
+    std::vector<HostClass> hostClasses;
+    const auto unmet = [&] {
         std::vector<std::string> names;
         for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
-            if (classes->FindByName(name.c_str()) == nullptr)
+            std::int32_t id = 0;
+            if (classes->FindByName(name.c_str()) == nullptr || !HostIdOf(hostClasses, name, &id))
                 names.push_back(name);
         }
         return names;
     };
     const auto forgetClass = [&](const std::string& name) { inventory.ForgetNetClass(name); };
-    std::vector<HostClass> hostClasses;
+    std::set<std::string> goneClasses;
+    const auto gone = [&](const std::string& name) {
+        if (classes->FindByName(name.c_str()) != nullptr)
+            goneClasses.insert(platform::AsciiUpper(name));
+        else
+            forgetClass(name);
+    };
     const auto walk = [&] {
         hostClasses.clear();
         return WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
@@ -254,14 +319,24 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             return 0;
         });
     };
-    if (const std::int32_t walked = WalkUntilKnownMet(walk, deletedHere, forgetClass); walked != 0)
+    if (const std::int32_t walked = WalkUntilKnownMet(walk, unmet, gone); walked != 0)
         return walked;
 
     // The id each class has on the host: the created class's, or that of the class the
-    // host already held under the name.
+    // host already held under the name. A class another client deleted is made again only
+    // when the user chooses QEN's version; then it is written whole, as a new class.
     std::map<NetClass*, std::int32_t> hostIds;
+    std::set<NetClass*> kept;
     for (NetClass* netClass : locals) {
         const std::string name = NameOf(*netClass);
+        const bool wasGone = goneClasses.count(platform::AsciiUpper(name)) != 0;
+        if (wasGone &&
+            HostKeepsEntry({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, *netClass, *nets))) {
+            kept.insert(netClass);
+            continue;
+        }
+        if (wasGone)
+            inventory.ForgetNetClassContents(name);
         NetClassRecord record;
         record.id = netClass->id;
         CopyField(record.name, name);
@@ -281,11 +356,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         // A member QEN knows and the class no longer has that the walk left undeleted is
         // looked for in a second walk, as the classes are.
         const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
-        std::set<std::string> localNames;
-        for (int i = 0; i < netClass->GetNetCount(); ++i) {
-            if (auto* net = dynamic_cast<Net*>(nets->GetById(netClass->GetNetId(i))))
-                localNames.insert(platform::AsciiUpper(NameOf(*net)));
-        }
+        const std::set<std::string> localNames = MemberNames(*netClass, *nets);
         const auto removedHere = [&] {
             std::vector<std::string> names;
             for (const std::string& known : inventory.KnownNames(members)) {
@@ -304,13 +375,15 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             return status;
     }
     for (NetClass* netClass : locals) {
-        NetNameHash members = MembersOf(*netClass, *nets);
-        if (const std::int32_t status =
-                AddMissingMembers(context, inventory, NameOf(*netClass), hostIds[netClass], members);
+        if (kept.count(netClass) != 0)
+            continue;
+        if (const std::int32_t status = AddMissingMembers(context, inventory, *netClass, *nets, hostIds[netClass]);
             status != 0)
             return status;
     }
     for (NetClass* netClass : locals) {
+        if (kept.count(netClass) != 0)
+            continue;
         const std::int32_t status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0,
                                                     NameOf(*netClass), netClass->GetAttrs(), netClass->GetLayerRules());
         if (status != 0)
@@ -336,21 +409,34 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
                classes->GetClassToClassRecord(std::min(first->id, second->id), std::max(first->id, second->id)) !=
                    nullptr;
     };
-    // A rule QEN knows and the design no longer has that the walk left undeleted is looked
-    // for in a second walk (the host may have ended the first early); one the second does
-    // not meet either is gone from the host.
-    const auto deletedHere = [&] {
+    // A rule QEN knows and the design no longer has that the walk left undeleted, or one
+    // QEN knows and the design has that the host did not list, is looked for in a second
+    // walk (the host may have ended the first early); one the second does not meet either
+    // is gone from the host: another client deleted it when the design still holds it.
+    const auto heldPair = [&](const std::string& pair) {
+        std::string firstName;
+        std::string secondName;
+        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) && held(firstName, secondName);
+    };
+    std::set<std::string> listed;
+    const auto unmet = [&] {
         std::vector<std::string> pairs;
         for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
-            std::string firstName;
-            std::string secondName;
-            if (!HostInventory::SplitClassPairName(pair, &firstName, &secondName) || !held(firstName, secondName))
+            if (!heldPair(pair) || listed.count(pair) == 0)
                 pairs.push_back(pair);
         }
         return pairs;
     };
     const auto forgetPair = [&](const std::string& pair) { inventory.ForgetClassPair(pair); };
+    std::set<std::string> gonePairs;
+    const auto gone = [&](const std::string& pair) {
+        if (heldPair(pair))
+            gonePairs.insert(pair);
+        else
+            forgetPair(pair);
+    };
     const auto walk = [&]() -> std::int32_t {
+        listed.clear();
         ClassToClassRecord record;
         WriteWalkBound bound(kMaxWalkLength);
         std::int32_t status = TGetFirstClassToClass(context, &record);
@@ -360,6 +446,7 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             const std::string firstName = FieldText(record.netClassName1);
             const std::string secondName = FieldText(record.netClassName2);
             const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            listed.insert(pair);
             if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair))
                 continue;
             if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0) {
@@ -371,7 +458,7 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         }
         return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
     };
-    std::int32_t status = WalkUntilKnownMet(walk, deletedHere, forgetPair);
+    std::int32_t status = WalkUntilKnownMet(walk, unmet, gone);
     if (status != 0)
         return status;
     std::vector<HostClass> hostClasses;
@@ -394,9 +481,34 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
             continue;
         Pair pair {0, 0, firstName, secondName, rule.attributes.get(), rule.layerRules.get()};
-        // The net-class step made every class of the design on the host.
-        if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId))
-            return kHostListsDisagree;
+        const std::string pairName = HostInventory::ClassPairName(firstName, secondName);
+        const auto changedHere = [&] {
+            using List = HostInventory::List;
+            return !inventory.Knows({List::ClassToClass}, pairName) ||
+                   AttributesChangedHere(inventory, HostInventory::Owner::Named(List::ClassToClassAttribute, pairName),
+                                         *pair.attributes) ||
+                   LayerRulesChangedHere(inventory,
+                                         HostInventory::Owner::Named(List::ClassToClassLayerRule, pairName),
+                                         *pair.layerRules);
+        };
+        // The net-class step made every class of the design on the host, but for a class
+        // another client deleted whose delete the user kept: the class's rules went with it.
+        if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId)) {
+            const auto keptDeleted = [](const std::string& name) {
+                return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
+            };
+            if (!(keptDeleted(firstName) || keptDeleted(secondName)) ||
+                !HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
+                return kHostListsDisagree;
+            continue;
+        }
+        // A rule another client deleted is made again only when the user chooses QEN's
+        // version; then it is written whole, as a new rule.
+        if (gonePairs.count(pairName) != 0) {
+            if (HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
+                continue;
+            inventory.ForgetClassPairContents(pairName);
+        }
         pairs.push_back(pair);
     }
     for (const Pair& pair : pairs) {
@@ -462,13 +574,21 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
             const bool listed = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
                 return GenStrCompareNoCase(name.c_str(), known.c_str()) == 0;
             });
-            if (!listed && !Room::ListContainsName(&local, AString(known)))
+            if (!listed)
                 names.push_back(known);
         }
         return names;
     };
+    // A component QEN knows in the room that the room still has and the second walk does
+    // not list either was taken out there by another client: in capitals.
+    std::set<std::string> gone;
     const auto walk = [&] { return ReadIncludedComponents(context, roomId, host); };
-    const auto forget = [&](const std::string& known) { inventory.Forget(members, known); };
+    const auto forget = [&](const std::string& known) {
+        if (Room::ListContainsName(&local, AString(known)))
+            gone.insert(known);
+        else
+            inventory.Forget(members, known);
+    };
     if (const std::int32_t status = WalkUntilKnownMet(walk, unlisted, forget); status != 0)
         return status;
 
@@ -502,8 +622,11 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         const bool onHost = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
             return GenStrCompareNoCase(name.c_str(), refDes.GetString()) == 0;
         });
-        if (!onHost)
-            send(refDes.GetString(), true);
+        // One another client took out goes back only when the user chooses QEN's version.
+        if (onHost || (gone.count(platform::AsciiUpper(refDes.GetString())) != 0 &&
+                       HostKeepsEntry(members, refDes.GetString(), false)))
+            continue;
+        send(refDes.GetString(), true);
     }
     return firstFailure;
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 // The writers of the objects that group others: net classes with their member nets,
-// class-to-class rules, and rooms with the components they include.
+// class-to-class rules, and rooms with the components they include. A class, a member, a
+// rule or a room's component that QEN knows on the host and another client took out there
+// is made again only when the user chooses QEN's version (HostChanges).
 namespace hostlink {
 
 class PlacementDesign;

@@ -159,20 +159,34 @@ WriteCounts& CurrentWriteCounts()
 
 const WriteCounts& LastWriteCounts()
 {
+    // The components count once each, whatever attempts sent them.
+    runningCounts.components = static_cast<int>(writtenComponents.size());
     return runningCounts;
 }
 
+namespace {
+
+bool NothingWent(const WriteCounts& counts)
+{
+    return counts.components == 0 && counts.rules == 0 && counts.groups == 0;
+}
+
+// The counts in the text of `messageId` (components, rules, groups); empty when nothing went.
+std::string CountsText(int messageId, const WriteCounts& counts)
+{
+    if (NothingWent(counts))
+        return {};
+    const std::string components = std::to_string(counts.components);
+    const std::string rules = std::to_string(counts.rules);
+    const std::string groups = std::to_string(counts.groups);
+    return FormattedText(messageId, components.c_str(), rules.c_str(), groups.c_str());
+}
+
+}  // namespace
+
 std::string WrittenText(const WriteCounts& counts)
 {
-    std::string text;
-    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0) {
-        text = LoadedText(kNothingChangedMessage);
-    } else {
-        const std::string components = std::to_string(counts.components);
-        const std::string rules = std::to_string(counts.rules);
-        const std::string groups = std::to_string(counts.groups);
-        text = FormattedText(kWrittenMessage, components.c_str(), rules.c_str(), groups.c_str());
-    }
+    std::string text = NothingWent(counts) ? LoadedText(kNothingChangedMessage) : CountsText(kWrittenMessage, counts);
     if (!counts.kept.empty()) {
         // The status line is one line.
         const std::string kept = ListedObjects(counts.kept, "; ");
@@ -446,18 +460,11 @@ int AskAndWriteAgain(int status, PlacementDesign& design)
 void CountWrittenComponent(const std::string& refDes)
 {
     writtenComponents.insert(refDes);
-    runningCounts.components = static_cast<int>(writtenComponents.size());
 }
 
 std::string WrittenBeforeText()
 {
-    const WriteCounts& counts = runningCounts;
-    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
-        return {};
-    const std::string components = std::to_string(counts.components);
-    const std::string rules = std::to_string(counts.rules);
-    const std::string groups = std::to_string(counts.groups);
-    return FormattedText(kWrittenBeforeMessage, components.c_str(), rules.c_str(), groups.c_str());
+    return CountsText(kWrittenBeforeMessage, LastWriteCounts());
 }
 
 int UpdateHostDesign(PlacementDesign& design)

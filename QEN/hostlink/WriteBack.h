@@ -51,7 +51,9 @@ struct WriteCounts {
     // version the write kept, as the user knows them.
     std::vector<std::string> kept = {};
 };
-// The counts of the running write; a write that reconnects and writes again counts on.
+// The counts of the running write's rules, groups and kept objects; a write that
+// reconnects and writes again counts on. Its components are counted by
+// CountWrittenComponent alone, and LastWriteCounts gives their number.
 WriteCounts& CurrentWriteCounts();
 // One component sent by the running write: each counts once, whatever attempts sent it.
 void CountWrittenComponent(const std::string& refDes);

@@ -12,6 +12,7 @@
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "cmn/core/ResourceString.h"
+#include "cmn/core/Units.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -118,9 +119,47 @@ void Erase(std::vector<HostAttribute>& list, const char* name)
                list.end());
 }
 
+// The host's rule between POWER and SIGNAL; null when it has none.
+testsupport::HostClassToClass* PowerSignal(HostDesign& d)
+{
+    testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+    testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+    const std::int32_t serial = power != nullptr && signal != nullptr ? d.FindClassToClass(power->id, signal->id) : 0;
+    return serial != 0 ? &d.classToClass.at(serial) : nullptr;
+}
+
+testsupport::HostRoom* RoomNamed(HostDesign& d, const char* name)
+{
+    for (auto& [id, room] : d.rooms) {
+        if (testsupport::HostNamesEqual(room.name, name))
+            return &room;
+    }
+    return nullptr;
+}
+
+// Whether the host's class holds the net, or the room the component: "in" or "out".
+std::string InClass(HostDesign& d, const char* className, const char* netName)
+{
+    testsupport::HostNetClass* netClass = d.FindNetClassByName(className);
+    testsupport::HostNet* net = d.FindNetByName(netName);
+    const bool in = netClass != nullptr && net != nullptr &&
+                    std::find(netClass->nets.begin(), netClass->nets.end(), net->id) != netClass->nets.end();
+    return in ? "in" : "out";
+}
+std::string InRoom(HostDesign& d, const char* roomName, const char* refDes)
+{
+    testsupport::HostRoom* room = RoomNamed(d, roomName);
+    const std::int32_t serial = d.FindComponentSerial(refDes);
+    const bool in = room != nullptr &&
+                    std::find(room->components.begin(), room->components.end(), serial) != room->components.end();
+    return in ? "in" : "out";
+}
+
 // One change of another client's between the load and the write, the user's own change of
-// the same object, and the object's state on the host: as the fixture has it (QEN's
-// version when the user did not change it), after the other client, after QEN's user.
+// the same object (none where the user can change the entry only by taking it out too),
+// and the object's state on the host: as the fixture has it (QEN's version when the user
+// did not change it), after the other client, after QEN's user. The question names the
+// object, and after it `alsoNamed` where the change takes another object with it.
 struct OtherClient {
     const char* what;
     const char* named;
@@ -130,6 +169,7 @@ struct OtherClient {
     const char* loaded;
     const char* theirs;
     const char* ours;
+    const char* alsoNamed = nullptr;
 };
 
 const OtherClient kOtherClients[] = {
@@ -175,6 +215,48 @@ const OtherClient kOtherClients[] = {
          return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
      },
      "10mil", "(none)", "12mil"},
+    {"a delete of net class SIGNAL, which takes its rule with POWER with it", "net class SIGNAL",
+     [](HostDesign& d) { d.DeleteNetClass(d.FindNetClassByName("SIGNAL")->id); },
+     [](Session& s) {
+         s.design->GetNetClassMgr()->FindByName("SIGNAL")->GetAttrs().FindByName("Width")->SetValue("9mil");
+     },
+     [](HostDesign& d) {
+         testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+         if (signal == nullptr)
+             return std::string("(none)");
+         return ValueOrNone(FindAttribute(signal->attributes, "Width")) + " " + InClass(d, "SIGNAL", "SIG2") +
+                (PowerSignal(d) != nullptr ? " paired" : "");
+     },
+     "8mil in paired", "(none)", "9mil in paired", "class-to-class rule POWER \x96 SIGNAL"},
+    {"a removal of GND from net class POWER", "net GND in net class POWER",
+     [](HostDesign& d) {
+         auto& nets = d.FindNetClassByName("POWER")->nets;
+         nets.erase(std::remove(nets.begin(), nets.end(), d.FindNetByName("GND")->id), nets.end());
+     },
+     nullptr, [](HostDesign& d) { return InClass(d, "POWER", "GND"); }, "in", "out", "in"},
+    {"a delete of the rule between POWER and SIGNAL", "class-to-class rule POWER \x96 SIGNAL",
+     [](HostDesign& d) {
+         testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+         testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+         if (power != nullptr && signal != nullptr)
+             d.classToClass.erase(d.FindClassToClass(power->id, signal->id));
+     },
+     [](Session& s) {
+         AttrMgr* rule = s.design->GetNetClassMgr()->GetClassToClassAttrMgr("POWER", "SIGNAL");
+         rule->FindByName("Clearance")->SetValue("13mil");
+     },
+     [](HostDesign& d) {
+         testsupport::HostClassToClass* pair = PowerSignal(d);
+         return pair != nullptr ? ValueOrNone(FindAttribute(pair->attributes, "Clearance")) : "(none)";
+     },
+     "12mil", "(none)", "13mil"},
+    {"a removal of C1 from room ANALOG", "component C1 in room ANALOG",
+     [](HostDesign& d) {
+         auto& components = RoomNamed(d, "ANALOG")->components;
+         components.erase(std::remove(components.begin(), components.end(), d.FindComponentSerial("C1")),
+                          components.end());
+     },
+     nullptr, [](HostDesign& d) { return InRoom(d, "ANALOG", "C1"); }, "in", "out", "in"},
 };
 
 // Each change of another client's, with and without the user's own change of the same
@@ -188,6 +270,8 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
     alarm(600);
     for (const OtherClient& c : kOtherClients) {
         for (const bool userChanged : {false, true}) {
+            if (userChanged && c.userChange == nullptr)
+                continue;
             for (const bool writeOurs : {false, true}) {
                 const std::string where = std::string(c.what) + (userChanged ? ", changed in QEN too" : "") +
                                           (writeOurs ? ", QEN's version written" : ", the host's kept");
@@ -209,14 +293,16 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
                 EXPECT_TRUE(noBox.Boxes().empty());
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
-                const std::string named = userChanged ? FormattedText(5613, c.named) : std::string(c.named);
+                std::string named = userChanged ? FormattedText(5613, c.named) : std::string(c.named);
+                if (c.alsoNamed != nullptr)
+                    named += std::string("\n") + c.alsoNamed;
                 ASSERT_EQ(question.asked, std::vector<std::string> {named});
 
                 HostDesign after = s.Snapshot();
                 EXPECT_EQ(c.state(after), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
                 EXPECT_NE(after.FindComponent("R1")->fixed, 0) << "the user's other edit is written";
                 const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
-                EXPECT_EQ(status.find(named) != std::string::npos, !writeOurs) << status;
+                EXPECT_EQ(status.find(named.substr(0, named.find('\n'))) != std::string::npos, !writeOurs) << status;
 
                 ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
                 EXPECT_EQ(question.asked.size(), writeOurs ? 1u : 2u) << "a kept object is asked about again";
@@ -254,6 +340,59 @@ TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
                 continue;
             EXPECT_NE(question.asked[0].find(c.named), std::string::npos) << c.what << ": " << question.asked[0];
             EXPECT_EQ(c.state(after), writeOurs ? c.loaded : c.theirs) << c.what;
+        }
+    }
+    alarm(0);
+}
+
+// Another client and QEN's user both make a net class FAST with a width: where the widths
+// differ, the host's is not written over unasked (the user changed it in QEN too); where
+// they agree, nothing is asked. The class's members are QEN's and the host's together.
+TEST(HostChanges, AClassBothMadeKeepsTheHostsDifferingAttributeUnlessTheUserChoosesQens)
+{
+    LoadProgram program;
+    alarm(120);
+    for (const char* ours : {"12mil", "10mil"}) {
+        for (const bool writeOurs : {false, true}) {
+            SCOPED_TRACE(std::string(ours) + (writeOurs ? ", QEN's version written" : ", the host's kept"));
+            Session s("qen-board.json");
+            ASSERT_TRUE(s.started);
+            ASSERT_FALSE(s.loadFailed);
+            s.host.InspectDesign([&](HostDesign& d) {
+                testsupport::HostNetClass fast;
+                fast.name = "FAST";
+                fast.nets = {d.FindNetByName("SIG1")->id};
+                fast.attributes = {{0, "Width", "10mil", "", "", 1}};
+                ASSERT_NE(d.AddNetClass(fast), 0);
+            });
+            NetClassMgr& classes = *s.design->GetNetClassMgr();
+            auto fast = std::make_unique<NetClass>(classes.GetFreeId());
+            fast->SetName("FAST");
+            Attr* width = loadtest::NewAttr("Width", ours);
+            // In mils, as the host gives its width.
+            width->SetValueType(ZubUnitToUnit(1));
+            fast->GetAttrs().Add(width);
+            ASSERT_TRUE(classes.Add(fast.release()));
+
+            AnsweredQuestion question(writeOurs);
+            ScriptedMessageBox noBox;
+            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+            EXPECT_TRUE(noBox.Boxes().empty());
+            const bool differ = std::string(ours) != "10mil";
+            if (differ) {
+                EXPECT_EQ(question.asked,
+                          std::vector<std::string> {FormattedText(5613, "attribute Width of net class FAST")});
+            } else {
+                EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
+            }
+            HostDesign after = s.Snapshot();
+            testsupport::HostNetClass* onHost = after.FindNetClassByName("FAST");
+            ASSERT_NE(onHost, nullptr);
+            EXPECT_EQ(ValueOrNone(FindAttribute(onHost->attributes, "Width")),
+                      differ && writeOurs ? ours : "10mil");
+            EXPECT_EQ(InClass(after, "FAST", "SIG1"), "in");
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
         }
     }
     alarm(0);

@@ -283,8 +283,40 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
 using loadtest::AnsweredQuestion;
 
 // Another client's changes: U1 moved (the user moves it too), the design's Revision edited
-// and its Designer deleted.
+// and its Designer deleted, GND taken out of net class POWER, the rule between POWER and
+// SIGNAL deleted and C1 taken out of room ANALOG.
 constexpr std::int32_t kTheirU1X = 1041400;
+
+testsupport::HostRoom* Analog(HostDesign& d)
+{
+    for (auto& [id, room] : d.rooms) {
+        if (testsupport::HostNamesEqual(room.name, "ANALOG"))
+            return &room;
+    }
+    return nullptr;
+}
+
+std::int32_t PowerSignal(HostDesign& d)
+{
+    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+    const testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+    return power != nullptr && signal != nullptr ? d.FindClassToClass(power->id, signal->id) : 0;
+}
+
+bool GndInPower(HostDesign& d)
+{
+    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+    const testsupport::HostNet* gnd = d.FindNetByName("GND");
+    return power != nullptr && gnd != nullptr &&
+           std::find(power->nets.begin(), power->nets.end(), gnd->id) != power->nets.end();
+}
+
+bool C1InAnalog(HostDesign& d)
+{
+    const testsupport::HostRoom* room = Analog(d);
+    const std::int32_t c1 = d.FindComponentSerial("C1");
+    return room != nullptr && std::find(room->components.begin(), room->components.end(), c1) != room->components.end();
+}
 
 void OtherClientChanges(HostDesign& d)
 {
@@ -297,15 +329,27 @@ void OtherClientChanges(HostDesign& d)
     d.attributes.erase(std::remove_if(d.attributes.begin(), d.attributes.end(),
                                       [](const auto& a) { return testsupport::HostNamesEqual(a.name, "Designer"); }),
                        d.attributes.end());
+    if (testsupport::HostNetClass* power = d.FindNetClassByName("POWER")) {
+        if (const testsupport::HostNet* gnd = d.FindNetByName("GND"))
+            power->nets.erase(std::remove(power->nets.begin(), power->nets.end(), gnd->id), power->nets.end());
+    }
+    if (const std::int32_t pair = PowerSignal(d); pair != 0)
+        d.classToClass.erase(pair);
+    if (testsupport::HostRoom* room = Analog(d)) {
+        const std::int32_t c1 = d.FindComponentSerial("C1");
+        room->components.erase(std::remove(room->components.begin(), room->components.end(), c1),
+                               room->components.end());
+    }
 }
 
 // Whatever request another client's changes come before, none is undone unasked: each
 // object they touched ends as the other client left it, unless the write's one question
 // named it and the user chose QEN's version (then QEN's is there). Every other edit of the
-// user's is written, the write succeeds, and no check fails. The one exception no client
+// user's is written, the write succeeds, and no check fails. The exceptions no client
 // can avoid: a move of U1 that comes after the write read the host's components and
 // before it sent U1's placement is met by nothing the host answers, and QEN's placement
-// goes over it.
+// goes over it; so is a delete of the rule between POWER and SIGNAL that comes after the
+// write read the host's class-to-class rules and before it made them.
 TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
 {
     LoadProgram program;
@@ -336,13 +380,23 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
         ASSERT_GT(requests, 50u);
         std::uint64_t componentsRead = 0;
         std::uint64_t componentsSent = 0;
+        std::uint64_t pairsRead = 0;
+        std::uint64_t pairsMade = 0;
+        std::uint64_t pairsWritten = 0;
         for (std::uint64_t at = 0; at < requests; ++at) {
             if (commands[at] == "ZUB_TGetFirstComponent")
                 componentsRead = at;
             if (commands[at] == "ZUB_TModifyComponent")
                 componentsSent = at;
+            if (commands[at] == "ZUB_TGetFirstClassToClass" && pairsMade == 0)
+                pairsRead = at;
+            if (commands[at] == "ZUB_TCreateClassToClass" && pairsMade == 0)
+                pairsMade = at;
+            if (commands[at].find("ClassToClass") != std::string::npos)
+                pairsWritten = at;
         }
         ASSERT_LT(componentsRead, componentsSent);
+        ASSERT_LT(pairsRead, pairsMade);
 
         for (std::uint64_t position = 0; position < requests; ++position) {
             const bool writeOurs = position % 2 != 0;
@@ -365,7 +419,15 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             const int result = hostlink::UpdateHostDesign(design);
             host.SetReplyFilter({});
             EXPECT_EQ(result, 0) << where;
-            EXPECT_TRUE(boxes.captions.empty()) << where;
+            // A delete of the rule between POWER and SIGNAL while the write sends that rule's
+            // attributes makes the host refuse them: the write says so, connects again and
+            // writes once more.
+            if (position > pairsMade && position <= pairsWritten && !boxes.texts.empty()) {
+                EXPECT_EQ(boxes.texts[0].rfind(LoadedText(5518), 0), 0u) << where << ": " << boxes.texts[0];
+                EXPECT_EQ(boxes.captions.size(), 2u) << where;
+            } else {
+                EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+            }
             EXPECT_LE(question.asked.size(), 1u) << where;
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                 ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
@@ -378,11 +440,17 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             std::string revision;
             bool designer = false;
             std::int32_t u1 = 0;
+            bool gndInPower = false;
+            bool paired = false;
+            bool c1InAnalog = false;
             host.InspectDesign([&](HostDesign& d) {
                 missing = MissingEdits(d, wanted);
                 revision = FindAttribute(d.attributes, "Revision")->value;
                 designer = FindAttribute(d.attributes, "Designer") != nullptr;
                 u1 = d.FindComponent("U1")->x;
+                gndInPower = GndInPower(d);
+                paired = PowerSignal(d) != 0;
+                c1InAnalog = C1InAnalog(d);
             });
             const bool u1Chosen = chose("component U1");
             const bool unseen = position > componentsRead && position <= componentsSent;
@@ -400,6 +468,11 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             EXPECT_EQ(missing, "") << where;
             EXPECT_EQ(revision, chose("the design's attribute Revision") ? "B" : "C") << where;
             EXPECT_EQ(designer, chose("the design's attribute Designer")) << where;
+            EXPECT_EQ(gndInPower, chose("net GND in net class POWER")) << where;
+            EXPECT_EQ(c1InAnalog, chose("component C1 in room ANALOG")) << where;
+            if (!(position > pairsRead && position <= pairsMade)) {
+                EXPECT_EQ(paired, chose("class-to-class rule POWER \x96 SIGNAL")) << where;
+            }
             hostlink::CloseHostDesign();
             if (testing::Test::HasFailure())
                 return;
