@@ -175,6 +175,7 @@ const Reader kReaders[] = {
         design.nets = &nets;
         testsupport::SetActiveDesign(&design);
         NetClass netClass(0);
+        netClass.SetNetMgr(&nets);
         const bool read = netClass.Read(&store);
         testsupport::SetActiveDesign(nullptr);
         return read;

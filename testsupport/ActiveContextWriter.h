@@ -2,6 +2,9 @@
 
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
 
 class AView;
 class DesignContext;
@@ -35,7 +38,19 @@ class ActiveContextWriter {
     }
 };
 
-inline void SetActiveDesign(DesignContext* design) { ActiveContextWriter::SetDesign(design); }
+// A design made active here also becomes the design of the net and net-class managers it
+// holds that belong to none yet, as the application's design gives the managers it makes
+// itself.
+inline void SetActiveDesign(DesignContext* design)
+{
+    if (design) {
+        if (NetMgr* nets = design->GetNetMgr(); nets && !nets->GetDesign())
+            nets->SetDesign(design);
+        if (NetClassMgr* classes = design->GetNetClassMgr(); classes && !classes->GetDesign())
+            classes->SetDesign(design);
+    }
+    ActiveContextWriter::SetDesign(design);
+}
 inline void SetActivePort(model::DrawPort* port) { ActiveContextWriter::SetPort(port); }
 // Only for tests that link the framework.
 inline void SetActiveView(AView* view) { ActiveContextWriter::SetView(view); }

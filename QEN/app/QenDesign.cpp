@@ -178,6 +178,7 @@ bool QenDesign::InitDesign(int commandId)
     netMgr = MakeNetMgr();
     if (!netMgr)
         return false;
+    netMgr->SetDesign(this);
     GEN_CHECK(netMgr->GetFreeId() >= 1);
 
     GEN_CHECK(ecoMgr == nullptr);

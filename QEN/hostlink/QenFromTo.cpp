@@ -84,18 +84,16 @@ void QenFromTo::SetHighlight(std::uint8_t colour)
     highlight = colour;
     if (handingHighlightToNet)
         return;
-    DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-    GEN_CHECK(design);
-    GEN_CHECK(nets);
     GEN_CHECK(netId > 0);
-    Net* net = nets && netId > 0 && netId <= SHRT_MAX ? nets->GetNetById(static_cast<short>(netId)) : nullptr;
+    Net* net = netMgr && netId > 0 && netId <= SHRT_MAX ? netMgr->GetNetById(static_cast<short>(netId)) : nullptr;
     if (!GEN_CHECK(net))
         return;
-    handingHighlightToNet = true;
     // Lit with no view at hand (the highlight tool's commands): the net redraws its
-    // members on the active view's port.
-    net->SetHighlight(colour, model::DrawPort::Current());
+    // members on the active view's port when that view shows the net's design; the views
+    // of another design show the highlight as they paint.
+    model::DrawPort* port = netMgr->GetDesign() == DesignContext::GetActive() ? model::DrawPort::Current() : nullptr;
+    handingHighlightToNet = true;
+    net->SetHighlight(colour, port);
     handingHighlightToNet = false;
 }
 
@@ -166,6 +164,7 @@ bool QenFromTo::CopyTo(QenFromTo* target) const
     target->first = first;
     target->second = second;
     target->flags = static_cast<std::uint8_t>((target->flags & ~kHiddenByNet) | (flags & kHiddenByNet));
+    target->netMgr = netMgr;
     return true;
 }
 

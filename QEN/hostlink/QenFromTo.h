@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+class NetMgr;
+
 // A from-to of a net: the straight line of one unrouted connection between two points of
 // the net (object kind 6). Its net creates, owns, shows, hides and deletes it. A from-to
 // whose ends coincide is drawn as a marker, a cross inside a diamond. From-tos are never
-// stored in the design file.
+// stored in the design file. A from-to belongs to the design of its net: the net gives it
+// its net manager as it takes it in.
 class QenFromTo : public Line {
 public:
     // Width 8 mil and line style 0 at creation.
@@ -51,6 +54,10 @@ public:
     bool IsHiddenByNet() const { return (flags & kHiddenByNet) != 0; }
     bool CopyTo(QenFromTo* target) const;
     double ManhattanLength() const;
+    // The net manager of the from-to's design, in which its net id names its net; null
+    // before a net took it in.
+    void SetNetMgr(NetMgr* nets) { netMgr = nets; }
+    NetMgr* GetNetMgr() const { return netMgr; }
 
 private:
     static constexpr std::uint8_t kHiddenByNet = 0x01;
@@ -63,4 +70,5 @@ private:
     void ClearVisibility();
 
     std::uint8_t flags = 0;
+    NetMgr* netMgr = nullptr;
 };

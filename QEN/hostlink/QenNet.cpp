@@ -31,12 +31,6 @@ void SetDisplayState(DrawObj* obj, int state)
                                                   ((state & 0x03) << DrawObj::kVisibilityShift));
 }
 
-NetMgr* ActiveNetMgr()
-{
-    DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetNetMgr() : nullptr;
-}
-
 bool PortIsDrawing(const model::DrawPort* port)
 {
     return port && port->IsDrawing();
@@ -104,8 +98,10 @@ bool QenNet::AddConnection(DrawObj* obj)
     if (obj->kind == VaskoObj::kQenPad || obj->kind == VaskoObj::kCompInstance)
         return true;
     GEN_CHECK(obj->netId == id);
-    if (IsFromTo(obj))
+    if (IsFromTo(obj)) {
+        static_cast<QenFromTo*>(obj)->SetNetMgr(GetNetMgr());
         ApplyDisplay(static_cast<QenFromTo*>(obj));
+    }
     if (!Net::AddConnection(obj))
         return false;
     m_graph->AddObject(obj);
@@ -208,6 +204,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo, model::DrawPort* port)
     if (!GEN_CHECK(fromTo != nullptr))
         return;
     fromTo->SetNetId(id);
+    fromTo->SetNetMgr(GetNetMgr());
     if (dragMode) {
         fromTo->SetDragging(true);
         SetDisplayState(fromTo, ShownState());
@@ -215,7 +212,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo, model::DrawPort* port)
             SetDisplayState(fromTo, kShown);
         OwnDragState().dragFromTos.push_back(fromTo);
     } else {
-        NetMgr* nets = ActiveNetMgr();
+        NetMgr* nets = GetNetMgr();
         // A line the design refuses belongs to nobody: it goes at once.
         if (!GEN_CHECK(nets != nullptr) || !GEN_CHECK(nets->AddObject(fromTo, 1, 1))) {
             delete fromTo;
@@ -319,7 +316,7 @@ void QenNet::EraseConnections(model::DrawPort* port)
 
 bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     GEN_CHECK(design != nullptr);
     GEN_CHECK(design == nullptr || design->GetLayerMgr() != nullptr);
     std::vector<DrawObj*> members;
@@ -341,7 +338,7 @@ bool QenNet::SetHighlight(std::uint8_t value, model::DrawPort* port)
 bool QenNet::IsWithinConnectivityLimit()
 {
     ConfigMgr* config = GetConfigMgr();
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     GEN_CHECK(config != nullptr);
     GEN_CHECK(design != nullptr);
     int limit = kDefaultNodeLimit;
@@ -439,7 +436,7 @@ void QenNet::CommitDrag(model::DrawPort* port)
 {
     if (!dragMode)
         return;
-    NetMgr* nets = ActiveNetMgr();
+    NetMgr* nets = GetNetMgr();
     if (!GEN_CHECK(nets != nullptr))
         return;
     FollowDraggedPads();

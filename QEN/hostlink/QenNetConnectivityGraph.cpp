@@ -483,8 +483,7 @@ void QenNetConnectivityGraph::JoinClusters(model::DrawPort* port)
 
 void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
 {
-    DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+    NetMgr* nets = m_net->GetNetMgr();
     if (!nets)
         return;
     std::vector<DrawObj*> snapshot;
@@ -513,8 +512,8 @@ void QenNetConnectivityGraph::Update(model::DrawPort* port)
 {
     busy = true;
     if ((m_net->GetNodeCount() != 0 || m_net->GetConnectionCount() != 0) && (addedDirty || removedDirty)) {
-        DesignContext* design = DesignContext::GetActive();
-        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        DesignContext* design = m_net->GetDesign();
+        NetMgr* nets = m_net->GetNetMgr();
         if (GEN_CHECK(design != nullptr) && GEN_CHECK(nets != nullptr)) {
             AutomaticUndoStep step(*nets);
             model::SelectionLinks* selection = design->GetSelectTool();

@@ -44,12 +44,6 @@ void TellRowChanged(CompInstance* instance)
         design->PostComponentRowUpdate(*instance);
 }
 
-model::SelectionLinks* ActiveSelectTool()
-{
-    DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetSelectTool() : nullptr;
-}
-
 int NormalizedAngle(std::int64_t angle)
 {
     return static_cast<int>(((angle % 3600) + 3600) % 3600);
@@ -94,7 +88,7 @@ QenNet* QenNetMgr::GetQenNet(int netId) const
 
 Layer* QenNetMgr::LayerOf(const DrawObj* obj)
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     if (!GEN_CHECK(layers != nullptr))
         return nullptr;
@@ -310,7 +304,7 @@ void QenNetMgr::ForEachMarkedNet(void (QenNet::*step)(model::DrawPort*), model::
 
 bool QenNetMgr::BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*)
 {
-    model::SelectionLinks* selectTool = ActiveSelectTool();
+    model::SelectionLinks* selectTool = GetDesign() ? GetDesign()->GetSelectTool() : nullptr;
     if (selectTool && selectTool->IsAligning())
         return true;
     if (!dragNets) {
@@ -353,7 +347,10 @@ void QenNetMgr::ShowDragStart(model::DrawPort* port)
         net->BeginDrag(port);
     for (QenNet* net : nets)
         net->DrawDragFeedback(false, port);
-    if (AView* view = ContextMgr::GetActiveView())
+    // The drag runs in the active view, which shows it at once when it is a view of this
+    // design.
+    AView* view = ContextMgr::GetActiveView();
+    if (view && GetDesign() == DesignContext::GetActive())
         view->FlushPaints();
 }
 

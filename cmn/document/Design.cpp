@@ -294,6 +294,7 @@ bool Design::CreateDefaultContents(int)
     netClassMgr.reset(new (std::nothrow) NetClassMgr);
     if (!netClassMgr || !netClassMgr->Init(kNetClassBuckets, false))
         return false;
+    netClassMgr->SetDesign(this);
     GEN_CHECK(netClassMgr->GetFreeId() >= 1);
     return true;
 }

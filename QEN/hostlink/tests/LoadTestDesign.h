@@ -51,6 +51,7 @@ public:
         layerMgr = layers;
         layers->CreateDefaultLayers();
         nets = new QenNetMgr();
+        nets->SetDesign(this);
         netMgr = nets;
         rooms = new QenRoomMgr();
         roomMgr = rooms;

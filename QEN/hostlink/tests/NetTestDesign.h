@@ -56,6 +56,8 @@ protected:
         design.rulesMgr = &rules;
         design.attrs = &designAttrs;
         design.classes = &classes;
+        nets.SetDesign(&design);
+        classes.SetDesign(&design);
         design.observerMgr = &observers;
         design.textStyles = &styles;
         styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN"));

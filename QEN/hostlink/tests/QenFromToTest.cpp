@@ -227,8 +227,11 @@ TEST_F(QenFromToTest, HighlightingOneFromToHighlightsItsWholeNet)
     QenFromTo a(GenPoint(0, 0), GenPoint(100, 0), 4);
     QenFromTo b(GenPoint(0, 0), GenPoint(0, 100), 4);
     QenFromTo c(kCentre, kCentre, 4);
-    for (QenFromTo* fromTo : {&a, &b, &c})
+    // Taken in as a placement net takes its from-tos in: with the net's manager.
+    for (QenFromTo* fromTo : {&a, &b, &c}) {
+        fromTo->SetNetMgr(&netMgr);
         ASSERT_TRUE(net->AddConnection(fromTo));
+    }
 
     b.SetHighlight(3);
     EXPECT_EQ(a.highlight, 3);

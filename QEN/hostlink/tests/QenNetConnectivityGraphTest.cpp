@@ -299,6 +299,81 @@ TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
     design.ecoMgr = nullptr;
 }
 
+// A select tool that always holds one object, counting how often it is emptied.
+struct CountingSelectTool : model::SelectionLinks {
+    void SetObjectSelected(DrawObj*, bool, bool) override {}
+    int GetSelectionCount() override { return 1; }
+    void ClearSelection() override { ++cleared; }
+    bool IsAligning() override { return false; }
+    int cleared = 0;
+};
+
+// Another open design made the active one while it lives: its own layers, select tool,
+// observers and net manager, which holds no net.
+struct ActiveOtherDesign {
+    ActiveOtherDesign() : before(DesignContext::GetActive())
+    {
+        design.observerMgr = &observers;
+        design.layers = &layers;
+        design.nets = &nets;
+        design.netLinks = &nets;
+        design.selectTool = &tool;
+        testsupport::SetActiveDesign(&design);
+    }
+    ~ActiveOtherDesign() { testsupport::SetActiveDesign(before); }
+
+    DesignContext* before;
+    testsupport::FakeDesign design;
+    ObserverMgr observers;
+    nettest::TestLayerMgr layers;
+    QenNetMgr nets;
+    CountingSelectTool tool;
+};
+
+// A net of a design that is not the active one keeps its lines in its own design: an
+// update enters them in the design's layer and undo step and empties the design's own
+// selection, a line lit lights its own net, and pruning takes the lines out of that
+// design again. The active design sees none of it.
+TEST_P(QenNetConnectivityGraphTest, ANetOfADesignThatIsNotActiveKeepsItsLinesInItsOwnDesign)
+{
+    CountingSelectTool ownTool;
+    design.selectTool = &ownTool;
+    ActiveOtherDesign other;
+    QenNet* net = AddNet("N");
+    QenPad* a = MakePad(0, 0, net);
+    QenPad* b = MakePad(1000, 0, net);
+    QenPad* c = MakePad(3000, 0, net);
+
+    nets.BeginUndoStep();
+    net->Update(0, Port());
+    using S = NetFixture::Segment;
+    EXPECT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {1000, 0}}, {{1000, 0}, {3000, 0}}}));
+    const std::vector<QenFromTo*> first = net->CollectFromTos();
+    for (QenFromTo* line : first) {
+        EXPECT_TRUE(LocatorHolds(line, 0));
+        EXPECT_FALSE(other.layers.GetLayerById(0)->locator->AnyObject(
+            [line](const DrawObj& held) { return &held == line; }));
+    }
+    std::vector<DrawObj*> added;
+    Undo().CollectAddedInCurrentStep(&added);
+    EXPECT_EQ(added.size(), 2u);
+    nets.EndUndoStep(false);
+    EXPECT_EQ(ownTool.cleared, 1);
+    EXPECT_EQ(other.tool.cleared, 0);
+
+    ASSERT_FALSE(first.empty());
+    first.front()->SetHighlight(2);
+    for (DrawObj* member : std::vector<DrawObj*>{a, b, c, first.back()})
+        EXPECT_EQ(member->GetHighlight(0), 2);
+
+    net->RemoveNode(b, 0, 1);
+    net->Update(0, Port());
+    EXPECT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {3000, 0}}}));
+    for (QenFromTo* line : first)
+        EXPECT_FALSE(LocatorHolds(line, 0));
+    EXPECT_EQ(other.nets.GetObjectCount(), 0);
+}
+
 }  // namespace
 
 namespace {

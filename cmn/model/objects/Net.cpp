@@ -53,11 +53,9 @@ bool KindIn(const std::int32_t (&kinds)[N], std::int32_t kind)
     return false;
 }
 
-// The undo step serial of the active design's net manager; 0 without one.
-std::int32_t CurrentUndoSerial()
+// The undo step serial of the net's manager; 0 without one.
+std::int32_t CurrentUndoSerial(const NetMgr* nets)
 {
-    DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     return nets ? nets->GetUndoStepSerial() : 0;
 }
 
@@ -309,7 +307,7 @@ bool Net::AddNode(DrawObj* obj)
     GEN_CHECK(id != 0);
     obj->connectivityMarks &= static_cast<std::uint8_t>(~0x01);
     obj->SetNetId(id);
-    obj->netJoinStamp = CurrentUndoSerial();
+    obj->netJoinStamp = CurrentUndoSerial(m_nets);
     obj->netLeaveStamp = 0;
     ++m_nodeCount;
     LinkAtHead(obj);
@@ -331,7 +329,7 @@ bool Net::RemoveNode(DrawObj* obj, int, int)
     Unlink(obj);
     --m_nodeCount;
     obj->SetNetId(0);
-    obj->netLeaveStamp = CurrentUndoSerial();
+    obj->netLeaveStamp = CurrentUndoSerial(m_nets);
     return true;
 }
 
@@ -416,9 +414,14 @@ bool Net::UpdateAll(model::DrawPort* port)
     return true;
 }
 
+DesignContext* Net::GetDesign() const
+{
+    return m_nets ? m_nets->GetDesign() : nullptr;
+}
+
 int Net::SelectConnections()
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr;
     if (!GEN_CHECK(selection != nullptr))
         return 1;
@@ -504,7 +507,7 @@ void Net::ReservedNetOp4()
 
 bool Net::SetHighlight(std::uint8_t value, model::DrawPort*)
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     GEN_CHECK(design != nullptr);
     GEN_CHECK(layers != nullptr);
@@ -632,7 +635,7 @@ bool Net::GetAttrLengthByName(const char* name, int* out) const
 template <typename Edit>
 bool Net::EditAttrs(Edit edit)
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
     if (!GEN_CHECK(design != nullptr))
         return false;
     GEN_CHECK(design->GetChangeRecorder() != nullptr);
@@ -657,7 +660,9 @@ bool Net::EditAttrDialog(platform::WindowHandle parent, const char* attrName)
 
 bool Net::RecordAttrChanges(const AttrMgr& before)
 {
-    DesignContext* design = DesignContext::GetActive();
+    DesignContext* design = GetDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return false;
     model::ChangeRecorder* eco = design->GetChangeRecorder();
     NetMgr* nets = design->GetNetMgr();
     if (!eco || !nets)

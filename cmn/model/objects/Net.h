@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+class DesignContext;
 class NetConnectivityGraph;
+class NetMgr;
 class RptWritr;
 class VaskoCollection;
 
@@ -185,6 +187,12 @@ public:
     const LayerRulesMgr* GetLayerRules() const { return &m_layerRules; }
     // Set by the application's net, which owns it; null in a plain net.
     NetConnectivityGraph* GetConnectivityGraph() const { return m_graph; }
+    // The manager that holds the net, set as it files the net and cleared as it lets the
+    // net go; null for a net of no manager. The net's design is its manager's: it selects
+    // its connections with that design's select tool and records its changes there.
+    void SetNetMgr(NetMgr* nets) { m_nets = nets; }
+    NetMgr* GetNetMgr() const { return m_nets; }
+    DesignContext* GetDesign() const;
 
 protected:
     void SetConnectivityGraph(NetConnectivityGraph* graph) { m_graph = graph; }
@@ -209,6 +217,7 @@ private:
     DrawObj* m_nodeAt = nullptr;
     DrawObj* m_connectionAt = nullptr;
     NetConnectivityGraph* m_graph = nullptr;
+    NetMgr* m_nets = nullptr;
     AttrMgr m_attributes;
     LayerRulesMgr m_layerRules;
 };

@@ -4,7 +4,6 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -26,11 +25,6 @@ constexpr unsigned kReportMemberNet = 10191;
 constexpr int kReportNameSize = 128;
 // Attribute scope of the net-class attribute dialogs.
 constexpr int kNetClassScope = 3;
-
-NetMgr* ActiveNetMgr()
-{
-    return model::ActiveDesignMgr(&DesignContext::GetNetMgr);
-}
 
 // The net with the id in the design's net manager, or null.
 Net* FindNet(NetMgr* nets, std::int16_t id)
@@ -56,6 +50,11 @@ NetClass::NetClass(short id) : SetObj(id), m_layerRules(std::make_unique<LayerRu
 }
 
 NetClass::~NetClass() = default;
+
+DesignContext* NetClass::GetDesign() const
+{
+    return m_nets ? m_nets->GetDesign() : nullptr;
+}
 
 bool NetClass::SetName(const char* name)
 {
@@ -84,8 +83,9 @@ bool NetClass::AddNet(Net* net)
 
     const model::EcoName className = model::EcoNameOf(this);
     const model::EcoName netName = model::EcoNameOf(net);
-    return model::RecordNetEco(
-        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassNetAdd(className.text, netName.text, undo); });
+    return model::RecordNetEco(GetDesign(), [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordNetClassNetAdd(className.text, netName.text, undo);
+    });
 }
 
 bool NetClass::RemoveNet(Net* net)
@@ -105,15 +105,15 @@ bool NetClass::RemoveNet(Net* net)
 
     const model::EcoName className = model::EcoNameOf(this);
     const model::EcoName netName = model::EcoNameOf(net);
-    return model::RecordNetEco(
-        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassNetDelete(className.text, netName.text, undo); });
+    return model::RecordNetEco(GetDesign(), [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordNetClassNetDelete(className.text, netName.text, undo);
+    });
 }
 
 bool NetClass::ClearNets()
 {
-    NetMgr* nets = m_netIds.GetCount() > 0 ? ActiveNetMgr() : nullptr;
     for (std::int16_t member : m_netIds) {
-        Net* net = FindNet(nets, member);
+        Net* net = FindNet(m_nets, member);
         if (!GEN_CHECK(net != nullptr) || !GEN_CHECK(net->GetNetClassId() == id))
             continue;
         net->SetNetClassId(0);
@@ -126,10 +126,9 @@ int NetClass::GetNets(VaskoSList* out) const
 {
     if (!GEN_CHECK(out != nullptr) || m_netIds.GetCount() == 0)
         return 0;
-    NetMgr* nets = ActiveNetMgr();
     for (std::int16_t member : m_netIds) {
         GEN_CHECK(member >= 1);
-        Net* net = FindNet(nets, member);
+        Net* net = FindNet(m_nets, member);
         if (GEN_CHECK(net != nullptr))
             GEN_CHECK(out->Add(net));
     }
@@ -144,10 +143,9 @@ void NetClass::GetNetVector(std::vector<Net*>* out) const
     if (m_netIds.GetCount() == 0)
         return;
     out->reserve(m_netIds.GetCount());
-    NetMgr* nets = ActiveNetMgr();
     for (std::int16_t member : m_netIds) {
         GEN_CHECK(member >= 1);
-        Net* net = FindNet(nets, member);
+        Net* net = FindNet(m_nets, member);
         if (GEN_CHECK(net != nullptr))
             out->push_back(net);
     }
@@ -158,9 +156,8 @@ bool NetClass::HasNetNamed(const char* name) const
 {
     if (!GEN_CHECK(name != nullptr) || m_netIds.GetCount() == 0)
         return false;
-    NetMgr* nets = ActiveNetMgr();
     for (std::int16_t member : m_netIds) {
-        Net* net = FindNet(nets, member);
+        Net* net = FindNet(m_nets, member);
         if (!net)
             continue;
         const model::EcoName netName = model::EcoNameOf(net);
@@ -216,7 +213,8 @@ bool NetClass::EditAttrDialog(platform::WindowHandle parent, const char* name)
 
 bool NetClass::RecordAttrEdits(const AttrMgr& before)
 {
-    model::RefreshDesignRules();
+    DesignContext* design = GetDesign();
+    model::RefreshDesignRules(design);
     const model::EcoName className = model::EcoNameOf(this);
     model::AttrEcoCalls calls;
     calls.added = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
@@ -228,7 +226,7 @@ bool NetClass::RecordAttrEdits(const AttrMgr& before)
     calls.modified = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordNetClassAttrModify(className.text, attr, undo);
     };
-    return model::RecordAttrEdits(before, m_attrs, calls);
+    return model::RecordAttrEdits(design, before, m_attrs, calls);
 }
 
 bool NetClass::CopyTo(NetClass* other) const
@@ -237,6 +235,7 @@ bool NetClass::CopyTo(NetClass* other) const
         return false;
     if (!SetObj::CopyTo(other))
         return false;
+    other->m_nets = m_nets;
     NoteMembershipChange();
     if (!other->m_netIds.Resize(m_netIds.GetCount()))
         return false;
@@ -253,10 +252,9 @@ bool NetClass::Write(FileObj* store)
         return false;
     if (!store->BeginRecord(kMembersRecordType) || !store->WriteShort(static_cast<int>(m_netIds.GetCount())))
         return false;
-    NetMgr* nets = m_netIds.GetCount() > 0 ? ActiveNetMgr() : nullptr;
     for (std::int16_t member : m_netIds) {
         GEN_CHECK(member >= 1);
-        const Net* net = FindNet(nets, member);
+        const Net* net = FindNet(m_nets, member);
         if (GEN_CHECK(net != nullptr))
             GEN_CHECK(net->GetNetClassId() == id);
         if (!store->WriteShort(member))
@@ -285,12 +283,11 @@ bool NetClass::Read(FileObj* store)
     NoteMembershipChange();
     if (!m_netIds.Resize(static_cast<std::uint32_t>(count)))
         return false;
-    NetMgr* nets = count > 0 ? ActiveNetMgr() : nullptr;
     for (std::int16_t& member : m_netIds) {
         if (!store->ReadShort(&member))
             return false;
         // A class naming a net the design lacks is damage.
-        Net* net = FindNet(nets, member);
+        Net* net = FindNet(m_nets, member);
         if (net == nullptr)
             return false;
         net->SetNetClassId(id);
@@ -312,11 +309,10 @@ bool NetClass::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, in
         !writer->Write("\" ") || !writer->Write("\n"))
         return false;
     model::ReportIndent members(writer);
-    NetMgr* nets = ActiveNetMgr();
     for (std::int16_t member : m_netIds) {
         GEN_CHECK(member >= 1);
         model::EcoName netName;
-        if (!nets || nets->GetNameById(member, netName.text, sizeof netName.text) == 0)
+        if (!m_nets || m_nets->GetNameById(member, netName.text, sizeof netName.text) == 0)
             return false;
         char escaped[2 * sizeof(model::EcoName::text)];
         if (!writer->WriteString(kReportMemberNet) || !writer->Write("\"") ||

@@ -10,9 +10,11 @@
 #include <vector>
 
 class Attr;
+class DesignContext;
 class GenPoint;
 class LayerRulesMgr;
 class Net;
+class NetMgr;
 class RptWritr;
 class VaskoCollection;
 class VaskoSList;
@@ -22,8 +24,11 @@ class VaskoSList;
 // class refers to its nets by id and owns none of them. Each member net carries the
 // class's id as its net-class id, so a net belongs to at most one class.
 //
-// Membership changes and attribute edits are recorded with the design's ECO manager
-// as they are made.
+// A class belongs to one design: it finds its member nets by id in that design's net
+// manager, which the net-class manager gives it as it files the class (a caller that
+// reads a class hands it the manager first), and records its membership changes and
+// attribute edits with that design's ECO manager as they are made, whether the design is
+// the active one or not.
 class NetClass : public SetObj {
 public:
     static constexpr std::uint8_t kRecordType = kRecordNetClass;
@@ -36,6 +41,12 @@ public:
     explicit NetClass(short id);
     // Member nets keep their net-class id: callers run ClearNets first.
     ~NetClass() override;
+
+    // The net manager of the class's design, whose nets its member ids name; null for a
+    // class of no design, which finds no member and records nothing.
+    void SetNetMgr(NetMgr* nets) { m_nets = nets; }
+    NetMgr* GetNetMgr() const { return m_nets; }
+    DesignContext* GetDesign() const;
 
     // Stores the name upper case; false for a null name or one over 30 characters.
     bool SetName(const char* name) override;
@@ -72,8 +83,8 @@ public:
     bool EditAttrsInSheet(platform::WindowHandle parent, const char* title);
     bool EditAttrDialog(platform::WindowHandle parent, const char* name);
 
-    // Copies the id, name, member ids and attributes (not the layer rules) into a
-    // class that has no name yet.
+    // Copies the id, name, member ids, net manager and attributes (not the layer rules)
+    // into a class that has no name yet.
     bool CopyTo(NetClass* other) const;
 
     int GetNetCount() const { return static_cast<int>(m_netIds.GetCount()); }
@@ -94,6 +105,7 @@ private:
 
     static inline std::uint64_t s_membershipGeneration = 0;
 
+    NetMgr* m_nets = nullptr;
     AttrMgr m_attrs;
     TVector<std::int16_t> m_netIds;
     std::unique_ptr<LayerRulesMgr> m_layerRules;

@@ -4,6 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/Net.h"
@@ -65,6 +66,11 @@ ClassToClassRule& ClassToClassRule::operator=(ClassToClassRule&&) noexcept = def
 NetClassMgr::NetClassMgr() = default;
 NetClassMgr::~NetClassMgr() = default;
 
+NetMgr* NetClassMgr::GetNetMgr() const
+{
+    return m_design ? m_design->GetNetMgr() : nullptr;
+}
+
 NetClass* NetClassMgr::ClassById(std::int32_t id) const
 {
     if (id < 1 || id > INT16_MAX)
@@ -84,11 +90,14 @@ bool NetClassMgr::Add(SetObj* netClass)
         return false;
     const bool added = SetMgr::Add(netClass);
     NetClass::NoteMembershipChange();
-    model::MarkDesignModified();
+    model::MarkDesignModified(m_design);
     if (!added)
         return false;
+    static_cast<NetClass*>(netClass)->SetNetMgr(GetNetMgr());
     const model::EcoName name = model::EcoNameOf(static_cast<NetClass*>(netClass));
-    return model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassAdd(name.text, undo); });
+    return model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordNetClassAdd(name.text, undo);
+    });
 }
 
 NetClass* NetClassMgr::FindByName(const char* name)
@@ -128,7 +137,9 @@ NetClass* NetClassMgr::DeleteNetClassById(short id)
     RemoveById(id);
     netClass->ClearNets();
     const model::EcoName name = model::EcoNameOf(netClass);
-    model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassDelete(name.text, undo); });
+    model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordNetClassDelete(name.text, undo);
+    });
     return netClass;
 }
 
@@ -153,7 +164,7 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
     }
     const bool added = SetMgr::Add(netClass);
     NetClass::NoteMembershipChange();
-    model::MarkDesignModified();
+    model::MarkDesignModified(m_design);
     if (!added) {
         // The name belongs to another class: the class keeps its old name rather than
         // dropping out of the manager with its nets still naming it.
@@ -162,8 +173,9 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
         return false;
     }
     const model::EcoName name = model::EcoNameOf(netClass);
-    return model::RecordNetEco(
-        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassRename(oldName.text, name.text, undo); });
+    return model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordNetClassRename(oldName.text, name.text, undo);
+    });
 }
 
 void NetClassMgr::AddNetToItsClass(Net* net)
@@ -247,8 +259,9 @@ bool NetClassMgr::AddClassToClass(NetClass* a, NetClass* b, VaskoCollection* att
 
     const model::EcoName nameA = model::EcoNameOf(a);
     const model::EcoName nameB = model::EcoNameOf(b);
-    model::RecordNetEco(
-        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordClassToClassAdd(nameA.text, nameB.text, undo); });
+    model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordClassToClassAdd(nameA.text, nameB.text, undo);
+    });
 
     bool result = true;
     if (attributes) {
@@ -261,7 +274,7 @@ bool NetClassMgr::AddClassToClass(NetClass* a, NetClass* b, VaskoCollection* att
             if (!GEN_CHECK(clone != nullptr))
                 continue;
             pair.attributes->Add(clone);
-            result = model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) {
+            result = model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
                 return eco.RecordClassToClassAttrAdd(nameA.text, nameB.text, clone, undo);
             });
         }
@@ -302,8 +315,9 @@ bool NetClassMgr::RemoveClassToClassAt(int index)
     ClassToClassRule& removed = m_pairs[static_cast<std::uint32_t>(index)];
     const model::EcoName first = model::EcoNameOf(ClassById(removed.firstId));
     const model::EcoName second = model::EcoNameOf(ClassById(removed.secondId));
-    model::RecordNetEco(
-        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordClassToClassDelete(first.text, second.text, undo); });
+    model::RecordNetEco(m_design, [&](model::ChangeRecorder& eco, bool undo) {
+        return eco.RecordClassToClassDelete(first.text, second.text, undo);
+    });
 
     if (static_cast<std::uint32_t>(index) != count - 1)
         removed = std::move(m_pairs[count - 1]);
@@ -431,7 +445,7 @@ bool NetClassMgr::EditClassToClassAttr(short a, short b, platform::WindowHandle 
 
 bool NetClassMgr::RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& before) const
 {
-    model::RefreshDesignRules();
+    model::RefreshDesignRules(m_design);
     const model::EcoName first = model::EcoNameOf(ClassById(pair.firstId));
     const model::EcoName second = model::EcoNameOf(ClassById(pair.secondId));
     model::AttrEcoCalls calls;
@@ -444,7 +458,7 @@ bool NetClassMgr::RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& b
     calls.modified = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordClassToClassAttrModify(first.text, second.text, attr, undo);
     };
-    return model::RecordAttrEdits(before, *pair.attributes, calls);
+    return model::RecordAttrEdits(m_design, before, *pair.attributes, calls);
 }
 
 bool NetClassMgr::WriteClassToClass(FileObj* store) const

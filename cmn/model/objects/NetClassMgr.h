@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+class DesignContext;
 class FileObj;
 class LayerRulesMgr;
 class Net;
+class NetMgr;
 class RptWritr;
 class VaskoCollection;
 class VaskoSList;
@@ -50,6 +52,9 @@ struct LayerRuleItem {
 // change to classes and pairs is recorded with the design's ECO manager, with the
 // undo manager's step-open flag as the undo argument.
 //
+// The manager belongs to the design that makes it, active or not: the classes it files
+// find their nets in that design's net manager, and their changes are that design's.
+//
 // Class names are stored upper case: FindByName upper-cases its key, while the pair
 // operations that take class names look them up exactly.
 class NetClassMgr : public SetMgr {
@@ -58,7 +63,14 @@ public:
     // Deletes every class and every pair.
     ~NetClassMgr() override;
 
-    // Files the class and records it; the design is marked modified either way.
+    // The design the manager belongs to; null until its maker gives it one.
+    void SetDesign(DesignContext* design) { m_design = design; }
+    DesignContext* GetDesign() const { return m_design; }
+    // The design's net manager, which the classes' member ids name; null without one.
+    NetMgr* GetNetMgr() const;
+
+    // Files the class, gives it the design's net manager and records it; the design is
+    // marked modified either way.
     bool Add(SetObj* netClass) override;
     NetClass* FindByName(const char* name) override;
     // Removes and deletes every class, with the pairs that name it.
@@ -128,5 +140,6 @@ private:
     bool RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& before) const;
     bool ReadPair(FileObj* store, ClassToClassRule* pair) const;
 
+    DesignContext* m_design = nullptr;
     TVector<ClassToClassRule> m_pairs;
 };

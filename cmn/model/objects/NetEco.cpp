@@ -27,7 +27,11 @@ std::vector<Attr*> TakeAttrs(VaskoSList& list)
 
 bool RecordNetEco(const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record)
 {
-    DesignContext* design = DesignContext::GetActive();
+    return RecordNetEco(DesignContext::GetActive(), record);
+}
+
+bool RecordNetEco(DesignContext* design, const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record)
+{
     if (!GEN_CHECK(design != nullptr))
         return true;
     model::ChangeRecorder* eco = design->GetChangeRecorder();
@@ -37,7 +41,7 @@ bool RecordNetEco(const std::function<bool(model::ChangeRecorder& eco, bool undo
     return record(*eco, nets->IsRecordingUndo());
 }
 
-bool RecordAttrEdits(const AttrMgr& before, const AttrMgr& after, const AttrEcoCalls& calls)
+bool RecordAttrEdits(DesignContext* design, const AttrMgr& before, const AttrMgr& after, const AttrEcoCalls& calls)
 {
     VaskoSList addedList;
     VaskoSList deletedList;
@@ -51,35 +55,39 @@ bool RecordAttrEdits(const AttrMgr& before, const AttrMgr& after, const AttrEcoC
     for (Attr* attr : added) {
         if (!result)
             return false;
-        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.added(eco, attr, undo); });
+        result = RecordNetEco(design, [&](model::ChangeRecorder& eco, bool undo) {
+            return calls.added(eco, attr, undo);
+        });
     }
     for (Attr* attr : deleted) {
         if (!result)
             return false;
         AString name;
         attr->GetNameString(&name);
-        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.deleted(eco, name.GetString(), undo); });
+        result = RecordNetEco(design, [&](model::ChangeRecorder& eco, bool undo) {
+            return calls.deleted(eco, name.GetString(), undo);
+        });
     }
     for (Attr* attr : changed) {
         if (!result)
             return false;
-        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.modified(eco, attr, undo); });
+        result = RecordNetEco(design, [&](model::ChangeRecorder& eco, bool undo) {
+            return calls.modified(eco, attr, undo);
+        });
     }
     return result;
 }
 
-void RefreshDesignRules()
+void RefreshDesignRules(DesignContext* design)
 {
-    DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design != nullptr))
         return;
     if (model::RuleRecalculation* rules = design->GetRuleRecalculation())
         rules->Recalculate();
 }
 
-void MarkDesignModified()
+void MarkDesignModified(DesignContext* design)
 {
-    DesignContext* design = DesignContext::GetActive();
     if (GEN_CHECK(design != nullptr))
         design->SetModified();
 }

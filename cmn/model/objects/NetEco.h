@@ -4,12 +4,13 @@
 
 class AttrMgr;
 class Attr;
+class DesignContext;
 
 namespace model {
 class ChangeRecorder;
 }  // namespace model
 
-// Recording changes to nets and net classes with the active design's change recorder.
+// Recording changes to nets and net classes with their design's change recorder.
 namespace model {
 
 // What the attribute sheet answers when the user accepted it.
@@ -32,9 +33,11 @@ EcoName EcoNameOf(T* obj)
 }
 
 // Calls `record` with the design's ECO manager and the undo argument of the change:
-// whether the net manager's undo step is open. A missing design, ECO manager or net
-// manager is reported and leaves the change unrecorded, which answers true: the
+// whether the design's net manager's undo step is open. A missing design, ECO manager or
+// net manager is reported and leaves the change unrecorded, which answers true: the
 // change itself stands.
+bool RecordNetEco(DesignContext* design, const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record);
+// The same for a change the user made in the active design's windows.
 bool RecordNetEco(const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record);
 
 // The ECO operations that record one attribute edit of an owner: an attribute added,
@@ -45,15 +48,15 @@ struct AttrEcoCalls {
     std::function<bool(model::ChangeRecorder&, Attr*, bool undo)> modified;
 };
 
-// Records the difference between an attribute list before and after the user edited
-// it: the added attributes, then the deleted ones, then the changed ones, stopping at
-// the first false.
-bool RecordAttrEdits(const AttrMgr& before, const AttrMgr& after, const AttrEcoCalls& calls);
+// Records with the design the difference between an attribute list before and after the
+// user edited it: the added attributes, then the deleted ones, then the changed ones,
+// stopping at the first false.
+bool RecordAttrEdits(DesignContext* design, const AttrMgr& before, const AttrMgr& after, const AttrEcoCalls& calls);
 
 // Has the design's rules manager rebuild its data after attributes changed.
-void RefreshDesignRules();
+void RefreshDesignRules(DesignContext* design);
 
-// Marks the active design modified; reported when there is none.
-void MarkDesignModified();
+// Marks the design modified; reported when there is none.
+void MarkDesignModified(DesignContext* design);
 
 }  // namespace model

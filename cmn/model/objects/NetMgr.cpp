@@ -45,11 +45,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-DesignContext* ActiveDesign()
-{
-    return DesignContext::GetActive();
-}
-
 // Whether box lies strictly inside extent.
 bool StrictlyInside(const GenRect& box, const GenRect& extent)
 {
@@ -103,7 +98,8 @@ bool NetMgr::Add(SetObj* net)
         return false;
     if (!SetMgr::Add(net))
         return false;
-    DesignContext* design = ActiveDesign();
+    static_cast<Net*>(net)->SetNetMgr(this);
+    DesignContext* design = m_design;
     if (!design)
         return true;
     if (NetClassMgr* classes = design->GetNetClassMgr())
@@ -158,7 +154,8 @@ Net* NetMgr::DeleteById(short id)
     auto* net = static_cast<Net*>(RemoveById(id));
     if (!net)
         return nullptr;
-    DesignContext* design = ActiveDesign();
+    net->SetNetMgr(nullptr);
+    DesignContext* design = m_design;
     if (!design)
         return net;
     if (NetClassMgr* classes = design->GetNetClassMgr())
@@ -300,8 +297,7 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
     if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(newName != nullptr))
         return false;
     GEN_CHECK(obj->layerId == kComponentLayer);
-    DesignContext* design = ActiveDesign();
-    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    LayerMgr* layers = m_design ? m_design->GetLayerMgr() : nullptr;
     Layer* layer = layers ? layers->GetLayerById(kComponentLayer) : nullptr;
     if (!GEN_CHECK(layer != nullptr) || !GEN_CHECK(layer->locator != nullptr))
         return false;
@@ -350,10 +346,11 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
 
 void NetMgr::NoteRename(const char* oldName, const char* newName)
 {
-    DesignContext* design = ActiveDesign();
-    if (model::ChangeRecorder* eco = design->GetChangeRecorder())
+    if (!GEN_CHECK(m_design != nullptr))
+        return;
+    if (model::ChangeRecorder* eco = m_design->GetChangeRecorder())
         eco->RecordWasIs(oldName, newName, false);
-    if (RoomMgr* rooms = design->GetRoomMgr())
+    if (RoomMgr* rooms = m_design->GetRoomMgr())
         rooms->RenameComponent(AString(oldName), AString(newName));
 }
 

@@ -37,6 +37,12 @@ struct DrawObjNameOf {
 // whole object model. Every change to the net set is reported to the design's change
 // recorder.
 //
+// The manager belongs to one design, which its maker gives it: the nets it files enter
+// that design's classes, their changes go to that design's change recorder, and its
+// placed objects are renamed in that design's layers and rooms, whether the design is the
+// active one or not. A manager given no design files its nets without classes or records,
+// and renames nothing.
+//
 // The application derives its own manager, which places objects into layers and
 // nets, keeps the nets dirtied by moves up to date and refreshes after undo and redo;
 // the base leaves those hooks empty.
@@ -72,9 +78,13 @@ public:
     NetMgr(const NetMgr&) = delete;
     NetMgr& operator=(const NetMgr&) = delete;
 
-    // Files a net (its id given first, as a rule GetFreeId), enters it into its class
-    // and records the addition. False only when the net was not filed (the caller
-    // still owns it).
+    // The design the manager belongs to; null until its maker gives it one.
+    void SetDesign(DesignContext* design) { m_design = design; }
+    DesignContext* GetDesign() const { return m_design; }
+
+    // Files a net (its id given first, as a rule GetFreeId), makes the net one of this
+    // manager's, enters it into its class and records the addition. False only when the
+    // net was not filed (the caller still owns it).
     bool Add(SetObj* net) override;
     // Ignores case: net names are stored upper case.
     Net* FindByName(const char* name) override;
@@ -86,7 +96,8 @@ public:
     virtual int GetObjectCount() const;
     virtual Net* Delete(Net* net);
     // Takes the net out of the manager and its class and records the deletion; the
-    // caller owns the net answered. Null when no net has the id.
+    // caller owns the net answered, which belongs to no manager any more. Null when no
+    // net has the id.
     virtual Net* DeleteById(short id);
     // Undo and redo of component events call these; the base has nothing to do.
     virtual bool AddComponent(DrawObj* component, int, int, int, int);
@@ -242,6 +253,7 @@ private:
     // Whether obj renamed to name still lies inside the workspace.
     bool FitsUnderName(DrawObj* obj, const char* name, const GenRect& workspace);
 
+    DesignContext* m_design = nullptr;
     std::int32_t m_undoStepSerial = 0;
     ObjectHash m_objects{kObjectBuckets};
     std::unique_ptr<model::UndoRecorder> m_undo;

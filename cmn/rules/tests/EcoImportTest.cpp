@@ -231,6 +231,7 @@ public:
         styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN"));
         textStyles = &styles;
         classes = &classMgr;
+        classMgr.SetDesign(this);
         attrs = &designAttrs;
     }
     ~ImportDesign() override { ecoMgr = nullptr; }

@@ -195,6 +195,7 @@ protected:
         design.textStyles = &styles;
         ASSERT_TRUE(classes.InitDefault(false));
         design.classes = &classes;
+        classes.SetDesign(&design);
         design.rooms = &rooms;
         design.attrs = &designAttrs;
         design.ecoMgr = &eco;

@@ -84,8 +84,9 @@ TEST_F(LongerRecordTest, EveryRecordOfTheNetRecordsPassesOverLaterFields)
         net.GetName(name, sizeof name, 0);
         return "net " + std::to_string(net.id) + " " + name;
     };
-    const auto readClass = [](FileObj& store) -> std::string {
+    const auto readClass = [this](FileObj& store) -> std::string {
         NetClass netClass(0);
+        netClass.SetNetMgr(&design.netMgr);
         if (!netClass.Read(&store))
             return "";
         return "class " + std::to_string(netClass.id) + " of " + std::to_string(netClass.GetNetCount()) + " nets, " +
@@ -168,8 +169,9 @@ TEST_F(LongerRecordTest, ARecordShortOfAFieldIsRefused)
                         }),
               "refused");
     EXPECT_EQ(ReadBlock(classBlock,
-                        [](FileObj& store) {
+                        [this](FileObj& store) {
                             NetClass read(0);
+                            read.SetNetMgr(&design.netMgr);
                             return read.Read(&store) ? std::string("read") : std::string();
                         }),
               "refused");

@@ -4,6 +4,7 @@
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
+#include "cmn/rules/EcoEvent.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -149,6 +150,93 @@ TEST_F(NetClassTest, MembershipMistakesAreReportedAndStillRecorded)
     EXPECT_EQ(nets[1]->GetNetClassId(), pwr->id);
 }
 
+// The changes an ECO manager keeps while it records, as its observers hear them.
+Lines KeptChanges(const EcoMgr& eco)
+{
+    Lines kept;
+    ecotest::EcoObserver listener{kept, ""};
+    for (const EcoEvent* event : eco.GetEvents())
+        event->Deliver(listener);
+    return kept;
+}
+
+// A design that is not the active one keeps its nets and classes to itself: its class
+// finds its members among the design's own nets, writes and reads them by the design's
+// ids, and every change of its nets and classes is kept by the design's own ECO manager
+// and marks it modified. The active design holds nets of the same ids under other names;
+// its ECO manager keeps nothing.
+TEST_F(NetClassTest, ADesignThatIsNotActiveKeepsItsNetsAndClassesToItself)
+{
+    std::vector<Net*> nets = AddNets(3);
+    design.eco.SetRecording(true, false);
+    netclasstest::Design other;
+    ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&other));
+    std::vector<Net*> otherNets;
+    for (const char* name : {"OTHER1", "OTHER2", "OTHER3"}) {
+        Net* net = other.netMgr.CreateNet();
+        net->id = other.netMgr.GetFreeId();
+        ASSERT_TRUE(net->SetName(name));
+        ASSERT_TRUE(other.netMgr.Add(net));
+        otherNets.push_back(net);
+    }
+    other.eco.SetRecording(true, false);
+    other.Heard();
+    const int modifiedBefore = design.modifiedCount;
+    const int otherModifiedBefore = other.modifiedCount;
+
+    auto* hs = new NetClass(design.classMgr.GetFreeId());
+    ASSERT_TRUE(hs->SetName("HS"));
+    ASSERT_TRUE(design.classMgr.Add(hs));
+    ASSERT_TRUE(hs->AddNet(nets[1]));
+    ASSERT_TRUE(hs->AddNet(nets[3]));
+    std::vector<Net*> members;
+    hs->GetNetVector(&members);
+    EXPECT_EQ(members, (std::vector<Net*>{nets[1], nets[3]}));
+    EXPECT_TRUE(hs->HasNetNamed("NET3"));
+    EXPECT_FALSE(hs->HasNetNamed("OTHER3"));
+    ASSERT_TRUE(hs->RemoveNet(nets[1]));
+    nets[1]->SetNetClassId(0);
+    ASSERT_TRUE(design.classMgr.RenameNetClass(hs, "FAST"));
+    // A net that names the class joins it as the design files it.
+    Net* joining = design.netMgr.CreateNet();
+    joining->id = design.netMgr.GetFreeId();
+    ASSERT_TRUE(joining->SetName("NET4"));
+    joining->SetNetClassId(hs->id);
+    ASSERT_TRUE(design.netMgr.Add(joining));
+    delete design.netMgr.DeleteById(2);
+    EXPECT_EQ(KeptChanges(design.eco),
+              (Lines{"NetClassAdd(HS)", "NetClassNetAdd(HS,NET1)", "NetClassNetAdd(HS,NET3)",
+                     "NetClassNetDelete(HS,NET1)", "NetClassRename(HS,FAST)", "NetClassNetAdd(FAST,NET4)",
+                     "NetAdd(NET4)", "NetDelete(NET2)"}));
+    EXPECT_GT(design.modifiedCount, modifiedBefore);
+
+    // Written and read back by the design's own ids.
+    testsupport::MemoryStore out(256, 64);
+    ASSERT_TRUE(out.Open(nullptr, FileObj::kWrite));
+    ASSERT_TRUE(hs->Write(&out));
+    ASSERT_TRUE(out.Close());
+    ASSERT_TRUE(hs->ClearNets());
+    testsupport::MemoryStore in(256, 64);
+    in.blocks = out.blocks;
+    ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
+    NetClass read(0);
+    read.SetNetMgr(&design.netMgr);
+    ASSERT_TRUE(read.Read(&in));
+    EXPECT_EQ(Members(read), (std::vector<int>{3, 4}));
+    EXPECT_EQ(nets[3]->GetNetClassId(), hs->id);
+    EXPECT_EQ(joining->GetNetClassId(), hs->id);
+    for (const Net* net : otherNets)
+        EXPECT_EQ(net->GetNetClassId(), 0) << net->GetNameText();
+    ASSERT_TRUE(read.ClearNets());
+
+    EXPECT_TRUE(other.eco.GetEvents().empty());
+    EXPECT_EQ(other.modifiedCount, otherModifiedBefore);
+    design.eco.DeleteAllEvents();
+    design.Heard();
+    other.Heard();
+}
+
 TEST_F(NetClassTest, WithoutAnEcoManagerMembershipChangesStandUnrecorded)
 {
     std::vector<Net*> nets = AddNets(1);
@@ -285,6 +373,7 @@ TEST_F(NetClassTest, RecordsNamingAMissingNetAreRefused)
         ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
         ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
         NetClass read(0);
+        read.SetNetMgr(&design.netMgr);
         EXPECT_FALSE(read.Read(&in));
     }
     design.Heard();
@@ -294,6 +383,7 @@ TEST_F(NetClassTest, RecordsWithoutLayerRules)
 {
     std::vector<Net*> nets = AddNets(7);
     NetClass hs(3);
+    hs.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddNet(nets[4]));
     ASSERT_TRUE(hs.AddNet(nets[7]));
@@ -312,6 +402,7 @@ TEST_F(NetClassTest, RecordsWithoutLayerRules)
     ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
     ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
     NetClass read(0);
+    read.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(read.Read(&in));
     EXPECT_EQ(read.id, 3);
     EXPECT_STREQ(read.GetNameText(), "HS");
@@ -327,6 +418,7 @@ TEST_F(NetClassTest, RecordsWithAttributesAndLayerRulesReadBack)
 {
     std::vector<Net*> nets = AddNets(2);
     NetClass hs(5);
+    hs.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddNet(nets[2]));
     ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8")));
@@ -342,6 +434,7 @@ TEST_F(NetClassTest, RecordsWithAttributesAndLayerRulesReadBack)
     ASSERT_TRUE(store.Open(nullptr, FileObj::kRead));
     ASSERT_TRUE(store.ReadRecord(NetClass::kRecordType));
     NetClass read(0);
+    read.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(read.Read(&store));
     // Attributes are read with text style 0, which this design does not hold.
     testsupport::TakeAsserts();
@@ -376,6 +469,7 @@ TEST_F(NetClassTest, DamagedRecordsAreRefused)
         ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
         ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType)) << c.what;
         NetClass read(0);
+        read.SetNetMgr(&design.netMgr);
         EXPECT_FALSE(read.Read(&in)) << c.what;
         testsupport::TakeAsserts();
     }
@@ -393,6 +487,7 @@ TEST_F(NetClassTest, BytesInTheEndOfTheAttributeListArePassedOver)
     ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
     ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
     NetClass read(0);
+    read.SetNetMgr(&design.netMgr);
     EXPECT_ASSERTS(0, EXPECT_TRUE(read.Read(&in)));
     EXPECT_EQ(read.id, 3);
     EXPECT_EQ(in.PeekRecordType(), 0);
@@ -410,6 +505,7 @@ TEST_F(NetClassReportTest, ClassLineMembersIndentedAndClosingLine)
     ASSERT_TRUE(net->SetName("CLK\"A"));
     ASSERT_TRUE(design.netMgr.Add(net));
     NetClass hs(1);
+    hs.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddNet(net));
 
@@ -426,6 +522,7 @@ TEST_F(NetClassReportTest, AMemberWithoutANetStopsTheReport)
     ASSERT_TRUE(net->SetName("CLK"));
     ASSERT_TRUE(design.netMgr.Add(net));
     NetClass hs(1);
+    hs.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8")));
     ASSERT_TRUE(hs.AddNet(net));
@@ -441,6 +538,7 @@ TEST_F(NetClassReportTest, AMemberWithoutANetStopsTheReport)
 TEST_F(NetClassReportTest, AttributesThenLayerRulesBeforeTheClosingLine)
 {
     NetClass hs(1);
+    hs.SetNetMgr(&design.netMgr);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8", 0)));
     ASSERT_TRUE(hs.GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "5", 0)));

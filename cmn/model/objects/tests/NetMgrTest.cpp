@@ -73,6 +73,7 @@ protected:
     {
         m_design.nets = &nets;
         m_design.netLinks = &nets;
+        nets.SetDesign(&m_design);
         nets.Init(NetMgr::kNetBuckets, false);
     }
 
@@ -456,6 +457,23 @@ TEST_F(RenameTest, TheSuffixAfterTheLastUnderscoreIsReplaced)
     NamedObj* other = Place("Y", 4000);
     ASSERT_TRUE(nets.RenameObject(other, "C_7", 0));
     EXPECT_EQ(NameOf(numbered), "C_8");
+}
+
+// A design that is not the active one renames its objects in its own layer: the active
+// design has no layers at all.
+TEST_F(RenameTest, ADesignThatIsNotActiveRenamesInItsOwnLayer)
+{
+    NamedObj* u1 = Place("U1", 1000);
+    NamedObj* u2 = Place("U2", 2000);
+    nettest::NetsDesign other;
+    testsupport::SetActiveDesign(&other);
+    const bool renamed = nets.RenameObject(u1, "U2", 0);
+    testsupport::SetActiveDesign(&m_design);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(NameOf(u1), "U2");
+    EXPECT_EQ(NameOf(u2), "U2_1");
+    EXPECT_TRUE(m_locator->AnyObject([u1](const DrawObj& held) { return &held == u1; }));
+    EXPECT_EQ(u2->box.x2, 2000 + 50);
 }
 
 TEST_F(RenameTest, RenamingToItsOwnNameChangesNothing)

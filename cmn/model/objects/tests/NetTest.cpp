@@ -49,7 +49,13 @@ std::vector<DrawObj*> Chain(const Net& net)
 // A design with a net manager, so nodes take their stamps from its undo step serial.
 class NetChain : public ::testing::Test {
 protected:
-    NetChain() : m_scope(&m_design) { m_design.nets = &m_nets; }
+    // The net is one of the design's manager's, as the manager makes its nets.
+    NetChain() : m_scope(&m_design)
+    {
+        m_design.nets = &m_nets;
+        m_nets.SetDesign(&m_design);
+        net.SetNetMgr(&m_nets);
+    }
 
     // Members are taken out again before the net goes, as their owners do.
     void TearDown() override

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/document/Design.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 
 // The application's document, as far as tests need one: it fills the manager slots it
@@ -50,7 +51,13 @@ public:
 
     void UseSelectTool(Tool* tool) { selectTool = tool; }
     void UseLayerMgr(LayerMgr* manager) { layerMgr = manager; }
-    void UseNetMgr(NetMgr* manager) { netMgr = manager; }
+    // The net manager becomes the design's own, as the application's design makes it.
+    void UseNetMgr(NetMgr* manager)
+    {
+        netMgr = manager;
+        if (manager)
+            manager->SetDesign(this);
+    }
     void UseEcoMgr(EcoMgr* manager) { ecoMgr = manager; }
 
     bool leaveManagers = false;
