@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTableWidget>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -142,6 +145,64 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
         << written;
+    alarm(0);
+}
+
+// A value typed into a cell whose editor is still open when a command comes (the toolbar's
+// Write to Host or a menu takes no focus from it): the command ends the edit first, so the
+// write sends the value and the close asks about it, instead of the design being written
+// or closed without it and unmarked.
+TEST_F(ConstraintEditorEndToEndTest, AValueStillBeingTypedGoesWithTheWriteAndTheCloseAsksAboutIt)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    const std::string dump = dumpFolder.File("dump.txt");
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+    SelectInTree(*editor, {"Nets", "GND"});
+    const int width = RowOf(*editor, "Width");
+    ASSERT_NE(width, 0);
+    auto* table = qobject_cast<QTableWidget*>(editor->GetGrid().GetWindow());
+    ASSERT_NE(table, nullptr);
+    // Types `text` into the width's value cell and leaves its editor open.
+    const auto type = [&](const char* text) {
+        const QModelIndex cell = table->model()->index(width - 1, 0);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* line = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+        ASSERT_NE(line, nullptr) << "no editor opened";
+        line->setText(text);
+    };
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(type("30mil"));
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "20mil") << "not yet stored";
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "30mil");
+    EXPECT_EQ(table->indexWidget(table->model()->index(width - 1, 0)), nullptr) << "the editor is closed";
+    EXPECT_FALSE(design->IsModified()) << "written";
+    std::string status;
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_EQ(status, hostlink::WrittenText({0, 1, 0}));
+
+    // Typed again and the design closed: the close asks whether to write it.
+    ASSERT_NO_FATAL_FAILURE(type("40mil"));
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Cancel);
+        EXPECT_FALSE(design->SaveModified()) << "the close was cancelled";
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_TRUE(design->IsModified());
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
+    QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetCaption(), design->GetTitle() + " *");
+
+    EXPECT_EQ(host->End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
     alarm(0);
 }
 
