@@ -9,8 +9,11 @@
 // The input comes from xdotool, at places that do not follow the machine's fonts: the
 // dialog's controls lie where its template puts them, and the constraint editor is reached
 // by one click in the middle of its tree, then keys.
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/program/tests/ProgramRun.h"
+#include "cmn/core/ResourceString.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "platform/StringTable.h"
 #include "testsupport/HostProgram.h"
@@ -597,9 +600,9 @@ public:
 
     bool Started() const { return sessionBus != nullptr; }
 
-    // The texts of the labels in the tool bars of QEN's main window (the status line is
-    // one), as a screen reader finds them.
-    std::set<std::string> ToolBarLabels()
+    // The texts of the labels in the bars of QEN's main window (its tool bars, the status
+    // line among them, and the prompt bar), as a screen reader finds them.
+    std::set<std::string> BarLabels()
     {
         std::set<std::string> labels;
         const std::string address = Quoted(Call({"--session", "--dest", "org.a11y.Bus", "--object-path",
@@ -636,21 +639,22 @@ private:
         }
     };
 
-    // The frames, bars and fillers that lead to the bars' labels; under a tool bar, the
-    // labels' texts.
-    void Walk(const Node& node, bool inToolBar, std::set<std::string>* labels)
+    // The frames, bars and fillers that lead to the bars' labels; under a bar, the labels'
+    // texts.
+    void Walk(const Node& node, bool inBar, std::set<std::string>* labels)
     {
         const std::string role = Quoted(Call(node.Call("org.a11y.atspi.Accessible.GetRoleName")));
-        if (role == "label" && inToolBar) {
+        if (role == "label" && inBar) {
             labels->insert(Quoted(Call(node.Get("Name"))));
             return;
         }
-        static const std::set<std::string> kLeading{"application", "frame", "tool bar", "filler"};
-        if (!kLeading.count(role))
+        static const std::set<std::string> kBars{"tool bar", "status bar"};
+        static const std::set<std::string> kLeading{"application", "frame", "filler"};
+        if (!kLeading.count(role) && !kBars.count(role))
             return;
         const std::string children = Call(node.Call("org.a11y.atspi.Accessible.GetChildren"));
         for (const std::string& path : Names(children, "'/org/a11y/atspi/accessible/"))
-            Walk({node.address, node.bus, "/org/a11y/atspi/accessible/" + path}, inToolBar || role == "tool bar",
+            Walk({node.address, node.bus, "/org/a11y/atspi/accessible/" + path}, inBar || kBars.count(role) > 0,
                  labels);
     }
 
@@ -767,7 +771,7 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     std::set<std::string> labels;
     EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
-            labels = bus.ToolBarLabels();
+            labels = bus.BarLabels();
             return labels.count(said) > 0;
         },
         5))
@@ -1076,3 +1080,82 @@ TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDrag
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// Shift+F1, then a click on the Zoom In button of the design window's bar: while QEN waits
+// for the click the prompt says so; the click opens the help at that button's entry and
+// does not start Zoom In, whose prompt never shows. The same click without Shift+F1 starts
+// it, which shows that the look would have seen it.
+namespace {
+
+// A text of the program's resource library, as QEN shows it.
+std::string ProgramText(int id)
+{
+    const auto library = resources::LoadResourceModule(std::string(SUITE_RESOURCE_LIBRARY_DIR) + "/QENrsc.dll");
+    if (!library)
+        return {};
+    platform::InstallStringTable(&library->strings);
+    const std::string text = LoadedText(id);
+    platform::InstallStringTable(nullptr);
+    return text;
+}
+
+constexpr int kWaitingForTheClickId = 5543;
+constexpr int kZoomInPromptId = 3021;
+
+}  // namespace
+
+TEST(QenProgramSession, ShiftF1ThenAClickOnZoomInOpensItsHelpAndDoesNotStartIt)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(150);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F7\" \"Exit\"\r\n"));
+    const NotingOpener opener(temp);
+    const std::string waiting = ProgramText(kWaitingForTheClickId);
+    const std::string zooming = ProgramText(kZoomInPromptId);
+    ASSERT_FALSE(waiting.empty() || zooming.empty());
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    AccessibilityBus bus(temp, screen);
+    ASSERT_TRUE(bus.Started());
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *session.run.qen, &shown));
+    const std::string& window = shown.id;
+
+    std::set<std::string> labels;
+    const auto prompts = [&](const std::string& text) {
+        return testsupport::WaitUntil(
+            [&] {
+                labels = bus.BarLabels();
+                return labels.count(text) > 0;
+            },
+            10);
+    };
+    // The middle of Zoom In's button, from the window's top left corner: the design window's
+    // bar lies below the main tool bar, its buttons from its left end.
+    const std::vector<std::string> clickZoomIn{"mousemove", "--window", window, "157", "64", "click", "1"};
+    const std::string zoomInHelp =
+        "context-" +
+        std::to_string(framework::ContextHelpMode::kCommandHelpBase + static_cast<unsigned>(qencmd::kZoomInMode));
+
+    screen.Xdotool({"windowfocus", "--sync", window, "key", "shift+F1"});
+    EXPECT_TRUE(prompts(waiting)) << "the bars' labels: " << testing::PrintToString(labels);
+    screen.Xdotool(clickZoomIn);
+    EXPECT_TRUE(opener.OpenedAt(zoomInHelp)) << "help opened at: " << opener.Opened();
+    // The help opens as the click ends, after the command the click would start: one look
+    // then sees what the click did.
+    labels = bus.BarLabels();
+    EXPECT_EQ(labels.count(zooming), 0u) << "the click started Zoom In";
+    EXPECT_EQ(labels.count(waiting), 0u) << "the help was given: QEN waits no more";
+
+    // The same click alone starts Zoom In; Escape ends it.
+    screen.Xdotool(clickZoomIn);
+    EXPECT_TRUE(prompts(zooming)) << "the bars' labels: " << testing::PrintToString(labels);
+    EXPECT_EQ(opener.Opened().find(zoomInHelp), opener.Opened().rfind(zoomInHelp)) << "help opened once";
+    screen.Xdotool({"key", "Escape", "key", "F7"});
+    ASSERT_TRUE(session.run.qen->WaitForEnd(400)) << "QEN did not quit: " << session.Said();
+    EXPECT_EQ(session.run.qen->End(), 0) << session.Said();
+    alarm(0);
+}
