@@ -148,6 +148,69 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     alarm(0);
 }
 
+// The first edit of a freshly loaded design marks it, whatever kind of rule it changes and
+// however the value reaches the rule (the cell's edit ended by the user, or still open when
+// the next command comes): the window's caption and the main window's title show the mark.
+TEST_F(ConstraintEditorEndToEndTest, TheFirstEditOfEveryKindOfRuleMarksTheDesign)
+{
+    alarm(300);
+    const struct {
+        std::vector<std::string> path;
+        const char* rule;
+        const char* value;
+    } kRules[] = {
+        {{"Nets", "GND"}, "Width", "31mil"},
+        {{"Nets", "GND", "Layers", "TOP"}, "Clearance", "13mil"},
+        {{"Net Classes", "POWER"}, "Width", "27mil"},
+        {{"Class to Class", "POWER SIGNAL"}, "Clearance", "14mil"},
+        {{"Rooms", "ANALOG"}, "Room Height", "6mm"},
+    };
+    testsupport::TempDir dumpFolder;
+    int loads = 0;
+    for (const bool cellLeftOpen : {false, true}) {
+        for (const auto& rule : kRules) {
+            SCOPED_TRACE(rule.path.back() + "." + rule.rule + (cellLeftOpen ? ", the cell left open" : ""));
+            const std::string dump = dumpFolder.File("dump" + std::to_string(++loads) + ".txt");
+            if (host) {
+                // The edited design goes unwritten; the next load is a fresh one.
+                host->End(SIGTERM);
+                testsupport::ScriptedMessageBox question;
+                question.Answer(platform::MessageBoxChoice::No);
+                ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+            }
+            ASSERT_FALSE(design->IsModified());
+            ASSERT_NO_FATAL_FAILURE(SelectInTree(*editor, rule.path));
+            const int row = RowOf(*editor, rule.rule);
+            ASSERT_NE(row, 0);
+            if (cellLeftOpen) {
+                auto* table = qobject_cast<QTableWidget*>(editor->GetGrid().GetWindow());
+                ASSERT_NE(table, nullptr);
+                const QModelIndex cell = table->model()->index(row - 1, 0);
+                table->setCurrentIndex(cell);
+                table->edit(cell);
+                auto* line = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+                ASSERT_NE(line, nullptr);
+                line->setText(rule.value);
+                // The next command: one that changes nothing of the design.
+                EXPECT_TRUE(frame->OnCommand(qencmd::kZoomAll));
+            } else {
+                editor->GetGrid().EditCell(row, 1, rule.value);
+                editor->DispatchPostedMessages();
+            }
+            EXPECT_EQ(editor->GetGrid().GetValueRowCol(row, 1), rule.value);
+            EXPECT_TRUE(design->IsModified());
+            QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->GetCaption(), design->GetTitle() + " *");
+            EXPECT_NE(frame->GetWindowText().find(design->GetTitle() + " *"), std::string::npos)
+                << frame->GetWindowText();
+        }
+    }
+    alarm(0);
+}
+
 // A value typed into a cell whose editor is still open when a command comes (the toolbar's
 // Write to Host or a menu takes no focus from it): the command ends the edit first, so the
 // write sends the value and the close asks about it, instead of the design being written
