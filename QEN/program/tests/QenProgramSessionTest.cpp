@@ -726,6 +726,21 @@ const char kMoveSession[] =
     "LeftUp 1143000 View 1047750 View\r\n"
     "EndRecording\r\n";
 
+// Starts QEN beside the host, the display already up, for a session in which F9 plays the
+// move and Ctrl+S writes to the host (`more` binds other keys), once the host's untouched
+// design is taken; `shown` is the main window once it shows.
+void StartMoveSession(ProgramSession& session, const testsupport::XSession& screen, const std::string& more,
+                      ShownMainWindow* shown)
+{
+    const std::string move = session.WriteRecord("move", kMoveSession);
+    ASSERT_NO_FATAL_FAILURE(
+        session.WriteSettings("Macro \"F9\" \"" + move + "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\n" + more));
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ASSERT_TRUE(session.before.count("component U1"));
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *session.run.qen, shown));
+}
+
 }  // namespace
 
 TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheTitle)
@@ -735,21 +750,15 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     ProgramSession session(temp);
-    const std::string move = session.WriteRecord("move", kMoveSession);
-    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Macro \"F9\" \"" + move +
-                                                  "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
     AccessibilityBus bus(temp, screen);
     ASSERT_TRUE(bus.Started());
-    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "Menu \"F7\" \"Exit\"\r\n", &shown));
     const std::map<std::string, std::string>& before = session.before;
-    ASSERT_TRUE(before.count("component U1"));
-    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
     const std::string dump = session.Dump();
     const std::string output = session.Output();
     ProgramBesideHost& run = session.run;
-    ShownMainWindow shown;
-    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *run.qen, &shown));
     const std::string& window = shown.id;
     const MainWindowPoints& points = shown.points;
     const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
@@ -804,19 +813,13 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
         GTEST_SKIP() << screen.Missing();
     alarm(200);
     ProgramSession session(temp);
-    const std::string move = session.WriteRecord("move", kMoveSession);
-    ASSERT_NO_FATAL_FAILURE(
-        session.WriteSettings("Macro \"F9\" \"" + move + "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start(true));
-    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "", &shown));
     const std::map<std::string, std::string>& before = session.before;
-    ASSERT_TRUE(before.count("component U1"));
-    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
     const std::string dump = session.Dump();
     const std::string output = session.Output();
     ProgramBesideHost& run = session.run;
-    ShownMainWindow shown;
-    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *run.qen, &shown));
     const std::string& window = shown.id;
     const MainWindowPoints& points = shown.points;
     const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
