@@ -400,8 +400,8 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
 // ---------------------------------------------------------------------------------------
 // A key binding with the constraint grid focused: the user types a net's width into the
 // grid, then presses Ctrl+S and F7 there, without going back to the placement view. The
-// design reaches the host and QEN quits, which it does without asking only once the design
-// was written.
+// title marks the session's first edit until the write; the design reaches the host and QEN
+// quits, which it does without asking only once the design was written.
 TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 {
     testsupport::TempDir temp;
@@ -424,8 +424,15 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down",
                     "Right", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"});
-    screen.Xdotool({"key", "Return", "sleep", "1", "key", "ctrl+s"});
+    // The session's first edit marks the title; the write takes the mark away.
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    screen.Xdotool({"key", "Return"});
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 100))
+        << "the edit is not marked: " << title();
+    screen.Xdotool({"key", "ctrl+s"});
     WaitForTheWriteToEnd(screen);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") == std::string::npos; }, 100)) << title();
     screen.Xdotool({"key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
