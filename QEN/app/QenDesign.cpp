@@ -262,6 +262,9 @@ bool QenDesign::DoSave(const char* path)
 
 bool QenDesign::SaveQuestion()
 {
+    // A value still being typed in the constraint grid is an edit the close would lose.
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        frame->EndConstraintGridEdit();
     if (!IsModified())
         return true;
     const std::string name = GetTitle().empty() ? std::string("Untitled") : GetTitle();

@@ -693,8 +693,19 @@ void QenMainFrame::ToggleBar(int commandId)
     }
 }
 
+void QenMainFrame::EndConstraintGridEdit()
+{
+    // The grid hands its edit on through a message of its own: delivered now, not after
+    // the command.
+    if (ConstraintPrecedenceView* editor = GetConstraintEditorView(); editor && editor->GetGrid().EndCellEdit())
+        editor->DispatchPostedMessages();
+}
+
 bool QenMainFrame::OnCommand(int commandId)
 {
+    // A command from a key, a button or a menu leaves a typed cell the way a click
+    // elsewhere does: a toolbar button or a menu takes no focus from the cell's editor.
+    EndConstraintGridEdit();
     if (AMainFrame::OnCommand(commandId))
         return true;
     if (QenChildFrame* child = ActiveChildFrame(); child && child->OnCommand(commandId))

@@ -312,6 +312,9 @@ public:
     // Constraint editor pane.
     // The pane's tree and grid; null before the frame is created.
     ConstraintPrecedenceView* GetConstraintEditorView() const { return constraintEditorView.get(); }
+    // Ends the user's edit of a constraint-grid cell and applies what was typed there, as
+    // leaving the cell does: a command (a write, a close) finds the design with it.
+    void EndConstraintGridEdit();
 
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);

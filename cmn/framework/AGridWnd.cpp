@@ -28,6 +28,16 @@ public:
     bool syncing = false;
 
     void SyncSelectionFromWindow();
+    // Ends the in-place edit of the current cell, its text committed; false without one.
+    bool EndEdit()
+    {
+        QWidget* editor = state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+        if (!editor)
+            return false;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
 
 protected:
     // The grid's keys for the clipboard and for emptying cells.
@@ -351,6 +361,12 @@ void AGridWnd::SetFocus()
 {
     if (QWidget* window = GetWindow())
         window->setFocus();
+}
+
+bool AGridWnd::EndCellEdit()
+{
+    GridTableWidget* window = Table();
+    return window && window->EndEdit();
 }
 
 void AGridWnd::ClearSelection()

@@ -96,6 +96,9 @@ public:
     void SetFocus();
     // Whether the current cell's editor holds a text the user changed.
     bool IsCurrentCellModified() const { return currentModified; }
+    // Ends the user's in-place edit of a cell as leaving the cell does: the text its
+    // editor holds is stored. False when no cell was being edited.
+    bool EndCellEdit();
 
     // Selection: blocks of cells, whole rows or the whole grid.
     void ClearSelection();

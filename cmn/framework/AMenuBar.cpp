@@ -78,6 +78,10 @@ bool AMenuBar::ShowIn(AMainFrame& frame)
     bar.Reset(new QMenuBar(window));
     frameWindow.Reset(window);
     window->setMenuBar(Bar());
+    // A bar put into a window that shows would show only once the event loop runs again;
+    // until then a maximised document window takes the window as having no menu bar and
+    // keeps its caption (and the caption's modified mark) out of the window's title.
+    Bar()->show();
     Build();
     return true;
 }

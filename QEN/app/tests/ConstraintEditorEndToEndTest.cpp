@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTableWidget>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -142,6 +145,127 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
         << written;
+    alarm(0);
+}
+
+// The first edit of a freshly loaded design marks it, whatever kind of rule it changes and
+// however the value reaches the rule (the cell's edit ended by the user, or still open when
+// the next command comes): the window's caption and the main window's title show the mark.
+TEST_F(ConstraintEditorEndToEndTest, TheFirstEditOfEveryKindOfRuleMarksTheDesign)
+{
+    alarm(300);
+    const struct {
+        std::vector<std::string> path;
+        const char* rule;
+        const char* value;
+    } kRules[] = {
+        {{"Nets", "GND"}, "Width", "31mil"},
+        {{"Nets", "GND", "Layers", "TOP"}, "Clearance", "13mil"},
+        {{"Net Classes", "POWER"}, "Width", "27mil"},
+        {{"Class to Class", "POWER SIGNAL"}, "Clearance", "14mil"},
+        {{"Rooms", "ANALOG"}, "Room Height", "6mm"},
+    };
+    testsupport::TempDir dumpFolder;
+    int loads = 0;
+    for (const bool cellLeftOpen : {false, true}) {
+        for (const auto& rule : kRules) {
+            SCOPED_TRACE(rule.path.back() + "." + rule.rule + (cellLeftOpen ? ", the cell left open" : ""));
+            const std::string dump = dumpFolder.File("dump" + std::to_string(++loads) + ".txt");
+            if (host) {
+                // The edited design goes unwritten; the next load is a fresh one.
+                host->End(SIGTERM);
+                testsupport::ScriptedMessageBox question;
+                question.Answer(platform::MessageBoxChoice::No);
+                ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+            }
+            ASSERT_FALSE(design->IsModified());
+            ASSERT_NO_FATAL_FAILURE(SelectInTree(*editor, rule.path));
+            const int row = RowOf(*editor, rule.rule);
+            ASSERT_NE(row, 0);
+            if (cellLeftOpen) {
+                auto* table = qobject_cast<QTableWidget*>(editor->GetGrid().GetWindow());
+                ASSERT_NE(table, nullptr);
+                const QModelIndex cell = table->model()->index(row - 1, 0);
+                table->setCurrentIndex(cell);
+                table->edit(cell);
+                auto* line = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+                ASSERT_NE(line, nullptr);
+                line->setText(rule.value);
+                // The next command: one that changes nothing of the design.
+                EXPECT_TRUE(frame->OnCommand(qencmd::kZoomAll));
+            } else {
+                editor->GetGrid().EditCell(row, 1, rule.value);
+                editor->DispatchPostedMessages();
+            }
+            EXPECT_EQ(editor->GetGrid().GetValueRowCol(row, 1), rule.value);
+            EXPECT_TRUE(design->IsModified());
+            QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->GetCaption(), design->GetTitle() + " *");
+            EXPECT_NE(frame->GetWindowText().find(design->GetTitle() + " *"), std::string::npos)
+                << frame->GetWindowText();
+        }
+    }
+    alarm(0);
+}
+
+// A value typed into a cell whose editor is still open when a command comes (the toolbar's
+// Write to Host or a menu takes no focus from it): the command ends the edit first, so the
+// write sends the value and the close asks about it, instead of the design being written
+// or closed without it and unmarked.
+TEST_F(ConstraintEditorEndToEndTest, AValueStillBeingTypedGoesWithTheWriteAndTheCloseAsksAboutIt)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    const std::string dump = dumpFolder.File("dump.txt");
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
+    SelectInTree(*editor, {"Nets", "GND"});
+    const int width = RowOf(*editor, "Width");
+    ASSERT_NE(width, 0);
+    auto* table = qobject_cast<QTableWidget*>(editor->GetGrid().GetWindow());
+    ASSERT_NE(table, nullptr);
+    // Types `text` into the width's value cell and leaves its editor open.
+    const auto type = [&](const char* text) {
+        const QModelIndex cell = table->model()->index(width - 1, 0);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* line = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+        ASSERT_NE(line, nullptr) << "no editor opened";
+        line->setText(text);
+    };
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(type("30mil"));
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "20mil") << "not yet stored";
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "30mil");
+    EXPECT_EQ(table->indexWidget(table->model()->index(width - 1, 0)), nullptr) << "the editor is closed";
+    EXPECT_FALSE(design->IsModified()) << "written";
+    std::string status;
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_EQ(status, hostlink::WrittenText({0, 1, 0}));
+
+    // Typed again and the design closed: the close asks whether to write it.
+    ASSERT_NO_FATAL_FAILURE(type("40mil"));
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Cancel);
+        EXPECT_FALSE(design->SaveModified()) << "the close was cancelled";
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_TRUE(design->IsModified());
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
+    QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetCaption(), design->GetTitle() + " *");
+
+    EXPECT_EQ(host->End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
     alarm(0);
 }
 

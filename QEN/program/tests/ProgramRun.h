@@ -179,4 +179,70 @@ inline void ExpectSessionNetEditsOnly(const std::map<std::string, std::string>& 
     }
 }
 
+// A session of the built program beside the test host, kept in `temp`: QEN's folders and
+// settings, what the host holds of the fixture before anyone touched it, and QEN started
+// beside the host, which dumps its design into "dump.txt" as it ends while QEN says what it
+// says into "qen.txt". Each step is a fatal failure when it does not come about; a session
+// started again ends the programs it had first.
+//
+//     ProgramSession session(temp);
+//     ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F7\" \"Exit\"\r\n"));
+//     ASSERT_NO_FATAL_FAILURE(session.Start(fixture));
+class ProgramSession {
+public:
+    explicit ProgramSession(const testsupport::TempDir& temp) : temp(temp), folders(temp) {}
+
+    // The settings file holds `settings` and the key-binding file `keys` (with a key-binding
+    // file the start shows no box of its own).
+    void WriteSettings(const std::string& keys, const std::string& settings = "") const
+    {
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", settings));
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", keys));
+    }
+
+    // Keeps `events` as the record file `name`.evr of the session; answers the name a key
+    // binding gives it (the recorder adds the extension).
+    std::string WriteRecord(const std::string& name, const std::string& events) const
+    {
+        EXPECT_TRUE(testsupport::WriteFileBytes(temp.File(name + ".evr"), events)) << name;
+        return temp.File(name);
+    }
+
+    // Takes into `before` what the host holds of `fixture` before anyone touched it.
+    void DumpBefore(const std::string& fixture)
+    {
+        ASSERT_NO_FATAL_FAILURE(DumpUntouched(fixture, Untouched()));
+        before = DumpBlocks(testsupport::ReadFileBytes(Untouched()));
+    }
+
+    // Starts the host serving `fixture`, then QEN beside it, and waits until QEN holds the
+    // host's design; `partner`, when given, stays connected to QEN's cross-probe topic.
+    void Start(const std::string& fixture, CrossProbePartner* partner = nullptr)
+    {
+        run.qen.reset();
+        run.host.reset();
+        if (partner) {
+            ASSERT_NO_FATAL_FAILURE(run.Start(fixture, Dump(), Output(), *partner));
+            return;
+        }
+        CrossProbePartner own;
+        ASSERT_NO_FATAL_FAILURE(run.Start(fixture, Dump(), Output(), own));
+    }
+
+    // What the host held before anyone touched it, as it dumped it (after DumpBefore).
+    std::string Untouched() const { return temp.File("untouched.txt"); }
+
+    std::string Dump() const { return temp.File("dump.txt"); }
+    std::string Output() const { return temp.File("qen.txt"); }
+    // What QEN has said so far.
+    std::string Said() const { return testsupport::ReadFileBytes(Output()); }
+    // The host's dump taken apart, once the host has ended.
+    std::map<std::string, std::string> After() const { return DumpBlocks(testsupport::ReadFileBytes(Dump())); }
+
+    const testsupport::TempDir& temp;
+    const ProgramFolders folders;
+    std::map<std::string, std::string> before;
+    ProgramBesideHost run;
+};
+
 }  // namespace qenprogramtest

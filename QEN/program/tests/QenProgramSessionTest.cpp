@@ -9,8 +9,11 @@
 // The input comes from xdotool, at places that do not follow the machine's fonts: the
 // dialog's controls lie where its template puts them, and the constraint editor is reached
 // by one click in the middle of its tree, then keys.
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/program/tests/ProgramRun.h"
+#include "cmn/core/ResourceString.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "platform/StringTable.h"
 #include "testsupport/HostProgram.h"
@@ -34,12 +37,10 @@
 
 namespace {
 
-using qenprogramtest::CrossProbePartner;
 using qenprogramtest::DumpBlocks;
 using qenprogramtest::ExpectSessionNetEditsOnly;
-using qenprogramtest::DumpUntouched;
 using qenprogramtest::ProgramBesideHost;
-using qenprogramtest::ProgramFolders;
+using qenprogramtest::ProgramSession;
 using testsupport::ShellValue;
 using testsupport::Then;
 
@@ -142,25 +143,62 @@ bool WaitForTheSplashToGo(const testsupport::XSession& screen, const testsupport
         400);
 }
 
-// Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
-// `name`.evr; the recorder adds the extension to the bound name), F8 writes to the host and
-// F7 exits. `before` takes what the host holds before anyone touched it; the host dumps its
-// design into "dump.txt" and QEN says what it says into "qen.txt" of `temp`.
-void StartPlayedSession(const testsupport::TempDir& temp, const ProgramFolders& folders,
-                        testsupport::XSession& screen, const std::string& name, const std::string& events,
-                        std::map<std::string, std::string>* before, ProgramBesideHost* run)
+// QEN's main window once it shows and its splash box has gone: its id and its two points;
+// fatal failures when it does not come about.
+struct ShownMainWindow {
+    std::string id;
+    MainWindowPoints points;
+};
+
+void WaitForTheMainWindow(const testsupport::XSession& screen, const testsupport::HostProgram& qen,
+                          ShownMainWindow* shown)
 {
-    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File(name + ".evr"), events));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Macro \"F9\" \"" + temp.File(name) +
-                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    shown->id = screen.WaitForWindow("^QEN - ");
+    ASSERT_FALSE(shown->id.empty()) << "the main window did not show";
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &shown->points));
+    ASSERT_TRUE(WaitForTheSplashToGo(screen, qen)) << "the splash box stays";
+}
+
+// The desktop's opener, first on the search path while the object lives, notes the
+// addresses it is given.
+class NotingOpener {
+public:
+    explicit NotingOpener(const testsupport::TempDir& temp) : opened(temp.File("opened.txt"))
+    {
+        const std::string bin = temp.File("bin");
+        std::filesystem::create_directory(bin);
+        EXPECT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n"));
+        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        searchPath = std::make_unique<testsupport::EnvOverride>("PATH", bin + ":" + (path ? path : ""));
+    }
+
+    // The addresses opened so far, one a line.
+    std::string Opened() const { return testsupport::ReadFileBytes(opened); }
+    // Waits until QEN's help page was opened at `anchor`, at most ten seconds.
+    bool OpenedAt(const std::string& anchor) const
+    {
+        return testsupport::WaitUntil([&] { return Opened().find("/QEN.html#" + anchor + "\n") != std::string::npos; },
+                                      200);
+    }
+
+private:
+    const std::string opened;
+    std::unique_ptr<testsupport::EnvOverride> searchPath;
+};
+
+// Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
+// the record file `name`), F8 writes to the host and F7 exits; the session's `before` holds
+// what the host held before anyone touched it.
+void StartPlayedSession(ProgramSession& session, testsupport::XSession& screen, const std::string& name,
+                        const std::string& events)
+{
+    const std::string record = session.WriteRecord(name, events);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Macro \"F9\" \"" + record +
+                                                  "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    *before = DumpBlocks(testsupport::ReadFileBytes(untouched));
-    CrossProbePartner partner;
-    ASSERT_NO_FATAL_FAILURE(run->Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
 }
 
 TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
@@ -169,17 +207,15 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
     // The program loads the host's design as it starts.
-    std::map<std::string, std::string> before;
-    ProgramBesideHost run;
-    ASSERT_NO_FATAL_FAILURE(
-        StartPlayedSession(temp, folders, screen, "session", testsupport::ReadFileBytes(kSession), &before, &run));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(session, screen, "session", testsupport::ReadFileBytes(kSession)));
+    const std::map<std::string, std::string>& before = session.before;
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("net 1"));
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
-    testsupport::HostProgram& host = *run.host;
-    testsupport::HostProgram& qen = *run.qen;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    testsupport::HostProgram& host = *session.run.host;
+    testsupport::HostProgram& qen = *session.run.qen;
 
     MainWindowPoints points;
     ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
@@ -277,17 +313,11 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    // With a key-binding file the start shows no box of its own.
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F8\" \"Write to Host\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
-    }
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ProgramBesideHost& run = session.run;
     const std::string secondOutput = temp.File("second.txt");
     testsupport::HostProgram second(QEN_PROGRAM_PATH, {}, secondOutput);
     ASSERT_TRUE(second.Started());
@@ -308,10 +338,8 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(240);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    // With a key-binding file the start shows no box of its own.
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F8\" \"Write to Host\"\r\n"));
     // The desktop's opener QEN finds first ends with an error, as xdg-open does on a
     // system without a handler for the file; each leaves a mark beside itself as it ends.
     const std::string bin = temp.File("bin");
@@ -323,12 +351,8 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
     const char* path = std::getenv("PATH");
     const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
-    }
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ProgramBesideHost& run = session.run;
     // File, Constraint Reports: class to class, net classes and partitions, to a file and
     // the viewer (xdg-open), under a base name typed over the one shown; Generate.
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
@@ -376,28 +400,21 @@ TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
 // ---------------------------------------------------------------------------------------
 // A key binding with the constraint grid focused: the user types a net's width into the
 // grid, then presses Ctrl+S and F7 there, without going back to the placement view. The
-// design reaches the host and QEN quits, which it does without asking only once the design
-// was written.
+// title marks the session's first edit until the write; the design reaches the host and QEN
+// quits, which it does without asking only once the design was written.
 TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Menu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
-
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
     MainWindowPoints points;
     ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
     const std::string(&tree)[2] = points.tree;
@@ -407,8 +424,15 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down",
                     "Right", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"});
-    screen.Xdotool({"key", "Return", "sleep", "1", "key", "ctrl+s"});
+    // The session's first edit marks the title; the write takes the mark away.
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    screen.Xdotool({"key", "Return"});
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 100))
+        << "the edit is not marked: " << title();
+    screen.Xdotool({"key", "ctrl+s"});
     WaitForTheWriteToEnd(screen);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") == std::string::npos; }, 100)) << title();
     screen.Xdotool({"key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
@@ -430,25 +454,17 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Menu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    const std::map<std::string, std::string>& before = session.before;
     ASSERT_TRUE(before.count("net 1"));
     ASSERT_NE(before.at("net 1").find("\"Width\" = \"20mil\""), std::string::npos) << before.at("net 1");
-
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
     MainWindowPoints points;
     ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
     const std::string(&tree)[2] = points.tree;
@@ -511,13 +527,13 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     testsupport::XSession screen(temp);
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
-    std::map<std::string, std::string> before;
-    ProgramBesideHost run;
-    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(temp, folders, screen, "roomdrag", kRoomDragSession, &before, &run));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(session, screen, "roomdrag", kRoomDragSession));
+    const std::map<std::string, std::string>& before = session.before;
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("room 1"));
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
     MainWindowPoints points;
     ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
     const std::string& freeX = points.view[0];
@@ -591,9 +607,9 @@ public:
 
     bool Started() const { return sessionBus != nullptr; }
 
-    // The texts of the labels in the tool bars of QEN's main window (the status line is
-    // one), as a screen reader finds them.
-    std::set<std::string> ToolBarLabels()
+    // The texts of the labels in the bars of QEN's main window (its tool bars, the status
+    // line among them, and the prompt bar), as a screen reader finds them.
+    std::set<std::string> BarLabels()
     {
         std::set<std::string> labels;
         const std::string address = Quoted(Call({"--session", "--dest", "org.a11y.Bus", "--object-path",
@@ -630,21 +646,22 @@ private:
         }
     };
 
-    // The frames, bars and fillers that lead to the bars' labels; under a tool bar, the
-    // labels' texts.
-    void Walk(const Node& node, bool inToolBar, std::set<std::string>* labels)
+    // The frames, bars and fillers that lead to the bars' labels; under a bar, the labels'
+    // texts.
+    void Walk(const Node& node, bool inBar, std::set<std::string>* labels)
     {
         const std::string role = Quoted(Call(node.Call("org.a11y.atspi.Accessible.GetRoleName")));
-        if (role == "label" && inToolBar) {
+        if (role == "label" && inBar) {
             labels->insert(Quoted(Call(node.Get("Name"))));
             return;
         }
-        static const std::set<std::string> kLeading{"application", "frame", "tool bar", "filler"};
-        if (!kLeading.count(role))
+        static const std::set<std::string> kBars{"tool bar", "status bar"};
+        static const std::set<std::string> kLeading{"application", "frame", "filler"};
+        if (!kLeading.count(role) && !kBars.count(role))
             return;
         const std::string children = Call(node.Call("org.a11y.atspi.Accessible.GetChildren"));
         for (const std::string& path : Names(children, "'/org/a11y/atspi/accessible/"))
-            Walk({node.address, node.bus, "/org/a11y/atspi/accessible/" + path}, inToolBar || role == "tool bar",
+            Walk({node.address, node.bus, "/org/a11y/atspi/accessible/" + path}, inBar || kBars.count(role) > 0,
                  labels);
     }
 
@@ -716,6 +733,21 @@ const char kMoveSession[] =
     "LeftUp 1143000 View 1047750 View\r\n"
     "EndRecording\r\n";
 
+// Starts QEN beside the host, the display already up, for a session in which F9 plays the
+// move and Ctrl+S writes to the host (`more` binds other keys), once the host's untouched
+// design is taken; `shown` is the main window once it shows.
+void StartMoveSession(ProgramSession& session, const testsupport::XSession& screen, const std::string& more,
+                      ShownMainWindow* shown)
+{
+    const std::string move = session.WriteRecord("move", kMoveSession);
+    ASSERT_NO_FATAL_FAILURE(
+        session.WriteSettings("Macro \"F9\" \"" + move + "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\n" + more));
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ASSERT_TRUE(session.before.count("component U1"));
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *session.run.qen, shown));
+}
+
 }  // namespace
 
 TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheTitle)
@@ -724,32 +756,18 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
     XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Macro \"F9\" \"" + temp.File("move") +
-                                                "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ProgramSession session(temp);
     ASSERT_NO_FATAL_FAILURE(screen.Start());
     AccessibilityBus bus(temp, screen);
     ASSERT_TRUE(bus.Started());
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
-    ASSERT_TRUE(before.count("component U1"));
-
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
-    const std::string window = screen.WaitForWindow("^QEN - ");
-    ASSERT_FALSE(window.empty());
-    MainWindowPoints points;
-    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
-    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "Menu \"F7\" \"Exit\"\r\n", &shown));
+    const std::map<std::string, std::string>& before = session.before;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    const std::string& window = shown.id;
+    const MainWindowPoints& points = shown.points;
     const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
     const std::string written = title();
     EXPECT_EQ(written.find(" *"), std::string::npos) << written;
@@ -769,7 +787,7 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     std::set<std::string> labels;
     EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
-            labels = bus.ToolBarLabels();
+            labels = bus.BarLabels();
             return labels.count(said) > 0;
         },
         5))
@@ -801,30 +819,16 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
     if (!screen.Missing().empty())
         GTEST_SKIP() << screen.Missing();
     alarm(200);
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("move.evr"), kMoveSession));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Macro \"F9\" \"" + temp.File("move") +
-                                                "\"\r\nMenu \"Ctrl+S\" \"Write to Host\"\r\n"));
+    ProgramSession session(temp);
     ASSERT_NO_FATAL_FAILURE(screen.Start(true));
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
-    ASSERT_TRUE(before.count("component U1"));
-
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
-    const std::string window = screen.WaitForWindow("^QEN - ");
-    ASSERT_FALSE(window.empty());
-    MainWindowPoints points;
-    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
-    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "", &shown));
+    const std::map<std::string, std::string>& before = session.before;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    const std::string& window = shown.id;
+    const MainWindowPoints& points = shown.points;
     const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
@@ -888,22 +892,18 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
     for (const bool windowManager : {false, true}) {
         SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
         testsupport::TempDir temp;
-        const ProgramFolders folders(temp);
+        ProgramSession session(temp);
         // The place a start without a window manager keeps: the top left corner.
-        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI",
-                                                "[Orvanel]\r\nWindowPlacement=0,1,-1,-1,-1,-1,0,0,853,682\r\n"));
-        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F7\" \"Exit\"\r\n"));
+        ASSERT_NO_FATAL_FAILURE(session.WriteSettings(
+            "Menu \"F7\" \"Exit\"\r\n", "[Orvanel]\r\nWindowPlacement=0,1,-1,-1,-1,-1,0,0,853,682\r\n"));
         ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
 
         // Two starts: the second finds the place the first left.
         testsupport::WindowFrame frames[2];
         for (testsupport::WindowFrame& frame : frames) {
-            const std::string output = temp.File("qen.txt");
-            ProgramBesideHost run;
-            {
-                CrossProbePartner partner;
-                ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
-            }
+            const std::string output = session.Output();
+            ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+            ProgramBesideHost& run = session.run;
             frame = MainWindowFrame(screen);
             EXPECT_GE(frame.x, 0);
             EXPECT_GE(frame.y, 0) << "the title bar is on the screen";
@@ -966,56 +966,35 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
     for (const bool windowManager : {false, true}) {
         SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
         testsupport::TempDir temp;
-        const ProgramFolders folders(temp);
-        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                                "Menu \"F1\" \"Help Topics\"\r\nMenu \"F7\" \"Exit\"\r\n"));
-        // The desktop's opener notes the addresses it is given.
-        const std::string bin = temp.File("bin");
-        std::filesystem::create_directory(bin);
-        const std::string opened = temp.File("opened.txt");
-        ASSERT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n"));
-        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
+        ProgramSession session(temp);
+        ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F1\" \"Help Topics\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+        const NotingOpener opener(temp);
         ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
-        const auto openedAt = [&](const std::string& anchor) {
-            return testsupport::WaitUntil(
-                [&] {
-                    const std::string said = testsupport::ReadFileBytes(opened);
-                    return said.find("/QEN.html#" + anchor + "\n") != std::string::npos;
-                },
-                200);
-        };
         const std::vector<std::string> mainWindow{"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
                                                   windowManager ? "windowactivate" : "windowfocus", "--sync"};
 
         double shares[2] = {0, 0};
         for (int start = 0; start < 2; ++start) {
-            const std::string output = temp.File("qen.txt");
-            ProgramBesideHost run;
-            {
-                CrossProbePartner partner;
-                ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
-            }
-            const std::string window = screen.WaitForWindow("^QEN - ");
-            ASSERT_FALSE(window.empty());
-            MainWindowPoints points;
-            ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+            const std::string output = session.Output();
+            ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+            ProgramBesideHost& run = session.run;
+            ShownMainWindow shown;
+            ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *run.qen, &shown));
+            const std::string& window = shown.id;
+            const MainWindowPoints& points = shown.points;
             const testsupport::WindowFrame frame = screen.FrameOf(window);
-            ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen));
             shares[start] = BlackShareOf(temp, window);
             if (start == 0) {
                 screen.Xdotool(Then(mainWindow, {"key", "F1"}));
-                EXPECT_TRUE(openedAt("contents")) << testsupport::ReadFileBytes(opened);
+                EXPECT_TRUE(opener.OpenedAt("contents")) << opener.Opened();
                 // The design manager lies along the right side, below its title.
                 screen.Xdotool(Then(mainWindow, {"key", "shift+F1", "sleep", "0.5", "mousemove",
                                                  std::to_string(frame.x + frame.width - 80),
                                                  std::to_string(frame.y + frame.height / 3), "click", "1"}));
-                EXPECT_TRUE(openedAt("context-98408")) << testsupport::ReadFileBytes(opened);
+                EXPECT_TRUE(opener.OpenedAt("context-98408")) << opener.Opened();
                 screen.Xdotool(Then(mainWindow, {"key", "shift+F1", "sleep", "0.5", "mousemove", points.view[0],
                                                  points.view[1], "click", "1"}));
-                EXPECT_TRUE(openedAt("context-98321")) << testsupport::ReadFileBytes(opened);
+                EXPECT_TRUE(opener.OpenedAt("context-98321")) << opener.Opened();
                 // Window, New Window: two windows, shown as tabs.
                 screen.Xdotool(Then(mainWindow, {"key", "alt+w"}));
                 screen.Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(run.qen->Pid()),
@@ -1067,18 +1046,16 @@ TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDrag
     if (!screen.Missing().empty())
         GTEST_SKIP() << screen.Missing();
     alarm(150);
-    const ProgramFolders folders(temp);
-    std::map<std::string, std::string> before;
-    ProgramBesideHost run;
-    ASSERT_NO_FATAL_FAILURE(
-        StartPlayedSession(temp, folders, screen, "lines", kConnectionLineSession, &before, &run));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(session, screen, "lines", kConnectionLineSession));
+    const std::map<std::string, std::string>& before = session.before;
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("component R1"));
-    const std::string output = temp.File("qen.txt");
-    const std::string window = screen.WaitForWindow("^QEN - ");
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitForTheSplashToGo(screen, *run.qen)) << "the splash box stays";
-    MainWindowPoints points;
-    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *run.qen, &shown));
+    const std::string& window = shown.id;
+    const MainWindowPoints& points = shown.points;
     const std::string geometry = screen.Xdotool({"getwindowgeometry", "--shell", window});
     const int left = ShellValue(geometry, "X");
     const int top = ShellValue(geometry, "Y");
@@ -1098,7 +1075,7 @@ TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDrag
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
-    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(temp.File("dump.txt")));
+    const std::map<std::string, std::string> after = session.After();
     ASSERT_EQ(after.size(), before.size());
     for (const char* moved : {"component U1", "component C1"}) {
         const Placement was = PlacementOf(before.at(moved));
@@ -1112,3 +1089,83 @@ TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDrag
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shift+F1, then a click on the Zoom In button of the design window's bar: while QEN waits
+// for the click the prompt says so; the click opens the help at that button's entry and
+// does not start Zoom In, whose prompt never shows. The same click without Shift+F1 starts
+// it, which shows that the look would have seen it.
+namespace {
+
+// A text of the program's resource library, as QEN shows it.
+std::string ProgramText(int id)
+{
+    const auto library = resources::LoadResourceModule(std::string(SUITE_RESOURCE_LIBRARY_DIR) + "/QENrsc.dll");
+    if (!library)
+        return {};
+    platform::InstallStringTable(&library->strings);
+    const std::string text = LoadedText(id);
+    platform::InstallStringTable(nullptr);
+    return text;
+}
+
+constexpr int kWaitingForTheClickId = 5543;
+constexpr int kZoomInPromptId = 3021;
+
+}  // namespace
+
+TEST(QenProgramSession, ShiftF1ThenAClickOnZoomInOpensItsHelpAndDoesNotStartIt)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(150);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F7\" \"Exit\"\r\n"));
+    const NotingOpener opener(temp);
+    const std::string waiting = ProgramText(kWaitingForTheClickId);
+    const std::string zooming = ProgramText(kZoomInPromptId);
+    ASSERT_FALSE(waiting.empty() || zooming.empty());
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    AccessibilityBus bus(temp, screen);
+    ASSERT_TRUE(bus.Started());
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *session.run.qen, &shown));
+    const std::string& window = shown.id;
+
+    std::set<std::string> labels;
+    const auto prompts = [&](const std::string& text) {
+        return testsupport::WaitUntil(
+            [&] {
+                labels = bus.BarLabels();
+                return labels.count(text) > 0;
+            },
+            10);
+    };
+    // The middle of Zoom In's button, from the window's top left corner: the design window's
+    // bar lies below the main tool bar, its buttons from its left end.
+    const std::vector<std::string> clickZoomIn{"mousemove", "--window", window, "157", "64", "click", "1"};
+    const std::string zoomInHelp =
+        "context-" +
+        std::to_string(framework::ContextHelpMode::kCommandHelpBase + static_cast<unsigned>(qencmd::kZoomInMode));
+
+    screen.Xdotool({"windowfocus", "--sync", window, "key", "shift+F1"});
+    EXPECT_TRUE(prompts(waiting)) << "the bars' labels: " << testing::PrintToString(labels);
+    screen.Xdotool(clickZoomIn);
+    EXPECT_TRUE(opener.OpenedAt(zoomInHelp)) << "help opened at: " << opener.Opened();
+    // The help opens as the click ends, after the command the click would start: one look
+    // then sees what the click did.
+    labels = bus.BarLabels();
+    EXPECT_EQ(labels.count(zooming), 0u) << "the click started Zoom In";
+    EXPECT_EQ(labels.count(waiting), 0u) << "the help was given: QEN waits no more";
+
+    // The same click alone starts Zoom In; Escape ends it.
+    screen.Xdotool(clickZoomIn);
+    EXPECT_TRUE(prompts(zooming)) << "the bars' labels: " << testing::PrintToString(labels);
+    EXPECT_EQ(opener.Opened().find(zoomInHelp), opener.Opened().rfind(zoomInHelp)) << "help opened once";
+    screen.Xdotool({"key", "Escape", "key", "F7"});
+    ASSERT_TRUE(session.run.qen->WaitForEnd(400)) << "QEN did not quit: " << session.Said();
+    EXPECT_EQ(session.run.qen->End(), 0) << session.Said();
+    alarm(0);
+}

@@ -16,30 +16,26 @@
 namespace {
 
 using qenprogramtest::CrossProbePartner;
-using qenprogramtest::DumpUntouched;
 using qenprogramtest::Highlight;
-using qenprogramtest::ProgramBesideHost;
-using qenprogramtest::ProgramFolders;
+using qenprogramtest::ProgramSession;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 
 TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
 {
     testsupport::TempDir temp;
-    const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "# no bindings\r\n"));
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("# no bindings\r\n"));
     const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "offscreen");
 
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::string dump = temp.File("dump.txt");
-    const std::string output = temp.File("qen.txt");
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    const std::string untouched = session.Untouched();
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
     CrossProbePartner partner;
-    ProgramBesideHost run;
-    ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    testsupport::HostProgram& host = *run.host;
-    testsupport::HostProgram& qen = *run.qen;
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture, &partner));
+    testsupport::HostProgram& host = *session.run.host;
+    testsupport::HostProgram& qen = *session.run.qen;
     for (const char* refDes : {"U2", "R1", "C1"})
         EXPECT_TRUE(partner.Taken("COMPONENT", refDes)) << refDes;
     EXPECT_TRUE(partner.Taken("NET", "GND"));
