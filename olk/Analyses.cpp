@@ -295,19 +295,6 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
     return true;
 }
 
-void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
-                 ParallelPairs& pairs)
-{
-    for (auto& p : a.traceSegments) {
-        for (auto& q : b.traceSegments) {
-            if (FindParallelSegments(*p, *q, parameters, index, pairs)) {
-                a.hasParallelSegments = 1;
-                b.hasParallelSegments = 1;
-            }
-        }
-    }
-}
-
 namespace {
 
 // A segment of the nets compared against, where the search finds it.
