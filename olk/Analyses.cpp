@@ -211,6 +211,14 @@ double Intercept(const TraceSegment& s, double f)
     return (y1 * x2 - y2 * x1) / (x2 - x1);
 }
 
+// Where the segment's line lies across its direction, in display units: y1 for a
+// horizontal segment, x1 for a vertical one, else the intercept. Segments of one angle are
+// all of one of these kinds.
+double Offset(const TraceSegment& s, double f)
+{
+    return IsHorizontal(s) ? s.y1 / f : IsVertical(s) ? s.x1 / f : Intercept(s, f);
+}
+
 // The signed distance of q's line from p's, in display units.
 double SignedDistance(const TraceSegment& p, const TraceSegment& q, double f)
 {
@@ -285,19 +293,6 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
     p.pairs.push_front(pairs.front().get());
     q.pairs.push_front(pairs.front().get());
     return true;
-}
-
-void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
-                 ParallelPairs& pairs)
-{
-    for (auto& p : a.traceSegments) {
-        for (auto& q : b.traceSegments) {
-            if (FindParallelSegments(*p, *q, parameters, index, pairs)) {
-                a.hasParallelSegments = 1;
-                b.hasParallelSegments = 1;
-            }
-        }
-    }
 }
 
 namespace {
@@ -394,10 +389,9 @@ private:
             group->layerId = s.layerId;
         }
         const bool vertical = IsVertical(s);
-        const double offset = IsHorizontal(s) ? s.y1 / m_f : vertical ? s.x1 / m_f : Intercept(s, m_f);
         const double a = (vertical ? s.y1 : s.x1) / m_f;
         const double b = (vertical ? s.y2 : s.x2) / m_f;
-        group->segments.push_back({offset, std::min(a, b), std::max(a, b), net, segment, &s});
+        group->segments.push_back({Offset(s, m_f), std::min(a, b), std::max(a, b), net, segment, &s});
     }
 
     static void Order(SegmentGroup& group)
@@ -428,9 +422,14 @@ private:
     {
         const auto& segments = group.segments;
         // The signed distance falls as the offset grows for horizontal and vertical
-        // segments, and grows with it for the others (cos of p's angle is positive).
+        // segments, and grows with it for the others (cos of p's angle is positive). It is
+        // SignedDistance, taken from the offsets the group keeps.
         const bool falling = IsHorizontal(p) || IsVertical(p);
-        const auto distance = [&](const IndexedSegment& q) { return SignedDistance(p, *q.trace, m_f); };
+        const double pOffset = Offset(p, m_f);
+        const double cosP = std::cos(p.angle);
+        const auto distance = [&](const IndexedSegment& q) {
+            return falling ? pOffset - q.offset : cosP * (q.offset - pOffset);
+        };
         std::size_t first = 0;
         std::size_t last = segments.size();
         if (!std::isnan(m_d)) {

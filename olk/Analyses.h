@@ -80,14 +80,12 @@ using ParallelPairs = std::deque<std::unique_ptr<ParallelPair>>;
 // a pair found is put at the front of `pairs` and of both segments' pair lists.
 bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismParameters& parameters,
                           const LayerIndex& index, ParallelPairs& pairs);
-// Every segment of a against every segment of b, in order; marks both nets on a find.
-void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
-                 ParallelPairs& pairs);
 // Several kept nets among themselves; one kept net against every other net of `allNets`.
-// It finds the pairs CompareNets finds for each pair of nets, in the same order, but looks
-// only at segments of the same angle on layers that meet, whose lines lie within the
-// search distance. Between nets it lets the user's input in, shows the count every tenth
-// net, and ends once the run has stopped.
+// For each pair of nets it finds, in the same order, the pairs that comparing every
+// segment of the one with every segment of the other finds, but looks only at segments of
+// the same angle on layers that meet, whose lines lie within the search distance. Between
+// nets it lets the user's input in, shows the count every tenth net, and ends once the run
+// has stopped.
 void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
                   const LayerIndex& index, ParallelPairs& pairs, OlkUi& ui);
 

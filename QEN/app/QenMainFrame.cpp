@@ -159,7 +159,8 @@ bool IsPickingGridOrigin()
     return grids && grids->IsPickingOrigin();
 }
 
-bool Holds(unsigned needs)
+// Without the instances of an update pass the rules that need them read the selection.
+bool Holds(unsigned needs, const std::optional<QenMainFrame::SelectedInstances>& passInstances)
 {
     using enum QenMainFrame::Need;
     const bool haveDesign = framework::GetFrameDesign() != nullptr;
@@ -180,13 +181,15 @@ bool Holds(unsigned needs)
         {kCanRedo, [](bool) { return AMainFrame::DesignCanRedo(); }},
         {kExactlyTwoSelected, [](bool) { return SelectedCount() == 2; }},
         {kNoOriginPick, [](bool design) { return !design || !IsPickingGridOrigin(); }},
-        {kSomeSelectedFree, [](bool) { return QenMainFrame::SelectionHoldsInstance(false); }},
-        {kSomeSelectedFixed, [](bool) { return QenMainFrame::SelectionHoldsInstance(true); }},
     };
     for (const auto& test : kTests)
         if ((needs & test.bit) && !test.test(haveDesign))
             return false;
-    return true;
+    if (!(needs & (kSomeSelectedFree | kSomeSelectedFixed)))
+        return true;
+    const QenMainFrame::SelectedInstances instances =
+        passInstances ? *passInstances : QenMainFrame::SelectionInstances();
+    return (!(needs & kSomeSelectedFree) || instances.free) && (!(needs & kSomeSelectedFixed) || instances.fixed);
 }
 
 // --- the status line's site ---
@@ -569,7 +572,7 @@ void QenMainFrame::SetPlacementEngineActive(bool active)
 bool QenMainFrame::IsCommandEnabled(unsigned commandId)
 {
     const CommandRow* row = qen::FindCommandRow(CommandTable(), static_cast<int>(commandId));
-    return Holds(row ? row->rule : kDesign);
+    return Holds(row ? row->rule : kDesign, updatePassInstances);
 }
 
 bool QenMainFrame::IsBarVisible(int commandId)
@@ -629,6 +632,7 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
 
 void QenMainFrame::UpdateCommandUI()
 {
+    updatePassInstances = SelectionInstances();
     if (currentMenu)
         currentMenu->UpdateItems();
     const auto buttonState = [this](int commandId) {
@@ -637,6 +641,7 @@ void QenMainFrame::UpdateCommandUI()
     };
     for (AToolBar* bar : {&pcbToolbar, &schToolbar, &layoutAssistToolbar})
         bar->UpdateButtons(buttonState);
+    updatePassInstances.reset();
 }
 
 void QenMainFrame::ShowDesignCaptions(const platform::Document& design)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -229,9 +230,13 @@ public:
         kSomeSelectedFree = 1u << 13,
         kSomeSelectedFixed = 1u << 14,
     };
-    // Whether a component instance of the select tool's selection is fixed (`fixed`) or
-    // free (not `fixed`).
-    static bool SelectionHoldsInstance(bool fixed);
+    // Whether the select tool's selection holds a free component instance (Fix applies) and
+    // a fixed one (Unfix applies).
+    struct SelectedInstances {
+        bool free = false;
+        bool fixed = false;
+    };
+    static SelectedInstances SelectionInstances();
     using CommandRow = qen::CommandRow<QenMainFrame, unsigned>;
     // Every command's enabling rule (a command without a row needs a design), with the
     // handler of each command the frame runs itself: the file, option, grid, help, bar,
@@ -328,6 +333,8 @@ private:
     void HideIfOverView(platform::WindowHandle floating, platform::WindowHandle* hidden);
 
     std::string title;
+    // The selection's instances, read once for all the commands of an update pass.
+    std::optional<SelectedInstances> updatePassInstances;
 
     // Set when the conflict pass changed a constraint or the design.
     bool valuesChanged = false;

@@ -252,18 +252,21 @@ void SetSelectionFixed(int fixed)
 
 }  // namespace
 
-bool QenMainFrame::SelectionHoldsInstance(bool fixed)
+QenMainFrame::SelectedInstances QenMainFrame::SelectionInstances()
 {
+    SelectedInstances found;
     QenDesign* design = ActiveQenDesign();
     PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
     if (!selection)
-        return false;
+        return found;
     for (DrawObj* obj : selection->GetSelectedObjects()) {
-        if (const CompInstance* instance = AsInstance(obj);
-            instance && (instance->GetFixedState() != DrawObj::kFree) == fixed)
-            return true;
+        if (const CompInstance* instance = AsInstance(obj)) {
+            (instance->GetFixedState() != DrawObj::kFree ? found.fixed : found.free) = true;
+            if (found.free && found.fixed)
+                break;
+        }
     }
-    return false;
+    return found;
 }
 
 bool QenMainFrame::OnFixSelection()

@@ -90,11 +90,7 @@ std::string ReadProblem(const std::string& path, std::vector<platform::UnusableP
 // A warning with its ready text, captioned with its message id.
 void ShowWarning(int messageId, const std::string& text)
 {
-    BoxWithFormat(kWarningBox, kButtonsOk, messageId, nullptr, [&text](const char*, char* out) {
-        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kMessageTextSize - 1));
-        std::memcpy(out, text.data(), length);
-        out[length] = '\0';
-    });
+    BoxWithText(kWarningBox, kButtonsOk, messageId, nullptr, [&text](const char*) { return text; });
 }
 
 }  // namespace

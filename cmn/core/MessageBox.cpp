@@ -9,6 +9,7 @@
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -213,6 +214,17 @@ int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platfor
     GEN_CHECK(platform::FormatInto(text, sizeof text, format, args));
     va_end(args);
     return ErrorBoxText(buttons, errorNumber, text, owner);
+}
+
+int BoxWithText(int kind, int buttons, int messageId, platform::WindowHandle owner,
+                const std::function<std::string(const char* messageText)>& text)
+{
+    return BoxWithFormat(kind, buttons, messageId, owner, [&text](const char* messageText, char* out) {
+        const std::string whole = text(messageText);
+        const std::size_t length = std::min(whole.size(), static_cast<std::size_t>(kMessageTextSize - 1));
+        std::memcpy(out, whole.data(), length);
+        out[length] = '\0';
+    });
 }
 
 std::string QuotedFileText(const std::string& text)

@@ -72,6 +72,10 @@ int ErrorBoxIds(int buttons, platform::WindowHandle owner, int messageId, int ex
 int ErrorBoxText(int buttons, int errorNumber, const char* text, platform::WindowHandle owner);
 int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platform::WindowHandle owner, ...)
     __attribute__((format(printf, 2, 5)));
+// The box of `kind` captioned with `messageId` whose text is what `text` makes of the
+// message's own text, cut to the kMessageTextSize - 1 bytes a message text holds.
+int BoxWithText(int kind, int buttons, int messageId, platform::WindowHandle owner,
+                const std::function<std::string(const char* messageText)>& text);
 
 // Messages that tell what a file held that was ignored quote the file's bytes and list
 // one note a line; both are kept short enough that the message stays whole.

@@ -358,17 +358,17 @@ void Design::SetWorkspaceSize(int width, int height)
 // on the active port.
 bool Design::BeginDraw()
 {
-    auto bracket = std::make_unique<model::DrawingBracket>(ContextMgr::GetActivePort());
-    if (!bracket->IsOpen())
-        return false;
-    drawingBrackets.push_back(std::move(bracket));
-    return true;
+    drawingBrackets.emplace(ContextMgr::GetActivePort());
+    if (drawingBrackets.top().IsOpen())
+        return true;
+    drawingBrackets.pop();
+    return false;
 }
 
 void Design::EndDraw()
 {
     if (!drawingBrackets.empty())
-        drawingBrackets.pop_back();
+        drawingBrackets.pop();
 }
 
 int Design::GetMarkerSize(int index) const

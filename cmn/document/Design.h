@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <stack>
 #include <vector>
 
 class AttrMgr;
@@ -281,8 +282,8 @@ private:
     void ClearActive();
 
     std::unique_ptr<ObserverMgr> observerMgr;
-    // The brackets BeginDraw opened and EndDraw has not yet closed, the newest last.
-    std::vector<std::unique_ptr<model::DrawingBracket>> drawingBrackets;
+    // The brackets BeginDraw opened and EndDraw has not yet closed, the newest on top.
+    std::stack<model::DrawingBracket> drawingBrackets;
     // Dimensions: the design's own dimension manager, which the slot above names.
     std::unique_ptr<DimensionMgr> ownedDimensionMgr;
     std::time_t autoSaveTime = 0;

@@ -74,11 +74,8 @@ bool MeasureTool::OnLButtonDown(const GenPoint& point, bool inside)
     if (!port->IsDrawing())
         EraseInOwnBracket(line);
     SetStatusText(CString(""));
-    gestureDrawing.emplace(port);
-    if (!gestureDrawing->IsOpen()) {
-        gestureDrawing.reset();
+    if (!OpenGestureDrawing(port))
         return false;
-    }
     const bool pressed = PlaceTool::OnLButtonDown(point, inside);
     UpdateReadout();
     state = kMeasuring;

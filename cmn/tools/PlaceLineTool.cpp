@@ -364,11 +364,8 @@ bool PlaceLineTool::CreateRubberBands()
 
 bool PlaceLineTool::BeginChain(const GenPoint& point)
 {
-    gestureDrawing.emplace(GetPort());
-    if (!Opened(*gestureDrawing)) {
-        gestureDrawing.reset();
+    if (!GEN_CHECK(OpenGestureDrawing(GetPort())))
         return false;
-    }
     chainStart = point;
     if (!CreateRubberBands()) {
         gestureDrawing.reset();
@@ -388,9 +385,7 @@ bool PlaceLineTool::ContinueChain(const GenPoint& point)
     if (!CreateRubberBands())
         return false;
     const GenPoint start = GetLastPoint();
-    gestureDrawing.emplace(GetPort());
-    if (!Opened(*gestureDrawing)) {
-        gestureDrawing.reset();
+    if (!GEN_CHECK(OpenGestureDrawing(GetPort()))) {
         firstBand.reset();
         secondBand.reset();
         return false;

@@ -4,8 +4,6 @@
 #include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/DrawObj.h"
 
-#include <algorithm>
-#include <cstring>
 #include <set>
 
 namespace tools {
@@ -57,12 +55,8 @@ std::string LeavingWorkspaceLine(const std::vector<DrawObj*>& leaving)
 void ShowLeavingWorkspace(const std::vector<DrawObj*>& leaving, platform::WindowHandle owner)
 {
     const std::string line = LeavingWorkspaceLine(leaving);
-    BoxWithFormat(kErrorBox, kButtonsOk, kMessageOutsideWorkspace, owner, [&line](const char* format, char* text) {
-        std::string whole = format;
-        if (!line.empty())
-            whole += "\n" + line;
-        whole.resize(std::min<std::size_t>(whole.size(), kMessageTextSize - 1));
-        std::memcpy(text, whole.c_str(), whole.size() + 1);
+    BoxWithText(kErrorBox, kButtonsOk, kMessageOutsideWorkspace, owner, [&line](const char* messageText) {
+        return line.empty() ? std::string(messageText) : messageText + ("\n" + line);
     });
 }
 

@@ -447,19 +447,30 @@ void SelectTool::ShowSelectionStatus()
     SetStatusText(CString(text.c_str()));
 }
 
-void SelectTool::HoldBackFixed()
+std::vector<DrawObj*> SelectTool::TakeOutOfSelection(const std::function<bool(DrawObj*)>& taken,
+                                                     const std::function<void(DrawObj*, DrawObj*)>& setAside)
 {
-    std::vector<DrawObj*> fixed;
+    std::vector<DrawObj*> out;
     for (DrawObj* obj : selection.GetMembers())
-        if (obj->GetFixedState() != DrawObj::kFree)
-            fixed.push_back(obj);
-    for (DrawObj* obj : fixed)
-        heldBackList.Add(obj, selection.FindAssociated(obj));
-    for (DrawObj* obj : fixed) {
+        if (taken(obj))
+            out.push_back(obj);
+    for (DrawObj* obj : out) {
+        DrawObj* associated = selection.FindAssociated(obj);
         GEN_CHECK(selection.Remove(obj));
-        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~DrawObj::kSelected);
+        setAside(obj, associated);
     }
-    RecomputeMixedKinds();
+    if (!out.empty())
+        RecomputeMixedKinds();
+    return out;
+}
+
+std::vector<DrawObj*> SelectTool::HoldBackFixed()
+{
+    const auto fixed = [](DrawObj* obj) { return obj->GetFixedState() != DrawObj::kFree; };
+    return TakeOutOfSelection(fixed, [this](DrawObj* obj, DrawObj* associated) {
+        heldBackList.Add(obj, associated);
+        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~DrawObj::kSelected);
+    });
 }
 
 bool SelectTool::LeaveOutNetMade()
@@ -467,19 +478,14 @@ bool SelectTool::LeaveOutNetMade()
     NetMgr* nets = ActiveNetMgr();
     if (!nets)
         return false;
-    std::vector<DrawObj*> made;
-    for (DrawObj* obj : selection.GetMembers())
-        if (nets->IsMadeByNet(obj))
-            made.push_back(obj);
+    const std::vector<DrawObj*> made =
+        TakeOutOfSelection([nets](DrawObj* obj) { return nets->IsMadeByNet(obj); }, [](DrawObj* obj, DrawObj*) {
+            obj->ShowHandles(false);
+            obj->SetSelected(false);
+            obj->Invalidate(false);
+        });
     if (made.empty())
         return false;
-    for (DrawObj* obj : made) {
-        selection.Remove(obj);
-        obj->ShowHandles(false);
-        obj->SetSelected(false);
-        obj->Invalidate(false);
-    }
-    RecomputeMixedKinds();
     PostAndFlush(new ObjectSelectionChangedEvent(nullptr));
     return true;
 }

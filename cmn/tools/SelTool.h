@@ -11,6 +11,7 @@
 #include "gen/GenRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,8 +109,9 @@ public:
     bool GetSelectionExtent(GenRect* out);
     // The pick square, kPickSquareSide device units wide, centred on the point.
     void MakePickRect(const GenPoint* point, GenRect* out);
-    // Sets the fixed selected objects aside in heldBackList, and puts them back.
-    void HoldBackFixed();
+    // Sets the fixed selected objects aside in heldBackList, answering them in the
+    // selection's order, and puts them back.
+    std::vector<DrawObj*> HoldBackFixed();
     void RestoreHeldBack();
     // Takes the selected objects that the nets make themselves (connection lines) out of
     // the selection before the selection is moved, turned, flipped, arranged or deleted:
@@ -556,6 +558,11 @@ protected:
     DrawObj* TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj*>* movedOwners, DrawObj** copyOwner);
     // A selected object a move leaves in place waits with the held-back objects.
     void HoldBackUndragged(DrawObj* obj, DrawObj* owner);
+    // Takes the selected objects that `taken` picks out of the selection, in its order,
+    // handing each with its associated object (or null) to `setAside` once it is out;
+    // answers them.
+    std::vector<DrawObj*> TakeOutOfSelection(const std::function<bool(DrawObj*)>& taken,
+                                             const std::function<void(DrawObj*, DrawObj* associated)>& setAside);
     // The edited attribute of a component keeps the value the pattern gives it: the
     // component is not told of the edit.
     static bool KeepsComponentValue(const DrawObj* owner, const DrawObj* part, const DrawObj* pattern);

@@ -229,8 +229,9 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     // A connection line follows its pads: the move of the rest goes on without it.
     const bool leftOut = move && LeaveOutNetMade();
     DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr;
+    std::vector<DrawObj*> fixed;
     if (move) {
-        HoldBackFixed();
+        fixed = HoldBackFixed();
         // A dimension dragged by its handle reshapes itself; otherwise the selected
         // attached dimensions follow their objects instead of being dragged.
         if (!(single && (single->kind == kDimensionKind || single->kind == kDimensionOtherKind) &&
@@ -329,11 +330,6 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (movingList.IsEmpty()) {
         // Nothing moves: when the selection is fixed, the prompt says so, once the drag is
         // taken back, with how to free it.
-        std::vector<DrawObj*> fixed;
-        DrawObj* kept = nullptr;
-        for (bool more = heldBackList.MoveFirst(&kept); more; more = heldBackList.MoveNext(&kept))
-            if (kept->GetFixedState() != DrawObj::kFree)
-                fixed.push_back(kept);
         ACursor::ShowDrawingCursor();
         SoundBeep();
         OnRButtonUp(pt, true);

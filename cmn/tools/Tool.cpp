@@ -121,6 +121,15 @@ void Tool::MoveGestureDrawing(model::DrawPort* port)
         gestureDrawing.emplace(port);
 }
 
+bool Tool::OpenGestureDrawing(model::DrawPort* port)
+{
+    gestureDrawing.emplace(port);
+    if (gestureDrawing->IsOpen())
+        return true;
+    gestureDrawing.reset();
+    return false;
+}
+
 bool Tool::IsPortDrawing() const
 {
     const model::DrawPort* port = GetPort();

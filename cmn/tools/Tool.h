@@ -106,6 +106,9 @@ protected:
     void SetPlacedObject(DrawObj* obj);
     // Deletes the placed object, when there is one, and forgets it.
     void DeletePlacedObject();
+    // Opens the gesture's draw bracket on the port; false, holding no bracket, when there
+    // is no port or it cannot draw.
+    bool OpenGestureDrawing(model::DrawPort* port);
     // Whether the tool's port is inside a draw bracket; false without a port.
     bool IsPortDrawing() const;
     // Erases the object from the tool's port inside a draw bracket of its own; nothing

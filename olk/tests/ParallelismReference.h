@@ -18,6 +18,20 @@
 
 namespace olktest {
 
+// Every segment of a against every segment of b, in order; marks both nets on a find.
+inline void CompareNets(olk::AnalysisNet& a, olk::AnalysisNet& b, const olk::ParallelismParameters& parameters,
+                        const olk::LayerIndex& index, olk::ParallelPairs& pairs)
+{
+    for (auto& p : a.traceSegments) {
+        for (auto& q : b.traceSegments) {
+            if (olk::FindParallelSegments(*p, *q, parameters, index, pairs)) {
+                a.hasParallelSegments = 1;
+                b.hasParallelSegments = 1;
+            }
+        }
+    }
+}
+
 // Every kept net against every other net of the design (one kept net) or against the
 // kept nets after it (several), each segment with each.
 inline void AllPairsReference(olk::AnalysisNets& kept, olk::AnalysisNets& allNets,
@@ -27,13 +41,13 @@ inline void AllPairsReference(olk::AnalysisNets& kept, olk::AnalysisNets& allNet
     if (kept.size() == 1) {
         for (auto& other : allNets) {
             if (other->netId != kept.front()->netId)
-                olk::CompareNets(*kept.front(), *other, parameters, index, pairs);
+                CompareNets(*kept.front(), *other, parameters, index, pairs);
         }
         return;
     }
     for (std::size_t i = 0; i < kept.size(); ++i) {
         for (std::size_t j = i + 1; j < kept.size(); ++j)
-            olk::CompareNets(*kept[i], *kept[j], parameters, index, pairs);
+            CompareNets(*kept[i], *kept[j], parameters, index, pairs);
     }
 }
 

@@ -80,4 +80,30 @@ TEST_F(QenFixedComponentsTest, FixAndUnfixAreOfferedWhenTheyApplyAndAFixedCompon
     EXPECT_NE(Prompt(), kFixedPrompt);
 }
 
+// The idle pass offers Fix and Unfix from one reading of the selection: a fixed and a free
+// component together offer both. A command asked after the pass sees the selection as it
+// is then.
+TEST_F(QenFixedComponentsTest, TheIdlePassOffersFixAndUnfixAsTheSelectionHoldsThem)
+{
+    CompInstance* u1 = Instance("U1");
+    CompInstance* c1 = Instance("C1");
+    ASSERT_NE(u1, nullptr);
+    ASSERT_NE(c1, nullptr);
+    Click(Device(BodyPoint(u1)));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kFix));
+    Tool()->SetObjectSelected(c1, true, true);
+    ASSERT_EQ(Tool()->GetSelectionCount(), 2);
+    frame->OnIdle();
+    AMenuBar* menu = frame->GetCurrentMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsItemEnabled(qencmd::kFix)) << "C1 is free";
+    EXPECT_TRUE(menu->IsItemEnabled(qencmd::kUnfix)) << "U1 is fixed";
+
+    ASSERT_TRUE(frame->OnCommand(qencmd::kFix));
+    EXPECT_FALSE(Enabled(qencmd::kFix)) << "every selected component is fixed now";
+    frame->OnIdle();
+    EXPECT_FALSE(menu->IsItemEnabled(qencmd::kFix));
+    EXPECT_TRUE(menu->IsItemEnabled(qencmd::kUnfix));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/Prompt.h"
 #include "cmn/framework/StatusLine.h"
+#include "cmn/model/objects/tests/BracketCountingPort.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/tools/TextDialog.h"
 #include "testsupport/ActiveContextWriter.h"
@@ -20,6 +21,7 @@ public:
     explicit PlainTool(int kind) : Tool(kind) {}
     // A drag or band begins: its drawing stays open until it ends.
     void BeginGesture() { gestureDrawing.emplace(GetPort()); }
+    bool OpenGesture() { return OpenGestureDrawing(GetPort()); }
 };
 
 // Notes the presses and releases a click makes, answering false to both.
@@ -203,6 +205,26 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
     EXPECT_ASSERTS(1, tool.Cancel());
     EXPECT_EQ(dialog.log.size(), 1u);
     EXPECT_EQ(tool.GetState(), 0);
+}
+
+// A gesture on a port that gives no device context holds no bracket: nothing is closed
+// later for it. One that opens stays open until the gesture ends.
+TEST(ToolProtocol, AGestureHoldsItsBracketOnlyWhenItOpened)
+{
+    for (const bool opens : {true, false}) {
+        modeltest::BracketCountingPort port(opens);
+        PlainTool tool(Tool::kLineTool);
+        tool.SetPort(&port);
+        EXPECT_EQ(tool.OpenGesture(), opens);
+        EXPECT_EQ(port.IsDrawing(), opens);
+        tool.MoveGestureDrawing(&port);
+        EXPECT_EQ(port.brackets, opens ? 2 : 1) << "only a held bracket moves to another port";
+        tool.Cancel();
+        EXPECT_FALSE(port.IsDrawing());
+        EXPECT_EQ(port.ended, opens ? 2 : 0) << opens;
+    }
+    PlainTool portless(Tool::kLineTool);
+    EXPECT_FALSE(portless.OpenGesture());
 }
 
 TEST(ToolProtocol, RefreshAsksTheDialogWithoutAPoint)
