@@ -170,7 +170,7 @@ bool QenDesign::InitDesign(int commandId)
     layerMgr = MakeLayerMgr();
     if (!layerMgr)
         return false;
-    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers())
+    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers(*this))
         return false;
 
     GEN_CHECK(netMgr == nullptr);

@@ -49,7 +49,7 @@ public:
         viewRotation = -1;
         layers = new QenLayerMgr();
         layerMgr = layers;
-        layers->CreateDefaultLayers();
+        layers->CreateDefaultLayers(*this);
         nets = new QenNetMgr();
         netMgr = nets;
         rooms = new QenRoomMgr();

@@ -170,7 +170,7 @@ public:
         // Attributes measure themselves in the design's current text style.
         GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
-        layers.CreateDefaultLayers();
+        layers.CreateDefaultLayers(*this);
     }
 
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
