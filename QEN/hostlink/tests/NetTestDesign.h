@@ -164,7 +164,7 @@ protected:
     ConfigMgr config;
     testsupport::FakeDesign design;
     ObserverMgr observers;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     TestLayerMgr layers;
     AttrMgr designAttrs;
     NetClassMgr classes;

@@ -113,7 +113,7 @@ public:
     }
 
     NetMgr nets;
-    StyleMgr styles;
+    StyleMgr styles{this};
     ConfigMgr config;
 };
 
