@@ -65,6 +65,7 @@ void QenDesign::SetHostWriteBack(HostWriteBack writeBack)
 
 QenDesign::QenDesign()
 {
+    partitions.SetDesign(this);
     GEN_CHECK(selectTool == nullptr);
     GEN_CHECK(layerMgr == nullptr);
     GEN_CHECK(netMgr == nullptr);

@@ -50,6 +50,7 @@ public:
         layers = new QenLayerMgr();
         layerMgr = layers;
         layers->CreateDefaultLayers(*this);
+        partitions.SetDesign(this);
         nets = new QenNetMgr();
         netMgr = nets;
         rooms = new QenRoomMgr();

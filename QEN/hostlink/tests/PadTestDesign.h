@@ -171,6 +171,7 @@ public:
         GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
         layers.CreateDefaultLayers(*this);
+        partitions.SetDesign(this);
     }
 
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
