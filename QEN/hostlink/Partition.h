@@ -47,8 +47,6 @@ public:
     // The member instance of that reference designator in the partition's design; null
     // when there is none.
     CompInstance* FindInstance(const char* refDes) const;
-    // The design the partition belongs to; null until a manager takes it.
-    DesignContext* GetDesign() const { return design; }
     // Gives the instance the partition attribute with the value, or sets the value of the
     // one it has.
     static void SetPartitionAttribute(CompInstance* instance, const AString& value);
@@ -60,6 +58,7 @@ private:
 
     AString displayName;
     std::vector<AString> members;
+    // Null until a manager takes the partition.
     DesignContext* design = nullptr;
 };
 
@@ -89,7 +88,6 @@ public:
 
     // Set by the design that owns the manager; null for a manager of no design.
     void SetDesign(DesignContext* owner) { design = owner; }
-    DesignContext* GetDesign() const { return design; }
 
 private:
     void MarkDesignModified();
