@@ -24,7 +24,7 @@ public:
         textStyles = nullptr;
     }
 
-    StyleMgr styleMgr;
+    StyleMgr styleMgr{this};
 };
 
 }  // namespace fuzz

@@ -53,7 +53,7 @@ public:
     }
 
     ObserverMgr observers;
-    StyleMgr styleMgr;
+    StyleMgr styleMgr{this};
     NetMgr netMgr;
     NetClassMgr classMgr;
     AttrMgr designAttrs;

@@ -65,6 +65,7 @@ void QenDesign::SetHostWriteBack(HostWriteBack writeBack)
 
 QenDesign::QenDesign()
 {
+    partitions.SetDesign(this);
     GEN_CHECK(selectTool == nullptr);
     GEN_CHECK(layerMgr == nullptr);
     GEN_CHECK(netMgr == nullptr);
@@ -170,7 +171,7 @@ bool QenDesign::InitDesign(int commandId)
     layerMgr = MakeLayerMgr();
     if (!layerMgr)
         return false;
-    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers())
+    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers(*this))
         return false;
 
     GEN_CHECK(netMgr == nullptr);

@@ -7,7 +7,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/objects/DesignContext.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/SetMgr.h"
 #include "gen/GenAssert.h"
@@ -87,13 +87,14 @@ PadDetails DescribePad(const QenPad& pad)
     char angle[40] = {};
     if (FormatAngle(angle, pad.angle, sizeof angle, true))
         details.angle = angle;
+    // The pad's net and style are its own design's, active or not.
+    PlacementDesign* design = pad.GetDesign();
     if (pad.netId > 0) {
-        DesignContext* design = DesignContext::GetActive();
-        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        NetMgr* nets = design ? design->GetDocument().GetNetMgr() : nullptr;
         if (GEN_CHECK(nets != nullptr))
             details.netName = MemberName(MemberById(*nets, pad.netId));
     }
-    if (PlacementDesign* design = PlacementDesign::Current()) {
+    if (design) {
         SetObj* style = MemberById(design->GetPadStyleSet(), pad.padStyleId);
         GEN_CHECK(style != nullptr);
         details.styleName = MemberName(style);

@@ -24,6 +24,7 @@ struct PadDetails {
     std::string x, y, angle, netName, styleName;
     bool flipped = false;
 };
+// Its net and style are named in the pad's own design, active or not.
 PadDetails DescribePad(const QenPad& pad);
 
 }  // namespace hostlink

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/CompInstancePropertyPage.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/CompInstancePropertySheet.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "cmn/core/MessageBox.h"
@@ -76,9 +77,9 @@ std::string Angle(std::int32_t tenths)
     return buffer;
 }
 
-SetMgr* ComponentSet()
+SetMgr* ComponentSet(const CompInstance& object)
 {
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
+    hostlink::PlacementDesign* design = hostlink::DesignShown(object);
     return GEN_CHECK(design != nullptr) ? &design->GetComponentSet() : nullptr;
 }
 
@@ -153,7 +154,7 @@ CompInstancePropertyPage::CompInstancePropertyPage(ADialog* sheet, CompInstance*
     : VaskoPropertyPage(sheet), objectSlot(objectSlot_), selectionMode(selectionMode_)
 {
     CompInstance* object = ObjectIn(objectSlot);
-    SetMgr* components = ComponentSet();
+    SetMgr* components = object ? ComponentSet(*object) : nullptr;
     if (GEN_CHECK(object != nullptr) && components)
         values = hostlink::ReadGeneralValues(*object, *components);
 }
@@ -179,7 +180,7 @@ bool CompInstancePropertyPage::OnInitPage()
 
     if (selectionMode) {
         FillSelectionMode(*object);
-    } else if (SetMgr* components = ComponentSet()) {
+    } else if (SetMgr* components = ComponentSet(*object)) {
         FillDefaultsMode(*components);
     }
     // A merged selection without one component shows no reference designator.
@@ -255,7 +256,7 @@ bool CompInstancePropertyPage::OnCommand(int controlId, int code, LPARAM extra)
 {
     if (controlId == win::IDOK) {
         CompInstance* object = ObjectIn(objectSlot);
-        SetMgr* components = ComponentSet();
+        SetMgr* components = object ? ComponentSet(*object) : nullptr;
         if (GEN_CHECK(object != nullptr) && components)
             hostlink::ApplyGeneralValues(*object, values, *components, !selectionMode);
         return true;

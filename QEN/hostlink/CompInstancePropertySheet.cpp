@@ -25,6 +25,11 @@ constexpr unsigned kAttributePageTemplate = 203;
 
 namespace hostlink {
 
+PlacementDesign* DesignShown(const CompInstance& object)
+{
+    return object.GetDesign() != nullptr ? object.GetDesign() : PlacementDesign::Current();
+}
+
 bool InstancePagesUnusable(const CompInstance& object, bool selectionMode)
 {
     return !selectionMode || object.currentGraphicsName.IsEmpty() || object.GetGraphicsList().empty() ||
@@ -68,7 +73,7 @@ CompInstance* CompInstancePropertySheet::GetObject() const
 QenComponent* CompInstancePropertySheet::GetComponent() const
 {
     CompInstance* object = GetObject();
-    if (!GEN_CHECK(object != nullptr) || !GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr))
+    if (!GEN_CHECK(object != nullptr) || !GEN_CHECK(hostlink::DesignShown(*object) != nullptr))
         return nullptr;
     return object->GetComponent();
 }
@@ -99,7 +104,7 @@ void CompInstancePropertySheet::DisableUnusableTabs()
             DisableTab(tab);
         return;
     }
-    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
+    hostlink::PlacementDesign* design = hostlink::DesignShown(object);
     if (GEN_CHECK(design != nullptr) && hostlink::PadPageUnusable(object, design->GetPatternSet()))
         DisableTab(kPadTab);
 }

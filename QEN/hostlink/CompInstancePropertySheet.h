@@ -26,7 +26,7 @@ public:
 
     bool OnInit() override;
 
-    // The definition of the object's component id in the design's component set; null
+    // The definition of the object's component id in its design's component set; null
     // when it has none.
     QenComponent* GetComponent() const;
     AttrMgr* GetAttrMgr() const;
@@ -42,6 +42,13 @@ private:
 };
 
 namespace hostlink {
+
+class PlacementDesign;
+
+// The design whose sets the sheet looks the object's component, pattern and names up in:
+// the object's own, active or not; for a pattern object of no design (the environment's
+// defaults) the design of the user's active window. Null when there is neither.
+PlacementDesign* DesignShown(const CompInstance& object);
 
 // Whether the pad, component and pin tabs have nothing to show: defaults mode, no current
 // graphics (or none at all), or no component.

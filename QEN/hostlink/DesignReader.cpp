@@ -508,7 +508,7 @@ void ReadLayersFromHost(LoadSession& load)
                 RefuseLayerCount(CountHostLayers(given.size(), context, record), static_cast<int>(given.size()) - 1);
             auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
             const GenRect extent = layers.GetWorkspaceExtent();
-            created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
+            created->CreateLocatorAndName(&extent, FieldText(record.name).c_str(), &load.design.GetDocument());
             RequireTaken(layers.AddLayer(created.get()), what);
             layer = created.release();
         }

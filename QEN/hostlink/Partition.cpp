@@ -23,12 +23,6 @@ AString UpperCase(const char* name)
     return upper;
 }
 
-void MarkDesignModified()
-{
-    if (DesignContext* design = DesignContext::GetActive())
-        design->SetModified();
-}
-
 }  // namespace
 
 AString Partition::PartitionAttrName()
@@ -61,9 +55,8 @@ bool Partition::HasComponent(const char* refDes) const
     return false;
 }
 
-CompInstance* Partition::FindInstance(const char* refDes)
+CompInstance* Partition::FindInstance(const char* refDes) const
 {
-    DesignContext* design = DesignContext::GetActive();
     NetMgr* netMgr = design ? design->GetNetMgr() : nullptr;
     if (!GEN_CHECK(netMgr != nullptr) || !refDes)
         return nullptr;
@@ -156,6 +149,7 @@ bool Partition::CopyTo(Partition* target) const
         return false;
     // The set part's copy wants a target without a name; a partition always has one.
     target->FreeName();
+    target->design = design;
     const bool copied = SetObj::CopyTo(target);
     target->SetPartitionName(displayName.GetString());
     target->SetMembers(members);
@@ -169,10 +163,17 @@ PartitionMgr::PartitionMgr()
 
 PartitionMgr::~PartitionMgr() = default;
 
+void PartitionMgr::MarkDesignModified()
+{
+    if (design != nullptr)
+        design->SetModified();
+}
+
 bool PartitionMgr::Add(SetObj* partition)
 {
     if (!SetMgr::Add(partition))
         return false;
+    static_cast<Partition*>(partition)->design = design;
     MarkDesignModified();
     return true;
 }
@@ -197,7 +198,7 @@ Partition* PartitionMgr::RemoveById(short id)
     if (!partition)
         return nullptr;
     for (const AString& member : partition->GetMembers()) {
-        CompInstance* instance = Partition::FindInstance(member.GetString());
+        CompInstance* instance = partition->FindInstance(member.GetString());
         if (GEN_CHECK(instance != nullptr))
             GEN_CHECK(Partition::RemovePartitionAttribute(instance));
     }
@@ -229,7 +230,7 @@ bool PartitionMgr::Rename(const char* oldName, const char* newName)
         return false;
     const AString value = partition->GetPartitionName();
     for (const AString& member : partition->GetMembers()) {
-        CompInstance* instance = Partition::FindInstance(member.GetString());
+        CompInstance* instance = partition->FindInstance(member.GetString());
         if (!GEN_CHECK(instance != nullptr))
             continue;
         Attr* attr = instance->FindAttribute(Partition::PartitionAttrName().GetString());

@@ -7,11 +7,13 @@
 #include <vector>
 
 class CompInstance;
+class DesignContext;
 
 // A named group of component instances, kept by reference designator. Membership is
 // mirrored in the instances: every member carries the partition attribute with the
 // partition's name as its value, so it reaches the host on write-back and comes back on
-// load.
+// load. A partition belongs to the design of the manager that takes it, active or not, and
+// finds its members' instances there.
 class Partition : public SetObj {
 public:
     // Generated names ("Partition%d") stay within this length.
@@ -42,9 +44,9 @@ public:
     // The name of the partition attribute. It is found by this text, so it matches
     // whether the attribute registry knows the name or the attribute is user-defined.
     static AString PartitionAttrName();
-    // The member instance of that reference designator in the active design; null when
-    // there is none.
-    static CompInstance* FindInstance(const char* refDes);
+    // The member instance of that reference designator in the partition's design; null
+    // when there is none.
+    CompInstance* FindInstance(const char* refDes) const;
     // Gives the instance the partition attribute with the value, or sets the value of the
     // one it has.
     static void SetPartitionAttribute(CompInstance* instance, const AString& value);
@@ -52,11 +54,16 @@ public:
     static bool RemovePartitionAttribute(CompInstance* instance);
 
 private:
+    friend class PartitionMgr;
+
     AString displayName;
     std::vector<AString> members;
+    // Null until a manager takes the partition.
+    DesignContext* design = nullptr;
 };
 
-// The design's partitions, by id from 0 and by name regardless of case. It owns them.
+// The design's partitions, by id from 0 and by name regardless of case. It owns them, and
+// they belong to its design: its changes mark that design modified, active or not.
 class PartitionMgr : public SetMgr {
 public:
     PartitionMgr();
@@ -78,4 +85,12 @@ public:
     // The running number of generated names.
     static int GetNameCounter();
     static void ResetNameCounter();
+
+    // Set by the design that owns the manager; null for a manager of no design.
+    void SetDesign(DesignContext* owner) { design = owner; }
+
+private:
+    void MarkDesignModified();
+
+    DesignContext* design = nullptr;
 };

@@ -40,13 +40,13 @@ AString* QenLayer::GetNameString(AString* out)
     return out;
 }
 
-bool QenLayer::CreateLocatorAndName(const GenRect* extent, const char* name)
+bool QenLayer::CreateLocatorAndName(const GenRect* extent, const char* name, DesignContext* owner)
 {
     if (!GEN_CHECK(!locatorCreated))
         return false;
     const char* builtIn = BuiltInName(id);
     const char* chosen = builtIn ? builtIn : name;
-    const bool created = CreateLocator(extent);
+    const bool created = CreateLocator(extent, owner);
     if (created)
         layerName = chosen ? chosen : "";
     return created;
@@ -56,7 +56,6 @@ int QenLayer::GetLayerRule(int ruleId) const
 {
     const Attr* rule = layerAttrs.FindByNameId(ruleId);
     if (!rule) {
-        DesignContext* design = DesignContext::GetActive();
         AttrMgr* designAttrs = design ? design->GetAttrMgr() : nullptr;
         rule = designAttrs ? designAttrs->FindByNameId(kDesignClearanceId) : nullptr;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class DesignContext;
 class GenRect;
 
 // A layer of a placement design: a layer with a name, the host's layer type and its own
@@ -37,15 +38,16 @@ public:
     bool Read(FileObj*) override { return false; }
     bool Write(FileObj*) override { return false; }
 
-    // Sets the layer up once: ids 0..11 take their built-in names, any other the given
-    // name, which is stored only when the locator over the extent could be made.
-    bool CreateLocatorAndName(const GenRect* extent, const char* name);
+    // Sets the layer up once, for the design it belongs to: ids 0..11 take their built-in
+    // names, any other the given name, which is stored only when the locator over the extent
+    // could be made.
+    bool CreateLocatorAndName(const GenRect* extent, const char* name, DesignContext* owner);
 
     // The built-in name of ids 0..11; null for any other id.
     static const char* BuiltInName(int layerId);
 
     // The clearance rule `ruleId` in application units: the layer's own attribute, else the
-    // design's general clearance (14550), else 0 (reported).
+    // general clearance (14550) of the layer's design, else 0 (reported).
     int GetLayerRule(int ruleId) const;
     // Stores the value in the configured display unit; the attribute ends up last in the list.
     void SetLayerRule(int ruleId, int value);

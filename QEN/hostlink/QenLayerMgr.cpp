@@ -49,21 +49,18 @@ QenLayer* QenLayerMgr::GetQenLayerById(int id)
     return static_cast<QenLayer*>(GetLayerById(id));
 }
 
-bool QenLayerMgr::CreateDefaultLayers()
+bool QenLayerMgr::CreateDefaultLayers(Design& design)
 {
     // A second set would stand beside the first under the same ids.
     if (!GEN_CHECK(!initialised))
         return false;
-    Design* design = Design::GetActiveDesign();
-    if (!GEN_CHECK(design != nullptr))
-        return false;
-    workspaceExtent = GenRect(0, 0, design->GetWorkspaceWidth(), design->GetWorkspaceHeight());
+    workspaceExtent = GenRect(0, 0, design.GetWorkspaceWidth(), design.GetWorkspaceHeight());
     bool ok = true;
     for (int id = 0; id < QenLayer::kBuiltInNameCount; ++id) {
         const bool signal = id == kTopLayer || id == kBottomLayer;
         const bool system = id == kTopLayer || id == kBottomLayer || id == kBoardLayer;
         auto* layer = new (std::nothrow) QenLayer(signal ? QenLayer::kSignal : QenLayer::kNonSignal, system, id);
-        if (!layer || !layer->CreateLocatorAndName(&workspaceExtent, "")) {
+        if (!layer || !layer->CreateLocatorAndName(&workspaceExtent, "", &design)) {
             delete layer;
             ok = false;
             break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class Design;
 class QenLayer;
 
 // The layers of a placement design, kept in ascending id order: the built-in layers of a
@@ -25,9 +26,9 @@ public:
     int ReservedIdentity(int value) override { return value; }
     Layer* GetLayerById(int id) override;
 
-    // The built-in layers 0..11 over the active design's workspace, the current layer
+    // The built-in layers 0..11 of the design, over its workspace, the current layer
     // becoming Top. On failure no layer is left.
-    bool CreateDefaultLayers();
+    bool CreateDefaultLayers(Design& design);
     // Adds a layer (taking it) in id order; false, the layer still the caller's, when a
     // layer of that id exists or the manager is full.
     bool AddLayer(QenLayer* layer);

@@ -308,8 +308,8 @@ private:
     bool guidRenewalEnabled = false;
     FileHeader fileHeader;
     GridMngr gridMngr;
-    StyleMgr textStyleMgr;
-    StyleMgr fallbackStyleMgr;
+    StyleMgr textStyleMgr{this};
+    StyleMgr fallbackStyleMgr{this};
     std::unique_ptr<AttrMgr> attrMgr;
     std::unique_ptr<NetClassMgr> netClassMgr;
     FieldMgr fieldMgr;

@@ -68,7 +68,7 @@ protected:
     }
 
     testsupport::FakeDesign design;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     testsupport::CurrentLayerMgr layers{1};
     QenSelectTool tool;
     std::vector<std::unique_ptr<CompInstance>> instances;

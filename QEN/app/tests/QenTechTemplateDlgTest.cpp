@@ -67,7 +67,7 @@ protected:
         for (const auto& [id, name, type] : {std::tuple{20, "INNER1", QenLayer::kSignal},
                                              std::tuple{21, "SILK", QenLayer::kNonSignal}}) {
             auto* layer = new QenLayer(type, false, id);
-            ASSERT_TRUE(layer->CreateLocatorAndName(&layers->GetWorkspaceExtent(), name));
+            ASSERT_TRUE(layer->CreateLocatorAndName(&layers->GetWorkspaceExtent(), name, design.get()));
             ASSERT_TRUE(layers->AddLayer(layer));
         }
         path = temp.File("rules.tpl");

@@ -249,6 +249,52 @@ TEST_F(CompInstancePropertySheetTest, PadDetailsBelongToTheEntryAtTheCaret)
     });
 }
 
+// The sheet shows an instance of a design that is not the active one from its own design:
+// its definition, its pattern's pads, their pin names, styles and nets, while the active
+// design holds other definitions, patterns, styles and nets under the same ids.
+TEST_F(CompInstancePropertySheetTest, AnInstanceOfADesignThatIsNotActiveShowsItsOwnData)
+{
+    Net* ground = design.AddNet("GND");
+    PadNumbered(3)->netId = ground->id;
+
+    placementtest::ActivePlacementDesign other;
+    NetMgr otherNets;
+    otherNets.Init(NetMgr::kNetBuckets, false);
+    auto* power = new Net(ground->id);
+    power->SetName("VCC");
+    ASSERT_TRUE(otherNets.Add(power));
+    other.nets = &otherNets;
+    other.netLinks = &otherNets;
+    other.textStyles = &design.styles;
+    for (auto [set, member] : {std::pair<SetMgr*, SetObj*>{&other.components, new QenComponent(1)},
+                               std::pair<SetMgr*, SetObj*>{&other.patterns, new QenPattern(1)},
+                               std::pair<SetMgr*, SetObj*>{&other.padStyles, new QenPadStyle(1)}}) {
+        member->SetName("OTHER");
+        ASSERT_TRUE(set->Add(member));
+    }
+    testsupport::SetActiveDesign(&other);
+    ASSERT_EQ(hostlink::PlacementDesign::Current(), &other);
+
+    Run(instance.get(), true, [&](DialogInput& input) {
+        auto& sheet = static_cast<CompInstancePropertySheet&>(input.Dialog());
+        EXPECT_EQ(sheet.GetItemTextString(kComponentCombo), "NE555");
+        EXPECT_EQ(sheet.GetComponent(), definition);
+        for (int tab : {1, 2, 3, 4})
+            EXPECT_TRUE(sheet.IsTabEnabled(tab)) << tab;
+        input.ChooseTab(kTabs, 1);
+        ASSERT_EQ(sheet.ListGetCount(kPadList), 2);
+        std::string first;
+        sheet.ListGetTextString(kPadList, 0, first);
+        EXPECT_EQ(first, "A");
+        EXPECT_EQ(sheet.GetItemTextString(kNetText), "GND");
+        EXPECT_EQ(sheet.GetItemTextString(kStyleText), "ROUND");
+        input.ChooseTab(kTabs, 2);
+        EXPECT_EQ(sheet.GetItemTextString(kDisplayName), "NE555 (host)");
+        input.PressEscape();
+    });
+    testsupport::SetActiveDesign(&design);
+}
+
 TEST_F(CompInstancePropertySheetTest, TabsWithoutAnythingToShowAreDisabled)
 {
     CompInstance noComponent;

@@ -79,7 +79,7 @@ protected:
     }
 
     testsupport::FakeDesign design;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     testsupport::CurrentLayerMgr layers{1};
 };
 

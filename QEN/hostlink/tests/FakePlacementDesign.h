@@ -74,7 +74,11 @@ public:
 };
 
 // A stand-in design in both roles at once: the model's active design and the placement
-// members. Made active, it is what PlacementDesign::Current answers.
-class ActivePlacementDesign : public testsupport::FakeDesign, public FakePlacementDesign {};
+// members, whose partitions belong to it. Made active, it is what PlacementDesign::Current
+// answers.
+class ActivePlacementDesign : public testsupport::FakeDesign, public FakePlacementDesign {
+public:
+    ActivePlacementDesign() { partitions.SetDesign(this); }
+};
 
 }  // namespace placementtest

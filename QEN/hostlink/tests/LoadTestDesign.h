@@ -49,7 +49,8 @@ public:
         viewRotation = -1;
         layers = new QenLayerMgr();
         layerMgr = layers;
-        layers->CreateDefaultLayers();
+        layers->CreateDefaultLayers(*this);
+        partitions.SetDesign(this);
         nets = new QenNetMgr();
         nets->SetDesign(this);
         netMgr = nets;

@@ -166,7 +166,7 @@ protected:
     ConfigMgr config;
     testsupport::FakeDesign design;
     ObserverMgr observers;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     TestLayerMgr layers;
     AttrMgr designAttrs;
     NetClassMgr classes;

@@ -16,7 +16,7 @@ public:
         workspaceExtent = GenRect(0, 0, extent, extent);
         for (int id : {0, 1}) {
             auto* layer = new QenLayer(QenLayer::kSignal, id != 0, id);
-            layer->CreateLocatorAndName(&workspaceExtent, "");
+            layer->CreateLocatorAndName(&workspaceExtent, "", DesignContext::GetActive());
             AddLayer(layer);
         }
     }

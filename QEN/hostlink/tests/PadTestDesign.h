@@ -170,7 +170,8 @@ public:
         // Attributes measure themselves in the design's current text style.
         GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
-        layers.CreateDefaultLayers();
+        layers.CreateDefaultLayers(*this);
+        partitions.SetDesign(this);
     }
 
     AttrMgr* GetAttrMgr() override { return &designAttrs; }

@@ -19,6 +19,7 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "cmn/model/objects/tests/TestDesign.h"
 #include "cmn/core/VaskoArray.h"
 #include "platform/StringTable.h"
 #include "testsupport/ActiveContextWriter.h"
@@ -49,7 +50,8 @@ inline ComponentPin* MakePin(const char* number, const char* name, int part, int
 }
 
 // The design the pages see: its component, pattern and pad-style sets, its nets, and the
-// text styles the attribute page needs; current and active while it lives.
+// text styles the attribute page needs; current and active while it lives. Its document
+// holds the same nets.
 class PagesDesign : public placementtest::ActivePlacementDesign {
 public:
     PagesDesign()
@@ -63,6 +65,8 @@ public:
         SetConfigMgr(&config);
         testsupport::SetActiveDesign(this);
         VaskoPropertySheet::ForgetRememberedPages();
+        doc.UseNetMgr(&nets);
+        document = &doc;
     }
     ~PagesDesign() override
     {
@@ -113,8 +117,9 @@ public:
     }
 
     NetMgr nets;
-    StyleMgr styles;
+    StyleMgr styles{this};
     ConfigMgr config;
+    modeltest::TestDesign doc{modeltest::TestDesign::kLeaveInactive};
 };
 
 // Takes every desktop open while it lives.

@@ -17,9 +17,10 @@ class PartitionTest : public PlacementFixture {
 protected:
     std::string PartitionOf(const char* refDes)
     {
-        const CompInstance* instance = Partition::FindInstance(refDes);
-        if (!instance)
+        const DrawObj* found = nets.FindPlacedObject(refDes);
+        if (!found || found->kind != VaskoObj::kCompInstance)
             return "(no instance)";
+        const auto* instance = static_cast<const CompInstance*>(found);
         const Attr* attr = instance->FindAttribute(Partition::PartitionAttrName().GetString());
         if (!attr)
             return "(none)";
@@ -136,6 +137,46 @@ TEST_F(PartitionTest, RemovingOneMemberAndSettingTheListKeepTheAttributesInStep)
     EXPECT_EQ(copy->id, group->id);
     EXPECT_EQ(copy->GetPartitionName(), AString("Group"));
     EXPECT_EQ(copy->GetMembers(), group->GetMembers());
+}
+
+// The partitions of a design that is not the active one find their members in their own
+// design and mark it modified; the active design, and its instance of the same name, stay
+// as they were.
+TEST_F(PartitionTest, PartitionsOfADesignThatIsNotActiveTouchOnlyTheirDesign)
+{
+    Make("R1", GenPoint(1000000, 1000000));
+    placementtest::ActivePlacementDesign other;
+    CompInstance otherR1(other);
+    otherR1.refDes = "R1";
+    placementtest::PlacedObjects otherNets;
+    otherNets.Place(&otherR1);
+    other.nets = &otherNets;
+    ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&design));
+    const int activeModified = design.modifiedCount;
+    const std::string attrName = Partition::PartitionAttrName().GetString();
+
+    PartitionMgr& partitions = other.partitions;
+    auto made = std::make_unique<Partition>("Power", partitions.GetFreeId());
+    ASSERT_TRUE(partitions.Add(made.get()));
+    Partition* power = made.release();
+    EXPECT_TRUE(power->AddComponent("R1"));
+    EXPECT_EQ(ValueOf(otherR1, attrName.c_str()), "Power");
+    EXPECT_TRUE(partitions.Rename("Power", "Supply"));
+    EXPECT_EQ(ValueOf(otherR1, attrName.c_str()), "Supply");
+    EXPECT_EQ(PartitionOf("R1"), "(none)");
+    std::unique_ptr<Partition> removed(partitions.RemoveObject(power));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(ValueOf(otherR1, attrName.c_str()), "(none)");
+    EXPECT_EQ(other.modifiedCount, 3);
+    EXPECT_EQ(design.modifiedCount, activeModified);
+
+    // The active design's partitions still work on its own instance.
+    Partition* ground = AddPartition("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->AddComponent("R1"));
+    EXPECT_EQ(PartitionOf("R1"), "Ground");
+    EXPECT_EQ(ValueOf(otherR1, attrName.c_str()), "(none)");
+    EXPECT_EQ(other.modifiedCount, 3);
 }
 
 }  // namespace

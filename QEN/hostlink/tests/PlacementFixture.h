@@ -258,7 +258,7 @@ protected:
     FakePlacementDesign& placement = design;
     GenRect workspace;
     TestLayers layers;
-    StyleMgr textStyles;
+    StyleMgr textStyles{&design};
     modeltest::TestDesign document;
     FakeDisplay display;
     FakeDefaults defaults;

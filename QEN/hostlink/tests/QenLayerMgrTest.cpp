@@ -4,8 +4,11 @@
 #include "QEN/hostlink/tests/PadTestDesign.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "cmn/model/objects/tests/TestDesign.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +36,10 @@ std::vector<int> Ids(QenLayerMgr& layers)
 }
 
 // A host layer ready to be added: set up over the workspace with the host's name.
-QenLayer* HostLayer(QenLayerMgr& layers, int id, const char* name, int type = QenLayer::kSignal)
+QenLayer* HostLayer(Scene& scene, int id, const char* name, int type = QenLayer::kSignal)
 {
     auto* layer = new QenLayer(type, id >= 1 && id <= 3, id);
-    EXPECT_TRUE(layer->CreateLocatorAndName(&layers.GetWorkspaceExtent(), name));
+    EXPECT_TRUE(layer->CreateLocatorAndName(&scene.design.layers.GetWorkspaceExtent(), name, &scene.design));
     return layer;
 }
 
@@ -87,18 +90,18 @@ TEST(QenLayer, BuiltInIdsKeepTheirNames)
     Scene scene;
     const GenRect extent = scene.design.layers.GetWorkspaceExtent();
     QenLayer board(QenLayer::kNonSignal, true, 3);
-    EXPECT_TRUE(board.CreateLocatorAndName(&extent, "Outline"));
+    EXPECT_TRUE(board.CreateLocatorAndName(&extent, "Outline", &scene.design));
     EXPECT_EQ(NameOf(&board), "Board");
     QenLayer inner(QenLayer::kSignal, false, 12);
-    EXPECT_TRUE(inner.CreateLocatorAndName(&extent, "Inner 1"));
+    EXPECT_TRUE(inner.CreateLocatorAndName(&extent, "Inner 1", &scene.design));
     EXPECT_EQ(NameOf(&inner), "Inner 1");
-    EXPECT_ASSERTS(1, EXPECT_FALSE(inner.CreateLocatorAndName(&extent, "Other")));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(inner.CreateLocatorAndName(&extent, "Other", &scene.design)));
     EXPECT_EQ(NameOf(&inner), "Inner 1");
     EXPECT_FALSE(inner.Write(nullptr));
     EXPECT_FALSE(inner.Read(nullptr));
     // A layer whose locator could not be made has no name.
     QenLayer nameless(QenLayer::kSignal, false, 13);
-    EXPECT_ASSERTS(1, EXPECT_FALSE(nameless.CreateLocatorAndName(nullptr, "Inner 2")));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(nameless.CreateLocatorAndName(nullptr, "Inner 2", &scene.design)));
     EXPECT_EQ(NameOf(&nameless), "");
 }
 
@@ -109,20 +112,20 @@ TEST(QenLayerMgr, AddsLayersInIdOrderAndRefusesDuplicates)
     Scene scene;
     QenLayerMgr& layers = scene.design.layers;
     for (int id : {25, 12, 19})
-        EXPECT_TRUE(layers.AddLayer(HostLayer(layers, id, ("L" + std::to_string(id)).c_str())));
+        EXPECT_TRUE(layers.AddLayer(HostLayer(scene, id, ("L" + std::to_string(id)).c_str())));
     EXPECT_EQ(Ids(layers), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 25}));
-    std::unique_ptr<QenLayer> duplicate(HostLayer(layers, 19, "again"));
+    std::unique_ptr<QenLayer> duplicate(HostLayer(scene, 19, "again"));
     EXPECT_FALSE(layers.AddLayer(duplicate.get()));
     EXPECT_EQ(NameOf(layers.GetLayerById(19)), "L19");
-    std::unique_ptr<QenLayer> top(HostLayer(layers, 1, "host top"));
+    std::unique_ptr<QenLayer> top(HostLayer(scene, 1, "host top"));
     EXPECT_FALSE(layers.AddLayer(top.get()));
     EXPECT_EQ(layers.GetLayerCount(), 15);
     for (int id : {13, -1, 1000, 5000})
         EXPECT_EQ(layers.GetLayerById(id), nullptr) << id;
-    auto* farAway = HostLayer(layers, 1200, "far");
+    auto* farAway = HostLayer(scene, 1200, "far");
     EXPECT_TRUE(layers.AddLayer(farAway));
     EXPECT_EQ(layers.GetLayerById(1200), farAway);
-    EXPECT_TRUE(layers.AddLayer(HostLayer(layers, 30, "Plane", QenLayer::kPlane)));
+    EXPECT_TRUE(layers.AddLayer(HostLayer(scene, 30, "Plane", QenLayer::kPlane)));
     EXPECT_EQ(layers.CountSignalLayers(), 6);
     EXPECT_EQ(layers.CountPlaneLayers(), 1);
     std::vector<std::string> names{"kept"};
@@ -143,6 +146,19 @@ TEST(QenLayer, RulesFallBackToTheDesignClearance)
     top->SetLayerRule3(5080);
     EXPECT_EQ(top->GetLayerRule3(), 5080);
     EXPECT_EQ(top->GetLayerRule1(), 12 * 2540);
+
+    // A layer of a design that is not the active one reads its own design's clearance.
+    testsupport::FakeDesign inactive;
+    AttrMgr inactiveAttrs;
+    inactive.attrs = &inactiveAttrs;
+    auto* clearance = new Attr();
+    clearance->SetNameById(QenLayer::kDesignClearanceId);
+    clearance->SetValue("20");
+    inactiveAttrs.Add(clearance);
+    QenLayer inner(QenLayer::kSignal, false, 12);
+    const GenRect extent = scene.design.layers.GetWorkspaceExtent();
+    ASSERT_TRUE(inner.CreateLocatorAndName(&extent, "Inner 1", &inactive));
+    EXPECT_EQ(inner.GetLayerRule3(), 20 * 2540);
 }
 
 // Setting a rule stores its text in the display unit with the unit's suffix, adds the
@@ -196,19 +212,36 @@ TEST(QenLayerMgr, StoresTheTopAndBottomRuleMaxima)
     EXPECT_ASSERTS(1, EXPECT_EQ(layers.GetRuleMaximum(7), 0));
 }
 
-// A second set of built-in layers is reported; without an active design none is made.
-TEST(QenLayerMgr, CreatesTheBuiltInLayersOnlyForADesign)
+// A second set of built-in layers is reported. The layers belong to the design they are
+// made for, active or not: they cover its workspace, and what moves on them marks that
+// design modified, not the active one.
+TEST(QenLayerMgr, CreatesTheBuiltInLayersOnceForTheirOwnDesign)
 {
     Scene scene;
-    EXPECT_ASSERTS(1, EXPECT_FALSE(scene.design.layers.CreateDefaultLayers()));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(scene.design.layers.CreateDefaultLayers(scene.design)));
     EXPECT_EQ(scene.design.layers.GetLayerCount(), 12);
-    DesignContext* active = DesignContext::GetActive();
-    testsupport::SetActiveDesign(nullptr);
-    QenLayerMgr orphan;
-    EXPECT_ASSERTS(1, EXPECT_FALSE(orphan.CreateDefaultLayers()));
-    EXPECT_EQ(orphan.GetLayerCount(), 0);
-    EXPECT_FALSE(orphan.IsInitialised());
-    testsupport::SetActiveDesign(active);
+    ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&scene.design));
+
+    modeltest::TestDesign inactive(modeltest::TestDesign::kLeaveInactive);
+    inactive.SetWorkspaceSize(2540000, 1270000);
+    QenLayerMgr layers;
+    ASSERT_TRUE(layers.CreateDefaultLayers(inactive));
+    EXPECT_EQ(layers.GetWorkspaceExtent(), GenRect(0, 0, 2540000, 1270000));
+    for (int id = 0; id < 12; ++id) {
+        QenLayer* layer = layers.GetQenLayerById(id);
+        ASSERT_NE(layer, nullptr) << id;
+        EXPECT_EQ(layer->design, static_cast<DesignContext*>(&inactive)) << id;
+    }
+    auto* box = new modeltest::BoxObj(GenRect(100, 100, 200, 200));
+    Locator& top = *layers.GetLayerById(1)->locator;
+    inactive.SetModifiedFlag(false);
+    scene.design.SetModifiedFlag(false);
+    ASSERT_TRUE(top.Insert(box));
+    ASSERT_TRUE(top.Remove(box));
+    box->box = GenRect(300, 300, 400, 400);
+    ASSERT_TRUE(top.Insert(box));
+    EXPECT_TRUE(inactive.IsModified());
+    EXPECT_FALSE(scene.design.IsModified());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
 
     void Add(QenLayer* layer, const char* name)
     {
-        EXPECT_TRUE(layer->CreateLocatorAndName(&extent, name));
+        EXPECT_TRUE(layer->CreateLocatorAndName(&extent, name, &design));
         EXPECT_TRUE(layerMgr.AddLayer(layer));
     }
     ~QenRulesMgrLayerTest() override { design.layers = nullptr; }

@@ -72,7 +72,7 @@ public:
     double GetReadVersion() override { return version; }
     TextStyle* Style() { return static_cast<TextStyle*>(styles.GetById(0)); }
 
-    StyleMgr styles;
+    StyleMgr styles{this};
     DimensionMgr manager;
     EditHandles handles;
     GenRect extent{-100000 * kMil, -100000 * kMil, 100000 * kMil, 100000 * kMil};

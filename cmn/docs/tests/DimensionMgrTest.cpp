@@ -33,7 +33,7 @@ public:
     {
         initialised = true;
         auto* layer = new PlainLayer(1);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
     }
     ~Layers() override

@@ -141,7 +141,7 @@ protected:
     }
 
     Layers layers;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     RecordingStyle* style = nullptr;
     FieldMgr fields;
     Design design;

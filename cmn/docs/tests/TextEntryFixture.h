@@ -127,7 +127,7 @@ protected:
     testsupport::StrokeFontFolder fonts;
     Environment environment;
     DisplayMgr display;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
     seltest::LocatorNets nets{layers};
     seltest::Grid grid;

@@ -142,7 +142,7 @@ protected:
     testsupport::StrokeFontFolder fonts;
     StyleDesign design;
     modeltest::ActiveScope scope{&design};
-    StyleMgr styles;
+    StyleMgr styles{&design};
     StyleDesign& styleDesign = design;
     ConfigMgr config;
 };

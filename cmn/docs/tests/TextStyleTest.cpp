@@ -124,7 +124,7 @@ public:
     void RegenerateDocumentObjects() override { ++regenerations; }
     void RedrawAllViews() override { ++redraws; }
 
-    StyleMgr styles;
+    StyleMgr styles{this};
     DrawObj* defaultObject = nullptr;
     DrawObj* titleSheet = nullptr;
     std::vector<std::vector<DrawObj*>> styleLayers;

@@ -85,7 +85,7 @@ public:
     {
         auto* layer = new TestLayer(id);
         if (withLocator)
-            layer->CreateLocator(&workspaceExtent);
+            layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         initialised = true;
         return layer;

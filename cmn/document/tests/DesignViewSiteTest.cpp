@@ -43,7 +43,7 @@ public:
     Layer* AddLayer(int id)
     {
         auto* layer = new PlainLayer(id);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         initialised = true;
         return layer;

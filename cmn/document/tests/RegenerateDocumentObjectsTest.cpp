@@ -48,7 +48,7 @@ public:
     Layers() : LayerMgr(GenRect(0, 0, 25400000, 25400000))
     {
         auto* layer = new PlainLayer(1);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         initialised = true;
         currentLayerId = 1;

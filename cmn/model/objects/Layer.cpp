@@ -1,5 +1,6 @@
 #include "cmn/model/objects/Layer.h"
 
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 
 #include <new>
@@ -15,7 +16,7 @@ Layer::~Layer()
     titleSheet.reset();
 }
 
-bool Layer::CreateLocator(const GenRect* extent)
+bool Layer::CreateLocator(const GenRect* extent, DesignContext* owner)
 {
     if (!GEN_CHECK(extent != nullptr))
         return false;
@@ -25,5 +26,9 @@ bool Layer::CreateLocator(const GenRect* extent)
     locatorCreated = true;
     locator.reset(new (std::nothrow) Locator(*extent, true, Locator::kLayerCellSize, Locator::kLayerCellSize,
                                              Locator::kLayerSplit, Locator::kLayerSplit));
-    return locator != nullptr;
+    if (!locator)
+        return false;
+    design = owner;
+    locator->document = owner;
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class DesignContext;
+
 // One layer of a design: its id (1 to 999, unique in the design), its type, the
 // spatial locator of the objects on it and its title sheet. The application derives
 // its own layers, which name themselves and read and write their records.
@@ -16,9 +18,10 @@ public:
     // Deletes the locator, and with it every object on the layer, then the title sheet.
     ~Layer() override;
 
-    // Creates the layer's locator over the workspace extent, once. A second call is
-    // reported and keeps the locator there, with its objects (false).
-    bool CreateLocator(const GenRect* extent);
+    // Creates the layer's locator over the workspace extent, once, for the design the layer
+    // belongs to (null: of none), whose objects it then holds. A second call is reported and
+    // keeps the locator there, with its objects and its design (false).
+    bool CreateLocator(const GenRect* extent, DesignContext* owner);
 
     bool locatorCreated = false;
     // Clear while the layer is not displayed: its objects cannot be selected.
@@ -30,4 +33,7 @@ public:
     std::int32_t fieldSet = 0;
     std::unique_ptr<TitleSheet> titleSheet;
     std::unique_ptr<Locator> locator;
+    // The design the layer belongs to, set as its locator is made; null for a layer of no
+    // design.
+    DesignContext* design = nullptr;
 };

@@ -52,14 +52,13 @@ bool Inside(const GenRect& inner, const GenRect& outer)
     return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
 }
 
-void MarkActiveDesignModified()
-{
-    DesignContext* design = DesignContext::GetActive();
-    if (GEN_CHECK(design))
-        design->SetModified();
-}
-
 }  // namespace
+
+void Locator::MarkDesignModified()
+{
+    if (document != nullptr)
+        document->SetModified();
+}
 
 Locator::Locator(const GenRect& extentIn, bool keepsFromToListIn, int cellWidthIn, int cellHeightIn, int splitXIn,
                  int splitYIn)
@@ -91,7 +90,7 @@ bool Locator::Insert(DrawObj* obj)
         return false;
     if (keepsFromToList && obj->kind == VaskoObj::kQenFromTo) {
         fromToList.Append(obj);
-        MarkActiveDesignModified();
+        MarkDesignModified();
         return true;
     }
     // An extent out of date still holds every box; it grows with this one and is recomputed
@@ -99,7 +98,7 @@ bool Locator::Insert(DrawObj* obj)
     if (!tree.Insert(obj).Found())
         return false;
     GrowObjectsExtent(obj->box);
-    MarkActiveDesignModified();
+    MarkDesignModified();
     return true;
 }
 
@@ -110,7 +109,7 @@ bool Locator::Remove(DrawObj* obj)
     if (keepsFromToList && obj->kind == VaskoObj::kQenFromTo) {
         if (!fromToList.Remove(obj))
             return false;
-        MarkActiveDesignModified();
+        MarkDesignModified();
         return true;
     }
     const FTreeCell cell = tree.FindCell(obj->box);
@@ -126,7 +125,7 @@ bool Locator::Remove(DrawObj* obj)
     if (box.x1 == objectsExtent.x1 || box.y1 == objectsExtent.y1 || box.x2 == objectsExtent.x2 ||
         box.y2 == objectsExtent.y2)
         extentDirty = true;
-    MarkActiveDesignModified();
+    MarkDesignModified();
     return true;
 }
 
@@ -174,7 +173,7 @@ bool Locator::SetExtent(const GenRect& newExtent)
     BuildLevelsForExtent();
     PlaceAgain(objects);
     extentDirty = false;
-    MarkActiveDesignModified();
+    MarkDesignModified();
     return true;
 }
 

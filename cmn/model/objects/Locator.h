@@ -10,6 +10,10 @@
 
 class DrawObj;
 
+namespace model {
+class DesignDocument;
+}
+
 // The spatial index of the drawable objects of one layer, which it owns. Objects sit
 // once each in the grid hierarchy (FTree), so a search visits only the buckets whose
 // cells meet its area; the from-to lines of nets (kind 6) stay in a plain list that
@@ -18,6 +22,9 @@ class DrawObj;
 //
 // Callers take an object out before they change its box and enter it again
 // afterwards: removal finds the bucket from the object's current box.
+//
+// A change of what the locator holds marks its design modified: the design of the layer
+// whose objects these are, active or not.
 class Locator {
 public:
     // The base cell size and split factor every layer uses.
@@ -34,7 +41,7 @@ public:
     virtual ~Locator();
 
     // Enters obj and takes it over; false (the caller keeps obj) when its box fits in
-    // no cell or a search runs. Marks the active design modified.
+    // no cell or a search runs. Marks the locator's design modified.
     bool Insert(DrawObj* obj);
     // Takes obj out without deleting it; false when it is not where its box says.
     bool Remove(DrawObj* obj);
@@ -65,8 +72,12 @@ public:
     std::int32_t cellHeight = 0;
     std::int32_t splitX = 0;
     std::int32_t splitY = 0;
+    // The design whose objects the locator holds, set by the layer that makes it; null for
+    // a locator of no design, whose changes mark nothing.
+    model::DesignDocument* document = nullptr;
 
 private:
+    void MarkDesignModified();
     void BuildLevels(std::int64_t width, std::int64_t height, int cellW, int cellH, int factorX, int factorY,
                      int originX, int originY);
     void BuildLevelsForExtent();

@@ -11,13 +11,6 @@ namespace {
 // Name buffers of the case-insensitive search of AddStyleUnique.
 constexpr int kStyleNameBufferSize = StyleObj::kMaxNameLength + 1;
 
-void MarkActiveDesignModified()
-{
-    DesignContext* design = DesignContext::GetActive();
-    if (GEN_CHECK(design != nullptr))
-        design->SetModified();
-}
-
 }  // namespace
 
 bool StyleMgr::Add(SetObj*)
@@ -30,6 +23,12 @@ bool StyleMgr::DeleteAll(bool keepSlotZero)
 {
     currentStyleId = kBuiltInStyleId;
     return SetMgr::DeleteAll(keepSlotZero);
+}
+
+void StyleMgr::MarkDesignModified()
+{
+    if (design != nullptr)
+        design->SetModified();
 }
 
 bool StyleMgr::HasStyles() const
@@ -90,13 +89,13 @@ bool StyleMgr::AddStyleUnique(StyleObj** style)
                 return false;
             // The built-in style must already be there.
             GEN_CHECK(GetCount() > 1);
-            MarkActiveDesignModified();
+            MarkDesignModified();
             return true;
         }
         if ((*style)->IsEquivalent(existing)) {
             delete *style;
             *style = existing;
-            MarkActiveDesignModified();
+            MarkDesignModified();
             return true;
         }
         if (!(*style)->MakeNameUnique())
@@ -117,8 +116,7 @@ bool StyleMgr::DeleteStyle(const char* name)
         currentStyleId = kBuiltInStyleId;
         GEN_CHECK(GetById(kBuiltInStyleId) != nullptr);
     }
-    DesignContext* design = DesignContext::GetActive();
-    if (GEN_CHECK(design != nullptr))
+    if (design != nullptr)
         design->ClearUndoHistory();
     return true;
 }
@@ -133,10 +131,10 @@ bool StyleMgr::MergeStyle(const char* fromName, const char* intoName)
     auto* into = static_cast<StyleObj*>(FindByName(intoName));
     if (!into)
         return false;
-    // Objects that change style are redrawn on the active port; without one the uses
-    // are switched all the same.
-    DesignContext* design = DesignContext::GetActive();
-    const bool drawing = GEN_CHECK(design != nullptr) && GEN_CHECK(design->BeginDraw());
+    // Objects that change style are redrawn on the active port, which shows them only while
+    // their design is the active one; otherwise, or without a port, the uses are switched
+    // all the same.
+    const bool drawing = design != nullptr && design == DesignContext::GetActive() && GEN_CHECK(design->BeginDraw());
     from->ReplaceUses(into);
     if (drawing)
         design->EndDraw();
@@ -159,7 +157,7 @@ bool StyleMgr::RenameStyle(const char* oldName, const char* newName)
     RemoveById(style->id);
     const bool renamed = style->SetName(newName);
     if (renamed && SetMgr::Add(style)) {
-        MarkActiveDesignModified();
+        MarkDesignModified();
         return true;
     }
     GEN_FAIL();

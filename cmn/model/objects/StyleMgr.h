@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class DesignContext;
+
 // The design's manager of styles. A built-in style sits at id 0 for the life of the
 // manager (it can be neither deleted nor renamed), and one style is current. Styles
 // enter only through InitWithBuiltInStyle and AddStyleUnique, so no two styles share
@@ -14,11 +16,15 @@
 // Name matching differs by operation: AddStyleUnique, SetCurrentStyleByName and
 // FindByNameNoCase ignore case; DeleteStyle, MergeStyle and RenameStyle find their
 // styles with the exact FindByName.
+//
+// The manager belongs to one design, active or not: its changes mark that design
+// modified and a deleted style drops that design's undo history.
 class StyleMgr : public SetMgr {
 public:
     static constexpr short kBuiltInStyleId = 0;
 
-    StyleMgr() = default;
+    // The styles of `design`; null for a manager of no design, whose changes mark nothing.
+    explicit StyleMgr(DesignContext* owner) : design(owner) {}
     ~StyleMgr() override = default;
 
     // Refuses: styles enter through InitWithBuiltInStyle and AddStyleUnique.
@@ -56,4 +62,7 @@ public:
 
 private:
     bool HasStyles() const;
+    void MarkDesignModified();
+
+    DesignContext* design;
 };

@@ -201,7 +201,7 @@ protected:
     }
 
     testsupport::FakeDesign design;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     AttrMgr list;
     ScriptedAttrDialogs dialogs;
     PageFactory factory;

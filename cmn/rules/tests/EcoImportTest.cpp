@@ -236,7 +236,7 @@ public:
     }
     ~ImportDesign() override { ecoMgr = nullptr; }
 
-    StyleMgr styles;
+    StyleMgr styles{this};
     NetClassMgr classMgr;
     AttrMgr designAttrs;
 };

@@ -270,7 +270,7 @@ protected:
     }
 
     ecotest::EcoDesign design;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     NetClassMgr classes;
     RoomMgr rooms;
     AttrMgr designAttrs;

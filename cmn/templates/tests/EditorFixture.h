@@ -167,7 +167,7 @@ protected:
 
     netclasstest::Design design;
     RecordingEco eco;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     AttrMgr designRules;
     GridMngr grids;
     ConfigMgr config;

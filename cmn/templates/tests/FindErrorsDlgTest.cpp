@@ -48,7 +48,7 @@ public:
         initialised = true;
         for (int id : {1, 2}) {
             auto* layer = new PlainLayer(id, 1);
-            layer->CreateLocator(&workspaceExtent);
+            layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
             layers.push_back(layer);
         }
     }

@@ -69,7 +69,7 @@ protected:
     }
 
     testsupport::StrokeFontFolder fonts;
-    StyleMgr realStyles;
+    StyleMgr realStyles{&design};
     short labelsId = 0;
     std::unique_ptr<testsupport::ScriptedMessageBox> boxes;
     std::vector<int> ids;

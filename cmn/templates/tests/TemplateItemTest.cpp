@@ -119,7 +119,7 @@ protected:
     void TearDown() override { SetConfigMgr(nullptr); }
 
     ConfigMgr config;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     GridMngr designGrids;
     testsupport::FakeDesign design;
     modeltest::ActiveScope scope{&design};

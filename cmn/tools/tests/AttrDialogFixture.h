@@ -82,7 +82,7 @@ protected:
     }
 
     testsupport::FakeDesign design;
-    StyleMgr styles;
+    StyleMgr styles{&design};
     CurrentLayerMgr layers{kCurrentLayer};
     ConfigMgr config;
 };

@@ -119,7 +119,7 @@ public:
     Layer* AddLayer(int id)
     {
         auto* layer = new PlainLayer(id);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         return layer;
     }

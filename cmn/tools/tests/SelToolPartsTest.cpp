@@ -497,7 +497,7 @@ protected:
         return attr;
     }
 
-    StyleMgr styles;
+    StyleMgr styles{&design};
 };
 
 TEST_F(SelToolReplacePartTest, AComponentHearsOfAnEditedAttributeOnlyWhenItsValueChanges)

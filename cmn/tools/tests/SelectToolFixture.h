@@ -101,7 +101,7 @@ public:
     Layer* AddLayer(int id, int type = 1)
     {
         auto* layer = new TestLayer(id, type);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         if (currentLayerId == 0)
             currentLayerId = id;

@@ -186,7 +186,7 @@ protected:
 
     UndoMgr& History() { return *static_cast<UndoMgr*>(nets.GetUndoRecorder()); }
 
-    StyleMgr styles;
+    StyleMgr styles{&design};
     std::vector<std::unique_ptr<Part>> parts;
     PartNetMgr nets;
     ObserverMgr observers;

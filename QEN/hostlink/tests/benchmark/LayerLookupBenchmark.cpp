@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     modeltest::TestDesign design;
     QenLayerMgr layers;
     design.UseLayerMgr(&layers);
-    if (!layers.CreateDefaultLayers()) {
+    if (!layers.CreateDefaultLayers(design)) {
         std::printf("no built-in layers: failed\n");
         return 1;
     }

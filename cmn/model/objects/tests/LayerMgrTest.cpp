@@ -22,7 +22,7 @@ class NamedLayer : public Layer {
 public:
     NamedLayer(int id, const char* name, int type = 0) : Layer(id, type), m_name(name)
     {
-        CreateLocator(&kWorkspace);
+        CreateLocator(&kWorkspace, DesignContext::GetActive());
     }
     int GetName(char* buffer, int length, int) override
     {
@@ -111,7 +111,7 @@ TEST_F(LayerMgrWithDesign, LayerOwnsItsLocatorAndTitleSheet)
         // A second locator is refused (created before, and one is there); the first
         // keeps its objects.
         Locator* first = layer.locator.get();
-        EXPECT_ASSERTS(2, EXPECT_FALSE(layer.CreateLocator(&kWorkspace)));
+        EXPECT_ASSERTS(2, EXPECT_FALSE(layer.CreateLocator(&kWorkspace, nullptr)));
         EXPECT_EQ(layer.locator.get(), first);
         EXPECT_EQ(deleted, 0);
     }

@@ -579,7 +579,7 @@ TEST_F(LineInteractionTest, ContextMenuOffersSplitAndJoinForOneLine)
     OneLayer layers;
     Layer* layer = &layers.layer;
     const GenRect extent(0, 0, 10000000, 10000000);
-    ASSERT_TRUE(layer->CreateLocator(&extent));
+    ASSERT_TRUE(layer->CreateLocator(&extent, DesignContext::GetActive()));
     edit.design.layers = &layers;
 
     auto line = MakeLine(1000, 1000, 5000, 1000, 200);

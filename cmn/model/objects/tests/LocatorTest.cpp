@@ -156,6 +156,7 @@ TEST(FTreeLevels, SplitFactorBelowTwoIsReportedAndTheLevelsEnd)
 TEST_F(LocatorTest, ExtentStartsEmptyAndFollowsInsertions)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     EXPECT_EQ(locator.objectsExtent, GenRect());
     locator.extentDirty = true;
     locator.UpdateExtent();
@@ -172,9 +173,35 @@ TEST_F(LocatorTest, ExtentStartsEmptyAndFollowsInsertions)
     EXPECT_EQ(design.modifiedCount, 2);
 }
 
+// A change marks the locator's own design modified, not the active one; a locator of no
+// design marks none.
+TEST_F(LocatorTest, ChangesMarkTheLocatorsOwnDesignModified)
+{
+    FakeDesign other;
+    ActiveScope otherActive{&other};
+    Locator locator = LayerLocator();
+    locator.document = &design;
+    auto* box = new BoxObj(At(0, 0, 10, 10));
+    ASSERT_TRUE(locator.Insert(box));
+    ASSERT_TRUE(locator.Remove(box));
+    ASSERT_TRUE(locator.Insert(box));
+    ASSERT_TRUE(locator.SetExtent(kWorkspace));
+    EXPECT_EQ(design.modifiedCount, 4);
+    EXPECT_EQ(other.modifiedCount, 0);
+
+    Locator lone = LayerLocator();
+    auto* loose = new BoxObj(At(0, 0, 10, 10));
+    ASSERT_TRUE(lone.Insert(loose));
+    ASSERT_TRUE(lone.Remove(loose));
+    delete loose;
+    EXPECT_EQ(design.modifiedCount, 4);
+    EXPECT_EQ(other.modifiedCount, 0);
+}
+
 TEST_F(LocatorTest, AnObjectThatFitsNowhereStaysWithTheCaller)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     int deletions = 0;
     BoxObj outside(At(-10, 0, 10, 10));
     outside.deletions = &deletions;
@@ -195,6 +222,7 @@ TEST_F(LocatorTest, AnObjectEnteredTwiceIsStoredTwiceAndDeletedOnce)
     obj->deletions = &deletions;
     {
         Locator locator = LayerLocator();
+        locator.document = &design;
         ASSERT_TRUE(locator.Insert(obj));
         ASSERT_TRUE(locator.Insert(obj));
         EXPECT_EQ(Occurrences(locator, obj), 2);
@@ -208,6 +236,7 @@ TEST_F(LocatorTest, AnObjectEnteredTwiceIsStoredTwiceAndDeletedOnce)
 TEST_F(LocatorTest, RemovalFindsTheBucketFromTheCurrentBox)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     auto* obj = new BoxObj(At(10, 10, 20, 20));
     ASSERT_TRUE(locator.Insert(obj));
     const GenRect placed = obj->box;
@@ -227,6 +256,7 @@ TEST_F(LocatorTest, RemovalFindsTheBucketFromTheCurrentBox)
 TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItWhenItIsRead)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     auto* outer = new BoxObj(At(0, 0, 1000, 1000));
     auto* inner = new BoxObj(At(100, 100, 200, 200));
     auto* middle = new BoxObj(At(50, 300, 60, 310));
@@ -259,6 +289,7 @@ TEST_F(LocatorTest, RemovingAnObjectOnTheExtentsEdgeRecomputesItWhenItIsRead)
 TEST_F(LocatorTest, NothingChangesWhileASearchRuns)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     auto* inside = new BoxObj(At(10, 10, 20, 20));
     ASSERT_TRUE(locator.Insert(inside));
     BoxObj waiting(At(30, 30, 40, 40));
@@ -289,6 +320,7 @@ TEST_F(LocatorTest, NothingChangesWhileASearchRuns)
 TEST_F(LocatorTest, FromToLinesStayInTheirListAndOutOfTheExtent)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     auto* fromTo = new BoxObj(At(-500, -500, 5000000, 5000000), VaskoObj::kQenFromTo);
     ASSERT_TRUE(locator.Insert(fromTo)) << "from-to lines enter whatever their box";
     EXPECT_EQ(locator.fromToList.Objects(), std::vector<DrawObj*>{fromTo});
@@ -312,6 +344,7 @@ TEST_F(LocatorTest, RemoveAllEmptiesWithOrWithoutDeleting)
     std::vector<BoxObj*> objects = {new BoxObj(At(10, 10, 20, 20)), new BoxObj(At(0, 0, kSide, kSide)),
                                     new BoxObj(At(1, 1, 2, 2), VaskoObj::kQenFromTo)};
     Locator locator = LayerLocator();
+    locator.document = &design;
     for (BoxObj* obj : objects) {
         obj->deletions = &deletions;
         ASSERT_TRUE(locator.Insert(obj));
@@ -334,6 +367,7 @@ TEST_F(LocatorTest, RemoveAllEmptiesWithOrWithoutDeleting)
 TEST_F(LocatorTest, SetExtentKeepsEveryObjectOrRefuses)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     auto* small = new BoxObj(At(100, 100, 200, 200));
     auto* wide = new BoxObj(At(0, 0, 3000000, 100));
     ASSERT_TRUE(locator.Insert(small));
@@ -370,6 +404,7 @@ TEST_F(LocatorTest, RebuildRebucketsByTheRecomputedBoxes)
     const GenRect beyond = At(-10, 0, 10, 10);
     {
         Locator locator = LayerLocator();
+        locator.document = &design;
         auto* growing = new BoxObj(At(10, 10, 20, 20));
         auto* leaving = new BoxObj(At(30, 30, 40, 40));
         auto* fromTo = new BoxObj(At(1, 1, 2, 2), VaskoObj::kQenFromTo);
@@ -401,6 +436,7 @@ TEST_F(LocatorTest, RebuildRebucketsByTheRecomputedBoxes)
 TEST_F(LocatorTest, AnObjectThatLeftTheGridCanBeTakenBack)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     const GenRect beyond = At(-10, 0, 10, 10);
     auto* obj = new BoxObj(At(30, 30, 40, 40));
     obj->recomputedBox = &beyond;
@@ -416,6 +452,7 @@ TEST_F(LocatorTest, AnObjectThatLeftTheGridCanBeTakenBack)
 TEST_F(LocatorTest, GrowingTheExtentPlacesAnObjectThatHadLeftTheGrid)
 {
     Locator locator = LayerLocator();
+    locator.document = &design;
     const GenRect beyond = At(-10, 0, 10, 10);
     auto* obj = new BoxObj(At(30, 30, 40, 40));
     obj->recomputedBox = &beyond;

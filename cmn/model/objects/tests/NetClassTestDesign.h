@@ -130,7 +130,7 @@ public:
     TestEcoMgr eco;
     CountingRulesMgr rules;
     ScriptedAttrDialogs dialogs;
-    StyleMgr styles;
+    StyleMgr styles{this};
     NetMgr netMgr;
     NetClassMgr classMgr;
 };

@@ -114,7 +114,7 @@ public:
     Layer* AddLayer(int id, int type)
     {
         auto* layer = new PlainLayer(id, type);
-        layer->CreateLocator(&workspaceExtent);
+        layer->CreateLocator(&workspaceExtent, DesignContext::GetActive());
         layers.push_back(layer);
         return layer;
     }

@@ -72,7 +72,7 @@ protected:
     }
 
     testsupport::FakeDesign design;
-    StyleMgr manager;
+    StyleMgr manager{&design};
 };
 
 TEST_F(StyleMgrTest, BuiltInStyleIsCurrentAtIdZero)
@@ -84,7 +84,7 @@ TEST_F(StyleMgrTest, BuiltInStyleIsCurrentAtIdZero)
     EXPECT_EQ(StyleMgr::GetBuiltInStyleId(), 0);
     EXPECT_TRUE(manager.HasZeroBasedIds());
 
-    StyleMgr fresh;
+    StyleMgr fresh{nullptr};
     EXPECT_EQ(fresh.currentStyleId, -1);
     EXPECT_ASSERTS(1, EXPECT_EQ(fresh.GetCurrentStyle(), nullptr));
     EXPECT_ASSERTS(1, EXPECT_EQ(fresh.GetBuiltInStyle(), nullptr));
@@ -151,13 +151,42 @@ TEST_F(StyleMgrTest, AddStyleUniqueFillsTheLowestHole)
     EXPECT_EQ(c->id, 1);
 }
 
-TEST_F(StyleMgrTest, AddStyleUniqueMarksTheMissingDesign)
+// The manager's changes mark its own design, whichever design is active, and a deleted
+// style drops its own design's undo history; a manager of no design marks none.
+TEST_F(StyleMgrTest, ChangesMarkTheManagersOwnDesign)
 {
-    testsupport::SetActiveDesign(nullptr);
-    EXPECT_ASSERTS(1, EXPECT_NE(AddUnique("Lonely", "l"), nullptr));
-    EXPECT_EQ(manager.GetCount(), 2);
+    testsupport::FakeDesign other;
+    other.hasPort = true;
+    for (DesignContext* active : {static_cast<DesignContext*>(&other), static_cast<DesignContext*>(nullptr)}) {
+        testsupport::SetActiveDesign(active);
+        const int modified = design.modifiedCount;
+        const int undoCleared = design.undoClearedCount;
+        const std::string name = active ? "Other" : "None";
+        ASSERT_NE(AddUnique(name.c_str(), "l"), nullptr);
+        EXPECT_TRUE(manager.RenameStyle(name.c_str(), (name + "2").c_str()));
+        EXPECT_TRUE(manager.DeleteStyle((name + "2").c_str()));
+        EXPECT_EQ(design.modifiedCount, modified + 2);
+        EXPECT_EQ(design.undoClearedCount, undoCleared + 1);
+    }
+    EXPECT_EQ(other.modifiedCount, 0);
+    EXPECT_EQ(other.undoClearedCount, 0);
+    // Only the active design's port draws what a merge changes.
+    testsupport::SetActiveDesign(&other);
+    ASSERT_NE(AddUnique("From", "f"), nullptr);
+    ASSERT_NE(AddUnique("Into", "i"), nullptr);
+    EXPECT_TRUE(manager.MergeStyle("From", "Into"));
+    EXPECT_EQ(design.drawCount, 0);
+    EXPECT_EQ(other.drawCount, 0);
 
-    StyleMgr unready;
+    const int modified = design.modifiedCount;
+    StyleMgr lone{nullptr};
+    ASSERT_TRUE(lone.InitWithBuiltInStyle(new TestStyle("Default", "built-in")));
+    StyleObj* added = new TestStyle("Lonely", "l");
+    EXPECT_TRUE(lone.AddStyleUnique(&added));
+    EXPECT_EQ(design.modifiedCount, modified);
+    EXPECT_EQ(other.modifiedCount, 0);
+
+    StyleMgr unready{nullptr};
     StyleObj* style = new TestStyle("X", "x");
     EXPECT_ASSERTS(1, EXPECT_FALSE(unready.AddStyleUnique(&style)));
     delete style;
@@ -193,7 +222,7 @@ TEST_F(StyleMgrTest, DeleteStyle)
     EXPECT_EQ(design.modifiedCount, modifiedBefore) << "deleting does not mark the design modified";
 
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.DeleteStyle(nullptr)));
-    StyleMgr unready;
+    StyleMgr unready{nullptr};
     EXPECT_ASSERTS(1, EXPECT_FALSE(unready.DeleteStyle("Default")));
 }
 

@@ -117,7 +117,7 @@ public:
         workspace = &extent;
     }
 
-    StyleMgr styles;
+    StyleMgr styles{this};
     GenRect extent{-100000, -100000, 100000, 100000};
 };
 
