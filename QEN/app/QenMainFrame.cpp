@@ -185,11 +185,13 @@ bool Holds(unsigned needs, const std::optional<QenMainFrame::SelectedInstances>&
     for (const auto& test : kTests)
         if ((needs & test.bit) && !test.test(haveDesign))
             return false;
-    if (!(needs & (kSomeSelectedFree | kSomeSelectedFixed)))
+    const bool needsFree = (needs & QenMainFrame::kSomeSelectedFree) != 0;
+    const bool needsFixed = (needs & QenMainFrame::kSomeSelectedFixed) != 0;
+    if (!needsFree && !needsFixed)
         return true;
     const QenMainFrame::SelectedInstances instances =
         passInstances ? *passInstances : QenMainFrame::SelectionInstances();
-    return (!(needs & kSomeSelectedFree) || instances.free) && (!(needs & kSomeSelectedFixed) || instances.fixed);
+    return (!needsFree || instances.free) && (!needsFixed || instances.fixed);
 }
 
 // --- the status line's site ---
