@@ -30,6 +30,8 @@ Document::~Document()
 
 void Document::SetModifiedFlag(bool isModified)
 {
+    if (isModified)
+        ++modifications;
     if (modified == isModified)
         return;
     modified = isModified;

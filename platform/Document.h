@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     bool IsModified() const { return modified; }
     // A change of the flag runs OnModifiedFlagChanged.
     void SetModifiedFlag(bool isModified = true);
+    // How many times the document was marked modified, the flag set or not: work that
+    // takes a while tells by it whether an edit came while it ran.
+    std::uint64_t ModificationCount() const { return modifications; }
 
     const std::string& GetPathName() const { return pathName; }
     void SetPathName(const char* path) { pathName = path ? path : ""; }
@@ -80,6 +84,7 @@ private:
     std::string pathName;
     std::string title;
     bool modified = false;
+    std::uint64_t modifications = 0;
     bool autoDelete = false;
     std::vector<DocumentView*> views;
 };

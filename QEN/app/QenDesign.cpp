@@ -218,8 +218,13 @@ bool QenDesign::WriteToHost(int mode)
     const HostWriteBack& writeBack = InstalledWriteBack();
     if (!GEN_CHECK(static_cast<bool>(writeBack)))
         return false;
+    // An edit that came while the write ran (its progress box lets window messages
+    // through) may not be in what went: the design stays marked.
+    const std::uint64_t editsBefore = ModificationCount();
     if (writeBack(*this) != 0)
         return false;
+    if (ModificationCount() != editsBefore)
+        return true;
     SetModifiedFlag(false);
     SetChanged(false);
     return true;

@@ -105,4 +105,25 @@ TEST_F(QenCloseDuringWriteTest, AWriteThatFailsIsSaidAndTheCloseAsksAboutTheUnwr
     EXPECT_TRUE(testsupport::TakeAsserts().empty());
 }
 
+// An edit that comes while the write runs may not be in what went: the design stays
+// marked, and the close asks about it.
+TEST_F(QenCloseDuringWriteTest, AnEditDuringTheWriteKeepsTheDesignMarked)
+{
+    bool editedWhileWriting = false;
+    QTimer::singleShot(0, window, [this, &editedWhileWriting] {
+        editedWhileWriting = hostlink::GetProgressDialog() != nullptr;
+        design->SetModifiedFlag(true);
+    });
+    testsupport::ScriptedMessageBox none;
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    EXPECT_TRUE(editedWhileWriting) << "the edit came while the write ran";
+    EXPECT_TRUE(design->IsModified());
+    EXPECT_TRUE(none.Boxes().empty());
+
+    // A write with no edit during it clears the mark.
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_TRUE(testsupport::TakeAsserts().empty());
+}
+
 }  // namespace
