@@ -130,7 +130,9 @@ bool DrawObj::Read(FileObj* store)
         return false;
     box = rect;
 
-    // Registered only once the object is whole: a caller that gets false deletes it.
+    // Registered only once the object is whole: a caller that gets false deletes it. The
+    // design being read is the active one: a design is installed as it opens, before its
+    // file is read, and a collection reads its members through the active design too.
     DesignContext* design = DesignContext::GetActive();
     if (!design)
         return true;
