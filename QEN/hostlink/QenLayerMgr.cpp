@@ -55,6 +55,7 @@ bool QenLayerMgr::CreateDefaultLayers(Design& design)
     if (!GEN_CHECK(!initialised))
         return false;
     workspaceExtent = GenRect(0, 0, design.GetWorkspaceWidth(), design.GetWorkspaceHeight());
+    SetDesign(&design);
     bool ok = true;
     for (int id = 0; id < QenLayer::kBuiltInNameCount; ++id) {
         const bool signal = id == kTopLayer || id == kBottomLayer;

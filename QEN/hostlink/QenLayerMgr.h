@@ -27,7 +27,8 @@ public:
     Layer* GetLayerById(int id) override;
 
     // The built-in layers 0..11 of the design, over its workspace, the current layer
-    // becoming Top. On failure no layer is left.
+    // becoming Top; the manager belongs to the design from then on. On failure no layer
+    // is left.
     bool CreateDefaultLayers(Design& design);
     // Adds a layer (taking it) in id order; false, the layer still the caller's, when a
     // layer of that id exists or the manager is full.

@@ -266,6 +266,11 @@ QenNetConnectivityGraph::QenNetConnectivityGraph(QenNet* owner) : NetConnectivit
 
 QenNetConnectivityGraph::~QenNetConnectivityGraph() = default;
 
+DesignContext* QenNetConnectivityGraph::GetDesign() const
+{
+    return m_net->GetDesign();
+}
+
 bool QenNetConnectivityGraph::Touches(DrawObj* a, DrawObj* b)
 {
     if (!GEN_CHECK(a != nullptr) || !GEN_CHECK(b != nullptr) || !GEN_CHECK(a != b))

@@ -61,6 +61,8 @@ public:
     void Rebuild(model::DrawPort* port);
 
     QenNet* GetNet() const { return m_net; }
+    // The design of the net's manager.
+    DesignContext* GetDesign() const override;
 
 private:
     class Places;

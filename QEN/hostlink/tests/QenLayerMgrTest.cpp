@@ -242,6 +242,16 @@ TEST(QenLayerMgr, CreatesTheBuiltInLayersOnceForTheirOwnDesign)
     ASSERT_TRUE(top.Insert(box));
     EXPECT_TRUE(inactive.IsModified());
     EXPECT_FALSE(scene.design.IsModified());
+
+    // A new workspace (as the host's load sets it) is that design's size too.
+    const int activeWidth = scene.design.GetWorkspaceWidth();
+    const int activeHeight = scene.design.GetWorkspaceHeight();
+    const GenRect workspace(0, 0, 5080000, 2540000);
+    EXPECT_ASSERTS(0, EXPECT_TRUE(layers.SetWorkspaceExtent(&workspace)));
+    EXPECT_EQ(inactive.GetWorkspaceWidth(), 5080000);
+    EXPECT_EQ(inactive.GetWorkspaceHeight(), 2540000);
+    EXPECT_EQ(scene.design.GetWorkspaceWidth(), activeWidth);
+    EXPECT_EQ(scene.design.GetWorkspaceHeight(), activeHeight);
 }
 
 }  // namespace

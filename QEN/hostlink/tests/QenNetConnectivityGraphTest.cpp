@@ -263,6 +263,25 @@ TEST_P(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
     EXPECT_TRUE(net->GetGraph()->addedDirty);
 }
 
+// The net's own design replays or not; the active design, another one, says nothing about it.
+TEST_P(QenNetConnectivityGraphTest, ADesignThatIsNotActiveTracksItsChangesByItsOwnUndo)
+{
+    QenNet* net = AddNet("N");
+    testsupport::FakeDesign active;
+    active.undoReplaying = true;
+    testsupport::SetActiveDesign(&active);
+    MakePad(0, 0, net);
+    EXPECT_TRUE(net->GetGraph()->addedDirty) << "the active design's replay stops nothing here";
+
+    net->GetGraph()->addedDirty = false;
+    active.undoReplaying = false;
+    design.undoReplaying = true;
+    MakePad(1000, 0, net);
+    EXPECT_FALSE(net->GetGraph()->addedDirty) << "the net's own design replays";
+    design.undoReplaying = false;
+    testsupport::SetActiveDesign(&design);
+}
+
 }  // namespace
 
 #include "testsupport/FixedAnswerEcoMgr.h"

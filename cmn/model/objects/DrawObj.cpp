@@ -42,7 +42,9 @@ constexpr model::MenuItem kContextMenu[] = {
     {2046, model::MenuTarget::kCommandHandler},
 };
 
-// The net manager of the active design; reports a missing design or manager.
+// The net manager of the active design; reports a missing design or manager. An object
+// holds no link to its design, so what enters it in its net or asks for its net's graph
+// works on the active design's objects.
 model::NetLinks* ActiveNetMgr()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -128,7 +130,9 @@ bool DrawObj::Read(FileObj* store)
         return false;
     box = rect;
 
-    // Registered only once the object is whole: a caller that gets false deletes it.
+    // Registered only once the object is whole: a caller that gets false deletes it. The
+    // design being read is the active one: a design is installed as it opens, before its
+    // file is read, and a collection reads its members through the active design too.
     DesignContext* design = DesignContext::GetActive();
     if (!design)
         return true;
@@ -255,11 +259,9 @@ DrawObj::Pen DrawObj::ChoosePen(model::DisplayLinks& display, bool useColour, st
         const std::uint32_t fixed = display.GetFixedColor();
         return rules.switchFixedColour ? switched(fixed) : Pen{fixed, 0};
     }
-    if (netId > 0) {
-        DesignContext* design = DesignContext::GetActive();
-        model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
-        GEN_CHECK(nets && nets->HasNet(netId));
-    }
+    // Nets have no colour of their own, so the net id plays no part here. The object may
+    // belong to a design that is not the active one (its own window repaints while another
+    // is active), so the active design's nets could not tell a good id from a bad one.
     return switched(display.GetLayerColor(layerId, rules.layerEntry));
 }
 

@@ -192,13 +192,14 @@ public:
     int GetConnectionCount() const;
     // Created empty on first use; null only when memory runs out.
     ConnectedObjects* GetConnectionList();
-    // 0 without a connection list; otherwise brings the net's connectivity graph up
-    // to date first.
+    // 0 without a connection list; otherwise brings the net's connectivity graph (in the
+    // active design's net manager) up to date first.
     int GetConnectionMark();
     void SetConnectionMark(int mark);
     // Copies box, layer, net, visibility and mirrored bits, fixed state and highlight.
     DrawObj* CopyBaseFrom(const DrawObj* src);
-    // Null when the object belongs to no net.
+    // The graph of the object's net in the active design's net manager; null when the
+    // object belongs to no net.
     NetConnectivityGraph* GetNetConnectivityGraph();
 
     // A link records that point `anchor` of dimension `dimensionId` is anchored here.
@@ -237,9 +238,8 @@ public:
         int rop = 0;
         bool operator==(const Pen&) const = default;
     };
-    // The pen of a drawing in `colour` (useColour) or in the object's own colour. A net
-    // id that names no net of the active design is reported (nets have no colour of
-    // their own here: the layer's colour serves).
+    // The pen of a drawing in `colour` (useColour) or in the object's own colour. Nets
+    // have no colour of their own here: a member of a net takes its layer's colour.
     Pen ChoosePen(model::DisplayLinks& display, bool useColour, std::uint32_t colour, const PenRules& rules) const;
 
     int GetFixedState() const { return state & kFixedMask; }

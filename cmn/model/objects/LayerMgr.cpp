@@ -205,7 +205,6 @@ bool LayerMgr::SetWorkspaceExtent(const GenRect* extent)
         }
     }
     workspaceExtent = *extent;
-    DesignContext* design = DesignContext::GetActive();
     if (GEN_CHECK(design != nullptr))
         design->SetWorkspaceSize(extent->x2 - extent->x1, extent->y2 - extent->y1);
     return true;

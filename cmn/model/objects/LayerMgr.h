@@ -60,9 +60,10 @@ public:
     // The union of the extents of the layers' objects (all zero when there are none),
     // leaving out the first layer unless includeFirstLayer.
     GenRect ComputeObjectsExtent(bool includeFirstLayer);
-    // Moves every layer's locator to the new extent and sets the design's workspace
-    // size. False when an object would fall outside, or a locator refuses (those asked
-    // before it keep the new extent).
+    // Moves every layer's locator to the new extent and sets the workspace size of the
+    // manager's design (a manager of no design reports that it has none). False when an
+    // object would fall outside, or a locator refuses (those asked before it keep the new
+    // extent).
     bool SetWorkspaceExtent(const GenRect* extent);
     // Every layer's locator recomputes the extent of its objects.
     void UpdateLocatorExtents();
@@ -70,6 +71,10 @@ public:
     const GenRect& GetWorkspaceExtent() const { return workspaceExtent; }
     int GetCurrentLayerId() const { return currentLayerId; }
     bool IsInitialised() const { return initialised; }
+    // The design whose layers the manager keeps, set as its layers are made; null for a
+    // manager of no design.
+    void SetDesign(DesignContext* owner) { design = owner; }
+    DesignContext* GetDesign() const { return design; }
 
 protected:
     explicit LayerMgr(const GenRect& extent) : workspaceExtent(extent) {}
@@ -89,4 +94,6 @@ protected:
 
 private:
     Layer* LayerAtCursor() const;
+
+    DesignContext* design = nullptr;
 };

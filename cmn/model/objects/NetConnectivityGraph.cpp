@@ -12,7 +12,8 @@ bool NetConnectivityGraph::MayUpdate() const
 {
     if (busy)
         return false;
-    DesignContext* design = DesignContext::GetActive();
+    // The undo of another design, the active one, says nothing about this graph's.
+    DesignContext* design = GetDesign();
     return !design || !design->IsUndoReplaying();
 }
 

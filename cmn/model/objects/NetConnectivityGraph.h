@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+class DesignContext;
 class DrawObj;
 
 namespace model {
@@ -39,7 +40,9 @@ public:
     // Appends obj's connection list to out.
     virtual void AppendConnected(DrawObj* obj, std::vector<DrawObj*>& out);
 
-    // Off while busy and while the design's undo manager replays a step.
+    // The design the graph's net belongs to; null for a graph of no design.
+    virtual DesignContext* GetDesign() const { return nullptr; }
+    // Off while busy and while the undo manager of the graph's own design replays a step.
     bool MayUpdate() const;
     // Enters each in the other's list; a pair already connected is listed again.
     void Connect(DrawObj* a, DrawObj* b);

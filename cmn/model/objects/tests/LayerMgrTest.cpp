@@ -79,7 +79,11 @@ std::vector<int> IdsOf(std::vector<Layer*> walked)
 // Layer managers whose layers hold objects need an active design.
 class LayerMgrWithDesign : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::SetActiveDesign(&design); }
+    void SetUp() override
+    {
+        testsupport::SetActiveDesign(&design);
+        manager.SetDesign(&design);
+    }
     void TearDown() override { testsupport::SetActiveDesign(nullptr); }
 
     testsupport::FakeDesign design;
@@ -319,6 +323,7 @@ TEST_F(LayerMgrWithDesign, EmptyDesignTakesAnyExtent)
     EXPECT_EQ(design.workspaceHeight, 10000);
 
     TestLayerMgr noLayers;
+    noLayers.SetDesign(&design);
     EXPECT_TRUE(noLayers.SetWorkspaceExtent(&extent));
     EXPECT_EQ(noLayers.GetWorkspaceExtent(), extent);
 }
@@ -370,13 +375,28 @@ TEST_F(LayerMgrWithDesign, RefusingLocatorStopsTheChange)
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.SetWorkspaceExtent(nullptr)));
 }
 
-TEST(LayerMgr, WorkspaceWithoutAnActiveDesign)
+TEST(LayerMgr, WorkspaceOfAManagerOfNoDesign)
 {
     TestLayerMgr manager;
     manager.AddLayer(1);
     const GenRect extent(0, 0, 100, 100);
     EXPECT_ASSERTS(1, EXPECT_TRUE(manager.SetWorkspaceExtent(&extent)));
     EXPECT_EQ(manager.GetWorkspaceExtent(), extent);
+}
+
+// The workspace of a design that is not the active one is its own: the active design's
+// size stays as it was.
+TEST_F(LayerMgrWithDesign, TheWorkspaceSizeGoesToTheManagersOwnDesign)
+{
+    manager.AddLayer(1);
+    testsupport::FakeDesign active;
+    testsupport::SetActiveDesign(&active);
+    const GenRect extent(0, 0, 4000, 3000);
+    EXPECT_ASSERTS(0, EXPECT_TRUE(manager.SetWorkspaceExtent(&extent)));
+    EXPECT_EQ(design.workspaceWidth, 4000);
+    EXPECT_EQ(design.workspaceHeight, 3000);
+    EXPECT_EQ(active.workspaceWidth, 0);
+    EXPECT_EQ(active.workspaceHeight, 0);
 }
 
 TEST_F(LayerMgrWithDesign, UpdateLocatorExtents)

@@ -45,8 +45,11 @@ public:
         changed = false;
     }
 
+    DesignContext* GetDesign() const override { return design; }
+
     std::map<DrawObj*, std::vector<DrawObj*>> touching;
     int updates = 0;
+    DesignContext* design = nullptr;
 };
 
 // A design whose net manager knows one net with the graph, and net members.
@@ -55,6 +58,7 @@ protected:
     GraphTest() : scope(&design)
     {
         design.netLinks = &netMgr;
+        graph.design = &design;
         netMgr.nets[kNetId] = &graph;
         netMgr.onUpdate = [this](std::int32_t) {
             if (graph.changed)
@@ -121,6 +125,31 @@ TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
         EXPECT_FALSE(graph.addedDirty);
         graph.RemoveObject(&added);
     }
+}
+
+// Only the undo of the graph's own design stops the tracking: another design, the active
+// one, may replay a step or not while this one changes.
+TEST_F(GraphTest, TheUndoOfTheGraphsOwnDesignDecidesTheTracking)
+{
+    FakeDesign active;
+    ActiveScope otherActive(&active);
+    struct Case {
+        bool ownReplaying;
+        bool activeReplaying;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        design.undoReplaying = c.ownReplaying;
+        active.undoReplaying = c.activeReplaying;
+        EXPECT_EQ(graph.MayUpdate(), !c.ownReplaying);
+        BoxObj added;
+        graph.AddObject(&added);
+        EXPECT_EQ(graph.addedDirty, !c.ownReplaying);
+        graph.RemoveObject(&added);
+        graph.addedDirty = false;
+    }
+    TableGraph noDesign(&net);
+    active.undoReplaying = true;
+    EXPECT_TRUE(noDesign.MayUpdate()) << "a graph of no design tracks whenever it is not busy";
 }
 
 TEST_F(GraphTest, RemovedObjectCutsEveryConnectionAndMarksItsFormerNeighbours)
