@@ -36,6 +36,7 @@ constexpr int kNetClassText = 21400;
 constexpr int kClassMemberText = 21401;
 constexpr int kClassPairText = 21402;
 constexpr int kRoomMemberText = 21403;
+constexpr int kDeletedHereText = 21430;
 
 using List = HostInventory::List;
 
@@ -195,6 +196,14 @@ bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, 
     const std::string description =
         changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
     return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, changedHere);
+}
+
+bool HostKeepsDeletedEntry(const HostInventory::Owner& owner, const std::string& name)
+{
+    HostChanges& changes = runningChanges;
+    const std::string entry = changes.Design() != nullptr ? DescribeHostEntry(*changes.Design(), owner, name) : name;
+    const std::string description = FormattedText(kDeletedHereText, entry.c_str());
+    return !changes.WriteOver(HostInventory::EntryKey(owner, name), description, false);
 }
 
 }  // namespace hostlink

@@ -83,5 +83,10 @@ HostChanges& CurrentHostChanges();
 // the running write (the user did not choose QEN's); it is then noted for the question,
 // described as the user knows it, "changed in QEN too" when `changedHere`.
 bool HostKeepsEntry(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
+// Whether the host's version of an entry the user deleted in QEN, which another client
+// changed on the host since QEN knew it, stays in the running write (the user did not
+// choose QEN's delete); it is then noted for the question as deleted in QEN and changed
+// on the host.
+bool HostKeepsDeletedEntry(const HostInventory::Owner& owner, const std::string& name);
 
 }  // namespace hostlink

@@ -566,6 +566,36 @@ struct OwnerCalls {
             return HostInventory::Owner::Named(list, ownerName, layer);
         return {list, static_cast<std::int32_t>(id1), static_cast<std::int32_t>(id2), layer};
     }
+    // The host's attributes of the owner, as the inventory names them.
+    HostInventory::Owner AttributesOwner() const
+    {
+        HostInventory::List list = HostInventory::List::NetAttribute;
+        if (kind == RuleOwnerKind::NetClass)
+            list = HostInventory::List::NetClassAttribute;
+        else if (kind == RuleOwnerKind::ClassToClass)
+            list = HostInventory::List::ClassToClassAttribute;
+        if (!ownerName.empty())
+            return HostInventory::Owner::Named(list, ownerName);
+        return {list, static_cast<std::int32_t>(id1), static_cast<std::int32_t>(id2)};
+    }
+    std::int32_t FirstAttribute(ZubContext* context, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TGetFirstNetAttribute(context, id1, record);
+        case RuleOwnerKind::NetClass: return TGetFirstNetClassAttribute(context, id1, record);
+        case RuleOwnerKind::ClassToClass: return TGetFirstClassToClassAttribute(context, id1, id2, record);
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t NextAttribute(ZubContext* context, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TGetNextNetAttribute(context, record);
+        case RuleOwnerKind::NetClass: return TGetNextNetClassAttribute(context, record);
+        case RuleOwnerKind::ClassToClass: return TGetNextClassToClassAttribute(context, record);
+        }
+        return ZubIllegalOperation;
+    }
     // Net classes count a layer as theirs only when it holds a rule.
     bool HasLocalRules(const AttrMgr* rules) const
     {
@@ -667,7 +697,81 @@ std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, st
         });
 }
 
+// Whether one host list of the owner's differs from what QEN knows of it: an entry QEN
+// does not know there, one whose record differs from its form, or one QEN knows that the
+// host does not list. 0 when the walk ended as a walk ends, else its status, or
+// kRunawayWalk past its bound.
+template <typename First, typename Next>
+std::int32_t HostListDiffers(const HostInventory& inventory, const HostInventory::Owner& owner, First first,
+                             Next next, bool* differs)
+{
+    std::set<std::string> listed;
+    MAttribute record;
+    WriteWalkBound bound(kMaxAttributeWalk);
+    std::int32_t status = first(&record);
+    for (; status == 0; status = next(&record)) {
+        if (!bound.Step())
+            return kRunawayWalk;
+        const std::string name = FieldText(record.name);
+        MAttribute form;
+        if (!inventory.Knows(owner, name) ||
+            MergeAttributeDataInterface::HostChanged(inventory, owner, record, false, &form))
+            *differs = true;
+        listed.insert(platform::AsciiUpper(name));
+    }
+    if (!EndsWalk(HostWalk::kItems, status))
+        return status;
+    for (const std::string& known : inventory.KnownNames(owner)) {
+        if (listed.count(known) == 0)
+            *differs = true;
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::int32_t OwnerRulesChangedOnHost(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+                                     const std::string& ownerName, bool* changed)
+{
+    ZubContext* context = &GetHostContext();
+    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
+                            ownerName};
+    const auto read = [&]() -> std::int32_t {
+        bool differs = false;
+        std::int32_t status =
+            HostListDiffers(inventory, calls.AttributesOwner(),
+                            [&](MAttribute* record) { return calls.FirstAttribute(context, record); },
+                            [&](MAttribute* record) { return calls.NextAttribute(context, record); }, &differs);
+        if (status != 0)
+            return status;
+        std::vector<std::string> layers;
+        if ((status = calls.HostLayerNames(context, layers)) != 0)
+            return status;
+        std::set<std::string> named;
+        for (const std::string& layer : layers) {
+            named.insert(platform::AsciiUpper(layer));
+            status = HostListDiffers(
+                inventory, calls.RulesOwner(layer.c_str()),
+                [&](MAttribute* record) { return calls.FirstRule(context, layer.c_str(), record); },
+                [&](MAttribute* record) { return calls.NextRule(context, record); }, &differs);
+            if (status != 0)
+                return status;
+        }
+        for (const std::string& known : inventory.KnownTexts(calls.RulesOwner(""))) {
+            if (named.count(platform::AsciiUpper(known)) == 0)
+                differs = true;
+        }
+        *changed = differs;
+        return 0;
+    };
+    // A host that ended a walk early seems to have changed the owner: what differs is read
+    // once more.
+    *changed = false;
+    std::int32_t status = read();
+    if (status == 0 && *changed)
+        status = read();
+    return status;
+}
 
 std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                              const std::string& ownerName, const AttrMgr& attributes,

@@ -163,6 +163,13 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
                              const std::string& ownerName, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules);
 
+// Whether another client changed an owner's attributes, or its rules on any layer, on the
+// host since QEN knew them: one added or deleted there, or one whose record differs from
+// its form. A difference is read twice before `changed` says so. 0, else the status of
+// the walk that failed, or kRunawayWalk past a walk's bound.
+std::int32_t OwnerRulesChangedOnHost(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+                                     const std::string& ownerName, bool* changed);
+
 // The unit lengths are shown in, from the configuration.
 int DisplayUnit();
 

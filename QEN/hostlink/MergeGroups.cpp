@@ -177,6 +177,32 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
     return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
 }
 
+// Whether another client changed the host's class since QEN knew it: a member net added
+// or taken out there, or an attribute or a per-layer rule added, deleted or changed. A
+// difference in the members is read twice before it counts. 0, else the status of the
+// walk that failed.
+std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, const std::string& className,
+                                std::int32_t hostId, bool* changed)
+{
+    const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
+    const std::vector<std::string> knownList = inventory.KnownNames(members);
+    const std::set<std::string> known(knownList.begin(), knownList.end());
+    *changed = false;
+    for (int reading = 0; reading < 2; ++reading) {
+        NetNameHash none;
+        std::set<std::string> listed;
+        if (const std::int32_t status = WalkHostMembers(context, inventory, className, hostId, none, false, &listed);
+            status != 0)
+            return status;
+        *changed = listed != known;
+        if (!*changed)
+            break;
+    }
+    if (*changed)
+        return 0;
+    return OwnerRulesChangedOnHost(inventory, RuleOwnerKind::NetClass, hostId, 0, className, changed);
+}
+
 // Adds QEN's members the host's class lacks. A member QEN knows there that the host does
 // not list is looked for in a second walk (the host may have ended the first early); one
 // the second does not list either was taken out by another client, and is added only when
@@ -285,11 +311,16 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     // holds, is made once more (the host may have ended the first early); a class the
     // second does not meet either is gone from the host: another client deleted it when
     // the design still holds it.
+    // A class the user deleted that another client changed since QEN read it stays unless
+    // the user chooses QEN's delete: in capitals.
     std::vector<HostClass> hostClasses;
+    std::set<std::string> keptDeletes;
     const auto unmet = [&] {
         std::vector<std::string> names;
         for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
             std::int32_t id = 0;
+            if (keptDeletes.count(name) != 0)
+                continue;
             if (classes->FindByName(name.c_str()) == nullptr || !HostIdOf(hostClasses, name, &id))
                 names.push_back(name);
         }
@@ -303,21 +334,40 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         else
             forgetClass(name);
     };
-    const auto walk = [&] {
+    // The classes to delete go after the walk of the classes, as their members and rules
+    // are read outside it.
+    const auto walk = [&]() -> std::int32_t {
         hostClasses.clear();
-        return WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
+        std::vector<NetClassRecord> deleted;
+        const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
             const std::string name = FieldText(record.name);
-            if (classes->FindByName(name.c_str()) != nullptr ||
-                !inventory.Knows({HostInventory::List::NetClass}, name))
-                return 0;
-            if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0) {
-                NoteWriteRefusal(kWriteRefusedClassDelete, name, {}, deleted);
-                return deleted;
+            if (classes->FindByName(name.c_str()) == nullptr &&
+                inventory.Knows({HostInventory::List::NetClass}, name))
+                deleted.push_back(record);
+            return std::int32_t {0};
+        });
+        if (walked != 0)
+            return walked;
+        for (NetClassRecord& record : deleted) {
+            const std::string name = FieldText(record.name);
+            // A class the host lists twice goes once.
+            if (!inventory.Knows({HostInventory::List::NetClass}, name))
+                continue;
+            bool changed = false;
+            if (const std::int32_t read = ClassChangedOnHost(context, inventory, name, record.id, &changed); read != 0)
+                return read;
+            if (changed && HostKeepsDeletedEntry({HostInventory::List::NetClass}, name)) {
+                keptDeletes.insert(platform::AsciiUpper(name));
+                continue;
+            }
+            if (const std::int32_t status = TDeleteNetClass(context, &record); status != 0) {
+                NoteWriteRefusal(kWriteRefusedClassDelete, name, {}, status);
+                return status;
             }
             forgetClass(name);
             ++CurrentWriteCounts().groups;
-            return 0;
-        });
+        }
+        return 0;
     };
     if (const std::int32_t walked = WalkUntilKnownMet(walk, unmet, gone); walked != 0)
         return walked;
@@ -418,10 +468,25 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         std::string secondName;
         return HostInventory::SplitClassPairName(pair, &firstName, &secondName) && held(firstName, secondName);
     };
+    // A rule the user deleted stays on the host when another client changed it since QEN
+    // read it, or when the net-class step kept a class of it the user deleted, unless the
+    // user chooses QEN's delete.
+    const auto keptClass = [](const std::string& name) {
+        return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
+    };
+    const auto ofKeptClass = [&](const std::string& pair) {
+        std::string firstName;
+        std::string secondName;
+        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) &&
+               (keptClass(firstName) || keptClass(secondName));
+    };
+    std::set<std::string> keptDeletes;
     std::set<std::string> listed;
     const auto unmet = [&] {
         std::vector<std::string> pairs;
         for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
+            if (keptDeletes.count(pair) != 0 || (!heldPair(pair) && ofKeptClass(pair)))
+                continue;
             if (!heldPair(pair) || listed.count(pair) == 0)
                 pairs.push_back(pair);
         }
@@ -435,8 +500,11 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         else
             forgetPair(pair);
     };
+    // The rules to delete go after the walk of the rules, as their attributes and
+    // per-layer rules are read outside it.
     const auto walk = [&]() -> std::int32_t {
         listed.clear();
+        std::vector<ClassToClassRecord> deleted;
         ClassToClassRecord record;
         WriteWalkBound bound(kMaxWalkLength);
         std::int32_t status = TGetFirstClassToClass(context, &record);
@@ -447,16 +515,37 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             const std::string secondName = FieldText(record.netClassName2);
             const std::string pair = HostInventory::ClassPairName(firstName, secondName);
             listed.insert(pair);
-            if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair))
+            if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair) ||
+                keptClass(firstName) || keptClass(secondName))
                 continue;
-            if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0) {
-                NoteWriteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, deleted);
-                return deleted;
+            deleted.push_back(record);
+        }
+        if (!EndsWalk(HostWalk::kClassToClass, status))
+            return status;
+        for (ClassToClassRecord& rule : deleted) {
+            const std::string firstName = FieldText(rule.netClassName1);
+            const std::string secondName = FieldText(rule.netClassName2);
+            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            // A rule the host lists twice goes once.
+            if (!inventory.Knows({HostInventory::List::ClassToClass}, pair))
+                continue;
+            bool changed = false;
+            if (const std::int32_t read = OwnerRulesChangedOnHost(inventory, RuleOwnerKind::ClassToClass,
+                                                                  rule.netClassId1, rule.netClassId2, pair, &changed);
+                read != 0)
+                return read;
+            if (changed && HostKeepsDeletedEntry({HostInventory::List::ClassToClass}, pair)) {
+                keptDeletes.insert(pair);
+                continue;
+            }
+            if (const std::int32_t refused = TDeleteClassToClass(context, &rule); refused != 0) {
+                NoteWriteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, refused);
+                return refused;
             }
             forgetPair(pair);
             ++CurrentWriteCounts().rules;
         }
-        return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
+        return 0;
     };
     std::int32_t status = WalkUntilKnownMet(walk, unmet, gone);
     if (status != 0)

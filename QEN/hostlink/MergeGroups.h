@@ -7,7 +7,9 @@
 // The writers of the objects that group others: net classes with their member nets,
 // class-to-class rules, and rooms with the components they include. A class, a member, a
 // rule or a room's component that QEN knows on the host and another client took out there
-// is made again only when the user chooses QEN's version (HostChanges).
+// is made again only when the user chooses QEN's version (HostChanges); a class or rule the
+// user deleted whose contents another client changed there goes only when the user
+// chooses QEN's delete.
 namespace hostlink {
 
 class PlacementDesign;

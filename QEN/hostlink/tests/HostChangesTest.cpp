@@ -484,3 +484,158 @@ TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// The host's class: "(none)", or its width, its member nets, its rules per layer and
+// whether it has its rule with the other class.
+std::string ClassState(HostDesign& d, const char* name)
+{
+    testsupport::HostNetClass* netClass = d.FindNetClassByName(name);
+    if (netClass == nullptr)
+        return "(none)";
+    std::string state = "Width " + ValueOrNone(FindAttribute(netClass->attributes, "Width"));
+    for (const char* net : {"GND", "VCC", "SIG1", "SIG2"}) {
+        if (InClass(d, name, net) == "in")
+            state += std::string(" ") + net;
+    }
+    for (const testsupport::HostLayerRule& rules : netClass->layerRules) {
+        for (const HostAttribute& rule : rules.attributes)
+            state += " " + rules.layerName + ":" + rule.name + "=" + rule.value;
+    }
+    return state + (PowerSignal(d) != nullptr ? " paired" : "");
+}
+
+// The host's rule between POWER and SIGNAL: "(none)", or its clearance and its rules per
+// layer.
+std::string PairState(HostDesign& d)
+{
+    testsupport::HostClassToClass* pair = PowerSignal(d);
+    if (pair == nullptr)
+        return "(none)";
+    std::string state = "Clearance " + ValueOrNone(FindAttribute(pair->attributes, "Clearance"));
+    for (const testsupport::HostLayerRule& rules : pair->layerRules) {
+        for (const HostAttribute& rule : rules.attributes)
+            state += " " + rules.layerName + ":" + rule.name + "=" + rule.value;
+    }
+    return state;
+}
+
+void DeleteClass(Session& s, const char* name)
+{
+    NetClassMgr& classes = *s.design->GetNetClassMgr();
+    NetClass* netClass = classes.FindByName(name);
+    ASSERT_NE(netClass, nullptr);
+    delete classes.DeleteNetClass(netClass);
+}
+
+void DeletePowerSignal(Session& s)
+{
+    NetClassMgr& classes = *s.design->GetNetClassMgr();
+    ASSERT_TRUE(classes.DeleteClassToClass(classes.FindByName("POWER"), classes.FindByName("SIGNAL")));
+}
+
+// A class or class-to-class rule the user deletes in QEN, another client's change of it
+// on the host between the load and the write (none: the delete goes unasked), and the
+// object's state on the host after the other client.
+struct DeletedThere {
+    const char* what;
+    std::function<void(Session&)> userDelete;
+    std::function<void(HostDesign&)> change;
+    std::function<std::string(HostDesign&)> state;
+    const char* named;
+    const char* theirs;
+};
+
+const DeletedThere kDeletedThere[] = {
+    {"SIGNAL deleted, GND added to it on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); },
+     [](HostDesign& d) { d.FindNetClassByName("SIGNAL")->nets.push_back(d.FindNetByName("GND")->id); },
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, "net class SIGNAL", "Width 8mil GND SIG1 SIG2 paired"},
+    {"SIGNAL deleted, SIG2 taken out of it on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); },
+     [](HostDesign& d) {
+         auto& nets = d.FindNetClassByName("SIGNAL")->nets;
+         nets.erase(std::remove(nets.begin(), nets.end(), d.FindNetByName("SIG2")->id), nets.end());
+     },
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, "net class SIGNAL", "Width 8mil SIG1 paired"},
+    {"SIGNAL deleted, its width edited on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); },
+     [](HostDesign& d) { FindAttributeToChange(d.FindNetClassByName("SIGNAL")->attributes, "Width")->value = "7mil"; },
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, "net class SIGNAL", "Width 7mil SIG1 SIG2 paired"},
+    {"SIGNAL deleted, its width deleted on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); },
+     [](HostDesign& d) { Erase(d.FindNetClassByName("SIGNAL")->attributes, "Width"); },
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, "net class SIGNAL", "Width (none) SIG1 SIG2 paired"},
+    {"SIGNAL deleted, a rule on Top added to it on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); },
+     [](HostDesign& d) {
+         d.FindNetClassByName("SIGNAL")->layerRules.push_back({"Top", {{0, "Clearance", "6mil", "", "", 1}}});
+     },
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, "net class SIGNAL",
+     "Width 8mil SIG1 SIG2 Top:Clearance=6mil paired"},
+    {"POWER deleted, its rule on Top edited on the host", [](Session& s) { DeleteClass(s, "POWER"); },
+     [](HostDesign& d) {
+         FindAttributeToChange(d.FindNetClassByName("POWER")->layerRules.at(0).attributes, "Width")->value = "32mil";
+     },
+     [](HostDesign& d) { return ClassState(d, "POWER"); }, "net class POWER",
+     "Width 25mil GND VCC Top:Width=32mil paired"},
+    {"the rule POWER - SIGNAL deleted, its clearance edited on the host", DeletePowerSignal,
+     [](HostDesign& d) { FindAttributeToChange(PowerSignal(d)->attributes, "Clearance")->value = "14mil"; },
+     PairState, "class-to-class rule POWER \x96 SIGNAL", "Clearance 14mil Bottom:Clearance=15mil"},
+    {"the rule POWER - SIGNAL deleted, its rules on Bottom deleted on the host", DeletePowerSignal,
+     [](HostDesign& d) { PowerSignal(d)->layerRules.clear(); }, PairState, "class-to-class rule POWER \x96 SIGNAL",
+     "Clearance 12mil"},
+    {"SIGNAL deleted, unchanged on the host", [](Session& s) { DeleteClass(s, "SIGNAL"); }, nullptr,
+     [](HostDesign& d) { return ClassState(d, "SIGNAL"); }, nullptr, nullptr},
+    {"the rule POWER - SIGNAL deleted, unchanged on the host", DeletePowerSignal, nullptr, PairState, nullptr,
+     nullptr},
+};
+
+}  // namespace
+
+// A net class or class-to-class rule the user deleted that another client changed on the
+// host since the load (a member, an attribute or a per-layer rule) is named in the write's
+// one question; Yes deletes it, No keeps it as the host has it, says so in the status line
+// and asks again at the next write. The user's other edit is written either way. A delete
+// of an object the host did not change goes unasked.
+TEST(HostChanges, ADeletedClassOrRuleAnotherClientChangedGoesOnlyWhenTheUserChooses)
+{
+    LoadProgram program;
+    alarm(600);
+    for (const DeletedThere& c : kDeletedThere) {
+        for (const bool writeOurs : {false, true}) {
+            if (c.change == nullptr && writeOurs)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (writeOurs ? ", deleted" : ", the host's kept"));
+            Session s("qen-board.json");
+            ASSERT_TRUE(s.started);
+            ASSERT_FALSE(s.loadFailed);
+            if (c.change != nullptr)
+                s.host.InspectDesign([&](HostDesign& d) { c.change(d); });
+            c.userDelete(s);
+            s.Instance("R1")->SetFixed(1);
+
+            AnsweredQuestion question(writeOurs);
+            ScriptedMessageBox noBox;
+            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+            EXPECT_TRUE(noBox.Boxes().empty());
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+            HostDesign after = s.Snapshot();
+            EXPECT_NE(after.FindComponent("R1")->fixed, 0) << "the user's other edit is written";
+            if (c.change == nullptr) {
+                EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
+                EXPECT_EQ(c.state(after), "(none)");
+                continue;
+            }
+            const std::string named = FormattedText(21430, c.named);
+            ASSERT_EQ(question.asked, std::vector<std::string> {named});
+            EXPECT_EQ(c.state(after), writeOurs ? "(none)" : c.theirs);
+            const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
+            EXPECT_EQ(status.find(named) != std::string::npos, !writeOurs) << status;
+
+            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+            EXPECT_EQ(question.asked.size(), writeOurs ? 1u : 2u) << "a kept object is asked about again";
+            EXPECT_EQ(c.state(after = s.Snapshot()), writeOurs ? "(none)" : c.theirs);
+            if (testing::Test::HasFailure())
+                break;
+        }
+    }
+    alarm(0);
+}

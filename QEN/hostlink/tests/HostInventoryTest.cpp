@@ -6,9 +6,11 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -305,7 +307,13 @@ TEST_F(HostInventoryTest, AHostThatRenumbersOrRemakesAClassCannotLendItAnotherCl
     }
     ASSERT_TRUE(classes.DeleteClassToClass(&ClassNamed("POWER"), &ClassNamed("SIGNAL")));
     ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
-    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    {
+        // The rule on Top the host gave SIGNAL is another program's change of the deleted
+        // class: the delete is asked about, and the user chooses it.
+        loadtest::AnsweredQuestion question(true);
+        ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_EQ(question.asked, std::vector<std::string> {FormattedText(21430, "net class SIGNAL")});
+    }
     ASSERT_EQ(Snapshot().FindNetClassByName("SIGNAL"), nullptr) << "deleted on the host";
     host->InspectDesign([](HostDesign& d) {
         const std::int32_t id = d.AddNetClass({0, "SIGNAL", {}, {}, {}});
