@@ -268,7 +268,7 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
     if (!inventory.Knows(owner, name))
         return false;
     MAttribute form;
-    return !HostChanged(inventory, owner, hostItem, designForm, &form) || !HostKeepsEntry(owner, name, true);
+    return !HostChanged(inventory, owner, hostItem, designForm, &form) || !HostKeepsDeletedEntry(owner, name);
 }
 
 bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem)
@@ -639,7 +639,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
             if (inventory.Knows(owner, name)) {
                 MAttribute form;
                 if (MergeAttributeDataInterface::HostChanged(inventory, owner, record, false, &form) &&
-                    HostKeepsEntry(owner, name, true)) {
+                    HostKeepsDeletedEntry(owner, name)) {
                     kept.insert(platform::AsciiUpper(name));
                 } else {
                     if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)

@@ -170,6 +170,8 @@ struct OtherClient {
     const char* theirs;
     const char* ours;
     const char* alsoNamed = nullptr;
+    // The user's change deletes what the other client changed.
+    bool userDeletes = false;
 };
 
 const OtherClient kOtherClients[] = {
@@ -193,7 +195,7 @@ const OtherClient kOtherClients[] = {
          delete attributes->Remove(attributes->FindByName("Width"));
      },
      [](HostDesign& d) { return ValueOrNone(FindAttribute(d.FindNetByName("GND")->attributes, "Width")); }, "20mil",
-     "30mil", "(none)"},
+     "30mil", "(none)", nullptr, true},
     {"an edit of GND's rule on Top, whose rules the user deletes", "rule Clearance of net GND on layer Top",
      [](HostDesign& d) { FindAttributeToChange(*GndRules(d, "Top"), "Clearance")->value = "11mil"; },
      [](Session& s) { s.NetNamed("GND")->GetLayerRules()->RemoveLayer("Top"); },
@@ -201,7 +203,7 @@ const OtherClient kOtherClients[] = {
          std::vector<HostAttribute>* rules = GndRules(d, "Top");
          return rules != nullptr ? ValueOrNone(FindAttribute(*rules, "Clearance")) : "(none)";
      },
-     "10mil", "11mil", "(none)"},
+     "10mil", "11mil", "(none)", nullptr, true},
     {"a delete of GND's rules on Top", "rule Clearance of net GND on layer Top",
      [](HostDesign& d) {
          auto& rules = d.FindNetByName("GND")->layerRules;
@@ -293,7 +295,8 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
                 EXPECT_TRUE(noBox.Boxes().empty());
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
-                std::string named = userChanged ? FormattedText(5613, c.named) : std::string(c.named);
+                std::string named =
+                    userChanged ? FormattedText(c.userDeletes ? 21430 : 5613, c.named) : std::string(c.named);
                 if (c.alsoNamed != nullptr)
                     named += std::string("\n") + c.alsoNamed;
                 ASSERT_EQ(question.asked, std::vector<std::string> {named});
