@@ -350,8 +350,9 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             return walked;
         for (NetClassRecord& record : deleted) {
             const std::string name = FieldText(record.name);
-            // A class the host lists twice goes once.
-            if (!inventory.Knows({HostInventory::List::NetClass}, name))
+            // A class the host lists twice goes once, and one kept is not read again.
+            if (!inventory.Knows({HostInventory::List::NetClass}, name) ||
+                keptDeletes.count(platform::AsciiUpper(name)) != 0)
                 continue;
             bool changed = false;
             if (const std::int32_t read = ClassChangedOnHost(context, inventory, name, record.id, &changed); read != 0)
@@ -526,8 +527,8 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             const std::string firstName = FieldText(rule.netClassName1);
             const std::string secondName = FieldText(rule.netClassName2);
             const std::string pair = HostInventory::ClassPairName(firstName, secondName);
-            // A rule the host lists twice goes once.
-            if (!inventory.Knows({HostInventory::List::ClassToClass}, pair))
+            // A rule the host lists twice goes once, and one kept is not read again.
+            if (!inventory.Knows({HostInventory::List::ClassToClass}, pair) || keptDeletes.count(pair) != 0)
                 continue;
             bool changed = false;
             if (const std::int32_t read = OwnerRulesChangedOnHost(inventory, RuleOwnerKind::ClassToClass,
