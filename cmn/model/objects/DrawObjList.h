@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DrawObj;
@@ -62,8 +63,20 @@ public:
     DrawObjList(std::initializer_list<DrawObj*> objects);
     DrawObjList(const DrawObjList& other);
     DrawObjList& operator=(const DrawObjList& other);
-    DrawObjList(DrawObjList&&) noexcept = default;
-    DrawObjList& operator=(DrawObjList&&) noexcept = default;
+    // A list moved from is empty, holes and all.
+    DrawObjList(DrawObjList&& other) noexcept
+        : ordered(std::move(other.ordered)), holes(std::exchange(other.holes, 0)), places(std::move(other.places))
+    {
+        other.ordered.clear();
+    }
+    DrawObjList& operator=(DrawObjList&& other) noexcept
+    {
+        ordered = std::move(other.ordered);
+        other.ordered.clear();
+        holes = std::exchange(other.holes, 0);
+        places = std::move(other.places);
+        return *this;
+    }
     ~DrawObjList();
 
     // Enters obj after every object the list holds; a null pointer is not entered.

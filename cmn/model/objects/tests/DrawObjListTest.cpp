@@ -27,6 +27,30 @@ std::vector<DrawObj*> SlotWalk(const DrawObjList& list)
     return objects;
 }
 
+// A list with holes, moved into another, leaves the first empty and the second whole.
+TEST(DrawObjListTest, AListMovedFromIsEmptyHolesAndAll)
+{
+    std::array<BoxObj, 20> pool;
+    DrawObjList list;
+    for (BoxObj& obj : pool)
+        list.Append(&obj);
+    ASSERT_TRUE(list.Remove(&pool[3]));
+    ASSERT_EQ(list.SlotCount(), 20u) << "the removal leaves a hole";
+
+    DrawObjList moved(std::move(list));
+    EXPECT_EQ(moved.Count(), 19u);
+    EXPECT_EQ(list.Count(), 0u);  // NOLINT(bugprone-use-after-move): what a move leaves
+    EXPECT_TRUE(list.IsEmpty());
+
+    DrawObjList assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.Count(), 19u);
+    EXPECT_TRUE(moved.IsEmpty());
+    EXPECT_FALSE(moved.Remove(&pool[4]));
+    list.Append(&pool[3]);
+    EXPECT_EQ(list.Objects(), std::vector<DrawObj*> {&pool[3]});
+}
+
 // Random entries and removals, some of objects entered twice or not at all, against a
 // plain vector that erases the first entry: the order of what stays is the same, whether
 // the list is short and searched or long and indexed, before and after its holes close.
