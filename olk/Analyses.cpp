@@ -229,13 +229,12 @@ double SignedDistance(const TraceSegment& p, const TraceSegment& q, double f)
     return std::cos(p.angle) * (Intercept(q, f) - Intercept(p, f));
 }
 
-}  // namespace
-
-bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismParameters& parameters,
-                          const LayerIndex& index, ParallelPairs& pairs)
+// FindParallelSegments with the search distance `d` the parameters give, worked out once
+// by a caller that compares many pairs.
+bool FindParallelSegmentsWithin(TraceSegment& p, TraceSegment& q, const ParallelismParameters& parameters, double d,
+                                const LayerIndex& index, ParallelPairs& pairs)
 {
     const double f = parameters.unitsFactor;
-    const double d = SearchDistance(parameters);
     if (p.angle != q.angle)
         return false;
     if (!LayersMeet(p.layerId, q.layerId, parameters.adjacentLayers, index))
@@ -293,6 +292,14 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
     p.pairs.push_front(pairs.front().get());
     q.pairs.push_front(pairs.front().get());
     return true;
+}
+
+}  // namespace
+
+bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismParameters& parameters,
+                          const LayerIndex& index, ParallelPairs& pairs)
+{
+    return FindParallelSegmentsWithin(p, q, parameters, SearchDistance(parameters), index, pairs);
 }
 
 namespace {
@@ -480,8 +487,9 @@ void CompareCandidates(Candidates::const_iterator from, Candidates::const_iterat
                        AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
                        ParallelPairs& pairs)
 {
+    const double d = SearchDistance(parameters);
     for (; from != to; ++from) {
-        if (FindParallelSegments(*from->traceP, *from->traceQ, parameters, index, pairs)) {
+        if (FindParallelSegmentsWithin(*from->traceP, *from->traceQ, parameters, d, index, pairs)) {
             a.hasParallelSegments = 1;
             b.hasParallelSegments = 1;
         }

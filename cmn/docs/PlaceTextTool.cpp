@@ -152,15 +152,6 @@ bool PlaceTextTool::InsideWorkspace(const GenRect& box)
     return GEN_CHECK(workspace != nullptr) && BoxInside(box, *workspace);
 }
 
-bool PlaceTextTool::BeginPortDrawing()
-{
-    gestureDrawing.emplace(GetPort());
-    if (gestureDrawing->IsOpen())
-        return true;
-    gestureDrawing.reset();
-    return false;
-}
-
 void PlaceTextTool::EndPortDrawing()
 {
     gestureDrawing.reset();
@@ -364,7 +355,7 @@ bool PlaceTextTool::StartDialogDrag(const GenPoint& point, bool accept)
         return true;
     dialogDrag = true;
     VaskoText* text = dialog->GetActiveText();
-    if (!BeginPortDrawing()) {
+    if (!OpenGestureDrawing(GetPort())) {
         dialogDrag = false;
         state = kIdle;
         return true;
@@ -394,7 +385,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
     case kIdle:
         GEN_CHECK(placedObject == nullptr);
         if (objectKind == kFreeText) {
-            if (!BeginPortDrawing())
+            if (!OpenGestureDrawing(GetPort()))
                 return true;
             templ.position = point;
             templ.ComputeBoundingBox();
@@ -421,7 +412,7 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
             SoundBeep();
             return false;
         }
-        if (!BeginPortDrawing()) {
+        if (!OpenGestureDrawing(GetPort())) {
             DeletePlacedObject();
             state = kIdle;
             return true;

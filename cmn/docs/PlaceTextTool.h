@@ -118,9 +118,7 @@ private:
     int DragPrompt() const;
     // The object's box inside the workspace (borders included).
     static bool InsideWorkspace(const GenRect& box);
-    // The drawing of a drag on the tool's port, from its start to its end; false when the
-    // port cannot draw.
-    bool BeginPortDrawing();
+    // Ends the drawing of a drag that OpenGestureDrawing began on the tool's port.
     void EndPortDrawing();
 
     int objectKind;

@@ -119,6 +119,11 @@ void StatusLine::PaintIndicators()
 bool StatusLine::FormatCoordinate(int value, std::string* out)
 {
     char text[64];
+    // The metric decimals the site asks for, 3 where they are out of 2 to 5.
+    const auto metricDecimals = [this] {
+        const int decimals = site->GetMetricDecimals();
+        return decimals < 2 || decimals > 5 ? 3 : decimals;
+    };
     switch (GetDisplayUnit()) {
     case kUnitMil:
         std::snprintf(text, sizeof text, "%6.1f", AppUnitsToMils(value));
@@ -127,18 +132,14 @@ bool StatusLine::FormatCoordinate(int value, std::string* out)
         std::snprintf(text, sizeof text, "%6.3f", AppUnitsToInches(value));
         break;
     case kUnitMm: {
-        int decimals = site->GetMetricDecimals();
-        if (decimals < 2 || decimals > 5)
-            decimals = 3;
+        const int decimals = metricDecimals();
         std::snprintf(text, sizeof text, "%*.*f", decimals + 4, decimals, AppUnitsToMm(value));
         break;
     }
     // A design in centimetres or application units shows its positions in them, as every
     // other length: centimetres with one metric decimal more than millimetres.
     case kUnitCm: {
-        int decimals = site->GetMetricDecimals();
-        if (decimals < 2 || decimals > 5)
-            decimals = 3;
+        const int decimals = metricDecimals();
         std::snprintf(text, sizeof text, "%*.*f", decimals + 5, decimals + 1, AppUnitsToCm(value));
         break;
     }

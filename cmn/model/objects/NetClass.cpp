@@ -281,7 +281,8 @@ bool NetClass::Read(FileObj* store)
     if (!store->ReadRecord(kMembersRecordType) || !store->ReadShort(&count) || count < 0)
         return false;
     NoteMembershipChange();
-    if (!m_netIds.Resize(static_cast<std::uint32_t>(count)))
+    // Members are found among the nets of the class's manager, which the reader gives it.
+    if ((count > 0 && !GEN_CHECK(m_nets != nullptr)) || !m_netIds.Resize(static_cast<std::uint32_t>(count)))
         return false;
     for (std::int16_t& member : m_netIds) {
         if (!store->ReadShort(&member))

@@ -51,7 +51,8 @@ public:
     // Stores the name upper case; false for a null name or one over 30 characters.
     bool SetName(const char* name) override;
     // Reads the class from the record store positioned just after its header record,
-    // and gives each member net this class's id. The nets must have been read first.
+    // and gives each member net this class's id. The nets must have been read first, and
+    // the class given their manager (SetNetMgr) before it reads.
     bool Read(FileObj* store) override;
     bool Write(FileObj* store) override;
     int GetMaxNameLength() const override { return kMaxNameLength + 1; }

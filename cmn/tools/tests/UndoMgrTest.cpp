@@ -204,33 +204,11 @@ TEST_F(UndoMgrTest, ReplayIsBracketedByDimensionResetAndReattach)
 
 // A port whose drawing cannot begin (a view whose window gives no device context) is
 // never ended; one that begins is ended once for each begin.
-class CountingPort : public model::DrawPort {
-public:
-    explicit CountingPort(bool opens) : opens(opens) {}
-    void Message(int) override {}
-    bool BeginDraw() override
-    {
-        ++begins;
-        open += opens ? 1 : 0;
-        return opens;
-    }
-    void EndDraw() override
-    {
-        ++ends;
-        EXPECT_GT(open, 0) << "a drawing ended that never began";
-        --open;
-    }
-    bool opens;
-    int begins = 0;
-    int ends = 0;
-    int open = 0;
-};
-
 TEST_F(UndoMgrTest, AReplayEndsOnlyTheDrawingItBeganOnItsPort)
 {
     for (const bool opens : {false, true}) {
         SCOPED_TRACE(opens ? "the port opens" : "the port cannot open");
-        CountingPort port(opens);
+        undotest::TestPort port(opens);
         undo.emplace();
         CommitStep();
         undo->Undo(&port);
@@ -238,9 +216,9 @@ TEST_F(UndoMgrTest, AReplayEndsOnlyTheDrawingItBeganOnItsPort)
         ASSERT_NE(undo->GetStep(0), nullptr);
         EXPECT_TRUE(undo->UndoTo(undo->GetStep(0)->id, &port));
         EXPECT_EQ(undo->GetCurrent(), -1) << "the replays went on";
-        EXPECT_EQ(port.begins, 3);
-        EXPECT_EQ(port.ends, opens ? 3 : 0);
-        EXPECT_EQ(port.open, 0);
+        EXPECT_EQ(port.brackets, 3);
+        EXPECT_EQ(port.ended, opens ? 3 : 0);
+        EXPECT_FALSE(port.IsDrawing());
     }
 }
 
