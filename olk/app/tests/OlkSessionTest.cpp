@@ -4,6 +4,8 @@
 // or by closing the box. The host holds its answer at one net's first item until the user
 // has acted, so the test knows how far the run had come: after it, the run may finish
 // that net's walk and close its connection, and no more.
+// The user also stops Find Parallelism while its report is written, and the earlier
+// report stays as it was.
 #include "platform/FileSystem.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
