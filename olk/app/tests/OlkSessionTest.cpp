@@ -352,7 +352,8 @@ void StopTheWriting(testsupport::XSession& screen, const Case& c, bool lastTry, 
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             const std::vector<std::string> others = Beside(reports, "board.TXT");
-            if (others.size() != 1 || std::filesystem::file_size(others[0]) == 0)
+            std::error_code gone;
+            if (others.size() != 1 || std::filesystem::file_size(others[0], gone) == 0 || gone)
                 return false;
             partial = others[0];
             return true;
