@@ -159,12 +159,14 @@ TEST_F(QenUnmovedDragTest, ADragBackToItsStartChangesNothing)
     EXPECT_FALSE(design->IsModified());
     EXPECT_FALSE(frame->GetCommandState(qencmd::kUndo).enabled);
 
-    // The same drag let go 40 pixels on is a move, marked and taken back by Undo.
+    // The same drag let go 200 mil to the right is a move, marked and taken back by Undo.
+    const GenPoint to = Device(GenPoint(location.x + 508000, location.y));
     view->OnMouseMove(from.x, from.y);
     view->OnLButtonDown(from.x, from.y);
     for (const int dx : {10, 20, 40})
-        view->OnMouseMove(from.x + dx, from.y);
-    view->OnLButtonUp(from.x + 40, from.y);
+        view->OnMouseMove(held.x + dx, held.y);
+    view->OnMouseMove(to.x, to.y);
+    view->OnLButtonUp(to.x, to.y);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
     ASSERT_NE(Instance("U1"), nullptr);
