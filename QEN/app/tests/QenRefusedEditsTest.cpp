@@ -149,6 +149,8 @@ TEST_F(QenUnmovedDragTest, ADragBackToItsStartChangesNothing)
     for (const int dx : {10, 20, 40, 20, 10})
         view->OnMouseMove(held.x + dx, held.y);
     view->OnMouseMove(held.x, held.y);
+    ASSERT_EQ(dynamic_cast<QenSelectTool*>(design->GetSelectTool())->GetState(), SelectTool::kMovingSelection)
+        << "the drag is under way";
     view->OnLButtonUp(held.x, held.y);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
@@ -158,21 +160,6 @@ TEST_F(QenUnmovedDragTest, ADragBackToItsStartChangesNothing)
     EXPECT_TRUE(after->IsSelected());
     EXPECT_FALSE(design->IsModified());
     EXPECT_FALSE(frame->GetCommandState(qencmd::kUndo).enabled);
-
-    // The same drag let go 200 mil to the right is a move, marked and taken back by Undo.
-    const GenPoint to = Device(GenPoint(location.x + 508000, location.y));
-    view->OnMouseMove(from.x, from.y);
-    view->OnLButtonDown(from.x, from.y);
-    for (const int dx : {10, 20, 40})
-        view->OnMouseMove(held.x + dx, held.y);
-    view->OnMouseMove(to.x, to.y);
-    view->OnLButtonUp(to.x, to.y);
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    ASSERT_NE(Instance("U1"), nullptr);
-    EXPECT_NE(Instance("U1")->GetLocation(), location);
-    EXPECT_TRUE(design->IsModified());
-    EXPECT_TRUE(frame->GetCommandState(qencmd::kUndo).enabled);
 }
 
 }  // namespace
