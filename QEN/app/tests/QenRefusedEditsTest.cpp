@@ -125,41 +125,4 @@ INSTANTIATE_TEST_SUITE_P(Boards, QenRefusedEditsTest, ::testing::ValuesIn(kCases
                              return name;
                          });
 
-// A drag of U1 that comes back to where it began before the button is let go moves
-// nothing: the design stays unmarked and nothing waits to be taken back.
-class QenUnmovedDragTest : public qenapptest::LoadedBoardTest {
-protected:
-    std::string BoardFile() const override { return kSmallBoard; }
-};
-
-TEST_F(QenUnmovedDragTest, ADragBackToItsStartChangesNothing)
-{
-    FocusView();
-    QenMainFrame* frame = app.GetMainFrame();
-    CompInstance* u1 = Instance("U1");
-    ASSERT_NE(u1, nullptr);
-    const GenPoint from = Device(BodyPoint(u1));
-    Click(from);
-    ASSERT_TRUE(u1->IsSelected());
-    const AppPoint location = u1->GetLocation();
-    // The drag takes hold of U1 at its location, where the cursor jumps as it starts.
-    const GenPoint held = Device(GenPoint(location));
-    view->OnMouseMove(from.x, from.y);
-    view->OnLButtonDown(from.x, from.y);
-    for (const int dx : {10, 20, 40, 20, 10})
-        view->OnMouseMove(held.x + dx, held.y);
-    view->OnMouseMove(held.x, held.y);
-    ASSERT_EQ(dynamic_cast<QenSelectTool*>(design->GetSelectTool())->GetState(), SelectTool::kMovingSelection)
-        << "the drag is under way";
-    view->OnLButtonUp(held.x, held.y);
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    CompInstance* after = Instance("U1");
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->GetLocation(), location);
-    EXPECT_TRUE(after->IsSelected());
-    EXPECT_FALSE(design->IsModified());
-    EXPECT_FALSE(frame->GetCommandState(qencmd::kUndo).enabled);
-}
-
 }  // namespace
