@@ -1,7 +1,7 @@
-// Everything selected (Edit, Select All) and turned by key where the result would leave
-// the workspace: the turn is refused with message 5142 and a line naming what would leave
-// when it has a name; nothing changes, the design is not marked as modified, no undo step
-// is recorded and the selection stays as it was.
+// Everything selected (Edit, Select All) and turned or flipped by key, or dragged, where the
+// result would leave the workspace: the edit is refused with message 5142 and a line naming
+// what would leave when it has a name; nothing changes, the design is not marked as
+// modified, no undo step is recorded and the selection stays as it was.
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenSelectTool.h"
@@ -26,7 +26,7 @@ namespace {
 
 const std::string kSmallBoard = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
 
-enum class Act { kTurn90, kTurnByStep };
+enum class Act { kTurn90, kTurnByStep, kFlip, kDragLeft };
 
 struct Case {
     const char* name;
@@ -44,7 +44,19 @@ struct Case {
 const Case kCases[] = {
     {"small board, R", &kSmallBoard, Act::kTurn90, ""},
     {"small board, Shift+R", &kSmallBoard, Act::kTurnByStep, ""},
-    {"placement.pcb, R", &qenapptest::kQenBoard, Act::kTurn90, nullptr},
+    // placement.pcb: the fixed U2 stays; the rest (U1, C1, R1 and the free pad MH1, without
+    // a name) spans (952500, 1206500)-(4602480, 3332480) in a workspace of 5080000 by
+    // 3810000. Its middle snaps to (3500000, 1500000) on the design's grid, the point
+    // everything turns about. A quarter turn puts U1 at y -1047500 to -920500 and C1 at
+    // -806200 to -399800, under the bottom edge; R1 and MH1 stay inside. An eighth turn
+    // takes U1's lowest corner to y -508890 and C1's to 191570. A flip about x = 3500000
+    // puts U1 at x 5920500 to 6047500 and C1 at 5399800 to 5806200, past the right edge.
+    // A drag one grid step (1 mm) to the left takes U1, 952500 from the left edge, out,
+    // and leaves C1, 1193800 from it, inside.
+    {"placement.pcb, R", &qenapptest::kQenBoard, Act::kTurn90, "It would take U1, C1 out of the workspace."},
+    {"placement.pcb, Shift+R", &qenapptest::kQenBoard, Act::kTurnByStep, "It would take U1 out of the workspace."},
+    {"placement.pcb, F", &qenapptest::kQenBoard, Act::kFlip, "It would take U1, C1 out of the workspace."},
+    {"placement.pcb, drag 1 mm left", &qenapptest::kQenBoard, Act::kDragLeft, "It would take U1 out of the workspace."},
 };
 
 class QenRefusedEditsTest : public qenapptest::LoadedBoardTest, public ::testing::WithParamInterface<Case> {
@@ -71,11 +83,31 @@ protected:
                                       instance->GetSide()};
         return placements;
     }
+    // Takes hold of everything at U1 and lets go 1 mm to the left of where the drag holds it.
+    void DragLeft()
+    {
+        CompInstance* u1 = Instance("U1");
+        ASSERT_NE(u1, nullptr);
+        const GenPoint from = Device(BodyPoint(u1));
+        view->OnMouseMove(from.x, from.y);
+        view->OnLButtonDown(from.x, from.y);
+        view->OnMouseMove(from.x + 6, from.y);
+        ASSERT_EQ(tool->GetState(), SelectTool::kMovingSelection) << "the drag is under way";
+        const GenPoint held = tool->pickPoint;
+        const GenPoint to = Device(GenPoint(held.x - 1000000, held.y));
+        const GenPoint start = Device(held);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i)
+            view->OnMouseMove(start.x + (to.x - start.x) * i / kSteps, start.y);
+        view->OnLButtonUp(to.x, to.y);
+    }
     void Do(Act act)
     {
         switch (act) {
         case Act::kTurn90: Press(Qt::Key_R); break;
         case Act::kTurnByStep: Press(Qt::Key_R, Qt::ShiftModifier); break;
+        case Act::kFlip: Press(Qt::Key_F); break;
+        case Act::kDragLeft: DragLeft(); break;
         }
         Settle();
     }
@@ -126,3 +158,4 @@ INSTANTIATE_TEST_SUITE_P(Boards, QenRefusedEditsTest, ::testing::ValuesIn(kCases
                          });
 
 }  // namespace
+
