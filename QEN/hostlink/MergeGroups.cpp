@@ -376,9 +376,10 @@ public:
         return WalkUntilKnownMet([&] { return WalkAndDelete(); }, unmet, gone);
     }
 
-    // The id each class has on the host: the created class's, or that of the class the
-    // host already held under the name. A class another client deleted is made again only
-    // when the user chooses QEN's version; then it is written whole, as a new class.
+    // The id each class has on the host: that of the class the host listed under the name,
+    // or the created class's. Only a class the host did not list is made: one new here, or
+    // one another client deleted, which is made again only when the user chooses QEN's
+    // version and then written whole, as a new class.
     std::int32_t CreateClasses()
     {
         for (NetClass* netClass : locals) {
@@ -389,6 +390,8 @@ public:
             }
             if (policy.IsGone(name))
                 inventory.ForgetNetClassContents(name);
+            else if (HostIdOf(hostClasses, name, &hostIds[netClass]))
+                continue;
             NetClassRecord record;
             record.id = netClass->id;
             CopyField(record.name, name);
@@ -399,8 +402,8 @@ public:
                 inventory.Remember({HostInventory::List::NetClass}, name);
                 ++write.counts.groups;
             } else if (status == kClassAlreadyOnHost) {
-                if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
-                    return kHostListsDisagree;
+                // The host did not list the class and holds it: its id is unknown.
+                return kHostListsDisagree;
             } else {
                 write.NoteRefusal(kWriteRefusedClassCreate, name, {}, status);
                 return status;
@@ -414,12 +417,12 @@ public:
     std::int32_t WriteMembers()
     {
         for (NetClass* netClass : Written()) {
-            if (const std::int32_t status = DeleteRemovedMembers(*netClass); status != 0)
+            if (const std::int32_t status = GoneSinceRead(*netClass, DeleteRemovedMembers(*netClass)); status != 0)
                 return status;
         }
         for (NetClass* netClass : Written()) {
-            if (const std::int32_t status = AddMissingMembers(context, write, *netClass, nets, hostIds[netClass]);
-                status != 0)
+            const std::int32_t added = AddMissingMembers(context, write, *netClass, nets, hostIds[netClass]);
+            if (const std::int32_t status = GoneSinceRead(*netClass, added); status != 0)
                 return status;
         }
         return 0;
@@ -428,10 +431,10 @@ public:
     std::int32_t WriteRules()
     {
         for (NetClass* netClass : Written()) {
-            const std::int32_t status = WriteOwnerRules(write, RuleOwnerKind::NetClass, hostIds[netClass], 0,
-                                                        NameOf(*netClass), netClass->GetAttrs(),
-                                                        netClass->GetLayerRules());
-            if (status != 0)
+            const std::int32_t written = WriteOwnerRules(write, RuleOwnerKind::NetClass, hostIds[netClass], 0,
+                                                         NameOf(*netClass), netClass->GetAttrs(),
+                                                         netClass->GetLayerRules());
+            if (const std::int32_t status = GoneSinceRead(*netClass, written); status != 0)
                 return status;
         }
         return 0;
@@ -493,6 +496,27 @@ private:
             return WalkHostMembers(context, write, name, hostIds[&netClass], local, true);
         };
         return WalkUntilKnownMet(walk, removedHere, [&](const std::string& known) { inventory.Forget(members, known); });
+    }
+
+    // A request about the class ended with `status`. When the host no longer lists the
+    // class, another client deleted it since the write read the host's classes: like a
+    // class gone before the write, it is named in the question and left as the host has it
+    // in this pass (0). Otherwise, or when the user chose QEN's version, the failure stands.
+    std::int32_t GoneSinceRead(NetClass& netClass, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        const std::string name = NameOf(netClass);
+        std::vector<HostClass> listed;
+        std::int32_t id = 0;
+        if (WalkHostClasses(context, listed, [](NetClassRecord&) { return std::int32_t {0}; }) != 0 ||
+            HostIdOf(listed, name, &id) ||
+            !write.NotesForQuestion({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, netClass, nets)))
+            return status;
+        // What the host refused was a change of the class that is no longer there.
+        write.TakeRefusal();
+        kept.insert(&netClass);
+        return 0;
     }
 
     // The classes this pass writes: all but those another client deleted that stay so.
@@ -579,9 +603,9 @@ public:
     }
 
     // The design's rules with the host ids of their classes, every one decided before any is
-    // sent; a rule another client deleted is made again only when the user chooses QEN's
-    // version, then written whole, as a new rule. Every rule is created; one the host
-    // already holds is kept.
+    // sent. Only a rule the host did not list is made: one new here, or one another client
+    // deleted, which is made again only when the user chooses QEN's version and then
+    // written whole, as a new rule.
     std::int32_t CreatePairs()
     {
         if (const std::int32_t status =
@@ -615,6 +639,8 @@ public:
             pairs.push_back(pair);
         }
         for (const Pair& pair : pairs) {
+            if (listed.count(HostInventory::ClassPairName(pair.firstName, pair.secondName)) != 0)
+                continue;
             if (const std::int32_t status = Create(pair); status != 0)
                 return status;
         }
@@ -625,9 +651,9 @@ public:
     {
         for (const Pair& pair : pairs) {
             const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
-            const std::int32_t status = WriteOwnerRules(write, RuleOwnerKind::ClassToClass, pair.firstId,
-                                                        pair.secondId, pairName, *pair.attributes, *pair.layerRules);
-            if (status != 0)
+            const std::int32_t written = WriteOwnerRules(write, RuleOwnerKind::ClassToClass, pair.firstId,
+                                                         pair.secondId, pairName, *pair.attributes, *pair.layerRules);
+            if (const std::int32_t status = GoneSinceRead(pair, written); status != 0)
                 return status;
         }
         return 0;
@@ -680,29 +706,58 @@ private:
                                      *pair.layerRules);
     }
 
-    // One walk of the host's rules: those QEN read whose pair the design no longer holds
-    // deleted after the walk, as their attributes and per-layer rules are read outside it.
-    std::int32_t WalkAndDelete()
+    // The host's rules into `names` by pair name, and `visit` sees each record: 0 when the
+    // walk ended as a walk ends, else its status, or kRunawayWalk past its bound.
+    template <typename Visit>
+    std::int32_t ListPairs(std::set<std::string>& names, Visit visit)
     {
-        listed.clear();
-        std::vector<ClassToClassRecord> deleted;
+        names.clear();
         ClassToClassRecord record;
         WriteWalkBound bound(kMaxWalkLength);
         std::int32_t status = TGetFirstClassToClass(context, &record);
         for (; status == 0; status = TGetNextClassToClass(context, &record)) {
             if (!bound.Step())
                 return kRunawayWalk;
+            names.insert(HostInventory::ClassPairName(FieldText(record.netClassName1),
+                                                      FieldText(record.netClassName2)));
+            visit(record);
+        }
+        return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
+    }
+
+    // A request about the rule ended with `status`. When the host no longer lists the
+    // rule, another client deleted it since the write read the host's rules: like a rule
+    // gone before the write, it is named in the question and left as the host has it in
+    // this pass (0). Otherwise, or when the user chose QEN's version, the failure stands.
+    std::int32_t GoneSinceRead(const Pair& pair, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+        std::set<std::string> now;
+        if (ListPairs(now, [](const ClassToClassRecord&) {}) != 0 || now.count(pairName) != 0 ||
+            !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)))
+            return status;
+        // What the host refused was a change of the rule that is no longer there.
+        write.TakeRefusal();
+        return 0;
+    }
+
+    // One walk of the host's rules: those QEN read whose pair the design no longer holds
+    // deleted after the walk, as their attributes and per-layer rules are read outside it.
+    std::int32_t WalkAndDelete()
+    {
+        std::vector<ClassToClassRecord> deleted;
+        const std::int32_t walked = ListPairs(listed, [&](const ClassToClassRecord& record) {
             const std::string firstName = FieldText(record.netClassName1);
             const std::string secondName = FieldText(record.netClassName2);
             const std::string pair = HostInventory::ClassPairName(firstName, secondName);
-            listed.insert(pair);
-            if (Held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair) ||
-                KeptClass(firstName) || KeptClass(secondName))
-                continue;
-            deleted.push_back(record);
-        }
-        if (!EndsWalk(HostWalk::kClassToClass, status))
-            return status;
+            if (!Held(firstName, secondName) && inventory.Knows({HostInventory::List::ClassToClass}, pair) &&
+                !KeptClass(firstName) && !KeptClass(secondName))
+                deleted.push_back(record);
+        });
+        if (walked != 0)
+            return walked;
         for (ClassToClassRecord& rule : deleted) {
             const std::string firstName = FieldText(rule.netClassName1);
             const std::string secondName = FieldText(rule.netClassName2);
