@@ -54,6 +54,9 @@ constexpr int kAnsweredStatusMessage = 21303;
 constexpr int kWrittenBeforeMessage = 21304;
 constexpr int kReconnectingMessage = 21305;
 constexpr int kOtherDesignAdvice = 21306;
+constexpr int kCancelledMessage = 21340;
+constexpr int kCancelledWaitingMessage = 21341;
+constexpr int kNothingWrittenMessage = 21342;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -258,7 +261,8 @@ namespace {
 // How one attempt of a write ended.
 enum class AttemptEnd {
     kWritten,
-    // The user pressed Cancel: nothing is said, and nothing more is asked.
+    // The user pressed Cancel: the cancel is said with what had been written before, and
+    // nothing more is asked.
     kCancelled,
     // Said; connecting again cannot help, so it is not offered.
     kRefused,
@@ -310,6 +314,20 @@ bool Cancelled()
 {
     const CancelDlg* dialog = GetProgressDialog();
     return dialog != nullptr && dialog->IsCancelled();
+}
+
+// Says that the write was cancelled and what it had sent the host before: the host may
+// hold part of the write. A request that waited for the host when Cancel gave it up may
+// still be carried out there.
+void ShowWriteCancelled(std::int32_t status)
+{
+    std::string text = LoadedText(kCancelledMessage);
+    if (HostStoppedAnswering(status))
+        text += " " + LoadedText(kCancelledWaitingMessage);
+    const std::string written = WrittenBeforeText();
+    text += "\n\n" + (written.empty() ? LoadedText(kNothingWrittenMessage) : written);
+    ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), LoadedText(kReconnectCaption).c_str(),
+                   platform::GetMainWindow());
 }
 
 // Runs every writer in turn, each step said in the progress box, until one fails.
@@ -427,7 +445,10 @@ Attempt WriteOnce(PlacementDesign& design, bool reconnect)
             // A host list that could not be read is said, like every other host failure.
             const HostFailure& failure = membership.GetMembershipReadFailure();
             if (failure.status != WalkEndStatus(HostWalk::kItems)) {
+                const bool cancelled = Cancelled();
                 progress.Close();
+                if (cancelled)
+                    return {AttemptEnd::kCancelled, failure.status};
                 ShowHostError(failure);
             }
             return {AttemptEnd::kRefused, 1};
@@ -449,6 +470,8 @@ int AskAndWriteAgain(int status, PlacementDesign& design)
                            owner) != kAnswerOkYes)
             return status;
         const Attempt attempt = WriteOnce(design, true);
+        if (attempt.end == AttemptEnd::kCancelled)
+            ShowWriteCancelled(attempt.status);
         if (attempt.end != AttemptEnd::kFailed)
             return attempt.status;
         status = attempt.status;
@@ -479,7 +502,11 @@ int UpdateHostDesign(PlacementDesign& design)
     const ComparisonSwitchesOff switches;
     if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
         return kWriteDeclined;
-    const Attempt attempt = WriteOnce(design, false);
+    // A connection given up earlier (a request the user cancelled while it waited for the
+    // host) is made again first.
+    const Attempt attempt = WriteOnce(design, !IsHostConnected());
+    if (attempt.end == AttemptEnd::kCancelled)
+        ShowWriteCancelled(attempt.status);
     if (attempt.end != AttemptEnd::kFailed)
         return attempt.status;
     return AskAndWriteAgain(attempt.status, design);
