@@ -234,10 +234,17 @@ bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, co
 
 void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, const MComponent& localItem)
 {
-    (void)hostItem;
+    if (inventory == nullptr)
+        return;
+    const std::string refDes = FieldText(localItem.refDes);
+    // The host holds QEN's placement where QEN last knew it held another: a request of an
+    // earlier attempt of this write that QEN gave up on was carried out after all, and the
+    // write counts the component among those it changed.
+    MComponent form;
+    if (inventory->FormOf(refDes, &form) && PlacedOtherwise(hostItem, form))
+        CountWrittenComponent(refDes);
     // The host now holds QEN's placement of the component.
-    if (inventory != nullptr)
-        inventory->RememberForm(FieldText(localItem.refDes), localItem);
+    inventory->RememberForm(refDes, localItem);
 }
 
 bool MergeComponentDataInterface::CheckSameMembership()

@@ -908,9 +908,10 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
     EXPECT_EQ(after.FindComponent("U1")->x, Instance("U1").location.x);
     EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
     // The held request was carried out once the host answered again: the second attempt
-    // found U2 where QEN has it.
-    EXPECT_GE(hostlink::LastWriteCounts().components, 1);
-    EXPECT_LE(hostlink::LastWriteCounts().components, 2);
+    // found U2 where QEN has it, and the two attempts together changed both.
+    EXPECT_EQ(hostlink::LastWriteCounts().components, 2);
+    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()),
+              "The design was written to the host. Changed: components 2, rules 0, net-class and room entries 0.");
 }
 
 // The host is started afresh with the design as it was loaded while the reconnect question
@@ -1109,6 +1110,7 @@ TEST_F(WriteBackTest, CancelWhileThePausedHostHoldsARequestEndsTheWriteAtOnceAnd
     HostDesign after = Snapshot();
     EXPECT_EQ(after.FindComponent("U1")->x, Instance("U1").location.x);
     EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
+    EXPECT_EQ(hostlink::LastWriteCounts().components, 1) << "U2, moved by the request the host held";
 }
 
 // A write counts what went: components whose placement changed (not C1, whose names
