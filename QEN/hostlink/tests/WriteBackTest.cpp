@@ -154,6 +154,21 @@ public:
         return found;
     }
     int Count(const std::string& command) { return static_cast<int>(Sent({command}).size()); }
+    // A net class new in QEN, which the net-class step makes on the host.
+    void AddNewClass(const char* name)
+    {
+        NetClassMgr& classes = *design->GetNetClassMgr();
+        auto netClass = std::make_unique<NetClass>(classes.GetFreeId());
+        netClass->SetName(name);
+        ASSERT_TRUE(classes.Add(netClass.release()));
+    }
+    // The host no longer holds the rule between POWER and SIGNAL, and QEN never knew it
+    // there: the rule is new in QEN, and the class-to-class step makes it.
+    void MakePowerSignalNew()
+    {
+        host->InspectDesign([](HostDesign& d) { d.classToClass.clear(); });
+        design->GetHostInventory().ForgetClassPair(hostlink::HostInventory::ClassPairName("POWER", "SIGNAL"));
+    }
     // One writer run on its own, in a write of its own.
     std::int32_t RunWriter(std::int32_t (*writer)(hostlink::WriteSession&))
     {
@@ -699,8 +714,11 @@ TEST_F(WriteBackTest, ClassToClassRules)
     EXPECT_EQ(Count("ZUB_TDeleteClassToClass"), 0);
     EXPECT_EQ(Snapshot().classToClass.size(), 1u);
 
+    EXPECT_EQ(Count("ZUB_TCreateClassToClass"), 0) << "a rule the host holds is not made again";
+
     // A negative status of the creation is a failure.
-    host->Inject("ZUB_TCreateClassToClass", 1, ZubScriptedAnswer::WithStatus(-3));
+    MakePowerSignalNew();
+    host->Inject("ZUB_TCreateClassToClass", 0, ZubScriptedAnswer::WithStatus(-3));
     EXPECT_EQ(RunWriter(hostlink::WriteClassToClass), -3);
 }
 
@@ -730,7 +748,7 @@ TEST_F(WriteBackTest, EveryRefusalOfTheGroupWritersIsAFailure)
     };
     const Case cases[] = {
         {"a class-to-class rule refused", "ZUB_TCreateClassToClass", ZubScriptedAnswer::WithStatus(ZubServerError),
-         [](WriteBackTest&) {}, hostlink::WriteClassToClass, ZubServerError},
+         [](WriteBackTest& t) { t.MakePowerSignalNew(); }, hostlink::WriteClassToClass, ZubServerError},
         {"a class not deleted", "ZUB_TDeleteNetClass", ZubScriptedAnswer::WithStatus(ZubDeleteError), deleteSignal,
          hostlink::WriteNetClasses, ZubDeleteError},
         {"a pair not deleted", "ZUB_TDeleteClassToClass", ZubScriptedAnswer::WithStatus(ZubDeleteError),
@@ -825,7 +843,10 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
          [](WriteBackTest& t) { t.host->Script("ZUB_TGetFirstComponent", ZubScriptedAnswer::WithStatus(ZubServerError)); },
          {MessageBoxChoice::Ok}, 1},
         {"a writer fails, no reconnect",
-         [](WriteBackTest& t) { t.host->Script("ZUB_TCreateNetClass", ZubScriptedAnswer::WithStatus(ZubCreateError)); },
+         [](WriteBackTest& t) {
+             t.AddNewClass("FAST");
+             t.host->Script("ZUB_TCreateNetClass", ZubScriptedAnswer::WithStatus(ZubCreateError));
+         },
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, 1},
     };
     for (const Case& c : cases) {
@@ -850,6 +871,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
 
 TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
 {
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
@@ -929,6 +951,7 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
 {
     Instance("U1").location.x += 2540;
     Instance("U2").location.x += 2540;
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
@@ -955,6 +978,7 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
 TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
 {
     Instance("U1").location.x += 2540;
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
