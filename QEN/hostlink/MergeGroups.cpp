@@ -1,6 +1,5 @@
 #include "QEN/hostlink/MergeGroups.h"
 
-#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
@@ -144,10 +143,11 @@ bool ClassChangedHere(const HostInventory& inventory, NetClass& netClass, NetMgr
 // host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
 // a delete the host refused, kRunawayWalk past the walk's bound, or kHostListsDisagree for
 // a member without a name.
-std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std::string& className,
                              std::int32_t hostId, NetNameHash& hash, bool deleteOthers,
                              std::set<std::string>* listed = nullptr)
 {
+    HostInventory& inventory = write.inventory;
     const auto id = static_cast<std::uint32_t>(hostId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     std::set<std::string> taken;
@@ -166,11 +166,11 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
             if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0) {
-                NoteWriteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
+                write.NoteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
                 return deleted;
             }
             inventory.Forget(members, name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         }
         status = TGetNextNetClassNet(context, &record);
     }
@@ -181,9 +181,10 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
 // or taken out there, or an attribute or a per-layer rule added, deleted or changed. A
 // difference in the members is read twice before it counts. 0, else the status of the
 // walk that failed.
-std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, const std::string& className,
+std::int32_t ClassChangedOnHost(ZubContext* context, WriteSession& write, const std::string& className,
                                 std::int32_t hostId, bool* changed)
 {
+    HostInventory& inventory = write.inventory;
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     const std::vector<std::string> knownList = inventory.KnownNames(members);
     const std::set<std::string> known(knownList.begin(), knownList.end());
@@ -191,7 +192,7 @@ std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, c
     for (int reading = 0; reading < 2; ++reading) {
         NetNameHash none;
         std::set<std::string> listed;
-        if (const std::int32_t status = WalkHostMembers(context, inventory, className, hostId, none, false, &listed);
+        if (const std::int32_t status = WalkHostMembers(context, write, className, hostId, none, false, &listed);
             status != 0)
             return status;
         *changed = listed != known;
@@ -200,16 +201,17 @@ std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, c
     }
     if (*changed)
         return 0;
-    return OwnerRulesChangedOnHost(inventory, RuleOwnerKind::NetClass, hostId, 0, className, changed);
+    return OwnerRulesChangedOnHost(write, RuleOwnerKind::NetClass, hostId, 0, className, changed);
 }
 
 // Adds QEN's members the host's class lacks. A member QEN knows there that the host does
 // not list is looked for in a second walk (the host may have ended the first early); one
 // the second does not list either was taken out by another client, and is added only when
 // the user chooses QEN's version.
-std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, NetClass& netClass, NetMgr& nets,
+std::int32_t AddMissingMembers(ZubContext* context, WriteSession& write, NetClass& netClass, NetMgr& nets,
                                std::int32_t hostId)
 {
+    HostInventory& inventory = write.inventory;
     const std::string className = NameOf(netClass);
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     const std::set<std::string> localNames = MemberNames(netClass, nets);
@@ -218,7 +220,7 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, Ne
     const auto walk = [&] {
         listed.clear();
         hash = MembersOf(netClass, nets);
-        return WalkHostMembers(context, inventory, className, hostId, hash, false, &listed);
+        return WalkHostMembers(context, write, className, hostId, hash, false, &listed);
     };
     const auto unlisted = [&] {
         std::vector<std::string> names;
@@ -232,17 +234,17 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, Ne
     std::int32_t status = WalkUntilKnownMet(walk, unlisted, [&](const std::string& known) { gone.insert(known); });
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
-        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && HostKeepsEntry(members, entry.name, false))
+        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && write.NotesForQuestion(members, entry.name, false))
             continue;
         NetRecord record;
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
         if (status != 0)
-            NoteWriteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
+            write.NoteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
         if (status == 0) {
             inventory.Remember(members, entry.name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         }
     }
     return status;
@@ -295,10 +297,10 @@ bool NetNameHash::TakeFirst(Entry* out)
     return false;
 }
 
-std::int32_t WriteNetClasses(PlacementDesign& design)
+std::int32_t WriteNetClasses(WriteSession& write)
 {
-    HostInventory& inventory = design.GetHostInventory();
-    Design& document = design.GetDocument();
+    HostInventory& inventory = write.inventory;
+    Design& document = write.Document();
     NetClassMgr* classes = document.GetNetClassMgr();
     NetMgr* nets = document.GetNetMgr();
     if (!GEN_CHECK(classes != nullptr && nets != nullptr))
@@ -355,18 +357,18 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
                 keptDeletes.count(platform::AsciiUpper(name)) != 0)
                 continue;
             bool changed = false;
-            if (const std::int32_t read = ClassChangedOnHost(context, inventory, name, record.id, &changed); read != 0)
+            if (const std::int32_t read = ClassChangedOnHost(context, write, name, record.id, &changed); read != 0)
                 return read;
-            if (changed && HostKeepsDeletedEntry({HostInventory::List::NetClass}, name)) {
+            if (changed && write.NotesDeleteForQuestion({HostInventory::List::NetClass}, name)) {
                 keptDeletes.insert(platform::AsciiUpper(name));
                 continue;
             }
             if (const std::int32_t status = TDeleteNetClass(context, &record); status != 0) {
-                NoteWriteRefusal(kWriteRefusedClassDelete, name, {}, status);
+                write.NoteRefusal(kWriteRefusedClassDelete, name, {}, status);
                 return status;
             }
             forgetClass(name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         }
         return 0;
     };
@@ -382,7 +384,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         const std::string name = NameOf(*netClass);
         const bool wasGone = goneClasses.count(platform::AsciiUpper(name)) != 0;
         if (wasGone &&
-            HostKeepsEntry({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, *netClass, *nets))) {
+            write.NotesForQuestion({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, *netClass, *nets))) {
             kept.insert(netClass);
             continue;
         }
@@ -396,12 +398,12 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         if (status == 0) {
             hostIds[netClass] = record.id;
             inventory.Remember({HostInventory::List::NetClass}, name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         } else if (status == kClassAlreadyOnHost) {
             if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
                 return kHostListsDisagree;
         } else {
-            NoteWriteRefusal(kWriteRefusedClassCreate, name, {}, status);
+            write.NoteRefusal(kWriteRefusedClassCreate, name, {}, status);
             return status;
         }
         // A member QEN knows and the class no longer has that the walk left undeleted is
@@ -418,7 +420,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         };
         const auto walk = [&] {
             NetNameHash local = MembersOf(*netClass, *nets);
-            return WalkHostMembers(context, inventory, name, hostIds[netClass], local, true);
+            return WalkHostMembers(context, write, name, hostIds[netClass], local, true);
         };
         status = WalkUntilKnownMet(walk, removedHere,
                                    [&](const std::string& known) { inventory.Forget(members, known); });
@@ -428,14 +430,14 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     for (NetClass* netClass : locals) {
         if (kept.count(netClass) != 0)
             continue;
-        if (const std::int32_t status = AddMissingMembers(context, inventory, *netClass, *nets, hostIds[netClass]);
+        if (const std::int32_t status = AddMissingMembers(context, write, *netClass, *nets, hostIds[netClass]);
             status != 0)
             return status;
     }
     for (NetClass* netClass : locals) {
         if (kept.count(netClass) != 0)
             continue;
-        const std::int32_t status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0,
+        const std::int32_t status = WriteOwnerRules(write, RuleOwnerKind::NetClass, hostIds[netClass], 0,
                                                     NameOf(*netClass), netClass->GetAttrs(), netClass->GetLayerRules());
         if (status != 0)
             return status;
@@ -443,10 +445,10 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     return 0;
 }
 
-std::int32_t WriteClassToClass(PlacementDesign& design)
+std::int32_t WriteClassToClass(WriteSession& write)
 {
-    HostInventory& inventory = design.GetHostInventory();
-    NetClassMgr* classes = design.GetDocument().GetNetClassMgr();
+    HostInventory& inventory = write.inventory;
+    NetClassMgr* classes = write.Document().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return ZubIllegalOperation;
     ZubContext* context = &GetHostContext();
@@ -472,8 +474,8 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
     // A rule the user deleted stays on the host when another client changed it since QEN
     // read it, or when the net-class step kept a class of it the user deleted, unless the
     // user chooses QEN's delete.
-    const auto keptClass = [](const std::string& name) {
-        return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
+    const auto keptClass = [&](const std::string& name) {
+        return write.Noted({HostInventory::List::NetClass}, name);
     };
     const auto ofKeptClass = [&](const std::string& pair) {
         std::string firstName;
@@ -531,20 +533,20 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             if (!inventory.Knows({HostInventory::List::ClassToClass}, pair) || keptDeletes.count(pair) != 0)
                 continue;
             bool changed = false;
-            if (const std::int32_t read = OwnerRulesChangedOnHost(inventory, RuleOwnerKind::ClassToClass,
+            if (const std::int32_t read = OwnerRulesChangedOnHost(write, RuleOwnerKind::ClassToClass,
                                                                   rule.netClassId1, rule.netClassId2, pair, &changed);
                 read != 0)
                 return read;
-            if (changed && HostKeepsDeletedEntry({HostInventory::List::ClassToClass}, pair)) {
+            if (changed && write.NotesDeleteForQuestion({HostInventory::List::ClassToClass}, pair)) {
                 keptDeletes.insert(pair);
                 continue;
             }
             if (const std::int32_t refused = TDeleteClassToClass(context, &rule); refused != 0) {
-                NoteWriteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, refused);
+                write.NoteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, refused);
                 return refused;
             }
             forgetPair(pair);
-            ++CurrentWriteCounts().rules;
+            ++write.counts.rules;
         }
         return 0;
     };
@@ -584,18 +586,15 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         // The net-class step made every class of the design on the host, but for a class
         // another client deleted whose delete the user kept: the class's rules went with it.
         if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId)) {
-            const auto keptDeleted = [](const std::string& name) {
-                return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
-            };
-            if (!(keptDeleted(firstName) || keptDeleted(secondName)) ||
-                !HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
+            if (!(keptClass(firstName) || keptClass(secondName)) ||
+                !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, changedHere()))
                 return kHostListsDisagree;
             continue;
         }
         // A rule another client deleted is made again only when the user chooses QEN's
         // version; then it is written whole, as a new rule.
         if (gonePairs.count(pairName) != 0) {
-            if (HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
+            if (write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, changedHere()))
                 continue;
             inventory.ForgetClassPairContents(pairName);
         }
@@ -613,12 +612,12 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         const std::int32_t createStatus = TCreateClassToClass(context, &created);
         if (createStatus == 0) {
             inventory.Remember({HostInventory::List::ClassToClass}, pairName);
-            ++CurrentWriteCounts().rules;
+            ++write.counts.rules;
         } else if (createStatus != ZubDuplicateClassToClassName) {
-            NoteWriteRefusal(kWriteRefusedClassPairCreate, pair.firstName, pair.secondName, createStatus);
+            write.NoteRefusal(kWriteRefusedClassPairCreate, pair.firstName, pair.secondName, createStatus);
             return createStatus;
         }
-        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
+        status = WriteOwnerRules(write, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
                                  *pair.attributes, *pair.layerRules);
         if (status != 0)
             return status;
@@ -652,8 +651,9 @@ std::int32_t ReadIncludedComponents(ZubContext* context, std::uint32_t roomId, s
 // first that fails is the step's result. A host list that lacks a component QEN knows
 // there and the room no longer has is read once more (the host may have ended the first
 // walk early); one the second lacks too is gone from the host.
-std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+std::int32_t WriteIncludedComponents(ZubContext* context, WriteSession& write, QenRoom& room)
 {
+    HostInventory& inventory = write.inventory;
     const CStringVector local = *room.GetComponentList();
     const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
@@ -690,11 +690,11 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
         if (sent != 0 && firstFailure == 0) {
             firstFailure = sent;
-            NoteWriteRefusal(add ? kWriteRefusedRoomMemberAdd : kWriteRefusedRoomMemberDelete, refDes,
+            write.NoteRefusal(add ? kWriteRefusedRoomMemberAdd : kWriteRefusedRoomMemberDelete, refDes,
                              room.GetName().GetString(), sent);
         }
         if (sent == 0)
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         if (sent == 0 && add)
             inventory.Remember(members, refDes);
         return sent == 0;
@@ -714,28 +714,27 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         });
         // One another client took out goes back only when the user chooses QEN's version.
         if (onHost || (gone.count(platform::AsciiUpper(refDes.GetString())) != 0 &&
-                       HostKeepsEntry(members, refDes.GetString(), false)))
+                       write.NotesForQuestion(members, refDes.GetString(), false)))
             continue;
         send(refDes.GetString(), true);
     }
     return firstFailure;
 }
 
-std::int32_t WriteRoomAttributes(ZubContext* context, HostInventory& inventory, QenRoom& room)
+std::int32_t WriteRoomAttributes(ZubContext* context, WriteSession& write, QenRoom& room)
 {
     const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
     MergeRoomAttributeDataInterfaceUpdater updater;
-    MergeRoomAttributeDataInterface merge(context, inventory, &updater, &list, room.hostRoomId);
+    MergeRoomAttributeDataInterface merge(context, write, &updater, &list, room.hostRoomId);
     merge.NameOwner(room.GetName().GetString());
     return merge.MergeToHostByLookup();
 }
 
 }  // namespace
 
-std::int32_t WriteRooms(PlacementDesign& design)
+std::int32_t WriteRooms(WriteSession& write)
 {
-    HostInventory& inventory = design.GetHostInventory();
-    Design& document = design.GetDocument();
+    Design& document = write.Document();
     RoomMgr* rooms = document.GetRoomMgr();
     LayerMgr* layers = document.GetLayerMgr();
     Layer* roomLayer = layers != nullptr ? layers->GetLayerById(kRoomLayerId) : nullptr;
@@ -770,9 +769,9 @@ std::int32_t WriteRooms(PlacementDesign& design)
     for (QenRoom* room : local) {
         if (status != 0)
             break;
-        status = WriteIncludedComponents(context, inventory, *room);
+        status = WriteIncludedComponents(context, write, *room);
         if (status == 0)
-            status = WriteRoomAttributes(context, inventory, *room);
+            status = WriteRoomAttributes(context, write, *room);
     }
     return status;
 }

@@ -130,14 +130,18 @@ TEST(MergeGroups, AChangeTheHostRefusesIsNamedWithTheHostsStatus)
 // step that fails without a refused change keeps its own message alone.
 TEST(MergeGroups, AStatusWithoutATextOfItsOwnIsNamedByItsNumber)
 {
-    hostlink::NoteWriteRefusal(hostlink::kWriteRefusedClassDelete, "SIGNAL", {}, ZubDeleteError);
-    const hostlink::HostFailure failure = hostlink::WriteStepFailure(5517);
+    LoadProgram program;
+    LoadTestDesign design;
+    hostlink::WriteSession write(design);
+    write.NoteRefusal(hostlink::kWriteRefusedClassDelete, "SIGNAL", {}, ZubDeleteError);
+    const hostlink::HostFailure failure = hostlink::WriteStepFailure(5517, write.TakeRefusal());
     EXPECT_EQ(failure.messageId, 5517);
     EXPECT_NE(failure.text.find("The net classes could not be written to the host.\n\n"
                                 "The host refused to delete the net class SIGNAL (status 32013). "),
               std::string::npos)
         << failure.text;
-    EXPECT_TRUE(hostlink::WriteStepFailure(5517).text.empty()) << "a refusal is told once";
+    EXPECT_TRUE(write.TakeRefusal().empty()) << "a refusal is told once";
+    EXPECT_TRUE(hostlink::WriteStepFailure(5517, write.TakeRefusal()).text.empty());
 }
 
 }  // namespace
