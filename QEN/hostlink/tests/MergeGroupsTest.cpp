@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +42,15 @@ void LeaveClass(LoadTestDesign& design, const char* net, const char* className)
 {
     design.GetNetClassMgr()->FindByName(className)->RemoveNet(&NetNamed(design, net));
     NetNamed(design, net).SetNetClassId(0);
+}
+
+// A net class new in QEN.
+void AddClass(LoadTestDesign& design, const char* name)
+{
+    NetClassMgr& classes = *design.GetNetClassMgr();
+    auto netClass = std::make_unique<NetClass>(classes.GetFreeId());
+    netClass->SetName(name);
+    ASSERT_TRUE(classes.Add(netClass.release()));
 }
 
 Room& Analog(LoadTestDesign& design)
@@ -76,17 +86,22 @@ TEST(MergeGroups, AChangeTheHostRefusesIsNamedWithTheHostsStatus)
              ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
          },
          "5517", "The host refused to delete the net class SIGNAL "},
-        // Every class of the design is made on the host, or found there.
-        {"a class not created", "ZUB_TCreateNetClass", [](LoadTestDesign&) {}, "5517",
-         "The host refused to create the net class POWER "},
+        {"a class not created", "ZUB_TCreateNetClass", [](LoadTestDesign& d) { AddClass(d, "FAST"); }, "5517",
+         "The host refused to create the net class FAST "},
         {"a pair not deleted", "ZUB_TDeleteClassToClass",
          [](LoadTestDesign& d) {
              NetClassMgr& classes = *d.GetNetClassMgr();
              ASSERT_TRUE(classes.DeleteClassToClass(classes.FindByName("POWER"), classes.FindByName("SIGNAL")));
          },
          "5518", "The host refused to delete the class-to-class rule of POWER and SIGNAL "},
-        {"a pair not created", "ZUB_TCreateClassToClass", [](LoadTestDesign&) {}, "5518",
-         "The host refused to create the class-to-class rule of POWER and SIGNAL "},
+        {"a pair not created", "ZUB_TCreateClassToClass",
+         [](LoadTestDesign& d) {
+             NetClassMgr& classes = *d.GetNetClassMgr();
+             AddClass(d, "FAST");
+             ASSERT_TRUE(classes.AddClassToClass(classes.FindByName("FAST"), classes.FindByName("POWER"), nullptr,
+                                                 nullptr));
+         },
+         "5518", "The host refused to create the class-to-class rule of POWER and FAST "},
         {"a component not taken out of a room", "ZUB_TDeleteIncludedRoomComponent",
          [](LoadTestDesign& d) { Analog(d).RemoveComponent(AString("C1")); }, "5519",
          "The host refused to take the component C1 out of the room ANALOG "},

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -816,8 +817,7 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp, {"openbox", "xprop"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(200);
     ProgramSession session(temp);
     ASSERT_NO_FATAL_FAILURE(screen.Start(true));
@@ -861,6 +861,84 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
 
     ASSERT_TRUE(run.qen->WaitForEnd(600)) << "QEN did not end: " << screen.VisibleTitles() << "\n"
                                           << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    EXPECT_GT(PlacementOf(after.at("component U1")).x, PlacementOf(before.at("component U1")).x)
+        << after.at("component U1");
+    alarm(0);
+}
+
+// The host stopped (SIGSTOP) while QEN holds a move, with the exchange's whole time-out of
+// 15 seconds: Ctrl+S shows the write's box, which keeps working while the write waits for
+// the host. The user ends the wait from the box, once with Escape, once with Alt+F4 (the
+// window manager closes the active window, the box): each time the box goes within three
+// seconds and QEN says that the write was cancelled, with the host still stopped, so
+// neither the host nor the time-out ended the wait; no failure is said and QEN keeps the
+// design marked. With the host running again, Ctrl+S writes the move and F7 quits.
+TEST(QenProgramSession, AWriteWaitingOnAStoppedHostEndsAtEscapeOrAltF4OnItsBoxAndSaysSo)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"openbox", "xprop"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(240);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(screen.Start(true));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "Menu \"F7\" \"Exit\"\r\n", &shown));
+    const std::map<std::string, std::string>& before = session.before;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    const std::string& window = shown.id;
+    const MainWindowPoints& points = shown.points;
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    const std::string written = title();
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowactivate", "--sync", "mousemove",
+                    points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+    // Makes `id` the active window, which takes the keys; false when it does not become so.
+    const auto activate = [&](const std::string& id) {
+        return testsupport::WaitUntil(
+            [&] {
+                screen.Xdotool({"windowactivate", id});
+                return FirstLine(screen.Xdotool({"getactivewindow"})) == id;
+            },
+            100);
+    };
+
+    ASSERT_EQ(kill(run.host->Pid(), SIGSTOP), 0);
+    for (const char* key : {"Escape", "alt+F4"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(activate(window)) << "the main window does not become the active one";
+        screen.Xdotool({"key", "ctrl+s"});
+        const std::string box = screen.WaitForWindow("^Writing to the host: ", 20);
+        ASSERT_FALSE(box.empty()) << "no progress box: " << screen.VisibleTitles();
+        ASSERT_TRUE(activate(box)) << "the write's box does not become the active one: it is dead";
+        const auto pressed = std::chrono::steady_clock::now();
+        screen.Xdotool({"key", key});
+        const std::string said = screen.WaitForWindow("^Write to Host$", 12);
+        const auto elapsed = std::chrono::steady_clock::now() - pressed;
+        ASSERT_FALSE(said.empty()) << "the cancel is not said: " << screen.VisibleTitles();
+        EXPECT_LT(elapsed, std::chrono::seconds(3))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+        EXPECT_FALSE(screen.Finds({"search", "--onlyvisible", "--name", "^Writing to the host: "}))
+            << "the write's box stays";
+        EXPECT_FALSE(screen.Finds({"search", "--onlyvisible", "--name", "^Error"})) << screen.VisibleTitles();
+        EXPECT_TRUE(screen.GiveUntilNoWindow({"key", "Return"}, "^Write to Host$"));
+        EXPECT_NE(title().find(" *"), std::string::npos) << "the design stays marked: " << title();
+    }
+
+    // Running again, the host takes a new connection and the move.
+    ASSERT_EQ(kill(run.host->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(activate(window));
+    screen.Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title() == written; }, 400))
+        << title() << ": " << screen.VisibleTitles();
+    screen.Xdotool({"key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
     const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
