@@ -31,6 +31,8 @@ std::set<WindowHandle>& ShutLinks()
     static std::set<WindowHandle> shut;
     return shut;
 }
+// Whether a link was ever shut: until then a message looks at no set.
+constinit bool g_anyShut = false;
 
 // Waits until the answer on `fd` can be read: true then; false when `timeoutMs` passed
 // first (the link is then shut) or the wait failed.
@@ -38,20 +40,28 @@ bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* timedOut)
 {
     if (timeoutMs < 0)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The clock is read only when a signal cuts the wait short: the wait then goes on to
+    // the time-out from that moment, so at worst it lasts twice the time-out.
+    std::chrono::steady_clock::time_point deadline {};
+    int left = timeoutMs;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready {fd, POLLIN, 0};
-        const int found = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        const int found = poll(&ready, 1, left);
         if (found > 0)
             return true;
-        if (found < 0 && errno == EINTR)
+        if (found < 0 && errno == EINTR) {
+            const auto now = std::chrono::steady_clock::now();
+            if (deadline == std::chrono::steady_clock::time_point {})
+                deadline = now + std::chrono::milliseconds(timeoutMs);
+            left = static_cast<int>(std::max<std::int64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count(), 0));
             continue;
+        }
         if (found < 0)
             return false;
         shutdown(fd, SHUT_RDWR);
         ShutLinks().insert(window);
+        g_anyShut = true;
         if (timedOut != nullptr)
             *timedOut = true;
         return false;
@@ -80,7 +90,7 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
                        int passedFd, int timeoutMs = -1, bool* timedOut = nullptr)
 {
     const int fd = Links().At(window);
-    if (fd < 0 || ShutLinks().count(window) != 0)
+    if (fd < 0 || (g_anyShut && ShutLinks().count(window) != 0))
         return 0;
     unsigned char frame[kMessageFrameSize];
     WriteLE32(frame, message);
