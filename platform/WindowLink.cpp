@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <sys/socket.h>
@@ -34,36 +35,79 @@ std::set<WindowHandle>& ShutLinks()
 // Whether a link was ever shut: until then a message looks at no set.
 constinit bool g_anyShut = false;
 
+AnswerWaitHook g_waitHook = nullptr;
+void* g_waitHookData = nullptr;
+// The link whose wait runs the hook now; 0 while the hook does not run. A wait begun in
+// the hook waits in one piece, and a message the hook sends on that link answers 0.
+WindowHandle g_hookedLink = 0;
+
+// Gives the message on `fd` up: the link is shut, so that its answer is never read.
+void GiveUp(WindowHandle window, int fd, bool* givenUp)
+{
+    shutdown(fd, SHUT_RDWR);
+    ShutLinks().insert(window);
+    g_anyShut = true;
+    if (givenUp != nullptr)
+        *givenUp = true;
+}
+
 // Waits until the answer on `fd` can be read: true then; false when `timeoutMs` passed
-// first (the link is then shut) or the wait failed.
-bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* timedOut)
+// first or the wait hook gave the message up (the link is then shut), or the wait failed.
+bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* givenUp)
 {
     if (timeoutMs < 0)
         return true;
-    // The clock is read only when a signal cuts the wait short: the wait then goes on to
-    // the time-out from that moment, so at worst it lasts twice the time-out.
-    std::chrono::steady_clock::time_point deadline {};
-    int left = timeoutMs;
+    using Clock = std::chrono::steady_clock;
+    // A wait in one piece leaves the time-out to poll and reads no clock. The clock is read
+    // once the wait goes in slices, or a signal cut it short: the wait then goes on to the
+    // time-out from that moment, so after a signal it lasts at most twice the time-out.
+    std::optional<Clock::time_point> deadline;
+    const auto startTheClock = [&] {
+        if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    };
     for (;;) {
+        // With a hook the wait goes in slices, the hook between them.
+        const AnswerWaitHook hook = g_waitHook;
+        if (hook != nullptr && g_hookedLink == 0)
+            startTheClock();
+        std::int64_t wait = timeoutMs;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            wait = std::max<std::int64_t>(left.count(), 0);
+        }
+        const bool sliced = hook != nullptr && g_hookedLink == 0 && wait > kAnswerWaitSliceMs;
+        if (sliced)
+            wait = kAnswerWaitSliceMs;
         pollfd ready {fd, POLLIN, 0};
-        const int found = poll(&ready, 1, left);
+        const int found = poll(&ready, 1, static_cast<int>(wait));
         if (found > 0)
             return true;
         if (found < 0 && errno == EINTR) {
-            const auto now = std::chrono::steady_clock::now();
-            if (deadline == std::chrono::steady_clock::time_point {})
-                deadline = now + std::chrono::milliseconds(timeoutMs);
-            left = static_cast<int>(std::max<std::int64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count(), 0));
+            startTheClock();
             continue;
         }
         if (found < 0)
             return false;
-        shutdown(fd, SHUT_RDWR);
-        ShutLinks().insert(window);
-        g_anyShut = true;
-        if (timedOut != nullptr)
-            *timedOut = true;
+        if (sliced) {
+            bool giveUp = false;
+            {
+                g_hookedLink = window;
+                struct Unhook {
+                    ~Unhook() { g_hookedLink = 0; }
+                } unhook;
+                giveUp = hook(g_waitHookData);
+            }
+            // The hook may have dropped the link: there is nothing more to wait on.
+            if (Links().At(window) != fd)
+                return false;
+            if (giveUp) {
+                GiveUp(window, fd, givenUp);
+                return false;
+            }
+            continue;
+        }
+        GiveUp(window, fd, givenUp);
         return false;
     }
 }
@@ -87,10 +131,10 @@ ssize_t SendWithDescriptor(int fd, unsigned char (&frame)[kMessageFrameSize], in
 }
 
 std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-                       int passedFd, int timeoutMs = -1, bool* timedOut = nullptr)
+                       int passedFd, int timeoutMs = -1, bool* givenUp = nullptr)
 {
     const int fd = Links().At(window);
-    if (fd < 0 || (g_anyShut && ShutLinks().count(window) != 0))
+    if (fd < 0 || window == g_hookedLink || (g_anyShut && ShutLinks().count(window) != 0))
         return 0;
     unsigned char frame[kMessageFrameSize];
     WriteLE32(frame, message);
@@ -103,7 +147,7 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(sizeof frame))
         return 0;
-    if (!AwaitAnswer(window, fd, timeoutMs, timedOut))
+    if (!AwaitAnswer(window, fd, timeoutMs, givenUp))
         return 0;
 
     unsigned char answer[kAnswerFrameSize];
@@ -148,18 +192,24 @@ std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message,
 }
 
 std::intptr_t SendMessageTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                 std::intptr_t lParam, int timeoutMs, bool* timedOut)
+                                 std::intptr_t lParam, int timeoutMs, bool* givenUp)
 {
-    return Exchange(window, message, wParam, lParam, -1, timeoutMs, timedOut);
+    return Exchange(window, message, wParam, lParam, -1, timeoutMs, givenUp);
 }
 
 std::intptr_t SendMessageWithMappingTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                            MappingHandle mapping, int timeoutMs, bool* timedOut)
+                                            MappingHandle mapping, int timeoutMs, bool* givenUp)
 {
     const int fd = MappingDescriptor(mapping);
     if (fd < 0)
         return 0;
-    return Exchange(window, message, wParam, 0, fd, timeoutMs, timedOut);
+    return Exchange(window, message, wParam, 0, fd, timeoutMs, givenUp);
+}
+
+void SetAnswerWaitHook(AnswerWaitHook hook, void* data)
+{
+    g_waitHook = hook;
+    g_waitHookData = hook != nullptr ? data : nullptr;
 }
 
 }  // namespace platform
