@@ -27,16 +27,20 @@ std::uint32_t g_messageId = 0;
 // Set by SetZubRequestTimeout; 0 takes the time-out from the environment.
 int g_requestTimeoutMs = 0;
 
-int RequestTimeoutMs()
+// The time-out of a connection being opened. Looking a variable up walks the whole
+// environment, so it is done once a connection, not once a request.
+int OpeningTimeoutMs()
 {
     return g_requestTimeoutMs > 0 ? g_requestTimeoutMs : ZubRequestTimeoutFrom(std::getenv(kZubTimeoutVariable));
 }
 
 // A slot holds a connection's id with the link to its host window: hosts number their
-// connections each on its own, so two hosts may hand out the same id.
+// connections each on its own, so two hosts may hand out the same id. The connection's
+// requests wait as long as its time-out.
 struct Slot {
     std::uint32_t connectionId = 0;
     platform::WindowHandle hostWindow = 0;
+    int timeoutMs = kZubRequestTimeoutMs;
 };
 Slot g_slots[kZubConnectionSlots] = {};
 std::atomic<bool> g_busy[kZubConnectionSlots] = {};
@@ -122,11 +126,11 @@ platform::WindowHandle FindHostWindow(const HostChoice& choice, const std::strin
     return window;
 }
 
-bool TakeSlot(const ZubContext& context)
+bool TakeSlot(const ZubContext& context, int timeoutMs)
 {
     for (Slot& slot : g_slots) {
         if (slot.connectionId == 0) {
-            slot = {context.connectionId, context.hostWindow};
+            slot = {context.connectionId, context.hostWindow, timeoutMs};
             return true;
         }
     }
@@ -156,9 +160,10 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     work.view = Views().Keep(view);
     std::memcpy(view, zubprotocol::kTopicName, sizeof zubprotocol::kTopicName);
 
+    const int timeoutMs = OpeningTimeoutMs();
     bool timedOut = false;
     const std::intptr_t answer = platform::SendMessageWithMappingTimeout(
-        work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping, RequestTimeoutMs(), &timedOut);
+        work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping, timeoutMs, &timedOut);
     // A host that stopped answering runs: it is not said to be out of reach.
     if (timedOut)
         return ZubFatalZUBError;
@@ -170,7 +175,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
         return ZubConnectionError;
-    if (!TakeSlot(work))
+    if (!TakeSlot(work, timeoutMs))
         return ZubConnectionError;
 
     OpenRecord record;
@@ -292,7 +297,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
         return false;
     bool timedOut = false;
     if (platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId,
-                                     RequestTimeoutMs(), &timedOut) != zubprotocol::kDone) {
+                                     g_slots[inProgress.Slot()].timeoutMs, &timedOut) != zubprotocol::kDone) {
         // The link is shut: the connection can carry nothing more.
         if (timedOut)
             DisconnectFromHost(context);
@@ -334,9 +339,10 @@ void DisconnectFromHost(ZubContext* context)
         return;
     // A host that stops answering does not hold the detach either.
     if (g_messageId != 0 && context->hostWindow != 0) {
+        const int slot = SlotOf(*context);
         bool timedOut = false;
         platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId,
-                                     RequestTimeoutMs(), &timedOut);
+                                     slot >= 0 ? g_slots[slot].timeoutMs : OpeningTimeoutMs(), &timedOut);
     }
     for (Slot& slot : g_slots) {
         if (slot.connectionId == context->connectionId && slot.hostWindow == context->hostWindow)

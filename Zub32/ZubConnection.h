@@ -27,15 +27,16 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
 // has stopped answering (its program was stopped or hangs): waiting on would hold the
 // client for ever, so the request is given up.
 inline constexpr int kZubRequestTimeoutMs = 15000;
-// The environment variable that shortens the time-out for the requests that follow: whole
-// milliseconds from 1 to kZubRequestTimeoutMs. Tests of a host that stops answering set it,
-// so as not to wait the whole time-out.
+// The environment variable that shortens the time-out of the connections opened after it
+// is set, for their attach, requests and detach: whole milliseconds from 1 to
+// kZubRequestTimeoutMs. It is read when a connection opens, not for every request. Tests of
+// a host that stops answering set it, so as not to wait the whole time-out.
 inline constexpr char kZubTimeoutVariable[] = "TIRVO_EXCHANGE_TIMEOUT_MS";
 // The time-out a value of that variable gives: kZubRequestTimeoutMs when there is none, or
 // when it is not a whole number in that range.
 int ZubRequestTimeoutFrom(const char* text);
-// The time-out the next requests use in place of the environment's; 0 or less gives the
-// environment's back. For tests.
+// The time-out the connections opened next use in place of the environment's; 0 or less
+// gives the environment's back. For tests.
 void SetZubRequestTimeout(int milliseconds);
 
 // What the reply a host wrote in the view is to SendRequest.
@@ -72,6 +73,8 @@ public:
 
     // False when the connection was busy already or is not open.
     bool Taken() const { return m_slot >= 0; }
+    // The connection's index in the connection table while taken.
+    int Slot() const { return m_slot; }
 
 private:
     int m_slot = -1;

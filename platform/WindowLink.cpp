@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <sys/socket.h>
@@ -31,6 +32,8 @@ std::set<WindowHandle>& ShutLinks()
     static std::set<WindowHandle> shut;
     return shut;
 }
+// Whether a link was ever shut: until then a message looks at no set.
+constinit bool g_anyShut = false;
 
 AnswerWaitHook g_waitHook = nullptr;
 void* g_waitHookData = nullptr;
@@ -43,6 +46,7 @@ void GiveUp(WindowHandle window, int fd, bool* givenUp)
 {
     shutdown(fd, SHUT_RDWR);
     ShutLinks().insert(window);
+    g_anyShut = true;
     if (givenUp != nullptr)
         *givenUp = true;
 }
@@ -53,13 +57,25 @@ bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* givenUp)
 {
     if (timeoutMs < 0)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    // A wait in one piece leaves the time-out to poll and reads no clock. The clock is read
+    // once the wait goes in slices, or a signal cut it short: the wait then goes on to the
+    // time-out from that moment, so after a signal it lasts at most twice the time-out.
+    std::optional<Clock::time_point> deadline;
+    const auto startTheClock = [&] {
+        if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    };
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        std::int64_t wait = std::max<std::int64_t>(left.count(), 0);
         // With a hook the wait goes in slices, the hook between them.
         const AnswerWaitHook hook = g_waitHook;
+        if (hook != nullptr && g_hookedLink == 0)
+            startTheClock();
+        std::int64_t wait = timeoutMs;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            wait = std::max<std::int64_t>(left.count(), 0);
+        }
         const bool sliced = hook != nullptr && g_hookedLink == 0 && wait > kAnswerWaitSliceMs;
         if (sliced)
             wait = kAnswerWaitSliceMs;
@@ -67,8 +83,10 @@ bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* givenUp)
         const int found = poll(&ready, 1, static_cast<int>(wait));
         if (found > 0)
             return true;
-        if (found < 0 && errno == EINTR)
+        if (found < 0 && errno == EINTR) {
+            startTheClock();
             continue;
+        }
         if (found < 0)
             return false;
         if (sliced) {
@@ -116,7 +134,7 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
                        int passedFd, int timeoutMs = -1, bool* givenUp = nullptr)
 {
     const int fd = Links().At(window);
-    if (fd < 0 || window == g_hookedLink || ShutLinks().count(window) != 0)
+    if (fd < 0 || window == g_hookedLink || (g_anyShut && ShutLinks().count(window) != 0))
         return 0;
     unsigned char frame[kMessageFrameSize];
     WriteLE32(frame, message);

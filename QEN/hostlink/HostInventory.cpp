@@ -44,14 +44,15 @@ std::string NameOf(SetObj& object)
 void RememberAttributes(HostInventory& inventory, const HostInventory::Owner& owner, const AttrMgr& attributes)
 {
     const bool designForm = owner.list == HostInventory::List::DesignAttribute;
+    std::string ownerKey;
     for (const Attr* attr : attributes.Items()) {
         if (attr == nullptr)
             continue;
-        const std::string name = NameOf(*attr);
-        inventory.Remember(owner, name);
+        if (ownerKey.empty())
+            ownerKey = HostInventory::OwnerKey(owner);
         MAttribute form;
         MergeAttributeDataInterface::FillFromAttr(*attr, designForm, &form);
-        inventory.RememberForm(owner, name, form);
+        inventory.RememberWithForm(ownerKey, NameOf(*attr), form);
     }
 }
 
@@ -337,6 +338,14 @@ void HostInventory::RememberForm(const Owner& owner, const std::string& name, co
 void HostInventory::RememberForm(const std::string& refDes, const ComponentRecord& form)
 {
     componentForms.insert_or_assign(Key({List::Component}, refDes), PackedRecord<ComponentRecord>(form));
+}
+
+void HostInventory::RememberWithForm(const std::string& ownerKey, const std::string& name, const AttributeRecord& form)
+{
+    std::string key = ownerKey;
+    AppendPart(key, platform::AsciiUpper(name));
+    entries.insert(key);
+    attributeForms.insert_or_assign(std::move(key), PackedRecord<AttributeRecord>(form));
 }
 
 bool HostInventory::FormOf(const Owner& owner, const std::string& name, AttributeRecord* form) const

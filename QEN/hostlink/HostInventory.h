@@ -78,6 +78,10 @@ public:
     // designators).
     void RememberForm(const Owner& owner, const std::string& name, const AttributeRecord& form);
     void RememberForm(const std::string& refDes, const ComponentRecord& form);
+    // Remember and RememberForm at once, for a load that files every entry of an owner:
+    // `ownerKey` is the owner's OwnerKey, made once for all of them.
+    static std::string OwnerKey(const Owner& owner) { return ListPrefix(owner); }
+    void RememberWithForm(const std::string& ownerKey, const std::string& name, const AttributeRecord& form);
     bool FormOf(const Owner& owner, const std::string& name, AttributeRecord* form) const;
     bool FormOf(const std::string& refDes, ComponentRecord* form) const;
 

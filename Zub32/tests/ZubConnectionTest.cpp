@@ -479,14 +479,19 @@ TEST(ZubRequestTimeout, TheEnvironmentShortensItWithinItsRange)
         EXPECT_EQ(ZubRequestTimeoutFrom(c.text), c.milliseconds) << (c.text != nullptr ? c.text : "(none)");
 }
 
-// A time-out set in the environment reaches the requests that follow: a paused host is
-// given up after a fraction of a second, not after the usual 15.
+// A time-out set in the environment reaches the connections opened after it: a paused
+// host is given up after a fraction of a second, not after the usual 15. The environment
+// is read when the connection opens: the connection keeps the time-out after the variable
+// has gone.
 TEST_F(ZubConnectionTest, TheEnvironmentsTimeOutGivesAPausedHostUp)
 {
     ZubTestHost host;
     ASSERT_TRUE(host.Start());
-    ZubContext context = OpenPcb(host);
-    const testsupport::EnvOverride shortened(kZubTimeoutVariable, "300");
+    ZubContext context {};
+    {
+        const testsupport::EnvOverride shortened(kZubTimeoutVariable, "300");
+        context = OpenPcb(host);
+    }
     host.Pause();
     ParameterBlock request;
     ParameterBlock reply;

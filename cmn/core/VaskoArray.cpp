@@ -3,6 +3,7 @@
 #include "gen/GenAssert.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 VaskoArray::VaskoArray(int growthStep) : m_growthStep(growthStep)
@@ -36,6 +37,7 @@ bool VaskoArray::CopyTo(VaskoArray& target) const
     target.m_count = m_count;
     target.m_cursor = m_cursor;
     target.m_growthStep = m_growthStep;
+    target.ForgetHoles();
     return true;
 }
 
@@ -71,6 +73,10 @@ bool VaskoArray::InsertAt(void* item, int index)
         return false;
     m_items.insert(m_items.begin() + index, item);
     ++m_count;
+    if (index < m_count - 1)
+        ForgetHoles();
+    else if (item == nullptr)
+        NoteHole(index);
     return true;
 }
 
@@ -107,8 +113,12 @@ void* VaskoArray::RemoveAt(int index, bool compact)
     void* item = m_items[static_cast<std::size_t>(index)];
     if (!compact) {
         m_items[static_cast<std::size_t>(index)] = nullptr;
+        if (item != nullptr)
+            NoteHole(index);
         return item;
     }
+    if (index < m_count - 1)
+        ForgetHoles();
     m_items.erase(m_items.begin() + index);
     if (m_cursor == m_count - 1 && m_cursor > 0)
         --m_cursor;
@@ -136,6 +146,8 @@ bool VaskoArray::Truncate(void* item)
     if (!item) {
         std::vector<void*>().swap(m_items);
         m_count = 0;
+        std::vector<int>().swap(m_holes);
+        m_holesKnown = true;
         return true;
     }
     const int index = IndexOf(item);
@@ -149,11 +161,67 @@ bool VaskoArray::Truncate(void* item)
 
 int VaskoArray::FindHole(bool fromZero) const
 {
-    for (int index = fromZero ? 0 : 1; index < m_count; ++index) {
-        if (m_items[static_cast<std::size_t>(index)] == nullptr)
-            return index;
+    if (fromZero && m_count > 0 && m_items.front() == nullptr)
+        return 0;
+    if (!m_holesKnown && !RebuildHoles()) {
+        for (int index = 1; index < m_count; ++index) {
+            if (m_items[static_cast<std::size_t>(index)] == nullptr)
+                return index;
+        }
+        return -1;
+    }
+    while (!m_holes.empty()) {
+        const int lowest = m_holes.front();
+        if (lowest < m_count && m_items[static_cast<std::size_t>(lowest)] == nullptr)
+            return lowest;
+        std::pop_heap(m_holes.begin(), m_holes.end(), std::greater<int>());
+        m_holes.pop_back();
     }
     return -1;
+}
+
+void VaskoArray::NoteHole(int index)
+{
+    if (index == 0 || !m_holesKnown)
+        return;
+    // Entries of filled holes pile up where no one asks for a hole: past twice the
+    // entries, the heap is rebuilt when next asked, which the pushes since have paid for.
+    if (m_holes.size() > 2 * static_cast<std::size_t>(m_count) + 16) {
+        ForgetHoles();
+        return;
+    }
+    try {
+        m_holes.push_back(index);
+    } catch (const std::bad_alloc&) {
+        ForgetHoles();
+        return;
+    }
+    std::push_heap(m_holes.begin(), m_holes.end(), std::greater<int>());
+}
+
+void VaskoArray::ForgetHoles()
+{
+    m_holes.clear();
+    m_holesKnown = false;
+}
+
+// Ascending order is a heap with the lowest on top already. False, and the heap still
+// unknown, when there is no memory for it.
+bool VaskoArray::RebuildHoles() const
+{
+    m_holes.clear();
+    for (int index = 1; index < m_count; ++index) {
+        if (m_items[static_cast<std::size_t>(index)] != nullptr)
+            continue;
+        try {
+            m_holes.push_back(index);
+        } catch (const std::bad_alloc&) {
+            m_holes.clear();
+            return false;
+        }
+    }
+    m_holesKnown = true;
+    return true;
 }
 
 void VaskoArray::SetOut(void** out, int index) const
@@ -249,6 +317,7 @@ void VaskoArray::AppendSorted(const VaskoArray& other, VaskoCompare compare)
 
 void VaskoArray::Sort(VaskoCompare compare)
 {
+    ForgetHoles();
     std::stable_sort(m_items.begin(), m_items.end(),
                      [compare](const void* a, const void* b) { return compare(a, b) < 0; });
 }

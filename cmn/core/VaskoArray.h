@@ -54,6 +54,8 @@ public:
     void* RemoveAt(int index, bool compact);
     void* RemoveItem(void* item, bool compact);
     // The first hole from index 0 or from index 1 (where ids start at 1); -1 when none.
+    // Amortised constant time while entries are only emptied and filled in place; after
+    // an insertion or removal that moves later entries, the next call looks at them all.
     int FindHole(bool fromZero) const;
 
     int GetCursor() const { return m_cursor; }
@@ -62,8 +64,19 @@ public:
 private:
     bool MakeRoom();
     void SetOut(void** out, int index) const;
+    // Files the entry at index (1 or above) as a hole that has just been made.
+    void NoteHole(int index);
+    void ForgetHoles();
+    bool RebuildHoles() const;
 
     std::vector<void*> m_items;
+    // The holes from index 1 up as a heap, lowest on top, so that the id tables find the
+    // lowest free id without a scan. An entry whose hole has since been filled, or has
+    // gone with the end of the array, stays until it reaches the top and is dropped there.
+    // Index 0 is looked at directly.
+    mutable std::vector<int> m_holes;
+    // False once entries moved: the heap is rebuilt from the entries when next asked.
+    mutable bool m_holesKnown = true;
     int m_cursor = 0;
     int m_growthStep = 4;
 };

@@ -7,10 +7,10 @@
 
 namespace loadtest {
 
-// For the lifetime of the object the exchange library gives a request up after a second,
-// not after its whole time-out: a test of a host that stops answering (paused until the
-// test resumes it) waits that second, far above the milliseconds an answered request takes
-// and far below the whole time-out.
+// A connection the exchange library opens for the lifetime of the object gives a request up
+// after a second, not after its whole time-out: a test of a host that stops answering (paused
+// until the test resumes it) waits that second, far above the milliseconds an answered
+// request takes and far below the whole time-out.
 class ShortExchangeTimeout {
 public:
     static constexpr std::chrono::milliseconds kTimeout {1000};

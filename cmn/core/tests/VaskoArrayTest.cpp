@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +93,172 @@ TEST(VaskoArray, IdTableKeepsIdsStable)
     EXPECT_TRUE(ids.InsertAt(&D, free));
     EXPECT_EQ(ids.IndexOf(&C), 3);
     EXPECT_EQ(ids.GetCount(), 4);
+}
+
+// The first null entry of the model from `from` on, as the id tables find it: -1 when none.
+int FirstNull(const std::vector<void*>& model, int from)
+{
+    for (int index = from; index < static_cast<int>(model.size()); ++index) {
+        if (model[static_cast<std::size_t>(index)] == nullptr)
+            return index;
+    }
+    return -1;
+}
+
+int g_items[64];
+
+// Holes rank first, then by address: a sort that moves the holes.
+int CompareHolesFirst(const void* a, const void* b)
+{
+    if (a == b)
+        return 0;
+    if (a == nullptr || b == nullptr)
+        return a == nullptr ? -1 : 1;
+    return std::less<const void*>()(a, b) ? -1 : 1;
+}
+
+// One step of a script over an array and a plain vector that models it.
+enum class Step { kAdd, kAddHole, kInsert, kEmpty, kErase, kPop, kTruncate, kClear, kSort, kCopy, kFillLowest };
+struct Edit {
+    Step step;
+    int index;  // of the entry the step works on (from the end for kTruncate)
+};
+
+// Applies the step to both; false when the array refused what the model took.
+bool Apply(const Edit& edit, VaskoArray& array, std::vector<void*>& model, int& next)
+{
+    const int count = static_cast<int>(model.size());
+    const auto at = [&](int index) { return model.begin() + index; };
+    switch (edit.step) {
+    case Step::kAdd:
+        model.push_back(&g_items[next % 64]);
+        return array.Add(&g_items[next++ % 64]);
+    case Step::kAddHole:
+        model.push_back(nullptr);
+        return array.Add(nullptr);
+    case Step::kInsert: {
+        const int index = std::min(edit.index, count);
+        if (index < count && model[static_cast<std::size_t>(index)] == nullptr)
+            model[static_cast<std::size_t>(index)] = &g_items[next % 64];
+        else
+            model.insert(at(index), &g_items[next % 64]);
+        return array.InsertAt(&g_items[next++ % 64], index);
+    }
+    case Step::kEmpty:
+        if (edit.index >= count)
+            return true;
+        model[static_cast<std::size_t>(edit.index)] = nullptr;
+        array.RemoveAt(edit.index, false);
+        return true;
+    case Step::kErase:
+        if (edit.index >= count)
+            return true;
+        model.erase(at(edit.index));
+        array.RemoveAt(edit.index, true);
+        return true;
+    case Step::kPop:
+        if (count > 0)
+            model.pop_back();
+        array.Pop();
+        return true;
+    case Step::kTruncate: {
+        // Truncate keeps up to an item; a hole or an item held twice is not a place to cut.
+        const int keep = count - 1 - edit.index;
+        if (keep < 0 || model[static_cast<std::size_t>(keep)] == nullptr
+            || std::count(model.begin(), model.end(), model[static_cast<std::size_t>(keep)]) != 1)
+            return true;
+        model.resize(static_cast<std::size_t>(keep) + 1);
+        return array.Truncate(model.back());
+    }
+    case Step::kClear:
+        model.clear();
+        return array.Truncate(nullptr);
+    case Step::kSort:
+        std::stable_sort(model.begin(), model.end(),
+                         [](const void* a, const void* b) { return CompareHolesFirst(a, b) < 0; });
+        array.Sort(CompareHolesFirst);
+        return true;
+    case Step::kCopy: {
+        // Assignment copies into an empty array.
+        VaskoArray copy(array);
+        array.Truncate(nullptr);
+        array = copy;
+        return true;
+    }
+    case Step::kFillLowest: {
+        const int hole = array.FindHole(false);
+        if (hole < 0)
+            return true;
+        model[static_cast<std::size_t>(hole)] = &g_items[next % 64];
+        return array.InsertAt(&g_items[next++ % 64], hole);
+    }
+    }
+    return false;
+}
+
+// After every step, from either start, the hole found is the first null entry, as a
+// scan of the entries from that start finds it.
+void RunScript(const std::vector<Edit>& script, const std::string& name)
+{
+    VaskoArray array;
+    std::vector<void*> model;
+    int next = 0;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        ASSERT_TRUE(Apply(script[i], array, model, next)) << name << " step " << i;
+        ASSERT_EQ(Entries(array), model) << name << " step " << i;
+        EXPECT_EQ(array.FindHole(true), FirstNull(model, 0)) << name << " step " << i;
+        EXPECT_EQ(array.FindHole(false), FirstNull(model, 1)) << name << " step " << i;
+    }
+}
+
+TEST(VaskoArray, FindHoleAnswersTheFirstHoleAfterEveryEdit)
+{
+    using S = Step;
+    const struct {
+        const char* name;
+        std::vector<Edit> script;
+    } cases[] = {
+        {"an id table filled in order", {{S::kAddHole}, {S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kFillLowest}}},
+        {"holes refilled lowest first",
+         {{S::kAddHole}, {S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 3}, {S::kEmpty, 1},
+          {S::kFillLowest}, {S::kFillLowest}, {S::kFillLowest}}},
+        {"a hole emptied again after it was filled",
+         {{S::kAddHole}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 2}, {S::kFillLowest}, {S::kEmpty, 2}, {S::kEmpty, 1},
+          {S::kFillLowest}, {S::kFillLowest}}},
+        {"a hole at index 0 is found only from zero",
+         {{S::kAddHole}, {S::kAdd}, {S::kEmpty, 1}, {S::kInsert, 0}, {S::kEmpty, 0}}},
+        {"holes appended at the end", {{S::kAdd}, {S::kAddHole}, {S::kAddHole}, {S::kInsert, 1}, {S::kPop}}},
+        {"an insertion moves the holes after it up",
+         {{S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 2}, {S::kInsert, 1}, {S::kInsert, 0}}},
+        {"a compacting removal moves them down",
+         {{S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 3}, {S::kErase, 1}, {S::kErase, 0}}},
+        {"holes that went with the end",
+         {{S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 2}, {S::kPop}, {S::kAdd}, {S::kEmpty, 1}, {S::kTruncate, 2},
+          {S::kAdd}, {S::kAdd}}},
+        {"emptied and grown again", {{S::kAdd}, {S::kAdd}, {S::kEmpty, 1}, {S::kClear}, {S::kAdd}, {S::kAdd}}},
+        {"a sort gathers the holes", {{S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 2}, {S::kEmpty, 1}, {S::kSort}}},
+        {"a copy keeps its holes", {{S::kAdd}, {S::kAdd}, {S::kAdd}, {S::kEmpty, 1}, {S::kCopy}, {S::kFillLowest}}},
+    };
+    for (const auto& c : cases)
+        RunScript(c.script, c.name);
+
+    // Long runs of random edits, most of them the id tables' own: empty an entry, fill the
+    // lowest hole, add at the end.
+    std::mt19937 random(82);
+    const Step weighted[] = {S::kAdd,     S::kAdd,     S::kAdd,   S::kEmpty, S::kEmpty,    S::kEmpty,
+                             S::kEmpty,   S::kFillLowest, S::kFillLowest, S::kFillLowest, S::kAddHole, S::kInsert,
+                             S::kErase,   S::kPop,     S::kTruncate, S::kSort,  S::kCopy,     S::kClear};
+    for (int run = 0; run < 20; ++run) {
+        std::vector<Edit> script;
+        for (int i = 0; i < 400; ++i) {
+            const Step step = weighted[random() % std::size(weighted)];
+            // A clear now and then keeps the array small; otherwise it is rare.
+            if (step == S::kClear && random() % 4 != 0)
+                continue;
+            script.push_back({step, static_cast<int>(random() % 40)});
+        }
+        RunScript(script, "random run " + std::to_string(run));
+    }
 }
 
 TEST(VaskoArray, TruncateKeepsTheItem)

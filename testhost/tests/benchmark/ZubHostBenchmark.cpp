@@ -6,8 +6,9 @@
 // which it makes itself as the host does, before a figure is printed.
 // Where valgrind is installed it also prints the machine instructions of one
 // status-only request and of one request of the item walk on each side, which do not
-// move with the machine as times do: the client's counted around its requests, the
-// host's as the difference between two runs of the host under callgrind that answer
+// move with the machine as times do: the client's counted around its requests (the
+// status-only one with 0, 50 and 100 variables added to the environment), the host's as
+// the difference between two runs of the host under callgrind that answer
 // different numbers of requests.
 // Times compare best with both processes pinned, as `taskset -c 2,3 zubhost_benchmark`
 // pins them: the host it starts inherits the set.
@@ -36,6 +37,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -238,20 +241,56 @@ std::optional<double> HostInstructionsPerRequest(const CountedRun& run, const in
 constexpr int kCountedRounds = 10000;
 constexpr int kCountedWalks = 20;
 
+// The variables in this process's environment, which the programs it starts inherit.
+int EnvironmentSize()
+{
+    int size = 0;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        ++size;
+    return size;
+}
+
+// The client's instructions a status-only request, counted with `more` variables added to
+// the environment (each as long as a desktop session's paths), so that a request's cost
+// that grows with the environment shows; nothing when the run could not be counted or an
+// answer was not the status-only one.
+std::optional<double> ClientStatusOnly(const char* self, int more)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < more; ++i) {
+        names.push_back("ZUBHOST_BENCHMARK_FILLER_" + std::to_string(i));
+        setenv(names.back().c_str(), "/usr/local/share/filler:/usr/share/filler:/var/lib/filler/exports/share", 1);
+    }
+    const auto counted = testsupport::CountInstructions(self, {"--client", std::to_string(kCountedRounds)});
+    for (const std::string& name : names)
+        unsetenv(name.c_str());
+    if (!counted)
+        return std::nullopt;
+    return static_cast<double>(*counted) / kCountedRounds;
+}
+
 // The instructions of one status-only request and of one request of the item walk, on
-// each side; nothing for a side that could not be counted.
+// each side; nothing for a side that could not be counted. The client's status-only
+// request is counted with three sizes of the environment.
 void PrintInstructions(const char* self)
 {
-    const auto client = testsupport::CountInstructions(self, {"--client", std::to_string(kCountedRounds)});
+    const int environment = EnvironmentSize();
+    const int more[] = {0, 50, 100};
+    std::optional<double> client[3];
+    for (int i = 0; i < 3; ++i)
+        client[i] = ClientStatusOnly(self, more[i]);
     const auto hostSide = HostInstructionsPerRequest(
         [](const std::string& program, const std::vector<std::string>& arguments, int rounds,
            const std::string& said) {
             return StatusOnlyAgainst(program, arguments, rounds, false, said) == 0 ? long {rounds} : -1L;
         },
         {2000, 12000});
-    if (client && hostSide)
-        std::printf("instructions per status-only round trip: client %.0f, host %.0f\n",
-                    static_cast<double>(*client) / kCountedRounds, *hostSide);
+    if (client[0] && client[1] && client[2] && hostSide) {
+        std::printf("instructions per status-only round trip: host %.0f; client %.0f, %.0f and %.0f with %d, %d and %d\n"
+                    "             variables in the environment\n",
+                    *hostSide, *client[0], *client[1], *client[2], environment + more[0], environment + more[1],
+                    environment + more[2]);
+    }
 
     // The round trips of one walk of the small design, from the walks the host answers.
     long tripsPerWalk = 0;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +162,103 @@ TEST(SetMgr, RemoveByIdLeavesAHole)
     // The member handed back can come in again under the same id.
     EXPECT_TRUE(manager.Add(removed.release()));
     EXPECT_EQ(manager.GetIdByName("N2"), 2);
+}
+
+// Runs a script of edits and answers the ids the manager handed out: "+" adds a member
+// under GetFreeId, "@N" one under id N, "-N" removes id N, "xN" deletes the member of id N
+// by name and "*" deletes them all.
+std::vector<int> IdsGiven(SetMgr& manager, const std::string& script)
+{
+    std::vector<int> given;
+    std::istringstream words(script);
+    int made = 0;
+    for (std::string word; words >> word;) {
+        const char kind = word[0];
+        const short id = word.size() > 1 ? static_cast<short>(std::stoi(word.substr(1))) : short {-1};
+        const std::string name = "M" + std::to_string(made++);
+        if (kind == '+') {
+            given.push_back(manager.GetFreeId());
+            EXPECT_TRUE(manager.Add(new Member(static_cast<short>(given.back()), name.c_str()))) << word;
+        } else if (kind == '@') {
+            EXPECT_TRUE(manager.Add(new Member(id, name.c_str()))) << word;
+        } else if (kind == '-') {
+            delete manager.RemoveById(id);
+        } else if (kind == 'x') {
+            char held[SetMgr::kNameBufferSize];
+            EXPECT_GT(manager.GetNameById(id, held, sizeof held), 0) << word;
+            EXPECT_TRUE(manager.DeleteByName(held)) << word;
+        } else if (kind == '*') {
+            EXPECT_TRUE(manager.DeleteAll(false));
+        }
+    }
+    return given;
+}
+
+TEST(SetMgr, FreeIdsAreTheLowestHolesThenTheNextSlot)
+{
+    const struct {
+        bool zeroBased;
+        const char* script;
+        std::vector<int> given;
+    } cases[] = {
+        {false, "+ + + + +", {1, 2, 3, 4, 5}},
+        {false, "+ + + + + -2 -4 + + +", {1, 2, 3, 4, 5, 2, 4, 6}},
+        {false, "+ + + -3 + -1 -2 + + +", {1, 2, 3, 3, 1, 2, 4}},
+        {false, "@5 + + + + + +", {1, 2, 3, 4, 6, 7}},
+        {false, "+ + + * + +", {1, 2, 3, 1, 2}},
+        {false, "+ + + x2 + +", {1, 2, 3, 2, 4}},
+        {false, "+ + + + -3 + -3 + -2 -3 + +", {1, 2, 3, 4, 3, 3, 2, 3}},
+        {false, "@3 -3 @2 + + +", {1, 3, 4}},
+        {false, "+ + + -3 -2 -1 + + + +", {1, 2, 3, 1, 2, 3, 4}},
+        {true, "+ + + -0 + +", {0, 1, 2, 0, 3}},
+        {true, "@2 + + + -1 +", {0, 1, 3, 1}},
+        {true, "+ + * + +", {0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SetMgr manager;
+        ASSERT_TRUE(manager.Init(7, c.zeroBased));
+        EXPECT_EQ(IdsGiven(manager, c.script), c.given) << c.script;
+    }
+}
+
+// Over a long run of adds and removes the free id is, every time, the lowest id not in
+// use that the id table already has a slot for, else the table's length.
+TEST(SetMgr, FreeIdsFollowALongRunOfAddsAndRemoves)
+{
+    for (const bool zeroBased : {false, true}) {
+        SetMgr manager;
+        ASSERT_TRUE(manager.Init(13, zeroBased));
+        std::set<int> used;
+        int slots = zeroBased ? 0 : 1;
+        std::mt19937 random(zeroBased ? 820 : 821);
+        for (int step = 0; step < 6000; ++step) {
+            int expected = zeroBased ? 0 : 1;
+            while (expected < slots && used.count(expected) != 0)
+                ++expected;
+            ASSERT_EQ(manager.GetFreeId(), expected) << "step " << step;
+            const unsigned roll = random() % 10;
+            if (roll < 5 || used.empty()) {
+                const std::string name = "S" + std::to_string(step);
+                ASSERT_TRUE(manager.Add(new Member(static_cast<short>(expected), name.c_str())));
+                used.insert(expected);
+                slots = std::max(slots, expected + 1);
+            } else if (roll < 9) {
+                // Mostly among the low ids, so that holes are found and filled again there.
+                auto victim = used.lower_bound(static_cast<int>(random() % (roll < 7 ? 40u : 1000u)));
+                if (victim == used.end())
+                    victim = used.begin();
+                delete manager.RemoveById(static_cast<short>(*victim));
+                used.erase(victim);
+            } else {
+                const int id = slots + static_cast<int>(random() % 3);
+                const std::string name = "F" + std::to_string(step);
+                ASSERT_TRUE(manager.Add(new Member(static_cast<short>(id), name.c_str())));
+                used.insert(id);
+                slots = id + 1;
+            }
+        }
+        EXPECT_EQ(manager.GetCount(), static_cast<int>(used.size()));
+    }
 }
 
 TEST(SetMgr, DeleteByName)
