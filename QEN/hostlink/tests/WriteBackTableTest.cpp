@@ -452,6 +452,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
                     EXPECT_EQ(made->value, theirDesigner.value) << where;
                     EXPECT_EQ(made->formula, theirDesigner.formula) << where;
                     EXPECT_EQ(made->auxiliary, theirDesigner.auxiliary) << where;
+                    EXPECT_EQ(made->unitCode, theirDesigner.unitCode) << where;
                 }
                 u1 = d.FindComponent("U1")->x;
                 gndInPower = NetInClass(d, "GND", "POWER");
