@@ -242,7 +242,7 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
-                               taken.Add(attr);
+                               taken.Add(attr, attribute.valueType);
                        });
 }
 

@@ -92,7 +92,7 @@ std::int32_t WalkAttributes(LoadSession& load, First first, Next next, AttrMgr& 
     HostAttributeList taken(load, list, owner);
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            taken.Add(attr);
+            taken.Add(attr, record.valueType);
         if (stepEach)
             StepLoadProgress();
     });
@@ -161,6 +161,18 @@ Attr* TakeSameNamed(std::multimap<std::string, Attr*>& byName, const std::string
     return earlier;
 }
 
+// The host's unit code of an attribute read, kept where QEN writes the attribute's unit
+// under another code; the later of two names alike but for letter case is the one kept.
+void NoteHostUnitCode(LoadSession& load, const HostInventory::Owner& owner, const std::string& name,
+                      const Attr& attr, std::int32_t hostUnitCode)
+{
+    const std::string key = HostInventory::EntryKey(owner, name);
+    if (hostUnitCode != UnitToZubUnit(attr.GetValueType()))
+        load.hostUnitCodes[key] = hostUnitCode;
+    else
+        load.hostUnitCodes.erase(key);
+}
+
 }  // namespace
 
 HostAttributeList::HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner)
@@ -169,7 +181,7 @@ HostAttributeList::HostAttributeList(LoadSession& load, AttrMgr& list, HostInven
     IndexByName(byName, &list);
 }
 
-void HostAttributeList::Add(Attr* attr)
+void HostAttributeList::Add(Attr* attr, std::int32_t hostUnitCode)
 {
     std::unique_ptr<Attr> owned(attr);
     const std::string name = AttributeName(*attr);
@@ -178,6 +190,7 @@ void HostAttributeList::Add(Attr* attr)
         delete list.Remove(earlier);
         load.repeatedEntries.emplace_back(owner, name);
     }
+    NoteHostUnitCode(load, owner, name, *attr, hostUnitCode);
     RequireTaken(list.Add(attr), [&] { return HostObject(kObjectAttributeNamed, name.c_str()); });
     byName.emplace(std::move(upper), owned.release());
 }
@@ -190,7 +203,7 @@ HostLayerRuleList::HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, st
         IndexByName(byName, rules.GetLayerRules(this->layer.c_str()));
 }
 
-void HostLayerRuleList::Add(Attr* attr)
+void HostLayerRuleList::Add(Attr* attr, std::int32_t hostUnitCode)
 {
     std::unique_ptr<Attr> owned(attr);
     const std::string name = AttributeName(*attr);
@@ -198,14 +211,15 @@ void HostLayerRuleList::Add(Attr* attr)
         RefuseNameless(HostObject(kObjectLayerOfRule, name.c_str()));
     const auto what = [&] { return HostObject(kObjectLayerRuleNamed, name.c_str(), layer.c_str()); };
     std::string upper = platform::AsciiUpper(name);
+    HostInventory::Owner named = owner;
+    named.text = layer;
     if (Attr* earlier = TakeSameNamed(byName, upper)) {
         AttrMgr* held = rules.GetLayerRules(layer.c_str());
         if (GEN_CHECK(held != nullptr))
             delete held->Remove(earlier);
-        HostInventory::Owner named = owner;
-        named.text = layer;
-        load.repeatedEntries.emplace_back(std::move(named), name);
+        load.repeatedEntries.emplace_back(named, name);
     }
+    NoteHostUnitCode(load, named, name, *attr, hostUnitCode);
     // The rule set keeps one rule of a name as it looks names up: a rule it would take for
     // another of a different name cannot be held beside it.
     if (rules.FindRuleByName(layer.c_str(), name.c_str()) != nullptr)

@@ -47,6 +47,8 @@ public:
     std::vector<std::string> Noted() const;
     // Whether this pass noted the object: the host's version of it stays.
     bool Keeps(const std::string& key) const { return notedKeys.count(key) != 0; }
+    // Whether the user chose QEN's version of the object in an earlier pass.
+    bool Chosen(const std::string& key) const { return chosen.count(key) != 0; }
 
 private:
     std::vector<std::pair<std::string, std::string>> noted;

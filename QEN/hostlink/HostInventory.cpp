@@ -8,6 +8,7 @@
 #include "QEN/hostlink/QenRoom.h"
 
 #include "cmn/core/AString.h"
+#include "cmn/core/Units.h"
 #include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -355,6 +356,20 @@ bool HostInventory::FormOf(const Owner& owner, const std::string& name, Attribut
         return false;
     *form = found->second.Unpack();
     return true;
+}
+
+void HostInventory::TakeHostUnitCodes(const std::map<std::string, std::int32_t>& codes)
+{
+    for (const auto& [key, code] : codes) {
+        const auto found = attributeForms.find(key);
+        if (found == attributeForms.end())
+            continue;
+        AttributeRecord form = found->second.Unpack();
+        if (ZubUnitToUnit(code) != ZubUnitToUnit(form.valueType))
+            continue;
+        form.valueType = code;
+        found->second = PackedRecord<AttributeRecord>(form);
+    }
 }
 
 bool HostInventory::FormOf(const std::string& refDes, ComponentRecord* form) const

@@ -111,6 +111,10 @@ public:
 
     // The entries of the design as a load left it: what the load read and kept.
     void TakeFromDesign(PlacementDesign& design);
+    // The host's unit codes of attributes and rules, by EntryKey: the form kept under a key
+    // takes the code where QEN reads it as the form's unit, so that what QEN knows the host
+    // to hold is what the host gave.
+    void TakeHostUnitCodes(const std::map<std::string, std::int32_t>& codes);
 
     // A class-to-class rule is named on the host by its two classes, in either order.
     static std::string ClassPairName(const std::string& first, const std::string& second);

@@ -82,6 +82,11 @@ public:
     // The entries the load found twice in one host list, by owner and name, in the order
     // met; the user is told of them once the design is loaded.
     std::vector<std::pair<HostInventory::Owner, std::string>> repeatedEntries;
+    // The attributes and rules whose host's unit code QEN reads as a unit it writes under
+    // another code (no unit is 54 in QEN's records, 0 or a code beyond the table on the
+    // host's), by inventory key: the inventory keeps the host's code in their forms, so a
+    // write that makes one again makes it as it was.
+    std::map<std::string, std::int32_t> hostUnitCodes;
 };
 
 // Draws an object the load entered at once, in a drawing bracket of the load's port (in
@@ -108,8 +113,9 @@ public:
     // The list may hold attributes already: a name the walk gives again replaces the first
     // of them.
     HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner);
-    // Hands over an attribute read from the host, the list's from then on.
-    void Add(Attr* attr);
+    // Hands over an attribute read from the host, the list's from then on, and the unit code
+    // of the host's record it was read from.
+    void Add(Attr* attr, std::int32_t hostUnitCode);
 
 private:
     LoadSession& load;
@@ -124,7 +130,7 @@ private:
 class HostLayerRuleList {
 public:
     HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, std::string layer, HostInventory::Owner owner);
-    void Add(Attr* attr);
+    void Add(Attr* attr, std::int32_t hostUnitCode);
 
 private:
     LoadSession& load;

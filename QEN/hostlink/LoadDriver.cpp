@@ -240,6 +240,7 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     }
     WarnOfRepeatedNames(load);
     design.GetHostInventory().TakeFromDesign(design);
+    design.GetHostInventory().TakeHostUnitCodes(load.hostUnitCodes);
 }
 
 }  // namespace

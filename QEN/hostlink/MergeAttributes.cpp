@@ -281,13 +281,23 @@ bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
     return !KeepsGone(write, owner, localItem, goneFromHost);
 }
 
+void MergeAttributeDataInterface::TakeGoneUnit(MAttribute* record) const
+{
+    const auto found = goneFromHost.find(platform::AsciiUpper(FieldText(record->name)));
+    if (found != goneFromHost.end() && SameUnit(found->second.valueType, record->valueType))
+        record->valueType = found->second.valueType;
+}
+
 void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem)
 {
     // Alike, the host holds what QEN would write. A modify that sent the host's own value
     // back (a length rule QEN holds no length for) leaves the host as QEN last knew it.
+    // It keeps the host's unit code where QEN reads that as its own unit.
     if (!ItemsDiffer(hostItem, localItem)) {
+        MAttribute form = localItem;
+        form.valueType = hostItem.valueType;
         inventory.Remember(owner, FieldText(localItem.name));
-        inventory.RememberForm(owner, FieldText(localItem.name), localItem);
+        inventory.RememberForm(owner, FieldText(localItem.name), form);
     }
 }
 
@@ -312,7 +322,11 @@ void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
     std::int32_t Name::GetFirstHost(MAttribute* out) { return First(context, __VA_ARGS__ out); } \
     std::int32_t Name::GetNextHost(MAttribute* out) { return Next(context, out); }               \
     std::int32_t Name::DeleteOnHost(MAttribute* record) { return Delete(context, __VA_ARGS__ record); } \
-    std::int32_t Name::AddOnHost(MAttribute* record) { return Add(context, __VA_ARGS__ record); }       \
+    std::int32_t Name::AddOnHost(MAttribute* record)                                             \
+    {                                                                                            \
+        TakeGoneUnit(record);                                                                    \
+        return Add(context, __VA_ARGS__ record);                                                 \
+    }                                                                                            \
     std::int32_t Name::ModifyCall(MAttribute* record) { return Modify(context, __VA_ARGS__ record); }
 
 MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, WriteSession& write,

@@ -103,6 +103,9 @@ public:
 protected:
     // The owner's modify call with the host's record.
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
+    // An attribute another client deleted that the write makes again is made as it was: in
+    // the host's unit code where QEN reads that code as the record's unit.
+    void TakeGoneUnit(MAttribute* record) const;
     // The design's own records carry their further text 1 even when it equals the value.
     bool designForm = false;
     // The running write, and its design's inventory of what the host holds.

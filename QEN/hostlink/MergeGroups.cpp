@@ -138,14 +138,15 @@ bool ClassChangedHere(const HostInventory& inventory, NetClass& netClass, NetMgr
 }
 
 // Walks the host's members of the class; members the hash holds are taken out of it, the
-// others deleted when asked and QEN read them. A member the host lists again after it was
-// taken is still QEN's and stays. `listed`, when given, gets the name of every member the
-// host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
+// others deleted when asked and QEN read them, or when they are in `putBackElsewhere` (in
+// capitals). A member the host lists again after it was taken is still QEN's and stays.
+// `listed`, when given, gets the name of every member the host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
 // a delete the host refused, kRunawayWalk past the walk's bound, or kHostListsDisagree for
 // a member without a name.
 std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std::string& className,
                              std::int32_t hostId, NetNameHash& hash, bool deleteOthers,
-                             std::set<std::string>* listed = nullptr)
+                             std::set<std::string>* listed = nullptr,
+                             const std::set<std::string>* putBackElsewhere = nullptr)
 {
     HostInventory& inventory = write.inventory;
     const auto id = static_cast<std::uint32_t>(hostId);
@@ -164,7 +165,9 @@ std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std
             listed->insert(platform::AsciiUpper(name));
         if (hash.Take(name)) {
             taken.insert(name);
-        } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
+        } else if (deleteOthers && taken.count(name) == 0 &&
+                   (inventory.Knows(members, name) ||
+                    (putBackElsewhere != nullptr && putBackElsewhere->count(platform::AsciiUpper(name)) != 0))) {
             if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0) {
                 write.NoteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
                 return deleted;
@@ -477,12 +480,22 @@ private:
     }
 
     // A member QEN knows and the class no longer has that the walk left undeleted is
-    // looked for in a second walk, as the classes are.
+    // looked for in a second walk, as the classes are. A net another client moved into the
+    // class from the class QEN holds it in goes too once the user chose to put it back
+    // there: a net is in one class.
     std::int32_t DeleteRemovedMembers(NetClass& netClass)
     {
         const std::string name = NameOf(netClass);
         const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
         const std::set<std::string> localNames = MemberNames(netClass, nets);
+        std::set<std::string> putBack;
+        for (NetClass* other : locals) {
+            const auto held = HostInventory::Owner::Named(HostInventory::List::NetClassMember, NameOf(*other));
+            for (const std::string& member : other != &netClass ? MemberNames(*other, nets) : std::set<std::string>()) {
+                if (write.ChoseOurs(held, member))
+                    putBack.insert(member);
+            }
+        }
         const auto removedHere = [&] {
             std::vector<std::string> names;
             for (const std::string& known : inventory.KnownNames(members)) {
@@ -493,7 +506,7 @@ private:
         };
         const auto walk = [&] {
             NetNameHash local = MembersOf(netClass, nets);
-            return WalkHostMembers(context, write, name, hostIds[&netClass], local, true);
+            return WalkHostMembers(context, write, name, hostIds[&netClass], local, true, nullptr, &putBack);
         };
         return WalkUntilKnownMet(walk, removedHere, [&](const std::string& known) { inventory.Forget(members, known); });
     }
@@ -856,8 +869,11 @@ std::int32_t ReadIncludedComponents(ZubContext* context, std::uint32_t roomId, s
 // The room's included components made equal to QEN's: every change is tried, and the
 // first that fails is the step's result. A host list that lacks a component QEN knows
 // there and the room no longer has is read once more (the host may have ended the first
-// walk early); one the second lacks too is gone from the host.
-std::int32_t WriteIncludedComponents(ZubContext* context, WriteSession& write, QenRoom& room)
+// walk early); one the second lacks too is gone from the host. A component another client
+// moved into the room from one of `rooms` that holds it in QEN goes once the user chose to
+// put it back there: a component is in one room.
+std::int32_t WriteIncludedComponents(ZubContext* context, WriteSession& write, QenRoom& room,
+                                     const std::vector<QenRoom*>& rooms)
 {
     HostInventory& inventory = write.inventory;
     const CStringVector local = *room.GetComponentList();
@@ -905,11 +921,20 @@ std::int32_t WriteIncludedComponents(ZubContext* context, WriteSession& write, Q
             inventory.Remember(members, refDes);
         return sent == 0;
     };
+    const auto putBackElsewhere = [&](const std::string& refDes) {
+        return std::any_of(rooms.begin(), rooms.end(), [&](QenRoom* other) {
+            return other != &room && Room::ListContainsName(other->GetComponentList(), AString(refDes)) &&
+                   write.ChoseOurs(HostInventory::Owner::Named(HostInventory::List::RoomMember,
+                                                               other->GetName().GetString()),
+                                   refDes);
+        });
+    };
     // A component QEN never read in the room is left there; one the host lists twice goes
     // twice.
     std::vector<std::string> deleted;
     for (const std::string& refDes : host) {
-        if (!Room::ListContainsName(&local, AString(refDes)) && inventory.Knows(members, refDes) && send(refDes, false))
+        if (!Room::ListContainsName(&local, AString(refDes)) &&
+            (inventory.Knows(members, refDes) || putBackElsewhere(refDes)) && send(refDes, false))
             deleted.push_back(refDes);
     }
     for (const std::string& refDes : deleted)
@@ -975,7 +1000,7 @@ std::int32_t WriteRooms(WriteSession& write)
     for (QenRoom* room : local) {
         if (status != 0)
             break;
-        status = WriteIncludedComponents(context, write, *room);
+        status = WriteIncludedComponents(context, write, *room, local);
         if (status == 0)
             status = WriteRoomAttributes(context, write, *room);
     }

@@ -52,7 +52,7 @@ std::int32_t WalkAttributeRecords(First first, Next next, List& list)
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         Attr* attr = AttrFromHostRecord(record);
         if (GEN_CHECK(attr != nullptr))
-            list.Add(attr);
+            list.Add(attr, record.valueType);
     });
 }
 

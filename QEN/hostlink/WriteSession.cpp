@@ -37,6 +37,11 @@ bool WriteSession::Noted(const HostInventory::Owner& owner, const std::string& n
     return changes.Keeps(HostInventory::EntryKey(owner, name));
 }
 
+bool WriteSession::ChoseOurs(const HostInventory::Owner& owner, const std::string& name) const
+{
+    return changes.Chosen(HostInventory::EntryKey(owner, name));
+}
+
 WriteCounts WriteSession::Counts() const
 {
     WriteCounts all = counts;

@@ -57,6 +57,8 @@ public:
     bool NotesComponentForQuestion(const std::string& refDes, bool changedHere);
     // Whether this pass noted the entry: the host's version of it stays.
     bool Noted(const HostInventory::Owner& owner, const std::string& name) const;
+    // Whether the user chose QEN's version of the entry the question named.
+    bool ChoseOurs(const HostInventory::Owner& owner, const std::string& name) const;
 
     // The rules, groups and kept objects the write sent or kept so far; its attempts count
     // on. Components are counted by CountComponent alone.

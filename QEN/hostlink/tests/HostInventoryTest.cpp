@@ -357,8 +357,10 @@ TEST(HostInventoryUntouched, AWriteOfAnUntouchedDesignChangesNothing)
             LoadTestDesign design;
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             testsupport::ScriptedMessageBox boxes;
+            loadtest::AnsweredQuestion question(false);
             EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
             EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_TRUE(question.asked.empty()) << question.asked.front();
         }
         hostlink::CloseHostDesign();
         EXPECT_EQ(host.DumpDesign(), before);

@@ -283,17 +283,23 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
 using loadtest::AnsweredQuestion;
 
 // Another client's changes: U1 moved (the user moves it too), the design's Revision edited
-// and its Designer deleted, GND taken out of net class POWER, the rule between POWER and
-// SIGNAL deleted and C1 taken out of room ANALOG.
+// and its Designer deleted, GND taken out of net class POWER and VCC moved from POWER to
+// SIGNAL, the rule between POWER and SIGNAL deleted and C1 moved from room ANALOG to room
+// OUTPUT (taken out of ANALOG alone where the design has no OUTPUT).
 constexpr std::int32_t kTheirU1X = 1041400;
 
-testsupport::HostRoom* Analog(HostDesign& d)
+testsupport::HostRoom* RoomNamed(HostDesign& d, const char* name)
 {
     for (auto& [id, room] : d.rooms) {
-        if (testsupport::HostNamesEqual(room.name, "ANALOG"))
+        if (testsupport::HostNamesEqual(room.name, name))
             return &room;
     }
     return nullptr;
+}
+
+testsupport::HostRoom* Analog(HostDesign& d)
+{
+    return RoomNamed(d, "ANALOG");
 }
 
 std::int32_t PowerSignal(HostDesign& d)
@@ -303,17 +309,17 @@ std::int32_t PowerSignal(HostDesign& d)
     return power != nullptr && signal != nullptr ? d.FindClassToClass(power->id, signal->id) : 0;
 }
 
-bool GndInPower(HostDesign& d)
+bool NetInClass(HostDesign& d, const char* net, const char* className)
 {
-    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
-    const testsupport::HostNet* gnd = d.FindNetByName("GND");
-    return power != nullptr && gnd != nullptr &&
-           std::find(power->nets.begin(), power->nets.end(), gnd->id) != power->nets.end();
+    const testsupport::HostNetClass* netClass = d.FindNetClassByName(className);
+    const testsupport::HostNet* member = d.FindNetByName(net);
+    return netClass != nullptr && member != nullptr &&
+           std::find(netClass->nets.begin(), netClass->nets.end(), member->id) != netClass->nets.end();
 }
 
-bool C1InAnalog(HostDesign& d)
+bool C1InRoom(HostDesign& d, const char* name)
 {
-    const testsupport::HostRoom* room = Analog(d);
+    const testsupport::HostRoom* room = RoomNamed(d, name);
     const std::int32_t c1 = d.FindComponentSerial("C1");
     return room != nullptr && std::find(room->components.begin(), room->components.end(), c1) != room->components.end();
 }
@@ -329,17 +335,23 @@ void OtherClientChanges(HostDesign& d)
     d.attributes.erase(std::remove_if(d.attributes.begin(), d.attributes.end(),
                                       [](const auto& a) { return testsupport::HostNamesEqual(a.name, "Designer"); }),
                        d.attributes.end());
-    if (testsupport::HostNetClass* power = d.FindNetClassByName("POWER")) {
-        if (const testsupport::HostNet* gnd = d.FindNetByName("GND"))
-            power->nets.erase(std::remove(power->nets.begin(), power->nets.end(), gnd->id), power->nets.end());
+    testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+    testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+    const testsupport::HostNet* gnd = d.FindNetByName("GND");
+    const testsupport::HostNet* vcc = d.FindNetByName("VCC");
+    if (power != nullptr && gnd != nullptr && vcc != nullptr && signal != nullptr) {
+        for (const std::int32_t taken : {gnd->id, vcc->id})
+            power->nets.erase(std::remove(power->nets.begin(), power->nets.end(), taken), power->nets.end());
+        signal->nets.push_back(vcc->id);
     }
     if (const std::int32_t pair = PowerSignal(d); pair != 0)
         d.classToClass.erase(pair);
-    if (testsupport::HostRoom* room = Analog(d)) {
-        const std::int32_t c1 = d.FindComponentSerial("C1");
+    const std::int32_t c1 = d.FindComponentSerial("C1");
+    if (testsupport::HostRoom* room = Analog(d))
         room->components.erase(std::remove(room->components.begin(), room->components.end(), c1),
                                room->components.end());
-    }
+    if (testsupport::HostRoom* output = RoomNamed(d, "OUTPUT"))
+        output->components.push_back(c1);
 }
 
 // Whatever request another client's changes come before, none is undone unasked: each
@@ -349,7 +361,9 @@ void OtherClientChanges(HostDesign& d)
 // avoid (see the README): a move of U1 that comes after the write read the host's
 // components and before it sent U1's placement is met by nothing the host answers, and
 // QEN's placement goes over it. A delete of the rule between POWER and SIGNAL at any
-// point is named like any other change: the write makes no rule the host listed.
+// point is named like any other change: the write makes no rule the host listed. A net or
+// component put back where QEN holds it leaves the class or room the other client moved it
+// to, and the Designer made again is the host's as it was, unit code and all.
 TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
 {
     LoadProgram program;
@@ -357,7 +371,9 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
     for (const char* fixture : {"small-board.json", "qen-board.json"}) {
         SCOPED_TRACE(fixture);
         alarm(600);
-        const HostDesign original = Fixture(fixture);
+        HostDesign original = Fixture(fixture);
+        const testsupport::HostAttribute theirDesigner = *FindAttribute(original.attributes, "Designer");
+        const bool hasOutput = RoomNamed(original, "OUTPUT") != nullptr;
         testsupport::ZubTestHost host;
         host.ServeDesign(original);
         ASSERT_TRUE(host.Start());
@@ -423,16 +439,28 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             bool designer = false;
             std::int32_t u1 = 0;
             bool gndInPower = false;
+            bool vccInPower = false;
+            bool vccInSignal = false;
             bool paired = false;
             bool c1InAnalog = false;
+            bool c1InOutput = false;
             host.InspectDesign([&](HostDesign& d) {
                 missing = MissingEdits(d, wanted);
                 revision = FindAttribute(d.attributes, "Revision")->value;
-                designer = FindAttribute(d.attributes, "Designer") != nullptr;
+                if (const testsupport::HostAttribute* made = FindAttribute(d.attributes, "Designer")) {
+                    designer = true;
+                    EXPECT_EQ(made->value, theirDesigner.value) << where;
+                    EXPECT_EQ(made->formula, theirDesigner.formula) << where;
+                    EXPECT_EQ(made->auxiliary, theirDesigner.auxiliary) << where;
+                    EXPECT_EQ(made->unitCode, theirDesigner.unitCode) << where;
+                }
                 u1 = d.FindComponent("U1")->x;
-                gndInPower = GndInPower(d);
+                gndInPower = NetInClass(d, "GND", "POWER");
+                vccInPower = NetInClass(d, "VCC", "POWER");
+                vccInSignal = NetInClass(d, "VCC", "SIGNAL");
                 paired = PowerSignal(d) != 0;
-                c1InAnalog = C1InAnalog(d);
+                c1InAnalog = C1InRoom(d, "ANALOG");
+                c1InOutput = C1InRoom(d, "OUTPUT");
             });
             const bool u1Chosen = chose("component U1");
             const bool unseen = position > componentsRead && position <= componentsSent;
@@ -451,7 +479,12 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             EXPECT_EQ(revision, chose("the design's attribute Revision") ? "B" : "C") << where;
             EXPECT_EQ(designer, chose("the design's attribute Designer")) << where;
             EXPECT_EQ(gndInPower, chose("net GND in net class POWER")) << where;
+            EXPECT_EQ(vccInPower, chose("net VCC in net class POWER")) << where;
+            EXPECT_EQ(vccInSignal, !vccInPower) << where;
             EXPECT_EQ(c1InAnalog, chose("component C1 in room ANALOG")) << where;
+            if (hasOutput) {
+                EXPECT_EQ(c1InOutput, !c1InAnalog) << where;
+            }
             EXPECT_EQ(paired, chose("class-to-class rule POWER \x96 SIGNAL")) << where;
             hostlink::CloseHostDesign();
             if (testing::Test::HasFailure())

@@ -12,6 +12,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenRoom.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/CancelWhileHeld.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
@@ -530,6 +531,37 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->value, "changed");
     EXPECT_EQ(value->unitCode, 60);
+
+    // Another client deletes attributes of each kind of code; the user chooses QEN's
+    // version and each is made again as the host had it: the one the load read, and the
+    // one the last write modified.
+    host->InspectDesign([&](HostDesign& d) {
+        const auto drop = [](std::vector<testsupport::HostAttribute>& list, const char* name) {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const auto& a) { return testsupport::HostNamesEqual(a.name, name); }),
+                       list.end());
+        };
+        drop(d.attributes, "Note 0");
+        drop(d.attributes, "Note 60");
+        drop(d.FindComponent("U1")->attributes, "Note 60");
+    });
+    loadtest::AnsweredQuestion question(true);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    EXPECT_EQ(question.asked.size(), 1u);
+    after = Snapshot();
+    struct Made {
+        const std::vector<testsupport::HostAttribute>* list;
+        const char* name;
+        const char* value;
+        std::int32_t unitCode;
+    };
+    for (const Made& made : {Made {&after.attributes, "Note 0", "kept", 0}, Made {&after.attributes, "Note 60", "kept", 60},
+                             Made {&after.FindComponent("U1")->attributes, "Note 60", "changed", 60}}) {
+        const testsupport::HostAttribute* again = FindAttribute(*made.list, made.name);
+        ASSERT_NE(again, nullptr) << made.name;
+        EXPECT_EQ(again->value, made.value) << made.name;
+        EXPECT_EQ(again->unitCode, made.unitCode) << made.name << " " << made.value;
+    }
 }
 
 // The save question runs for every open document: the design written is the one given,
