@@ -52,7 +52,8 @@ QenTreeCtrl::Item FindLeaf(const QenTreeCtrl& tree, QenTreeCtrl::Item domain, co
     for (QenTreeCtrl::Item parent = domain; parent;) {
         QenTreeCtrl::Item last = nullptr;
         for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
-            if (!tree.GetChildItem(child) && platform::AsciiLower(tree.GetItemText(child)) == platform::AsciiLower(object))
+            const bool leaf = !tree.GetChildItem(child);
+            if (leaf && platform::AsciiLower(tree.GetItemText(child)) == platform::AsciiLower(object))
                 return child;
             last = child;
         }

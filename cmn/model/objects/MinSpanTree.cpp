@@ -247,8 +247,9 @@ std::vector<std::int32_t> FirstOfEachGroupAtEachPlace(const std::vector<std::int
     std::vector<std::int32_t> points(x.size());
     std::iota(points.begin(), points.end(), 0);
     const auto place = [&](std::int32_t p) { return std::tie(x[p], y[p], group[p]); };
-    std::sort(points.begin(), points.end(),
-              [&](std::int32_t a, std::int32_t b) { return std::tie(x[a], y[a], group[a], a) < std::tie(x[b], y[b], group[b], b); });
+    std::sort(points.begin(), points.end(), [&](std::int32_t a, std::int32_t b) {
+        return std::tie(x[a], y[a], group[a], a) < std::tie(x[b], y[b], group[b], b);
+    });
     points.erase(std::unique(points.begin(), points.end(),
                              [&](std::int32_t a, std::int32_t b) { return place(a) == place(b); }),
                  points.end());

@@ -206,7 +206,9 @@ bool ChangeIsRight(const std::vector<GenPoint>& points, const NetRun& run)
 {
     const std::vector<GenPoint> after = Changed(points);
     const std::size_t n = points.size();
-    const auto key = [](int x, int y) { return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y); };
+    const auto key = [](int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    };
     std::vector<std::pair<std::uint64_t, std::size_t>> before;
     for (std::size_t i = 0; i < n; ++i)
         before.emplace_back(key(points[i].x, points[i].y), i);
@@ -398,7 +400,8 @@ bool CountChanges(const char* self)
     constexpr double kAim = 1.15;
     std::array<double, 3> counts{};
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
-        const std::optional<std::uint64_t> n = testsupport::CountInstructions(self, {"--count-change", std::to_string(kSizes[i])});
+        const std::optional<std::uint64_t> n =
+            testsupport::CountInstructions(self, {"--count-change", std::to_string(kSizes[i])});
         if (!n) {
             std::printf("change of %d nodes: no count (valgrind missing, or the counted run failed its check)\n",
                         kSizes[i]);
