@@ -148,19 +148,6 @@ QenTreeCtrl::Item QENConstraintTreeView::FindBranchItem(const std::string& domai
     return nullptr;
 }
 
-QenTreeCtrl::Item QENConstraintTreeView::FindMemberItem(const std::string& domain, const std::string& object,
-                                                        const std::string& secondObject) const
-{
-    MemberItems items(*this);
-    if (secondObject.empty())
-        return items.FindLeaf(domain, object);
-    PrecedenceMember member;
-    member.domainName = domain;
-    member.objectName = object;
-    member.secondObjectName = secondObject;
-    return items.Find(member);
-}
-
 QenTreeCtrl::Item QENConstraintTreeView::AddDomainItem(const std::string& text)
 {
     QenTreeCtrl::Item item = tree.AppendItem(text.c_str(), tree.GetRootItem());

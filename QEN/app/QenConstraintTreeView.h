@@ -34,8 +34,6 @@ public:
 
     QenTreeCtrl::Item FindDomainItem(const std::string& name) const;
     QenTreeCtrl::Item FindBranchItem(const std::string& domain, const std::string& name) const;
-    QenTreeCtrl::Item FindMemberItem(const std::string& domain, const std::string& object,
-                                     const std::string& secondObject) const;
 
     QenTreeCtrl::Item AddDomainItem(const std::string& text);
     bool FillDomain(const std::string& domain, const std::vector<std::string>& names);

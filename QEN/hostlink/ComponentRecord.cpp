@@ -22,13 +22,6 @@ constexpr std::uint8_t kSymbolCountRecord = VaskoObj::kRecordComponentChain129;
 constexpr std::uint8_t kSymbolNameRecord = VaskoObj::kRecordComponentChain130;
 constexpr int kStoredTextSize = 80;
 
-// The type of the record after the current one, whatever of the current one is unread.
-std::uint8_t PeekNext(FileObj* store)
-{
-    store->SkipRestOfRecord();
-    return store->PeekRecordType();
-}
-
 // A symbol name of a record: an empty one is a null entry.
 bool ReadSymbolName(FileObj* store, std::unique_ptr<char[]>& entry)
 {
@@ -66,7 +59,7 @@ bool Component::Read(FileObj* store)
     bool newLayout = true;
     if (!ReadHeader(store, &newLayout, oldPatternName, &pinCount))
         return false;
-    if (PeekNext(store) == kSymbolCountRecord && !ReadSymbolTable(store))
+    if (store->PeekRecordType() == kSymbolCountRecord && !ReadSymbolTable(store))
         return false;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
@@ -185,9 +178,9 @@ bool Component::ReadAttributeList(FileObj* store)
 
 bool Component::ReadTables(FileObj* store)
 {
-    const std::uint8_t tableType = PeekNext(store);
+    const std::uint8_t tableType = store->PeekRecordType();
     if (tableType == PadPinMap::kCountRecordType || tableType == PadPinMap::kOldRecordType) {
-        while (PeekNext(store) == tableType) {
+        while (store->PeekRecordType() == tableType) {
             std::unique_ptr<PadPinMap> table(new (std::nothrow) PadPinMap);
             if (!table || !store->ReadRecord(tableType) || !table->Read(store))
                 return false;

@@ -180,7 +180,8 @@ bool FileObj::LoadRecordBlock()
 
 std::uint8_t FileObj::PeekRecordType()
 {
-    GEN_CHECK(RecordReadWhole());
+    // What the reader left of the current record is a later writer's fields.
+    SkipRestOfRecord();
     if (!LoadRecordBlock())
         return kAnyRecord;
     return blockBuffer[blockPosition];

@@ -53,6 +53,8 @@ public:
     bool ReadSignature(char kind0, char kind1, char format0, char format1);
 
     // The type of the next record without consuming it; 0xFE when no block can be read.
+    // Whatever of the current record is unread is passed over first, as ReadRecord
+    // passes over it.
     std::uint8_t PeekRecordType();
     // Consumes the next record; true when its type is expectedType or expectedType is 0xFE.
     // A stored length that is negative, above recordCapacity or beyond the block's end
@@ -63,15 +65,13 @@ public:
     // readPosition lies outside the record (nothing can be read there).
     int LeftInRecord() const;
     bool MoreInRecord() const { return LeftInRecord() > 0; }
-    // Every byte of the current record was read: what looking at the next record's type
-    // expects.
-    bool RecordReadWhole() const { return readPosition == recordLength; }
     // Passes over whatever of the current record is unread.
     //
     // The one rule for a record longer than its reader knows: the bytes after the fields
-    // the reader knows are a later writer's fields, and the reader passes over them with
-    // this once it has read its own. A record is never refused for bytes left in it; only
-    // a field the reader needs and cannot read refuses it.
+    // the reader knows are a later writer's fields, passed over. ReadRecord and
+    // PeekRecordType pass over them, so a reader that has read its own fields need not.
+    // A record is never refused for bytes left in it; only a field the reader needs and
+    // cannot read refuses it.
     void SkipRestOfRecord() { readPosition = recordLength; }
 
     bool ReadByte(char* value);

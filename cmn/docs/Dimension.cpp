@@ -638,10 +638,6 @@ void Dimension::ClearDimensionLinks()
     measuredPoints.clear();
 }
 
-void Dimension::ConnectToNet() {}
-
-void Dimension::DisconnectFromNet(int) {}
-
 bool Dimension::ApplyAccumulatedTransform(const GenPoint*, int, const GenPoint*, bool)
 {
     return false;

@@ -110,8 +110,6 @@ public:
     void ClearDimensionLinks() override;
     // The selection's view of an attached dimension: its slot in the manager.
     std::int32_t GetAttachmentIndex() const override { return managerIndex; }
-    void ConnectToNet() override;
-    void DisconnectFromNet(int option) override;
 
     // What an associative dimension does when the objects it is attached to move; a
     // plain dimension cannot follow them and answers false.

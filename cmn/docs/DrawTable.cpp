@@ -676,21 +676,18 @@ bool DrawTable::ReadColumns(FileObj* store, int count)
                     return false;
                 column.cells.push_back(std::move(cell));
             }
-            store->SkipRestOfRecord();
             columns.push_back(std::move(column));
             continue;
         }
         if (store->recordType != kColumnRecord || !store->ReadCString(column.label) ||
             !store->ReadLong(&column.minChars) || !store->ReadLong(&column.tag) || !store->ReadLong(&cellCount))
             return false;
-        store->SkipRestOfRecord();
         for (;;) {
             const std::uint8_t next = store->PeekRecordType();
             if (next == kCellRecord || next == kContinuationRecord) {
                 CString piece;
                 if (!store->ReadRecord(next) || !store->ReadCString(piece))
                     return false;
-                store->SkipRestOfRecord();
                 if (next == kCellRecord || column.cells.empty())
                     column.cells.push_back(std::move(piece));
                 else

@@ -55,7 +55,6 @@ bool FieldSet::Read(FileObj* file)
         GEN_CHECK(index == i);
         SetName(index, name);
     }
-    file->SkipRestOfRecord();
     return true;
 }
 

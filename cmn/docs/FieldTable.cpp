@@ -31,10 +31,7 @@ bool ReadNameValue(FileObj* file, CString* name, CString* value)
 
 bool ReadEndOfList(FileObj* file)
 {
-    if (!file->ReadRecord(FileObj::kEndOfList))
-        return false;
-    file->SkipRestOfRecord();
-    return true;
+    return file->ReadRecord(FileObj::kEndOfList);
 }
 
 // A user-defined field enters every set, so every set names the same fields: a file whose
@@ -225,7 +222,6 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
     // The counts must describe the records that follow.
     if (setCount < 0)
         return false;
-    file->SkipRestOfRecord();
 
     std::vector<PutAside> putAside;
     for (int j = 0; j < setCount; ++j) {
@@ -236,7 +232,6 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
             CString value;
             if (!file->ReadRecord(kNameRecord) || !ReadNameValue(file, &name, &value))
                 return false;
-            file->SkipRestOfRecord();
             ++read;
             const int id = BuiltInFieldTable::GetFieldId(name.GetString());
             if (id != BuiltInFieldTable::kUserField) {
@@ -265,7 +260,6 @@ bool FieldTable::ReadCurrentForm(FileObj* file)
             CString value;
             if (!file->ReadRecord(kIdRecord) || !file->ReadLong(&storedId) || !ReadNameValue(file, &name, &value))
                 return false;
-            file->SkipRestOfRecord();
             ++read;
             // The stored id is not used: the name decides, so a renumbered field keeps its value.
             if (!StoreById(name, value, m))
@@ -316,7 +310,6 @@ bool FieldTable::ReadOldForm(FileObj* file)
                 return false;
         }
     }
-    file->SkipRestOfRecord();
     return true;
 }
 

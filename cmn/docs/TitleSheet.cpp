@@ -471,7 +471,6 @@ bool TitleSheet::Read(FileObj* store)
     }
     if (!store->ReadLong(&ax) || !store->ReadLong(&ay))
         return false;
-    store->SkipRestOfRecord();
     name = buffer;
     scale = readScale;
     showZones = zonesShown != 0 ? 1 : 0;

@@ -541,9 +541,6 @@ bool Design::ReadTitleFields(FileObj* store)
             return false;
         titleFlag = flag != 0;
     }
-    // Bytes after the flag hold nothing this version knows: they come from the file and
-    // are passed over.
-    store->SkipRestOfRecord();
     if (store->PeekRecordType() != FieldMgr::kRecordType)
         return true;
     return store->ReadRecord(FieldMgr::kRecordType) && fieldMgr.Read(store);

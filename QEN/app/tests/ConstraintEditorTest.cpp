@@ -45,6 +45,23 @@ Attr* Rule(int nameId, const char* value, const char* formula = "", int type = 5
     return attr;
 }
 
+// The item of an object without children among the domain's items, then among its
+// sub-list's (the last item of a level, when it has children); null when there is none.
+QenTreeCtrl::Item FindLeaf(const QenTreeCtrl& tree, QenTreeCtrl::Item domain, const std::string& object)
+{
+    for (QenTreeCtrl::Item parent = domain; parent;) {
+        QenTreeCtrl::Item last = nullptr;
+        for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+            const bool leaf = !tree.GetChildItem(child);
+            if (leaf && platform::AsciiLower(tree.GetItemText(child)) == platform::AsciiLower(object))
+                return child;
+            last = child;
+        }
+        parent = last && tree.GetChildItem(last) ? last : nullptr;
+    }
+    return nullptr;
+}
+
 std::string NameOf(int nameId)
 {
     std::unique_ptr<Attr> attr(Rule(nameId, ""));
@@ -231,8 +248,9 @@ TEST_F(ConstraintEditorTest, SelectedMembersComeFromObjectAndLayerItemsOnly)
     EXPECT_EQ(Texts({vcc.domainName, vcc.objectName, vcc.secondObjectName}), (Texts{"Nets", "VCC", ""}));
 
     // GND has a layer label: it is no leaf, and not found by name alone.
-    EXPECT_EQ(view.GetTree().FindMemberItem("Nets", "GND", ""), nullptr);
-    EXPECT_NE(view.GetTree().FindMemberItem("Nets", "N2", ""), nullptr);
+    QenTreeCtrl::Item nets = view.GetTree().FindDomainItem("Nets");
+    EXPECT_EQ(FindLeaf(tree, nets, "GND"), nullptr);
+    EXPECT_NE(FindLeaf(tree, nets, "N2"), nullptr);
 }
 
 TEST_F(ConstraintEditorTest, SelectingAMemberInACollapsedBranchOpensItAndBringsItToTheTop)

@@ -402,7 +402,11 @@ INSTANTIATE_TEST_SUITE_P(Searches, RowTest, nettest::AllSearches(), nettest::Sea
 
 }  // namespace
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -674,6 +678,152 @@ TEST_F(IndexAgainstWalkTest, TheIndexLinksClustersAndJoinsAsTheWalkOfTheNetDoes)
 {
     for (const Scene& scene : RandomAndDegenerateScenes())
         Run(scene);
+}
+
+// After a change the lines between pads that did not move stay, and the groups they leave
+// are joined as Kruskal's algorithm joins them over every pair of points of different
+// groups: shorter first, and among equal lengths the pair whose first point comes first,
+// then its second point, the points in the order the update meets them (the chain from
+// its head, each group through its links). The reference here works that out by itself
+// from the net as the change left it.
+class ChangedNetTest : public NetFixture {
+protected:
+    struct Point {
+        GenPoint at;
+        int group;
+    };
+
+    // The points the update joins, in its order: the lines that lost a pad leave first.
+    static std::vector<Point> PointsAfterPruning(QenNet* net)
+    {
+        const auto pruned = [](DrawObj* obj) { return obj->kind == VaskoObj::kQenFromTo && Links(obj).size() < 2; };
+        std::vector<Point> points;
+        std::set<DrawObj*> seen;
+        int group = 0;
+        for (DrawObj* start = net->GetFirstMember(); start; start = start->nextInNet) {
+            if (pruned(start) || !seen.insert(start).second)
+                continue;
+            ++group;
+            std::deque<DrawObj*> queue{start};
+            while (!queue.empty()) {
+                DrawObj* obj = queue.front();
+                queue.pop_front();
+                if (obj->kind == VaskoObj::kQenPad) {
+                    points.push_back({static_cast<QenPad*>(obj)->location, group});
+                } else {
+                    points.push_back({static_cast<QenFromTo*>(obj)->GetOneEndPoint(), group});
+                    points.push_back({static_cast<QenFromTo*>(obj)->GetOtherEndPoint(), group});
+                }
+                for (DrawObj* next : Links(obj))
+                    if (!pruned(next) && seen.insert(next).second)
+                        queue.push_back(next);
+            }
+        }
+        return points;
+    }
+
+    // Every pair of points of different groups, stably sorted by length, then Kruskal's
+    // algorithm.
+    static std::vector<Segment> AllPairsJoin(const std::vector<Point>& points)
+    {
+        struct Pair {
+            std::size_t i;
+            std::size_t j;
+            std::int64_t length;
+        };
+        std::vector<Pair> pairs;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            for (std::size_t j = i + 1; j < points.size(); ++j)
+                if (points[i].group != points[j].group)
+                    pairs.push_back({i, j,
+                                     std::llabs(std::int64_t{points[i].at.x} - points[j].at.x) +
+                                         std::llabs(std::int64_t{points[i].at.y} - points[j].at.y)});
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.length < b.length; });
+        std::vector<int> group;
+        for (const Point& p : points)
+            group.push_back(p.group);
+        std::vector<Segment> joins;
+        for (const Pair& p : pairs) {
+            const int from = group[p.j];
+            const int to = group[p.i];
+            if (from == to)
+                continue;
+            std::replace(group.begin(), group.end(), from, to);
+            joins.push_back({{points[p.i].at.x, points[p.i].at.y}, {points[p.j].at.x, points[p.j].at.y}});
+        }
+        return joins;
+    }
+
+    static std::vector<Segment> Sorted(std::vector<Segment> segments)
+    {
+        for (Segment& s : segments)
+            if (s.second < s.first)
+                std::swap(s.first, s.second);
+        std::sort(segments.begin(), segments.end());
+        return segments;
+    }
+};
+
+TEST_F(ChangedNetTest, LinesBetweenPadsThatStayedAreKeptAndTheGroupsJoinedTheShortestWay)
+{
+    struct Case {
+        const char* name;
+        int padCount;
+        int spread;  // places per side of the square
+        int step;    // between places
+        int movedEvery;
+        int shift;   // how far a moved pad goes in x: never onto a place
+    };
+    const Case kCases[] = {
+        {"scattered, one in forty moved", 250, 400, 127, 40, 63},
+        {"scattered, one in twelve moved", 200, 400, 127, 12, 63},
+        {"on a grid, many equal lengths", 220, 16, 100, 15, 50},
+        {"on a grid, one in three moved", 200, 16, 100, 3, 50},
+        {"crowded, one in four moved", 150, 14, 2540, 4, 1270},
+    };
+    Sequence random(82);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        config.integers[3] = 100000;
+        QenNet* net = AddNet(c.name);
+        // Distinct places: a line end names one pad.
+        std::set<std::pair<int, int>> used;
+        std::vector<QenPad*> placed;
+        while (static_cast<int>(placed.size()) < c.padCount) {
+            const int x = random.Below(c.spread) * c.step;
+            const int y = random.Below(c.spread) * c.step;
+            if (used.insert({x, y}).second)
+                placed.push_back(MakePad(x, y, net));
+        }
+        net->Update(0, Port());
+        ASSERT_EQ(net->CollectFromTos().size(), placed.size() - 1);
+        std::set<std::pair<int, int>> movedFrom;
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            if (random.Below(c.movedEvery) != 0)
+                continue;
+            QenPad* pad = placed[k];
+            movedFrom.insert({pad->location.x, pad->location.y});
+            ASSERT_TRUE(net->RemoveNode(pad, 0, 1));
+            const GenPoint to(pad->location.x + c.shift, pad->location.y);
+            pad->location = to;
+            pad->box = GenRect(0, to.x - 50, to.y - 50, to.x + 50, to.y + 50);
+            ASSERT_TRUE(net->AddNode(pad));
+        }
+        std::vector<Segment> expected;
+        for (const QenFromTo* line : net->CollectFromTos()) {
+            const Segment s = SegmentOf(line);
+            if (movedFrom.count(s.first) == 0 && movedFrom.count(s.second) == 0)
+                expected.push_back(s);
+        }
+        const std::size_t kept = expected.size();
+        for (const Segment& join : AllPairsJoin(PointsAfterPruning(net)))
+            expected.push_back(join);
+
+        net->Update(0, Port());
+
+        EXPECT_GT(expected.size(), kept) << "the change left groups to join";
+        EXPECT_EQ(Segments(net), Sorted(expected));
+    }
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ int ReadDesign(const std::string& path, int* revision = nullptr)
         if (!file->ReadLong(&id) || id != count || file->ReadString(name, sizeof name) < 0 ||
             std::string(name) != "NET" + std::to_string(count))
             return -1;
-        file->SkipRestOfRecord();
         ++count;
     }
     return file->recordType == 0 ? count : -1;

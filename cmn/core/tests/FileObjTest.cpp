@@ -100,7 +100,6 @@ TEST(FileObj, RecordsFillABlockUpToItsEndByte)
         EXPECT_TRUE(store.ReadRecord(0));
         EXPECT_TRUE(store.ReadRecord(9));
         EXPECT_EQ(store.recordLength, payload);
-        store.SkipRestOfRecord();
         EXPECT_EQ(store.PeekRecordType(), FileObj::kAnyRecord);
     }
 }
@@ -157,17 +156,6 @@ TEST(FileObj, TypesAreCheckedWhenReading)
     EXPECT_NE(store.recordType, 0);
 }
 
-TEST(FileObj, PeekingBeforeTheRecordIsReadIsReported)
-{
-    MemoryStore store(64, 64);
-    store.Open("", FileObj::kWrite);
-    ASSERT_TRUE(store.BeginRecord(3) && store.WriteLong(1) && store.EndRecord());
-    ASSERT_TRUE(store.WriteEmptyRecord());
-    Reopen(store);
-    ASSERT_TRUE(store.ReadRecord(3));
-    EXPECT_ASSERTS(1, EXPECT_EQ(store.PeekRecordType(), 0));
-}
-
 TEST(FileObj, WhatIsLeftOfTheRecord)
 {
     struct Case {
@@ -176,15 +164,14 @@ TEST(FileObj, WhatIsLeftOfTheRecord)
         int position;  // reached by reading, or set where no read gets there
         int left;
         bool more;
-        bool whole;
     };
     const Case cases[] = {
-        {"empty record", 0, 0, 0, false, true},
-        {"nothing read", 5, 0, 5, true, false},
-        {"partly read", 5, 2, 3, true, false},
-        {"read whole", 5, 5, 0, false, true},
-        {"past the end", 5, 7, 0, false, false},
-        {"negative", 5, -1, 0, false, false},
+        {"empty record", 0, 0, 0, false},
+        {"nothing read", 5, 0, 5, true},
+        {"partly read", 5, 2, 3, true},
+        {"read whole", 5, 5, 0, false},
+        {"past the end", 5, 7, 0, false},
+        {"negative", 5, -1, 0, false},
     };
     for (const Case& c : cases) {
         MemoryStore store(64, 64);
@@ -204,7 +191,6 @@ TEST(FileObj, WhatIsLeftOfTheRecord)
         }
         EXPECT_EQ(store.LeftInRecord(), c.left) << c.what;
         EXPECT_EQ(store.MoreInRecord(), c.more) << c.what;
-        EXPECT_EQ(store.RecordReadWhole(), c.whole) << c.what;
         // The reads agree: a byte is there exactly when the record has more, and a string
         // only when a terminator is left (the payload has none).
         char text[8];
@@ -212,10 +198,12 @@ TEST(FileObj, WhatIsLeftOfTheRecord)
         EXPECT_EQ(store.ReadString(text, sizeof text), -1) << c.what;
         EXPECT_EQ(store.ReadByte(&byte), c.more) << c.what;
 
-        store.SkipRestOfRecord();
-        EXPECT_TRUE(store.RecordReadWhole()) << c.what;
-        EXPECT_FALSE(store.MoreInRecord()) << c.what;
+        // Looking at the next record passes over whatever is left, wherever the reader
+        // stopped, and the next record reads.
         EXPECT_ASSERTS(0, EXPECT_EQ(store.PeekRecordType(), 0));
+        EXPECT_EQ(store.readPosition, c.payload) << c.what;
+        EXPECT_FALSE(store.MoreInRecord()) << c.what;
+        EXPECT_TRUE(store.ReadRecord(0)) << c.what;
     }
 }
 

@@ -229,8 +229,6 @@ bool AppArc::Read(FileObj* store)
     if (!ReadPoint(store, &center))
         return false;
     if (radius == kPointForm && startAngle == kPointForm && endAngle == kPointForm) {
-        // Bytes behind the centre's fields are passed over, as in the angle form.
-        store->SkipRestOfRecord();
         return store->PeekRecordType() == VaskoObj::kRecordPoint && ReadPoint(store, &start) &&
                ReadPoint(store, &end);
     }

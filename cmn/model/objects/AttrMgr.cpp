@@ -347,13 +347,8 @@ bool AttrMgr::Read(FileObj* file)
     if (file->recordType != VaskoObj::kRecordAttrList)
         return false;
     for (;;) {
-        if (!file->ReadRecord(VaskoObj::kRecordAttr)) {
-            if (file->recordType != VaskoObj::kRecordEndOfList)
-                return false;
-            // The end record holds no field this version knows.
-            file->SkipRestOfRecord();
-            return true;
-        }
+        if (!file->ReadRecord(VaskoObj::kRecordAttr))
+            return file->recordType == VaskoObj::kRecordEndOfList;
         Attr* attr = Attr::AttrWithStyle(0);
         if (attr == nullptr)
             return false;

@@ -42,19 +42,6 @@ constexpr model::MenuItem kContextMenu[] = {
     {2046, model::MenuTarget::kCommandHandler},
 };
 
-// The net manager of the active design; reports a missing design or manager. An object
-// holds no link to its design, so what enters it in its net or asks for its net's graph
-// works on the active design's objects.
-model::NetLinks* ActiveNetMgr()
-{
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design))
-        return nullptr;
-    model::NetLinks* nets = design->GetNetLinks();
-    GEN_CHECK(nets);
-    return nets;
-}
-
 }  // namespace
 
 DrawObj::DrawObj()
@@ -477,24 +464,6 @@ void DrawObj::ClearDimensionLinks()
     dimensionLinks.reset();
 }
 
-void DrawObj::ConnectToNet()
-{
-    if (netId == 0)
-        return;
-    model::NetLinks* nets = ActiveNetMgr();
-    if (nets)
-        GEN_CHECK(nets->AddConnection(this));
-}
-
-void DrawObj::DisconnectFromNet(int option)
-{
-    if (netId == 0)
-        return;
-    model::NetLinks* nets = ActiveNetMgr();
-    if (nets)
-        GEN_CHECK(nets->RemoveConnection(this, option));
-}
-
 bool DrawObj::UnpackFromExchange()
 {
     return false;
@@ -522,18 +491,6 @@ ConnectedObjects* DrawObj::GetConnectionList()
     return connections.get();
 }
 
-int DrawObj::GetConnectionMark()
-{
-    if (!connections)
-        return 0;
-    model::NetLinks* nets = ActiveNetMgr();
-    // A query with no view at hand: the lines an update makes are drawn on the active
-    // view's port.
-    if (nets && GEN_CHECK(nets->HasNet(netId)))
-        nets->BringGraphUpToDate(netId, model::DrawPort::Current());
-    return connections->mark;
-}
-
 void DrawObj::SetConnectionMark(int mark)
 {
     ConnectedObjects* list = GetConnectionList();
@@ -551,16 +508,6 @@ DrawObj* DrawObj::CopyBaseFrom(const DrawObj* src)
     SetField(state, kFixedMask, 0, src->GetFixedState());
     highlight = src->highlight;
     return this;
-}
-
-NetConnectivityGraph* DrawObj::GetNetConnectivityGraph()
-{
-    if (netId == 0)
-        return nullptr;
-    model::NetLinks* nets = ActiveNetMgr();
-    if (!nets || !GEN_CHECK(nets->HasNet(netId)))
-        return nullptr;
-    return nets->GetConnectivityGraph(netId);
 }
 
 const DrawObj::DimensionLinks& DrawObj::Links() const

@@ -155,9 +155,6 @@ public:
     virtual void ReservedOp12();
     virtual bool GetSnapPoint(GenPoint* io);
     virtual void ClearDimensionLinks();
-    // Enters the object in its net through the active design's net manager.
-    virtual void ConnectToNet();
-    virtual void DisconnectFromNet(int option);
     // Read the object back from, and write it into, the design's exchange stream.
     virtual bool UnpackFromExchange();
     virtual bool PackToExchange(int, int);
@@ -192,15 +189,9 @@ public:
     int GetConnectionCount() const;
     // Created empty on first use; null only when memory runs out.
     ConnectedObjects* GetConnectionList();
-    // 0 without a connection list; otherwise brings the net's connectivity graph (in the
-    // active design's net manager) up to date first.
-    int GetConnectionMark();
     void SetConnectionMark(int mark);
     // Copies box, layer, net, visibility and mirrored bits, fixed state and highlight.
     DrawObj* CopyBaseFrom(const DrawObj* src);
-    // The graph of the object's net in the active design's net manager; null when the
-    // object belongs to no net.
-    NetConnectivityGraph* GetNetConnectivityGraph();
 
     // A link records that point `anchor` of dimension `dimensionId` is anchored here.
     bool AddDimensionLink(int dimensionId, int anchor);

@@ -234,16 +234,14 @@ bool LayerRulesMgr::Read(FileObj* file)
         return false;
     GEN_CHECK(file->readPosition == 0);
     GEN_CHECK(m_layers.empty());
+    // The block's start record holds no field this version knows.
     if (file->recordType != kBlockStartRecord)
         return false;
-    // The block's start record holds no field this version knows.
-    file->SkipRestOfRecord();
 
     while (file->PeekRecordType() == kLayerHeaderRecord) {
         CString name;
         if (!file->ReadRecord(kLayerHeaderRecord) || !file->ReadCString(name) || name.IsEmpty())
             return false;
-        file->SkipRestOfRecord();
         if (!file->ReadRecord(VaskoObj::kRecordAttrList))
             return false;
         auto rules = std::make_unique<AttrMgr>();
@@ -251,10 +249,7 @@ bool LayerRulesMgr::Read(FileObj* file)
             return false;
         m_layers[KeyOf(name.GetString())] = std::move(rules);
     }
-    if (!file->ReadRecord(FileObj::kAnyRecord) || file->recordType != FileObj::kEndOfList)
-        return false;
-    file->SkipRestOfRecord();
-    return true;
+    return file->ReadRecord(FileObj::kAnyRecord) && file->recordType == FileObj::kEndOfList;
 }
 
 bool LayerRulesMgr::Write(FileObj* file) const

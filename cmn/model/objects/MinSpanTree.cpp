@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <tuple>
@@ -69,13 +70,16 @@ struct Query {
     std::int32_t bestPoint;
 };
 
+// A k-d tree over the points. Each node keeps a set that held all of its points when the
+// tree was last labelled (or kMixed): sets only ever join, so such a node stays within
+// one set, and a search from that set passes it by.
 class PointTree {
 public:
-    PointTree(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys)
+    PointTree(const std::vector<std::int32_t>& points, const std::vector<std::int32_t>& xs,
+              const std::vector<std::int32_t>& ys, DisjointSets& sets)
+        : point(points), sets(sets)
     {
-        const auto n = static_cast<std::int32_t>(xs.size());
-        point.resize(static_cast<std::size_t>(n));
-        std::iota(point.begin(), point.end(), 0);
+        const auto n = static_cast<std::int32_t>(point.size());
         nodes.reserve(static_cast<std::size_t>(2 * (n / kLeafSize + 1)));
         Build(xs, ys, 0, n);
         x.reserve(point.size());
@@ -85,16 +89,17 @@ public:
             y.push_back(ys[p]);
         }
         set.resize(point.size());
+        Label();
     }
 
     // The points in the tree's order, near ones together.
     const std::vector<std::int32_t>& Points() const { return point; }
 
-    // Takes every point's set for the coming searches.
-    void Label(const std::vector<std::int32_t>& setOf)
+    // Takes every point's set as it is now, and finds the nodes that lie within one.
+    void Label()
     {
         for (std::size_t k = 0; k < point.size(); ++k)
-            set[k] = setOf[point[k]];
+            set[k] = sets.Find(point[k]);
         // Children come after their parent.
         for (auto i = static_cast<std::int32_t>(nodes.size()) - 1; i >= 0; --i) {
             Node& node = nodes[i];
@@ -110,7 +115,8 @@ public:
         }
     }
 
-    void Search(Query& query) const { Search(0, query); }
+    // query.set must be a set's root.
+    void Search(Query& query) { Search(0, query); }
 
 private:
     struct Node {
@@ -132,10 +138,10 @@ private:
         return Gap(query.x, node.x1, node.x2) + Gap(query.y, node.y1, node.y2);
     }
 
-    static bool Hopeless(const Node& node, std::int64_t bound, const Query& query)
+    bool Hopeless(const Node& node, std::int64_t bound, const Query& query)
     {
-        return node.set == query.set || bound > query.bestLength ||
-               (bound == query.bestLength && node.minPoint >= query.bestPoint);
+        return bound > query.bestLength || (bound == query.bestLength && node.minPoint >= query.bestPoint) ||
+               (node.set != kMixed && sets.Find(node.set) == query.set);
     }
 
     std::int32_t Build(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys, std::int32_t begin,
@@ -170,18 +176,18 @@ private:
         return index;
     }
 
-    void Search(std::int32_t index, Query& query) const
+    void Search(std::int32_t index, Query& query)
     {
         const Node& node = nodes[index];
         if (node.left < 0) {
             for (std::int32_t k = node.begin; k < node.end; ++k) {
-                if (set[k] == query.set)
-                    continue;
                 const std::int64_t length = std::llabs(query.x - x[k]) + std::llabs(query.y - y[k]);
-                if (length < query.bestLength || (length == query.bestLength && point[k] < query.bestPoint)) {
-                    query.bestLength = length;
-                    query.bestPoint = point[k];
-                }
+                if (length > query.bestLength || (length == query.bestLength && point[k] >= query.bestPoint))
+                    continue;
+                if (sets.Find(set[k]) == query.set)
+                    continue;
+                query.bestLength = length;
+                query.bestPoint = point[k];
             }
             return;
         }
@@ -205,7 +211,9 @@ private:
     std::vector<std::int32_t> point;
     std::vector<std::int32_t> x;
     std::vector<std::int32_t> y;
+    // Each point's set when last labelled: a set that holds it still.
     std::vector<std::int32_t> set;
+    DisjointSets& sets;
 };
 
 // Unites the first n points of each group into one set. The number of groups met,
@@ -229,7 +237,43 @@ int UniteGroups(DisjointSets& sets, const std::vector<std::int32_t>& group, std:
     return groupsMet;
 }
 
+// Of the points of one group at one place only the first takes part: its pairs come
+// before the others' in Kruskal's order, so the others' are never taken. On a net the
+// ends of its lines lie on its pads, and most points are such repeats.
+std::vector<std::int32_t> FirstOfEachGroupAtEachPlace(const std::vector<std::int32_t>& x,
+                                                       const std::vector<std::int32_t>& y,
+                                                       const std::vector<std::int32_t>& group)
+{
+    std::vector<std::int32_t> points(x.size());
+    std::iota(points.begin(), points.end(), 0);
+    const auto place = [&](std::int32_t p) { return std::tie(x[p], y[p], group[p]); };
+    std::sort(points.begin(), points.end(), [&](std::int32_t a, std::int32_t b) {
+        return std::tie(x[a], y[a], group[a], a) < std::tie(x[b], y[b], group[b], b);
+    });
+    points.erase(std::unique(points.begin(), points.end(),
+                             [&](std::int32_t a, std::int32_t b) { return place(a) == place(b); }),
+                 points.end());
+    return points;
+}
+
+// A point and the pair with its nearest point outside its set as last found: while that
+// point stays outside, the pair is the point's first in Kruskal's order; once it has
+// joined, the pair is still no later than the point's first.
+struct Candidate {
+    Key pair;
+    std::int32_t point;
+
+    bool operator>(const Candidate& other) const { return other.pair < pair; }
+};
+
 // The tree's edges in the order they are taken; x, y and group are parallel.
+//
+// Kruskal's algorithm without the list of all pairs: each point offers the pair with its
+// nearest point outside its set, and the first of all offers is the first pair that joins
+// two sets, when its far point is still outside. Otherwise, and once it has been taken,
+// the point looks for its nearest outside point again and offers that. A point far from
+// every other set offers its pair once and is never looked at again, so a net whose
+// groups are many and large, as a change leaves them, costs about one search per point.
 std::vector<Key> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std::vector<std::int32_t>& y,
                                    const std::vector<std::int32_t>& group, int groupCount)
 {
@@ -242,38 +286,40 @@ std::vector<Key> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std
     if (setCount < 0)
         return edges;
 
-    PointTree tree(x, y);
-    std::vector<std::int32_t> setOf(n);
-    std::vector<Key> best(n);
-    while (setCount > 1) {
-        for (std::size_t p = 0; p < n; ++p)
-            setOf[p] = sets.Find(static_cast<std::int32_t>(p));
-        tree.Label(setOf);
-        std::fill(best.begin(), best.end(), Key{});
-        for (std::int32_t p : tree.Points()) {
-            const std::int32_t s = setOf[p];
-            Query query{x[p], y[p], s, best[s].length, kNoPoint};
-            tree.Search(query);
-            if (query.bestPoint == kNoPoint)
-                continue;
-            const Key key{query.bestLength, std::min(p, query.bestPoint), std::max(p, query.bestPoint)};
-            if (key < best[s])
-                best[s] = key;
+    PointTree tree(FirstOfEachGroupAtEachPlace(x, y, group), x, y, sets);
+    std::vector<Candidate> offers;
+    offers.reserve(tree.Points().size());
+    // False when nothing lies outside the point's set.
+    const auto offer = [&](std::int32_t p) {
+        Query query{x[p], y[p], sets.Find(p), kFar, kNoPoint};
+        tree.Search(query);
+        if (query.bestPoint == kNoPoint)
+            return false;
+        offers.push_back({{query.bestLength, std::min(p, query.bestPoint), std::max(p, query.bestPoint)}, p});
+        return true;
+    };
+    for (std::int32_t p : tree.Points())
+        offer(p);
+    std::make_heap(offers.begin(), offers.end(), std::greater<>());
+    // The tree learns again which of its nodes lie within one set whenever the sets have
+    // halved since it last did.
+    int labelledAt = setCount;
+    while (setCount > 1 && !offers.empty()) {
+        std::pop_heap(offers.begin(), offers.end(), std::greater<>());
+        const Candidate first = offers.back();
+        offers.pop_back();
+        if (sets.Unite(first.pair.first, first.pair.second)) {
+            edges.push_back(first.pair);
+            if (--setCount <= labelledAt / 2) {
+                tree.Label();
+                labelledAt = setCount;
+            }
         }
-        const int before = setCount;
-        // With every pair in one strict order, the sets' nearest pairs never close a loop;
-        // two sets that chose the same pair join once.
-        for (const Key& key : best) {
-            if (key.first == kNoPoint || !sets.Unite(key.first, key.second))
-                continue;
-            edges.push_back(key);
-            --setCount;
-        }
-        if (!GEN_CHECK(setCount < before))
-            break;
+        // Taken or not, the far point is now within the point's set.
+        if (offer(first.point))
+            std::push_heap(offers.begin(), offers.end(), std::greater<>());
     }
-
-    std::sort(edges.begin(), edges.end());
+    GEN_CHECK(setCount == 1);
     return edges;
 }
 

@@ -15,11 +15,14 @@ class ConnectivityNet;
 // that join all groups with the smallest total Manhattan length, the same edges in the
 // same order as Kruskal's algorithm over every pair of points of different groups:
 // shorter first, and among equal lengths the pair with the smaller first point, then
-// the smaller second point. Only pairs that can join the tree are looked at: each round
-// every group finds its nearest point outside it through a k-d tree whose nodes know
-// when all their points already belong to one group (Boruvka's algorithm), so the work
-// grows as n log n for points spread over a board and the memory with the points.
-// Lives for one computation: reserved, filled, computed, cleared.
+// the smaller second point. Only pairs that can join the tree are looked at: each point
+// offers the pair with its nearest point outside its set, found through a k-d tree whose
+// nodes know when all their points lie within one set, and looks again only when its
+// offer comes first and its far point has joined its set meanwhile. A point far from
+// every other group is searched from once, so joining the groups a change leaves, many
+// of them large, costs about one search per point: n log n for points spread over a
+// board, and the memory grows with the points. Lives for one computation: reserved,
+// filled, computed, cleared.
 class MinSpanTree {
 public:
     // Edges go to the sink's CreateFromTo.

@@ -736,10 +736,9 @@ bool Net::Read(FileObj* store)
         return false;
     GEN_CHECK(kind == kNet);
     GEN_CHECK(m_firstMember == nullptr);
+    // The net's own record holds no field this version knows.
     if (store->recordType != kRecordNet)
         return false;
-    // The net's own record holds no field this version knows.
-    store->SkipRestOfRecord();
     m_netClassId = 0;
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
@@ -761,10 +760,7 @@ bool Net::Read(FileObj* store)
         if (!store->ReadRecord(FileObj::kAnyRecord))
             return false;
     }
-    if (store->recordType != kRecordEndOfList)
-        return false;
-    store->SkipRestOfRecord();
-    return true;
+    return store->recordType == kRecordEndOfList;
 }
 
 bool Net::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int rulesArgument, bool skipFlagged)

@@ -271,10 +271,9 @@ bool NetClass::Read(FileObj* store)
         return false;
     GEN_CHECK(kind == kNetClass);
     GEN_CHECK(m_netIds.GetCount() == 0);
+    // The class's own record holds no field this version knows.
     if (store->recordType != kRecordType)
         return false;
-    // The class's own record holds no field this version knows.
-    store->SkipRestOfRecord();
     if (!store->ReadRecord(kRecordSetObj) || !SetObj::Read(store))
         return false;
     short count = 0;

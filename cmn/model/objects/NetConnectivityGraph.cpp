@@ -6,7 +6,6 @@
 #include "gen/GenAssert.h"
 
 #include <algorithm>
-#include <deque>
 
 bool NetConnectivityGraph::MayUpdate() const
 {
@@ -95,29 +94,4 @@ bool NetConnectivityGraph::IsConnected(DrawObj* a, DrawObj* b) const
         return false;
     const ConnectedObjects* list = a->GetConnectionList();
     return list && std::find(list->begin(), list->end(), b) != list->end();
-}
-
-void NetConnectivityGraph::PropagateGroup(DrawObj* start, int group)
-{
-    if (!GEN_CHECK(start) || start->kind == VaskoObj::kQenFromTo)
-        return;
-    start->SetConnectionMark(0);
-    std::deque<DrawObj*> pending{start};
-    while (!pending.empty()) {
-        DrawObj* obj = pending.front();
-        pending.pop_front();
-        if (!GEN_CHECK(obj) || obj->GetConnectionMark() == group)
-            continue;
-        obj->SetConnectionMark(group);
-        const ConnectedObjects* list = obj->GetConnectionList();
-        if (!list)
-            continue;
-        for (DrawObj* next : *list) {
-            if (!GEN_CHECK(next))
-                continue;
-            const int mark = next->GetConnectionMark();
-            if (mark != 0 && mark != group)
-                pending.push_back(next);
-        }
-    }
 }

@@ -49,9 +49,6 @@ public:
     // Removes one entry of each from the other's list.
     void Disconnect(DrawObj* a, DrawObj* b);
     bool IsConnected(DrawObj* a, DrawObj* b) const;
-    // Gives group to every object reachable from start through connection lists
-    // without passing objects whose group is 0. From-to lines start nothing.
-    static void PropagateGroup(DrawObj* start, int group);
 
     bool busy = false;
     bool addedDirty = false;

@@ -132,9 +132,10 @@ bool StyleMgr::MergeStyle(const char* fromName, const char* intoName)
     if (!into)
         return false;
     // Objects that change style are redrawn on the active port, which shows them only while
-    // their design is the active one; otherwise, or without a port, the uses are switched
-    // all the same.
-    const bool drawing = design != nullptr && design == DesignContext::GetActive() && GEN_CHECK(design->BeginDraw());
+    // their design is the active one. Otherwise, or when there is no port (no view shows
+    // the design), nothing is drawn and the uses are switched all the same: that is no
+    // fault.
+    const bool drawing = design != nullptr && design == DesignContext::GetActive() && design->BeginDraw();
     from->ReplaceUses(into);
     if (drawing)
         design->EndDraw();

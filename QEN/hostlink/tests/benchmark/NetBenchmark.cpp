@@ -10,6 +10,15 @@
 // N components with two pads each, chained by two-pad nets and sharing one ground net: one
 // component in the middle is dragged through the net manager (ten moves and a commit),
 // moved for good and the nets brought up to date.
+//
+// Without a size argument it then counts the machine instructions of the change alone
+// (the net brought up to date after every hundredth pad moved) at 2,000, 8,000 and 32,000
+// nodes, each in a run of its own under callgrind that checks the lines it ends with, and
+// prints the growth from 8,000 to 32,000 nodes beside the aim of n^1.15.
+//   hostlink_net_benchmark                  every size, then the counts
+//   hostlink_net_benchmark N                size N only, no counts
+//   hostlink_net_benchmark --count-change N the counted run of size N (under callgrind)
+//   hostlink_net_benchmark --instructions   the counts only
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -30,14 +39,20 @@
 #include "cmn/tools/UndoMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
+#include "testsupport/InstructionCount.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -165,7 +180,101 @@ struct NetRun {
     // The lines after the change; the total length before it.
     std::vector<std::array<int, 4>> lines;
     double length = 0;
+    // The lines before the change.
+    std::vector<std::array<int, 4>> linesBefore;
 };
+
+std::int64_t Distance(const GenPoint& a, const GenPoint& b)
+{
+    return std::llabs(static_cast<std::int64_t>(a.x) - b.x) + std::llabs(static_cast<std::int64_t>(a.y) - b.y);
+}
+
+// The places of the pads after the change: every hundredth moved half a grid step.
+std::vector<GenPoint> Changed(const std::vector<GenPoint>& points)
+{
+    std::vector<GenPoint> moved = points;
+    for (std::size_t k = 0; k < moved.size(); k += 100)
+        moved[k].x += 1270;
+    return moved;
+}
+
+// Whether the lines after the change are right, worked out without the net: every line
+// before it that touches no moved pad is kept, and the rest join the groups the kept lines
+// leave by the shortest total length (Prim's algorithm over every pair of pads, a whole
+// group entering at once). A line joins two pads, each end on one.
+bool ChangeIsRight(const std::vector<GenPoint>& points, const NetRun& run)
+{
+    const std::vector<GenPoint> after = Changed(points);
+    const std::size_t n = points.size();
+    const auto key = [](int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> before;
+    for (std::size_t i = 0; i < n; ++i)
+        before.emplace_back(key(points[i].x, points[i].y), i);
+    std::sort(before.begin(), before.end());
+    const auto padAt = [&](int x, int y) -> std::size_t {
+        const auto found = std::lower_bound(before.begin(), before.end(), std::make_pair(key(x, y), std::size_t{0}));
+        return found != before.end() && found->first == key(x, y) ? found->second : n;
+    };
+    // The groups the kept lines leave.
+    std::vector<std::size_t> parent(n);
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    const auto find = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<std::array<int, 4>> kept;
+    std::int64_t keptLength = 0;
+    for (const std::array<int, 4>& line : run.linesBefore) {
+        const std::size_t a = padAt(line[0], line[1]);
+        const std::size_t b = padAt(line[2], line[3]);
+        if (a == n || b == n)
+            return false;
+        if (a % 100 == 0 || b % 100 == 0)
+            continue;
+        kept.push_back(line);
+        keptLength += Distance(points[a], points[b]);
+        parent[find(a)] = find(b);
+    }
+    std::vector<std::array<int, 4>> sortedKept = kept;
+    std::vector<std::array<int, 4>> sortedAfter = run.lines;
+    std::sort(sortedKept.begin(), sortedKept.end());
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    if (!std::includes(sortedAfter.begin(), sortedAfter.end(), sortedKept.begin(), sortedKept.end()))
+        return false;
+    std::int64_t length = 0;
+    for (const std::array<int, 4>& line : run.lines)
+        length += Distance(GenPoint(line[0], line[1]), GenPoint(line[2], line[3]));
+    // Prim's algorithm where a pad taken brings its whole group at no cost.
+    std::vector<std::vector<std::size_t>> members(n);
+    for (std::size_t i = 0; i < n; ++i)
+        members[find(i)].push_back(i);
+    std::vector<std::int64_t> best(n, std::numeric_limits<std::int64_t>::max());
+    std::vector<bool> in(n, false);
+    std::int64_t joining = 0;
+    std::size_t next = 0;
+    best[0] = 0;
+    for (std::size_t taken = 0; taken < n;) {
+        joining += best[next];
+        for (std::size_t m : members[find(next)]) {
+            in[m] = true;
+            ++taken;
+        }
+        for (std::size_t m : members[find(next)])
+            for (std::size_t i = 0; i < n; ++i)
+                if (!in[i])
+                    best[i] = std::min(best[i], Distance(after[i], after[m]));
+        next = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!in[i] && (next == n || best[i] < best[next]))
+                next = i;
+        if (next == n)
+            break;
+    }
+    return length == keptLength + joining;
+}
 
 // The net's from-to lines in chain order, each as its two ends.
 std::vector<std::array<int, 4>> LinesOf(QenNet* net)
@@ -182,7 +291,9 @@ std::vector<std::array<int, 4>> LinesOf(QenNet* net)
 // Builds one net of the points' pads, brings it up to date, then changes it: every
 // hundredth pad leaves the net and comes back a grid step away, and the net is brought
 // up to date again.
-NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivityGraph::Search search)
+// The change alone is counted when `counted`.
+NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivityGraph::Search search,
+                bool counted = false)
 {
     // The pads outlive the design, which lets go of them first.
     std::vector<std::unique_ptr<QenPad>> pads;
@@ -202,7 +313,10 @@ NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivi
     net->Update(0, &board.drawing.port);
     run.update = Seconds(start);
     run.length = net->GetTotalConnectionLength();
+    run.linesBefore = LinesOf(net);
     start = std::chrono::steady_clock::now();
+    if (counted)
+        testsupport::StartCounting();
     for (std::size_t k = 0; k < pads.size(); k += 100) {
         QenPad* pad = pads[k].get();
         net->RemoveNode(pad, 0, 1);
@@ -211,6 +325,8 @@ NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivi
         net->AddNode(pad);
     }
     net->Update(0, &board.drawing.port);
+    if (counted)
+        testsupport::StopCounting();
     run.change = Seconds(start);
     run.lines = LinesOf(net);
     return run;
@@ -242,7 +358,7 @@ bool RunOneNet(int count, bool tree)
         const auto start = std::chrono::steady_clock::now();
         peerLength = PrimLength(points);
         peer = Seconds(start);
-        ok = ok && static_cast<double>(peerLength) == indexed.length;
+        ok = ok && static_cast<double>(peerLength) == indexed.length && ChangeIsRight(points, indexed);
     }
     if (!ok) {
         std::printf("%s of %d nodes FAILED: %zu lines (%zu by the walk, %s), length %.0f (peer %lld), %d failed "
@@ -262,6 +378,43 @@ bool RunOneNet(int count, bool tree)
         std::printf("  prim peer %.4f s  update ratio %.2f", peer, peer > 0 ? indexed.update / peer : 0.0);
     std::printf("\n");
     return true;
+}
+
+// The counted run: one tree net of `count` nodes changed, its change counted, its lines
+// checked after the count.
+int CountedChange(int count)
+{
+    const std::vector<GenPoint> points = Scatter(count);
+    const NetRun run = BuildNet(points, true, QenNetConnectivityGraph::Search::kBySize, true);
+    const bool ok = run.lines.size() == static_cast<std::size_t>(count - 1) && g_failedChecks == 0 &&
+                    ChangeIsRight(points, run);
+    if (!ok)
+        std::printf("counted change of %d nodes FAILED\n", count);
+    return ok ? 0 : 1;
+}
+
+// Counts the change at three sizes and prints its growth beside the aim.
+bool CountChanges(const char* self)
+{
+    constexpr std::array<int, 3> kSizes = {2000, 8000, 32000};
+    constexpr double kAim = 1.15;
+    std::array<double, 3> counts{};
+    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+        const std::optional<std::uint64_t> n =
+            testsupport::CountInstructions(self, {"--count-change", std::to_string(kSizes[i])});
+        if (!n) {
+            std::printf("change of %d nodes: no count (valgrind missing, or the counted run failed its check)\n",
+                        kSizes[i]);
+            return false;
+        }
+        counts[i] = static_cast<double>(*n);
+        std::printf("change %5d nodes (every hundredth pad moved, lines checked)  %.1f M instructions  %.0f per node\n",
+                    kSizes[i], counts[i] / 1e6, counts[i] / kSizes[i]);
+    }
+    const double growth = std::log(counts[2] / counts[1]) / std::log(static_cast<double>(kSizes[2]) / kSizes[1]);
+    std::printf("change from 8000 to 32000 nodes grows as n^%.2f (aim n^%.2f or less: %s)\n", growth, kAim,
+                growth <= kAim ? "met" : "NOT met");
+    return growth <= kAim;
 }
 
 std::unique_ptr<CompInstance> MakeInstance(int index, int netLeft, int netRight, int ground)
@@ -390,6 +543,10 @@ bool RunDrag(int count)
 int main(int argc, char** argv)
 {
     SetAssertHandler(&CountFailedCheck);
+    if (argc > 2 && std::strcmp(argv[1], "--count-change") == 0)
+        return std::atoi(argv[2]) >= 20 ? CountedChange(std::atoi(argv[2])) : 2;
+    if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)
+        return CountChanges(argv[0]) ? 0 : 1;
     std::vector<int> counts = {500, 2000, 8000, 20000, 32000};
     if (argc > 1)
         counts = {std::atoi(argv[1])};
@@ -405,5 +562,7 @@ int main(int argc, char** argv)
     for (int count : counts)
         if (count <= kLargestDragBoard)
             ok = RunDrag(count) && ok;
+    if (argc == 1)
+        ok = CountChanges(argv[0]) && ok;
     return ok ? 0 : 1;
 }

@@ -18,7 +18,6 @@ namespace {
 using modeltest::ActiveScope;
 using modeltest::BoxObj;
 using testsupport::FakeDesign;
-using modeltest::FakeNetMgr;
 using testsupport::MemoryStore;
 
 std::vector<std::pair<int, int>> Links(const DrawObj& obj)
@@ -32,11 +31,6 @@ std::vector<std::pair<int, int>> Links(const DrawObj& obj)
         links.emplace_back(id, anchor);
     }
     return links;
-}
-
-NetConnectivityGraph* FakeGraph(std::uintptr_t tag)
-{
-    return reinterpret_cast<NetConnectivityGraph*>(tag);
 }
 
 TEST(DrawObj, NewObjectIsVisibleAndEmpty)
@@ -217,73 +211,6 @@ TEST(DrawObj, DefaultOperations)
     EXPECT_TRUE(text.IsEmpty());
     obj.SetHighlight(200);
     EXPECT_EQ(obj.GetHighlight(0), 200);
-}
-
-TEST(DrawObj, ConnectionMarkBringsTheNetGraphUpToDateFirst)
-{
-    FakeNetMgr nets;
-    nets.nets[12] = FakeGraph(0x10);
-    FakeDesign design;
-    design.netLinks = &nets;
-    ActiveScope scope(&design);
-
-    BoxObj obj;
-    obj.netId = 12;
-    nets.onUpdate = [&](std::int32_t) { obj.SetConnectionMark(5); };
-    EXPECT_EQ(obj.GetConnectionMark(), 0) << "no list: the graph is not consulted";
-    EXPECT_EQ(obj.GetConnectionCount(), 0);
-
-    obj.SetConnectionMark(2);
-    EXPECT_EQ(obj.GetConnectionCount(), 0);
-    EXPECT_EQ(obj.GetConnectionMark(), 5);
-    EXPECT_EQ(obj.GetNetConnectivityGraph(), FakeGraph(0x10));
-}
-
-TEST(DrawObj, MissingDesignManagerOrNetIsReported)
-{
-    BoxObj obj;
-    obj.netId = 12;
-    obj.SetConnectionMark(3);
-    EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetConnectionMark(), 3));
-    EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetNetConnectivityGraph(), nullptr));
-    EXPECT_ASSERTS(1, obj.ConnectToNet());
-
-    FakeDesign design;
-    ActiveScope scope(&design);
-    EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetConnectionMark(), 3));
-    EXPECT_ASSERTS(1, obj.DisconnectFromNet(0));
-
-    FakeNetMgr nets;
-    design.netLinks = &nets;
-    EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetConnectionMark(), 3));
-    EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetNetConnectivityGraph(), nullptr));
-
-    obj.netId = 0;
-    EXPECT_ASSERTS(0, EXPECT_EQ(obj.GetNetConnectivityGraph(), nullptr));
-}
-
-TEST(DrawObj, NetMembershipGoesThroughTheNetManager)
-{
-    FakeNetMgr nets;
-    FakeDesign design;
-    design.netLinks = &nets;
-    ActiveScope scope(&design);
-
-    BoxObj obj;
-    obj.ConnectToNet();
-    obj.DisconnectFromNet(1);
-    EXPECT_TRUE(nets.added.empty()) << "an object without a net stays out";
-    EXPECT_TRUE(nets.removed.empty());
-
-    obj.netId = 3;
-    obj.ConnectToNet();
-    obj.DisconnectFromNet(4);
-    EXPECT_EQ(nets.added, std::vector<DrawObj*>{&obj});
-    EXPECT_EQ(nets.removed, (std::vector<std::pair<DrawObj*, int>>{{&obj, 4}}));
-
-    nets.accept = false;
-    EXPECT_ASSERTS(1, obj.ConnectToNet());
-    EXPECT_ASSERTS(1, obj.DisconnectFromNet(0));
 }
 
 class FlippingPort : public model::DrawPort {

@@ -375,9 +375,83 @@ std::vector<PointSet> RandomAndDegenerateSets()
     return sets;
 }
 
+// A net after a change: the tree over all the places, less every line that touches one
+// of the points moved, leaves groups, large and small, that reach into one another; the
+// moved points stand alone at their new places. The points come in a shuffled order, so
+// that equal lengths are settled by the point order and not by the groups.
+PointSet AfterAChange(std::string name, const std::vector<std::array<int, 2>>& places, int movedEvery,
+                      Sequence& random)
+{
+    std::vector<Point> all;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        all.push_back({places[i][0], places[i][1], static_cast<int>(i) + 1});
+    const std::vector<Segment> tree = AllPairsTree(all, static_cast<int>(all.size()));
+    std::vector<int> parent(places.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&parent](int i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<bool> moved(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        moved[i] = random.Below(movedEvery) == 0;
+    // The first point at each end of a line (places may repeat).
+    const auto at = [&places](int x, int y) {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (places[i][0] == x && places[i][1] == y)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (const Segment& line : tree) {
+        const int a = at(line[0], line[1]);
+        const int b = at(line[2], line[3]);
+        if (!moved[static_cast<std::size_t>(a)] && !moved[static_cast<std::size_t>(b)])
+            parent[static_cast<std::size_t>(find(a))] = find(b);
+    }
+    std::vector<std::size_t> order(places.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    for (std::size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
+    PointSet set{std::move(name), {}, 0};
+    std::vector<int> number(places.size(), 0);
+    for (std::size_t i : order) {
+        int& group = number[static_cast<std::size_t>(find(static_cast<int>(i)))];
+        if (group == 0)
+            group = ++set.groups;
+        const int shift = moved[i] ? 1 + random.Below(3) * 50 : 0;
+        set.points.push_back({places[i][0] + shift, places[i][1], group});
+    }
+    return set;
+}
+
+std::vector<PointSet> ChangedNets()
+{
+    Sequence random(82);
+    auto places = [&random](int count, int spread, int step) {
+        std::vector<std::array<int, 2>> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back({random.Below(spread) * step, random.Below(spread) * step});
+        return out;
+    };
+    std::vector<std::array<int, 2>> grid;
+    for (int i = 0; i < 400; ++i)
+        grid.push_back({(i % 20) * 100, (i / 20) * 100});
+    std::vector<PointSet> sets;
+    sets.push_back(AfterAChange("scattered, one in fifty moved", places(400, 100000, 7), 50, random));
+    sets.push_back(AfterAChange("scattered, one in ten moved", places(300, 100000, 7), 10, random));
+    sets.push_back(AfterAChange("on a grid with repeats, one in twenty moved", places(350, 24, 100), 20, random));
+    sets.push_back(AfterAChange("even grid, one in fifteen moved", grid, 15, random));
+    sets.push_back(AfterAChange("crowded, one in four moved", places(300, 8, 2540), 4, random));
+    return sets;
+}
+
 TEST(MinSpanTree, SameLinesInTheSameOrderAsEveryPair)
 {
-    for (const PointSet& set : RandomAndDegenerateSets()) {
+    std::vector<PointSet> sets = RandomAndDegenerateSets();
+    for (PointSet& changed : ChangedNets())
+        sets.push_back(std::move(changed));
+    for (const PointSet& set : sets) {
         const std::vector<Segment> expected = AllPairsTree(set.points, set.groups);
         EXPECT_EQ(expected.size(), static_cast<std::size_t>(set.groups - 1)) << set.name;
         EXPECT_EQ(ComputedTree(set.points, set.groups), expected) << set.name;

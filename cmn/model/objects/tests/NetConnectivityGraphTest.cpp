@@ -39,16 +39,11 @@ public:
         out.insert(out.end(), touching[obj].begin(), touching[obj].end());
     }
     bool Touches(DrawObj*, DrawObj*) override { return false; }
-    void Update(model::DrawPort*) override
-    {
-        ++updates;
-        changed = false;
-    }
+    void Update(model::DrawPort*) override { changed = false; }
 
     DesignContext* GetDesign() const override { return design; }
 
     std::map<DrawObj*, std::vector<DrawObj*>> touching;
-    int updates = 0;
     DesignContext* design = nullptr;
 };
 
@@ -60,10 +55,6 @@ protected:
         design.netLinks = &netMgr;
         graph.design = &design;
         netMgr.nets[kNetId] = &graph;
-        netMgr.onUpdate = [this](std::int32_t) {
-            if (graph.changed)
-                graph.Update(nullptr);
-        };
         for (auto& obj : objs) {
             obj = std::make_unique<BoxObj>();
             obj->netId = kNetId;
@@ -97,10 +88,6 @@ TEST_F(GraphTest, AddedObjectTakesTheNextGroupAndConnectsBothWaysInOrder)
     EXPECT_EQ(Obj(0)->connectivityMarks, kOtherMarks | NetConnectivityGraph::kAddedMark);
     EXPECT_TRUE(graph.addedDirty);
     EXPECT_TRUE(graph.changed);
-    // Reading a group number first brings the changed graph up to date.
-    EXPECT_EQ(Obj(0)->GetConnectionMark(), 42);
-    EXPECT_EQ(graph.updates, 1);
-    EXPECT_FALSE(graph.changed);
 }
 
 TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
@@ -212,45 +199,12 @@ TEST_F(GraphTest, NullObjectsAndMissingConnectionsAreReported)
     EXPECT_ASSERTS(1, graph.Connect(Obj(0), nullptr));
     EXPECT_ASSERTS(1, graph.Disconnect(nullptr, Obj(0)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(graph.IsConnected(nullptr, Obj(0))));
-    EXPECT_ASSERTS(1, NetConnectivityGraph::PropagateGroup(nullptr, 3));
     // Disconnecting a pair that is not connected reports each missing entry.
     EXPECT_ASSERTS(2, graph.Disconnect(Obj(0), Obj(1)));
 
     graph.touching[Obj(0)] = {nullptr, Obj(1)};
     EXPECT_ASSERTS(1, graph.AddObject(Obj(0)));
     EXPECT_EQ(List(0), std::vector<DrawObj*>{Obj(1)});
-}
-
-TEST_F(GraphTest, PropagatedGroupStopsAtObjectsWithoutAGroup)
-{
-    // 0 - 1 - 2 - 3, with 2 in no group; 4 hangs off 0 with group 9 already.
-    const int groups[] = {5, 6, 0, 7, 9};
-    for (int i = 0; i < 5; ++i)
-        Obj(i)->SetConnectionMark(groups[i]);
-    graph.Connect(Obj(0), Obj(1));
-    graph.Connect(Obj(1), Obj(2));
-    graph.Connect(Obj(2), Obj(3));
-    graph.Connect(Obj(0), Obj(4));
-
-    NetConnectivityGraph::PropagateGroup(Obj(1), 9);
-
-    const int expected[] = {9, 9, 0, 7, 9};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(Obj(i)->GetConnectionList()->mark, expected[i]) << "object " << i;
-    EXPECT_EQ(graph.updates, 1);
-}
-
-TEST_F(GraphTest, PropagationFromAFromToLineChangesNothing)
-{
-    Obj(0)->kind = VaskoObj::kQenFromTo;
-    Obj(0)->SetConnectionMark(3);
-    Obj(1)->SetConnectionMark(4);
-    graph.Connect(Obj(0), Obj(1));
-
-    NetConnectivityGraph::PropagateGroup(Obj(0), 8);
-
-    EXPECT_EQ(Obj(0)->GetConnectionList()->mark, 3);
-    EXPECT_EQ(Obj(1)->GetConnectionList()->mark, 4);
 }
 
 }  // namespace

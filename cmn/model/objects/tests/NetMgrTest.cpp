@@ -360,7 +360,7 @@ TEST_F(NetMgrTest, DrawableObjectsReachTheirNetThroughTheManager)
     Net* net = AddNet("A");
     BoxObj line(GenRect(0, 0, 1, 1), kLine);
     line.netId = net->id;
-    line.ConnectToNet();
+    EXPECT_TRUE(nets.AddConnection(&line));
     EXPECT_EQ(net->GetFirstMember(), &line);
     EXPECT_TRUE(nets.HasNet(net->id));
     EXPECT_FALSE(nets.HasNet(0));
@@ -372,7 +372,7 @@ TEST_F(NetMgrTest, DrawableObjectsReachTheirNetThroughTheManager)
     EXPECT_STREQ(name, "");
     EXPECT_EQ(nets.GetRipupSetting(net->id), 255);
     EXPECT_EQ(nets.GetConnectivityGraph(net->id), nullptr);
-    line.DisconnectFromNet(0);
+    EXPECT_TRUE(nets.RemoveConnection(&line, 0));
     EXPECT_TRUE(net->IsEmpty());
 }
 

@@ -245,10 +245,10 @@ TEST_F(StyleMgrTest, MergeStyleMovesUsesAndKeepsTheFromStyle)
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.MergeStyle("from", "Into")));
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.MergeStyle(nullptr, "Into")));
 
-    // Without a port the uses still move, and nothing is drawn.
+    // Without a port the uses still move, nothing is drawn, and nothing is reported.
     from->users = 2;
     design.hasPort = false;
-    EXPECT_ASSERTS(1, EXPECT_TRUE(manager.MergeStyle("From", "Into")));
+    EXPECT_ASSERTS(0, EXPECT_TRUE(manager.MergeStyle("From", "Into")));
     EXPECT_EQ(into->users, 5);
     EXPECT_EQ(design.endDrawCount, 2);
 }
