@@ -237,13 +237,12 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
     WalkHostAttributes([&](AttributeRecord* r) { return TGetFirstCompAttribute(&context, refDes.c_str(), r); },
                        [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
                        [&](const AttributeRecord& attribute) {
+                           taken.AddRecord(attribute);
                            const std::string name = FieldText(attribute.name);
                            // An empty value names no partition; the attribute is kept.
                            const std::string value = FieldText(attribute.value);
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
-                           if (Attr* attr = AttrFromHostRecord(attribute))
-                               taken.Add(attr);
                        });
 }
 

@@ -110,6 +110,8 @@ public:
     HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner);
     // Hands over an attribute read from the host, the list's from then on.
     void Add(Attr* attr);
+    // Adds the attribute of a host's record; a record whose name has no end ends the load.
+    void AddRecord(const AttributeRecord& record);
 
 private:
     LoadSession& load;
@@ -125,6 +127,7 @@ class HostLayerRuleList {
 public:
     HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, std::string layer, HostInventory::Owner owner);
     void Add(Attr* attr);
+    void AddRecord(const AttributeRecord& record);
 
 private:
     LoadSession& load;
