@@ -35,8 +35,9 @@ using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
 using testsupport::ScriptedMessageBox;
 
-// The commands a host received that change its design, and the component records of
-// its modifies, kept as they arrive on the host's thread.
+// The commands a host received that change a component or its attributes (the rest of
+// the host's design is the dump's to check), and the component records of its modifies,
+// kept as they arrive on the host's thread.
 class ChangeLog {
 public:
     explicit ChangeLog(testsupport::ZubTestHost& host)
@@ -69,6 +70,8 @@ public:
 private:
     static bool IsChange(const std::string& command)
     {
+        if (command.find("Comp") == std::string::npos)
+            return false;
         for (const char* verb : {"ZUB_TModify", "ZUB_TRotate", "ZUB_TFlip", "ZUB_TPlace", "ZUB_TDelete", "ZUB_TAdd",
                                  "ZUB_TCreate", "ZUB_TRemove", "ZUB_TSet"}) {
             if (command.rfind(verb, 0) == 0)

@@ -54,7 +54,8 @@ HostItem& FirstItemOn(HostDesign& design, std::int32_t layerId, HostItemForm for
     return design.items.begin()->second;
 }
 
-// Rewrites the record (the first parameter other than the status) of one reply.
+// Rewrites the record (the first parameter other than the status) of the first reply to
+// the command that holds one.
 struct ReplyPatch {
     const char* command = nullptr;
     std::function<void(std::string& record)> patch;
@@ -62,11 +63,12 @@ struct ReplyPatch {
     int sizeWord = -1;
 };
 
-void PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size)
+// Whether the reply was patched: one without a record is left for the next.
+bool PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size)
 {
     if (patch.sizeWord >= 0) {
         size = static_cast<std::uint32_t>(patch.sizeWord);
-        return;
+        return true;
     }
     // Count, then id, length and bytes of each parameter; the record keeps its length.
     std::size_t at = 4;
@@ -74,15 +76,16 @@ void PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size
         const std::int32_t id = platform::ReadLE32Signed(reply.data() + at);
         const std::uint32_t length = platform::ReadLE32(reply.data() + at + 4);
         if (length > reply.size() - at - 8)
-            return;
+            return false;
         if (id != ParamStatus) {
             std::string record = reply.substr(at + 8, length);
             patch.patch(record);
             reply.replace(at + 8, length, record);
-            return;
+            return true;
         }
         at += 8 + length;
     }
+    return false;
 }
 
 void PutWord(std::string& record, std::size_t offset, std::int32_t value)
@@ -119,12 +122,12 @@ std::vector<ScriptedMessageBox::Shown> LoadEdited(const Case& c)
         c.edit(design);
     testsupport::ZubTestHost host(std::string(c.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
     host.ServeDesign(design);
-    int calls = 0;
+    bool patched = false;
     if (c.reply.command != nullptr) {
-        host.SetReplyFilter([&c, &calls](const char* command, const std::string&, std::string& reply,
-                                         std::uint32_t& size) {
-            if (std::strcmp(command, c.reply.command) == 0 && calls++ == 0)
-                PatchReply(c.reply, reply, size);
+        host.SetReplyFilter([&c, &patched](const char* command, const std::string&, std::string& reply,
+                                           std::uint32_t& size) {
+            if (!patched && std::strcmp(command, c.reply.command) == 0)
+                patched = PatchReply(c.reply, reply, size);
         });
     }
     if (c.injectedCommand != nullptr) {
