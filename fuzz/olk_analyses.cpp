@@ -114,10 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     olk::ComputeNetLengths(nets, unitsFactor);
 
     CountingReport report;
+    olktest::SilentUi ui;
     olk::ImpedanceReport impedance;
     impedance.designName = "board";
     impedance.parameters.unitsFactor = unitsFactor;
-    olk::WriteImpedanceReport(report, impedance, nets, layers, index, names);
+    olk::WriteImpedanceReport(report, impedance, nets, layers, index, names, ui);
 
     // The first nets are the ones the user selected; the rest are the design's others.
     olk::AnalysisNets kept;
@@ -138,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     searched.kept = std::move(kept);
     searched.all = std::move(nets);
     olk::ParallelPairs pairs;
-    olktest::SilentUi ui;
     olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, pairs, ui);
     olk::ParallelPairs expected;
     olktest::AllPairsReference(reference.kept, reference.all, reference.parameters, index, expected);
@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     olk::ParallelismReport parallel;
     parallel.designName = "board";
     parallel.unitsFactor = unitsFactor;
-    olk::WriteParallelismReport(report, parallel, searched.kept, names);
-    olk::WriteConnectionLengthsReport(report, olk::ConnectionLengthsReport {}, searched.kept);
+    olk::WriteParallelismReport(report, parallel, searched.kept, names, ui);
+    olk::WriteConnectionLengthsReport(report, olk::ConnectionLengthsReport {}, searched.kept, ui);
     olk::WriteMatchedLengthsReport(report, olk::MatchedLengthsReport {}, searched.kept, ui);
     return 0;
 }

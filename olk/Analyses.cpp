@@ -53,6 +53,16 @@ bool NextNet(OlkUi& ui, std::size_t done, std::size_t total)
     return !ui.Stopped();
 }
 
+// Between the nets a report writes, as NextNet between those it compares: "Writing report
+// (n of N nets)".
+bool NextNetWritten(OlkUi& ui, std::size_t done, std::size_t total)
+{
+    ui.TakeInput();
+    if (done % 10 == 0 && !ui.Stopped())
+        ui.ProgressText("Writing report (" + std::to_string(done + 1) + " of " + std::to_string(total) + " nets)");
+    return !ui.Stopped();
+}
+
 }  // namespace
 
 LengthCheck CheckNetLength(double total, double minimum, double maximum)
@@ -69,7 +79,8 @@ LengthCheck CheckNetLength(double total, double minimum, double maximum)
     return check;
 }
 
-void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets)
+void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets,
+                                  OlkUi& ui)
 {
     WriteTitle(out, "Norvane Zorp ZUB Connection Lengths ", report.designName);
     out.WriteLine(UnitsLine(report.unitsFactor));
@@ -81,7 +92,10 @@ void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsRepo
     out.WriteLine("                     Length      Length    Length               Difference ");
     WriteAssignmentsTitle(out);
     out.WriteLine("");
-    for (const auto& net : nets) {
+    for (std::size_t n = 0; n < nets.size(); ++n) {
+        if (!NextNetWritten(ui, n, nets.size()))
+            return;
+        const auto& net = nets[n];
         const double total = net->manhattanLength + net->copperLength;
         const LengthCheck check = CheckNetLength(total, report.minimum, report.maximum);
         if (report.violationsOnly && !check.violates)
@@ -95,7 +109,8 @@ void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsRepo
 }
 
 void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, const AnalysisNets& nets,
-                          const std::vector<StackupLayer>& layers, const LayerIndex& index, const LayerNames& names)
+                          const std::vector<StackupLayer>& layers, const LayerIndex& index, const LayerNames& names,
+                          OlkUi& ui)
 {
     const double f = report.parameters.unitsFactor;
     WriteTitle(out, "Norvane Zorp ZUB Impedance ", report.designName);
@@ -105,7 +120,10 @@ void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, cons
     out.WriteLine("Start                 End                   Layer      Characteristic   ");
     out.WriteLine("Point                 Point                 Name         Impedance      ");
     WriteAssignmentsTitle(out);
-    for (const auto& net : nets) {
+    for (std::size_t n = 0; n < nets.size(); ++n) {
+        if (!NextNetWritten(ui, n, nets.size()))
+            return;
+        const auto& net = nets[n];
         out.WriteLine("");
         out.WriteLine("Net: " + net->name);
         if (net->traceSegments.empty()) {
@@ -537,7 +555,7 @@ void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismPa
 }
 
 void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, const AnalysisNets& nets,
-                            const LayerNames& names)
+                            const LayerNames& names, OlkUi& ui)
 {
     const double f = report.unitsFactor;
     WriteTitle(out, "Norvane Zorp ZUB Parallelism ", report.designName);
@@ -554,7 +572,10 @@ void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, 
         return FitText(PointText(s.x1, s.y1, f), 20, 21) + " " + FitText(PointText(s.x2, s.y2, f), 20, 21) + " " +
                FitText(LayerNameOf(names, s.layerId), 12, 11) + " ";
     };
-    for (const auto& net : nets) {
+    for (std::size_t n = 0; n < nets.size(); ++n) {
+        if (!NextNetWritten(ui, n, nets.size()))
+            return;
+        const auto& net = nets[n];
         out.WriteLine("Net: " + net->name);
         if (!net->hasParallelSegments) {
             out.WriteLine("No segments parallel to this net");

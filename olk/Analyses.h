@@ -33,7 +33,11 @@ struct ConnectionLengthsReport {
     std::string maximumText;
     bool violationsOnly = true;
 };
-void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets);
+// The connection-length, impedance and parallelism reports are written net by net: between
+// nets the writer lets the user's input in, shows "Writing report (n of N nets)" every
+// tenth net, and ends, the report unfinished, once the run has stopped.
+void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets,
+                                  OlkUi& ui);
 
 // --- Impedance ---
 
@@ -42,7 +46,8 @@ struct ImpedanceReport {
     ImpedanceParameters parameters;
 };
 void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, const AnalysisNets& nets,
-                          const std::vector<StackupLayer>& layers, const LayerIndex& index, const LayerNames& names);
+                          const std::vector<StackupLayer>& layers, const LayerIndex& index, const LayerNames& names,
+                          OlkUi& ui);
 
 // --- Matched lengths ---
 
@@ -94,6 +99,6 @@ struct ParallelismReport {
     double unitsFactor = 2540.0;
 };
 void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, const AnalysisNets& nets,
-                            const LayerNames& names);
+                            const LayerNames& names, OlkUi& ui);
 
 }  // namespace olk

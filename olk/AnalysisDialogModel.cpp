@@ -225,8 +225,10 @@ void AnalysisDialogModel::Run()
     RunUi run(m_ui, m_stopRequested);
     RunAnalysis(report, run);
     m_running = false;
-    // Asked before the box goes: a box the user closed tells the cancel only while it is
-    // still the run's.
+    // The input that came while the last net was written, and then whether the run was
+    // stopped, asked before the box goes: a box the user closed tells the cancel only while
+    // it is still the run's.
+    run.TakeInput();
     const bool stopped = run.Stopped();
     m_ui.ProgressHide();
     if (stopped) {
@@ -277,7 +279,7 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
                                      {m_settings.designName, f, m_settings.minimumNetLength,
                                       m_settings.maximumNetLength, ParameterText(Parameter::MinimumNetLength),
                                       ParameterText(Parameter::MaximumNetLength), m_settings.connectionViolationsOnly != 0},
-                                     nets);
+                                     nets, ui);
         break;
     }
     case AnalysisKind::MatchedLengths: {
@@ -302,7 +304,7 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         ui.ProgressText("Creating report...");
         WriteImpedanceReport(report,
                              {m_settings.designName, {f, m_settings.copperHeight, m_settings.dielectricConstant}},
-                             nets, layers, index, names);
+                             nets, layers, index, names, ui);
         break;
     }
     case AnalysisKind::Parallelism: {
@@ -322,7 +324,7 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         ComparePairs(nets, allNets, parameters, index, pairs, ui);
         if (ui.Stopped())
             return;
-        WriteParallelismReport(report, {m_settings.designName, f}, nets, names);
+        WriteParallelismReport(report, {m_settings.designName, f}, nets, names, ui);
         break;
     }
     }

@@ -284,9 +284,10 @@ bool QenApp::InitInstance()
     // A save writes the design back into the host editor; the status line then says what
     // went, or that nothing had changed.
     QenDesign::SetHostWriteBack([](QenDesign& design) {
-        const int result = hostlink::UpdateHostDesign(design);
+        hostlink::WriteCounts counts;
+        const int result = hostlink::UpdateHostDesign(design, &counts);
         if (result == 0)
-            QenDesign::ShowWrittenStatus(hostlink::WrittenText(hostlink::LastWriteCounts()));
+            QenDesign::ShowWrittenStatus(hostlink::WrittenText(counts));
         return result;
     });
 

@@ -2,7 +2,7 @@
 // layers with their attributes and keepouts, and the board outline of a PCB design.
 #include "QEN/hostlink/BoardOutline.h"
 #include "cmn/model/objects/DrawPort.h"
-#include "QEN/hostlink/HostChanges.h"
+#include "QEN/hostlink/HostDescriptions.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostValues.h"

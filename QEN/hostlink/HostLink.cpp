@@ -36,8 +36,6 @@ struct HostLinkState {
     int stageMessage = 0;
     int stageCount = 0;
     int shownCount = -1;
-    // The change the host refused in the running step of a write, named; empty for none.
-    std::string writeRefusal;
     // The work scopes that live, and what runs when the outermost ends.
     int workScopes = 0;
     std::function<void()> afterHostWork;
@@ -113,23 +111,14 @@ void RaiseRefusal(FailureKind kind, int messageId, std::string text)
     throw HostFailure {kind, 0, WithLoadStage(std::move(text)), messageId};
 }
 
-std::string TakeWriteRefusal()
+HostFailure WriteStepFailure(int messageId, const std::string& refusal)
 {
-    const std::string refusal = std::exchange(State().writeRefusal, std::string());
-    if (refusal.empty())
-        return {};
-    return refusal + ". " + LoadedText(kWriteRefusedAdvice);
-}
-
-HostFailure WriteStepFailure(int messageId)
-{
-    const std::string refusal = TakeWriteRefusal();
     if (refusal.empty())
         return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
     return HostFailure {FailureKind::kWriteStep, 0, LoadedText(messageId) + "\n\n" + refusal, messageId};
 }
 
-void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status)
+std::string WriteRefusalText(int messageId, const std::string& first, const std::string& second, std::int32_t status)
 {
     // The table's text where it has one of its own; the general one speaks of a load.
     const int said = HostErrorMessageId(status);
@@ -137,9 +126,10 @@ void NoteWriteRefusal(int messageId, const std::string& first, const std::string
     const std::string statusText = said != kGenericHostError
                                        ? FormattedText(kStatusWithText, code, LoadedText(said).c_str())
                                        : FormattedText(kStatusOnly, code);
-    State().writeRefusal =
+    const std::string refused =
         second.empty() ? FormattedMessage(messageId, first.c_str(), statusText.c_str())
                        : FormattedMessage(messageId, first.c_str(), second.c_str(), statusText.c_str());
+    return refused + ". " + LoadedText(kWriteRefusedAdvice);
 }
 
 const AString& GetHostTopic()

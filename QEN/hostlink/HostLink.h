@@ -72,14 +72,13 @@ struct HostFailure {
 // how far the load came.
 [[noreturn]] void RaiseRefusal(FailureKind kind, int messageId, std::string text);
 // The failure of a write-back step whose message is `messageId`. When the step ended
-// because the host refused one change, its text also names that change (NoteWriteRefusal).
-HostFailure WriteStepFailure(int messageId);
-// The change the host refused in the running step of a write with what the user can do,
-// as a line of a message; empty when none was noted. Taking it forgets it.
-std::string TakeWriteRefusal();
-// The change the host refused, which ends the running step of a write: `messageId` (one
-// of kWriteRefused...) formatted with the object's names, the host's status and its text.
-void NoteWriteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
+// because the host refused one change, its text also names that change (`refusal`, as
+// WriteRefusalText gives it).
+HostFailure WriteStepFailure(int messageId, const std::string& refusal = {});
+// The change the host refused, which ends the running step of a write, with what the user
+// can do: `messageId` (one of kWriteRefused...) formatted with the object's names, the
+// host's status and its text.
+std::string WriteRefusalText(int messageId, const std::string& first, const std::string& second, std::int32_t status);
 inline constexpr int kWriteRefusedClassMemberDelete = 21290;
 inline constexpr int kWriteRefusedClassMemberAdd = 21291;
 inline constexpr int kWriteRefusedClassDelete = 21292;

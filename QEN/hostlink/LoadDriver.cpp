@@ -1,7 +1,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "cmn/model/objects/DrawPort.h"
 
-#include "QEN/hostlink/HostChanges.h"
+#include "QEN/hostlink/HostDescriptions.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"

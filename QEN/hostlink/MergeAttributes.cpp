@@ -1,7 +1,6 @@
 #include "QEN/hostlink/MergeAttributes.h"
 
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostWalk.h"
@@ -76,10 +75,10 @@ std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes)
     return attributes.Items();
 }
 
-MergeAttributeDataInterface::MergeAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeAttributeDataInterface::MergeAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                          Updater* updater,
                                                          const std::vector<Attr*>* localList)
-    : MergeDataInterface(context, kFlags, updater), inventory(inventory), localList(localList)
+    : MergeDataInterface(context, kFlags, updater), write(write), inventory(write.inventory), localList(localList)
 {
 }
 
@@ -156,7 +155,7 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     }
     const std::int32_t status = ModifyCall(hostItem);
     if (status == 0)
-        ++CurrentWriteCounts().rules;
+        ++write.counts.rules;
     return status;
 }
 
@@ -216,12 +215,12 @@ void TakeGoneForm(HostInventory& inventory, const HostInventory::Owner& owner, c
     inventory.Forget(owner, name);
 }
 
-bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, const MAttribute& local,
-               const GoneForms& gone)
+bool KeepsGone(WriteSession& write, const HostInventory::Owner& owner, const MAttribute& local, const GoneForms& gone)
 {
+    HostInventory& inventory = write.inventory;
     const std::string name = FieldText(local.name);
     const auto found = gone.find(platform::AsciiUpper(name));
-    if (found == gone.end() || !HostKeepsEntry(owner, name, ItemsDiffer(local, found->second)))
+    if (found == gone.end() || !write.NotesForQuestion(owner, name, ItemsDiffer(local, found->second)))
         return false;
     inventory.Remember(owner, name);
     inventory.RememberForm(owner, name, found->second);
@@ -268,7 +267,7 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
     if (!inventory.Knows(owner, name))
         return false;
     MAttribute form;
-    return !HostChanged(inventory, owner, hostItem, designForm, &form) || !HostKeepsDeletedEntry(owner, name);
+    return !HostChanged(inventory, owner, hostItem, designForm, &form) || !write.NotesDeleteForQuestion(owner, name);
 }
 
 bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, const MAttribute& localItem)
@@ -277,15 +276,15 @@ bool MergeAttributeDataInterface::MayModifyOnHost(const MAttribute& hostItem, co
     // An attribute QEN never knew on the host that the user added here too: another client
     // added it with another value.
     if (!inventory.Knows(owner, name))
-        return !HostKeepsEntry(owner, name, true);
+        return !write.NotesForQuestion(owner, name, true);
     MAttribute form;
     return !HostChanged(inventory, owner, hostItem, designForm, &form) ||
-           !HostKeepsEntry(owner, name, ItemsDiffer(localItem, form));
+           !write.NotesForQuestion(owner, name, ItemsDiffer(localItem, form));
 }
 
 bool MergeAttributeDataInterface::MayAddOnHost(const MAttribute& localItem)
 {
-    return !KeepsGone(inventory, owner, localItem, goneFromHost);
+    return !KeepsGone(write, owner, localItem, goneFromHost);
 }
 
 void MergeAttributeDataInterface::MatchedOnHost(const MAttribute& hostItem, const MAttribute& localItem)
@@ -304,13 +303,13 @@ void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
     const std::string name = FieldText(item.name);
     inventory.Remember(owner, name);
     inventory.RememberForm(owner, name, item);
-    ++CurrentWriteCounts().rules;
+    ++write.counts.rules;
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
     inventory.Forget(owner, FieldText(item.name));
-    ++CurrentWriteCounts().rules;
+    ++write.counts.rules;
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.
@@ -322,33 +321,33 @@ void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
     std::int32_t Name::AddOnHost(MAttribute* record) { return Add(context, __VA_ARGS__ record); }       \
     std::int32_t Name::ModifyCall(MAttribute* record) { return Modify(context, __VA_ARGS__ record); }
 
-MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                  Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  const char* refDes)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), text(refDes != nullptr ? refDes : "")
+    : MergeAttributeDataInterface(context, write, updater, localList), text(refDes != nullptr ? refDes : "")
 {
     owner = {HostInventory::List::CompAttribute, 0, 0, text};
 }
 HOSTLINK_BIND(MergeCompAttributeDataInterface, TGetFirstCompAttribute, TGetNextCompAttribute, TDeleteCompAttribute,
               TAddCompAttribute, TModifyCompAttribute, text.c_str(), )
 
-MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                Updater* updater,
                                                                const std::vector<Attr*>* localList,
                                                                std::int32_t netId)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netId))
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(netId))
 {
     owner = {HostInventory::List::NetAttribute, netId};
 }
 HOSTLINK_BIND(MergeNetAttributeDataInterface, TGetFirstNetAttribute, TGetNextNetAttribute, TDeleteNetAttribute,
               TAddNetAttribute, TModifyNetAttribute, id1, )
 
-MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* context, HostInventory& inventory,
+MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* context, WriteSession& write,
                                                                  Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  std::int32_t netId, const char* layerName)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netId)),
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(netId)),
       text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::NetLayerRule, netId, 0, text};
@@ -356,22 +355,22 @@ MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* con
 HOSTLINK_BIND(MergeNetLayerRulesDataInterface, TGetFirstNetLayerRule, TGetNextNetLayerRule, TDeleteNetLayerRule,
               TAddNetLayerRule, TModifyNetLayerRule, id1, text.c_str(), )
 
-MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                    Updater* updater,
                                                                    const std::vector<Attr*>* localList,
                                                                    std::int32_t layerId)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(layerId))
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(layerId))
 {
     owner = {HostInventory::List::LayerAttribute, layerId};
 }
 HOSTLINK_BIND(MergeLayerAttributeDataInterface, TGetFirstLayerAttribute, TGetNextLayerAttribute,
               TDeleteLayerAttribute, TAddLayerAttribute, TModifyLayerAttribute, id1, )
 
-MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                          Updater* updater,
                                                                          const std::vector<Attr*>* localList,
                                                                          std::int32_t netClassId)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
 {
     owner = {HostInventory::List::NetClassAttribute, netClassId};
 }
@@ -379,12 +378,12 @@ HOSTLINK_BIND(MergeNetClassAttributeDataInterface, TGetFirstNetClassAttribute, T
               TDeleteNetClassAttribute, TAddNetClassAttribute, TModifyNetClassAttribute, id1, )
 
 MergeNetClassLayerRulesDataInterface::MergeNetClassLayerRulesDataInterface(ZubContext* context,
-                                                                           HostInventory& inventory,
+                                                                           WriteSession& write,
                                                                            Updater* updater,
                                                                            const std::vector<Attr*>* localList,
                                                                            std::int32_t netClassId,
                                                                            const char* layerName)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
       text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::NetClassLayerRule, netClassId, 0, text};
@@ -393,10 +392,10 @@ HOSTLINK_BIND(MergeNetClassLayerRulesDataInterface, TGetFirstNetClassLayerRule, 
               TDeleteNetClassLayerRule, TAddNetClassLayerRule, TModifyNetClassLayerRule, id1, text.c_str(), )
 
 MergeClassToClassAttributeDataInterface::MergeClassToClassAttributeDataInterface(
-    ZubContext* context, HostInventory& inventory,
+    ZubContext* context, WriteSession& write,
     Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
     std::int32_t secondId)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId))
 {
     owner = {HostInventory::List::ClassToClassAttribute, firstId, secondId};
@@ -406,10 +405,10 @@ HOSTLINK_BIND(MergeClassToClassAttributeDataInterface, TGetFirstClassToClassAttr
               TModifyClassToClassAttribute, id1, id2, )
 
 MergeClassToClassLayerRuleDataInterface::MergeClassToClassLayerRuleDataInterface(
-    ZubContext* context, HostInventory& inventory,
+    ZubContext* context, WriteSession& write,
     Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
     std::int32_t secondId, const char* layerName)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId)), text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::ClassToClassLayerRule, firstId, secondId, text};
@@ -418,22 +417,22 @@ HOSTLINK_BIND(MergeClassToClassLayerRuleDataInterface, TGetFirstClassToClassLaye
               TGetNextClassToClassLayerRule, TDeleteClassToClassLayerRule, TAddClassToClassLayerRule,
               TModifyClassToClassLayerRule, id1, id2, text.c_str(), )
 
-MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                  Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  std::int32_t roomId)
-    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(roomId))
+    : MergeAttributeDataInterface(context, write, updater, localList), id1(static_cast<std::uint32_t>(roomId))
 {
     owner = {HostInventory::List::RoomAttribute, roomId};
 }
 HOSTLINK_BIND(MergeRoomAttributeDataInterface, TGetFirstRoomAttribute, TGetNextRoomAttribute,
               TDeleteRoomAttribute, TAddRoomAttribute, TModifyRoomAttribute, id1, )
 
-MergeDesignAttributeDataInterface::MergeDesignAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+MergeDesignAttributeDataInterface::MergeDesignAttributeDataInterface(ZubContext* context, WriteSession& write,
                                                                      Updater* updater,
                                                                      const std::vector<Attr*>* localList,
                                                                      std::nullptr_t)
-    : MergeAttributeDataInterface(context, inventory, updater, localList)
+    : MergeAttributeDataInterface(context, write, updater, localList)
 {
     designForm = true;
 }
@@ -446,6 +445,7 @@ namespace {
 
 // The host calls of one owner kind's per-layer rules, with the owner's keys bound.
 struct OwnerCalls {
+    WriteSession& write;
     HostInventory& inventory;
     RuleOwnerKind kind;
     std::uint32_t id1;
@@ -528,12 +528,12 @@ struct OwnerCalls {
         switch (kind) {
         case RuleOwnerKind::Net:
             return Run(
-                MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1)));
+                MergeNetAttributeDataInterface(context, write, updater, &list, static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::NetClass:
-            return Run(MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
+            return Run(MergeNetClassAttributeDataInterface(context, write, updater, &list,
                                                            static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::ClassToClass:
-            return Run(MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
+            return Run(MergeClassToClassAttributeDataInterface(context, write, updater, &list,
                                                                static_cast<std::int32_t>(id1),
                                                                static_cast<std::int32_t>(id2)));
         }
@@ -546,11 +546,11 @@ struct OwnerCalls {
         const auto b = static_cast<std::int32_t>(id2);
         switch (kind) {
         case RuleOwnerKind::Net:
-            return Run(MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
+            return Run(MergeNetLayerRulesDataInterface(context, write, updater, &list, a, layer));
         case RuleOwnerKind::NetClass:
-            return Run(MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
+            return Run(MergeNetClassLayerRulesDataInterface(context, write, updater, &list, a, layer));
         case RuleOwnerKind::ClassToClass:
-            return Run(MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer));
+            return Run(MergeClassToClassLayerRuleDataInterface(context, write, updater, &list, a, b, layer));
         }
         return ZubIllegalOperation;
     }
@@ -639,13 +639,13 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
             if (inventory.Knows(owner, name)) {
                 MAttribute form;
                 if (MergeAttributeDataInterface::HostChanged(inventory, owner, record, false, &form) &&
-                    HostKeepsDeletedEntry(owner, name)) {
+                    calls.write.NotesDeleteForQuestion(owner, name)) {
                     kept.insert(platform::AsciiUpper(name));
                 } else {
                     if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
                         return deleted;
                     inventory.Forget(owner, name);
-                    ++CurrentWriteCounts().rules;
+                    ++calls.write.counts.rules;
                 }
             }
             status = calls.NextRule(context, &record);
@@ -730,11 +730,12 @@ std::int32_t HostListDiffers(const HostInventory& inventory, const HostInventory
 
 }  // namespace
 
-std::int32_t OwnerRulesChangedOnHost(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                                      const std::string& ownerName, bool* changed)
 {
     ZubContext* context = &GetHostContext();
-    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
+    HostInventory& inventory = write.inventory;
+    const OwnerCalls calls {write, inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
                             ownerName};
     const auto read = [&]() -> std::int32_t {
         bool differs = false;
@@ -773,12 +774,13 @@ std::int32_t OwnerRulesChangedOnHost(HostInventory& inventory, RuleOwnerKind kin
     return status;
 }
 
-std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                              const std::string& ownerName, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules)
 {
     ZubContext* context = &GetHostContext();
-    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
+    HostInventory& inventory = write.inventory;
+    const OwnerCalls calls {write, inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
                             ownerName};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
@@ -818,31 +820,31 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
             const std::string name = FieldText(record.name);
             // A rule another client deleted since QEN read it is made again only when the
             // user chooses QEN's version.
-            if (KeepsGone(inventory, owner, record, gone))
+            if (KeepsGone(write, owner, record, gone))
                 continue;
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
             inventory.Remember(owner, name);
             inventory.RememberForm(owner, name, record);
-            ++CurrentWriteCounts().rules;
+            ++write.counts.rules;
         }
     }
     return 0;
 }
 
-std::int32_t WriteDesignAttributes(PlacementDesign& design)
+std::int32_t WriteDesignAttributes(WriteSession& write)
 {
-    AttrMgr* attributes = design.GetDocument().GetAttrMgr();
+    AttrMgr* attributes = write.Document().GetAttrMgr();
     const std::vector<Attr*> list = attributes != nullptr ? LocalAttributeList(*attributes) : std::vector<Attr*>();
-    MergeDesignAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), nullptr, &list, nullptr);
+    MergeDesignAttributeDataInterface merge(&GetHostContext(), write, nullptr, &list, nullptr);
     return merge.MergeToHostByLookup();
 }
 
-std::int32_t WriteLayerAttributes(PlacementDesign& design)
+std::int32_t WriteLayerAttributes(WriteSession& write)
 {
     if (!IsPcbTopic())
         return 0;
-    LayerMgr* layers = design.GetDocument().GetLayerMgr();
+    LayerMgr* layers = write.Document().GetLayerMgr();
     if (!GEN_CHECK(layers != nullptr))
         return ZubIllegalOperation;
     std::vector<QenLayer*> signalLayers;
@@ -854,17 +856,16 @@ std::int32_t WriteLayerAttributes(PlacementDesign& design)
     for (QenLayer* layer : signalLayers) {
         const std::vector<Attr*> list = LocalAttributeList(layer->GetAttrs());
         MergeLayerAttributeDataInterfaceUpdater updater;
-        MergeLayerAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), &updater, &list,
-                                               layer->id);
+        MergeLayerAttributeDataInterface merge(&GetHostContext(), write, &updater, &list, layer->id);
         if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
             return status;
     }
     return 0;
 }
 
-std::int32_t WriteNets(PlacementDesign& design)
+std::int32_t WriteNets(WriteSession& write)
 {
-    NetMgr* netMgr = design.GetDocument().GetNetMgr();
+    NetMgr* netMgr = write.Document().GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
         return ZubIllegalOperation;
     std::vector<Net*> nets;
@@ -873,18 +874,17 @@ std::int32_t WriteNets(PlacementDesign& design)
             nets.push_back(net);
     }
     for (Net* net : nets) {
-        const std::int32_t status =
-            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, std::string(),
-                            *net->GetAttrMgr(), *net->GetLayerRules());
+        const std::int32_t status = WriteOwnerRules(write, RuleOwnerKind::Net, net->id, 0, std::string(),
+                                                    *net->GetAttrMgr(), *net->GetLayerRules());
         if (status != 0)
             return status;
     }
     return 0;
 }
 
-std::int32_t WriteComponentAttributes(PlacementDesign& design)
+std::int32_t WriteComponentAttributes(WriteSession& write)
 {
-    NetMgr* netMgr = design.GetDocument().GetNetMgr();
+    NetMgr* netMgr = write.Document().GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
         return ZubIllegalOperation;
     std::vector<CompInstance*> instances;
@@ -897,8 +897,7 @@ std::int32_t WriteComponentAttributes(PlacementDesign& design)
         const std::vector<Attr*> list = LocalAttributeList(instance->GetAttributes());
         MergeCompAttributeDataInterfaceUpdater updater;
         const AString refDes = instance->GetRefDes();
-        MergeCompAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), &updater, &list,
-                                              refDes.GetString());
+        MergeCompAttributeDataInterface merge(&GetHostContext(), write, &updater, &list, refDes.GetString());
         if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
             return status;
     }

@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/MergeData.h"
+#include "QEN/hostlink/WriteSession.h"
 
 #include <cstdint>
 #include <map>
@@ -29,8 +30,7 @@ void TakeGoneForm(HostInventory& inventory, const HostInventory::Owner& owner, c
 // write: it is then noted for the question, and QEN goes on knowing it with the form it
 // knew, so that the next write asks again. False when the entry is not in `gone`, or the
 // user chose QEN's version.
-bool KeepsGone(HostInventory& inventory, const HostInventory::Owner& owner, const MAttribute& local,
-               const GoneForms& gone);
+bool KeepsGone(WriteSession& write, const HostInventory::Owner& owner, const MAttribute& local, const GoneForms& gone);
 
 // Whether the user changed an owner's attributes, or its rules on any layer, since QEN
 // knew them on the host: one added or deleted, or one whose record differs from its form.
@@ -44,7 +44,8 @@ bool LayerRulesChangedHere(const HostInventory& inventory, const HostInventory::
 // list before the merge. A subclass names the owner to the host and binds its calls.
 class MergeAttributeDataInterface : public MergeDataInterface<AString, MAttribute> {
 public:
-    MergeAttributeDataInterface(ZubContext* context, HostInventory& inventory, Updater* updater,
+    // The attributes of `localList`, written by `write`.
+    MergeAttributeDataInterface(ZubContext* context, WriteSession& write, Updater* updater,
                                 const std::vector<Attr*>* localList);
 
     bool GetFirstLocal(MAttribute* out) override;
@@ -104,7 +105,8 @@ protected:
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
     // The design's own records carry their further text 1 even when it equals the value.
     bool designForm = false;
-    // The written design's inventory of what the host holds.
+    // The running write, and its design's inventory of what the host holds.
+    WriteSession& write;
     HostInventory& inventory;
     // The host list this interface merges, as the inventory names it.
     HostInventory::Owner owner {HostInventory::List::DesignAttribute};
@@ -121,7 +123,7 @@ private:
 #define HOSTLINK_ATTRIBUTE_INTERFACE(Name, ...)                                                     \
     class Name : public MergeAttributeDataInterface {                                               \
     public:                                                                                         \
-        Name(ZubContext* context, HostInventory& inventory, Updater* updater,                        \
+        Name(ZubContext* context, WriteSession& write, Updater* updater,                            \
              const std::vector<Attr*>* localList, __VA_ARGS__);                                     \
         std::int32_t GetFirstHost(MAttribute* out) override;                                        \
         std::int32_t GetNextHost(MAttribute* out) override;                                         \
@@ -159,7 +161,7 @@ enum class RuleOwnerKind { Net, NetClass, ClassToClass };
 // then per host layer the layer's rules merged or, when QEN has none there, deleted, then
 // the layers only QEN has added rule by rule. `ownerName` names a net class or a class
 // pair to the inventory (empty for a net, which it knows by id).
-std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                              const std::string& ownerName, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules);
 
@@ -167,17 +169,17 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
 // host since QEN knew them: one added or deleted there, or one whose record differs from
 // its form. A difference is read twice before `changed` says so. 0, else the status of
 // the walk that failed, or kRunawayWalk past a walk's bound.
-std::int32_t OwnerRulesChangedOnHost(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                                      const std::string& ownerName, bool* changed);
 
 // The unit lengths are shown in, from the configuration.
 int DisplayUnit();
 
-// The writers of the write-back, each of the given design.
-std::int32_t WriteDesignAttributes(PlacementDesign& design);
-std::int32_t WriteLayerAttributes(PlacementDesign& design);
-std::int32_t WriteNets(PlacementDesign& design);
-std::int32_t WriteComponentAttributes(PlacementDesign& design);
+// The writers of the write-back, each of the design of the write it is given.
+std::int32_t WriteDesignAttributes(WriteSession& write);
+std::int32_t WriteLayerAttributes(WriteSession& write);
+std::int32_t WriteNets(WriteSession& write);
+std::int32_t WriteComponentAttributes(WriteSession& write);
 
 // The attribute list of one merge: the attributes of an attribute manager, in order.
 std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes);

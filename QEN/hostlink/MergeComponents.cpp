@@ -1,7 +1,6 @@
 #include "QEN/hostlink/MergeComponents.h"
 
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostPlacement.h"
 #include "QEN/hostlink/MergeUpdaters.h"
@@ -11,6 +10,7 @@
 #include "Zub32/Zub32.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
+#include "cmn/document/Design.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -86,8 +86,8 @@ bool ItemsDiffer(const MComponent& a, const MComponent& b)
 }
 
 MergeComponentDataInterface::MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater,
-                                                         NetMgr* netMgr)
-    : MergeDataInterface(context, flags, updater), netMgr(netMgr)
+                                                         WriteSession& write)
+    : MergeDataInterface(context, flags, updater), write(write), netMgr(write.Document().GetNetMgr())
 {
     GEN_CHECK(netMgr != nullptr);
 }
@@ -205,7 +205,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
             OrientationGraphicsToSend(hostItem->orientationGraphics, localItem->orientationGraphics);
     const std::int32_t status = TModifyComponent(context, hostItem);
     if (status == 0 && placed)
-        CountWrittenComponent(FieldText(localItem->refDes));
+        write.CountComponent(FieldText(localItem->refDes));
     return status;
 }
 
@@ -213,23 +213,21 @@ bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, co
 {
     const std::string refDes = FieldText(localItem.refDes);
     MComponent form;
-    if (inventory == nullptr || !inventory->FormOf(refDes, &form) || !ComparePlacement(hostItem, form).Any())
+    if (!write.inventory.FormOf(refDes, &form) || !ComparePlacement(hostItem, form).Any())
         return true;
     // The host already holds QEN's placement (a request of an earlier attempt that QEN
     // gave up on was carried out after all): there is nothing of another's to write over.
     if (!ComparePlacement(hostItem, localItem).Any())
         return true;
     const bool changedHere = FormsPlacedOtherwise(localItem, form);
-    return CurrentHostChanges().WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),
-                                          DescribeHostComponent(refDes), changedHere);
+    return !write.NotesComponentForQuestion(refDes, changedHere);
 }
 
 void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, const MComponent& localItem)
 {
     (void)hostItem;
     // The host now holds QEN's placement of the component.
-    if (inventory != nullptr)
-        inventory->RememberForm(FieldText(localItem.refDes), localItem);
+    write.inventory.RememberForm(FieldText(localItem.refDes), localItem);
 }
 
 bool MergeComponentDataInterface::CheckSameMembership()
@@ -253,20 +251,18 @@ bool MergeComponentDataInterface::CheckSameMembership()
     else
         return true;
     // After an attempt of the write that failed part way, part of the design is on the host.
-    if (const std::string written = WrittenBeforeText(); !written.empty())
+    if (const std::string written = WrittenBeforeText(write.Counts()); !written.empty())
         text += "\n\n" + written;
     ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.c_str(), platform::GetMainWindow());
     return false;
 }
 
-std::int32_t WriteComponents(NetMgr* netMgr, HostInventory* inventory)
+std::int32_t WriteComponents(WriteSession& write)
 {
     if (!IsPcbTopic())
         return 0;
     MergeComponentDataInterfaceUpdater updater;
-    MergeComponentDataInterface merge(&GetHostContext(), MergeComponentDataInterface::kFlags, &updater, netMgr);
-    if (inventory != nullptr)
-        merge.KnowLoaded(*inventory);
+    MergeComponentDataInterface merge(&GetHostContext(), MergeComponentDataInterface::kFlags, &updater, write);
     return merge.MergeToHost();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/MergeData.h"
+#include "QEN/hostlink/WriteSession.h"
 
 #include "cmn/model/objects/NetMgr.h"
 
@@ -18,7 +19,8 @@ namespace hostlink {
 // list changed since the membership check) before anything more is sent.
 class MergeComponentDataInterface : public MergeDataInterface<AString, MComponent> {
 public:
-    MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater, NetMgr* netMgr);
+    // The components of `write`'s design, against the host's.
+    MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater, WriteSession& write);
     ~MergeComponentDataInterface() override;
 
     std::int32_t GetFirstHost(MComponent* out) override;
@@ -31,10 +33,9 @@ public:
     // gives it, then sends the fixed state, the location and the graphics with a modify.
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
 
-    // With the design's inventory a component the host moved, turned, flipped or fixed
+    // By the design's inventory a component the host moved, turned, flipped or fixed
     // since QEN read it keeps the host's placement unless the user chooses QEN's
-    // (HostChanges); without it QEN's placement goes over the host's.
-    void KnowLoaded(HostInventory& loaded) { inventory = &loaded; }
+    // (HostChanges).
     bool MayModifyOnHost(const MComponent& hostItem, const MComponent& localItem) override;
     void MatchedOnHost(const MComponent& hostItem, const MComponent& localItem) override;
 
@@ -54,13 +55,12 @@ public:
 private:
     bool FillNextLocal(MComponent* out);
 
+    WriteSession& write;
     NetMgr* netMgr;
     std::unique_ptr<NetMgr::ObjectIterator> cursor;
-    HostInventory* inventory = nullptr;
 };
 
-// The component step of the write-back: a PCB design's components merged into the host,
-// by the design's inventory when it is given.
-std::int32_t WriteComponents(NetMgr* netMgr, HostInventory* inventory = nullptr);
+// The component step of the write-back: a PCB design's components merged into the host.
+std::int32_t WriteComponents(WriteSession& write);
 
 }  // namespace hostlink

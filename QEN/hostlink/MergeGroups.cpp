@@ -1,6 +1,5 @@
 #include "QEN/hostlink/MergeGroups.h"
 
-#include "QEN/hostlink/HostChanges.h"
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
@@ -144,10 +143,11 @@ bool ClassChangedHere(const HostInventory& inventory, NetClass& netClass, NetMgr
 // host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
 // a delete the host refused, kRunawayWalk past the walk's bound, or kHostListsDisagree for
 // a member without a name.
-std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std::string& className,
                              std::int32_t hostId, NetNameHash& hash, bool deleteOthers,
                              std::set<std::string>* listed = nullptr)
 {
+    HostInventory& inventory = write.inventory;
     const auto id = static_cast<std::uint32_t>(hostId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     std::set<std::string> taken;
@@ -166,11 +166,11 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
             if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0) {
-                NoteWriteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
+                write.NoteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
                 return deleted;
             }
             inventory.Forget(members, name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         }
         status = TGetNextNetClassNet(context, &record);
     }
@@ -181,9 +181,10 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
 // or taken out there, or an attribute or a per-layer rule added, deleted or changed. A
 // difference in the members is read twice before it counts. 0, else the status of the
 // walk that failed.
-std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, const std::string& className,
+std::int32_t ClassChangedOnHost(ZubContext* context, WriteSession& write, const std::string& className,
                                 std::int32_t hostId, bool* changed)
 {
+    HostInventory& inventory = write.inventory;
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     const std::vector<std::string> knownList = inventory.KnownNames(members);
     const std::set<std::string> known(knownList.begin(), knownList.end());
@@ -191,7 +192,7 @@ std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, c
     for (int reading = 0; reading < 2; ++reading) {
         NetNameHash none;
         std::set<std::string> listed;
-        if (const std::int32_t status = WalkHostMembers(context, inventory, className, hostId, none, false, &listed);
+        if (const std::int32_t status = WalkHostMembers(context, write, className, hostId, none, false, &listed);
             status != 0)
             return status;
         *changed = listed != known;
@@ -200,16 +201,17 @@ std::int32_t ClassChangedOnHost(ZubContext* context, HostInventory& inventory, c
     }
     if (*changed)
         return 0;
-    return OwnerRulesChangedOnHost(inventory, RuleOwnerKind::NetClass, hostId, 0, className, changed);
+    return OwnerRulesChangedOnHost(write, RuleOwnerKind::NetClass, hostId, 0, className, changed);
 }
 
 // Adds QEN's members the host's class lacks. A member QEN knows there that the host does
 // not list is looked for in a second walk (the host may have ended the first early); one
 // the second does not list either was taken out by another client, and is added only when
 // the user chooses QEN's version.
-std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, NetClass& netClass, NetMgr& nets,
+std::int32_t AddMissingMembers(ZubContext* context, WriteSession& write, NetClass& netClass, NetMgr& nets,
                                std::int32_t hostId)
 {
+    HostInventory& inventory = write.inventory;
     const std::string className = NameOf(netClass);
     const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     const std::set<std::string> localNames = MemberNames(netClass, nets);
@@ -218,7 +220,7 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, Ne
     const auto walk = [&] {
         listed.clear();
         hash = MembersOf(netClass, nets);
-        return WalkHostMembers(context, inventory, className, hostId, hash, false, &listed);
+        return WalkHostMembers(context, write, className, hostId, hash, false, &listed);
     };
     const auto unlisted = [&] {
         std::vector<std::string> names;
@@ -232,17 +234,17 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, Ne
     std::int32_t status = WalkUntilKnownMet(walk, unlisted, [&](const std::string& known) { gone.insert(known); });
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
-        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && HostKeepsEntry(members, entry.name, false))
+        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && write.NotesForQuestion(members, entry.name, false))
             continue;
         NetRecord record;
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
         if (status != 0)
-            NoteWriteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
+            write.NoteRefusal(kWriteRefusedClassMemberAdd, entry.name, className, status);
         if (status == 0) {
             inventory.Remember(members, entry.name);
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         }
     }
     return status;
@@ -295,54 +297,160 @@ bool NetNameHash::TakeFirst(Entry* out)
     return false;
 }
 
-std::int32_t WriteNetClasses(PlacementDesign& design)
-{
-    HostInventory& inventory = design.GetHostInventory();
-    Design& document = design.GetDocument();
-    NetClassMgr* classes = document.GetNetClassMgr();
-    NetMgr* nets = document.GetNetMgr();
-    if (!GEN_CHECK(classes != nullptr && nets != nullptr))
-        return ZubIllegalOperation;
-    ZubContext* context = &GetHostContext();
-    const std::vector<NetClass*> locals = LocalClasses(*classes);
+namespace {
+
+// What becomes of the entries of one host list (net classes, class-to-class rules) that
+// QEN knows on the host and the two sides no longer agree on. One the user deleted that
+// another client changed there since QEN read it stays, unless the user chooses QEN's
+// delete. One the design holds that the host no longer lists is gone (another client
+// deleted it) and is made again only when the user chooses QEN's version. Either is then
+// noted for the write's question.
+class GoneOrKept {
+public:
+    GoneOrKept(WriteSession& write, HostInventory::List list) : write(write), list(list) {}
+
+    // The user deleted the entry; `changedThere` when another client changed it since QEN
+    // read it. True when it stays on the host in this pass.
+    bool KeepsDelete(const std::string& name, bool changedThere)
+    {
+        if (!changedThere || !write.NotesDeleteForQuestion({list}, name))
+            return false;
+        keptDeletes.insert(platform::AsciiUpper(name));
+        return true;
+    }
+    bool DeleteKept(const std::string& name) const { return keptDeletes.count(platform::AsciiUpper(name)) != 0; }
+
+    // The design holds the entry and the host no longer lists it.
+    void NoteGone(const std::string& name) { gone.insert(platform::AsciiUpper(name)); }
+    bool IsGone(const std::string& name) const { return gone.count(platform::AsciiUpper(name)) != 0; }
+    // Whether an entry another client deleted stays deleted in this pass (it is then noted
+    // for the question, "changed in QEN too" when `changedHere`). False for one not gone,
+    // or one the user chose to make again.
+    bool StaysGone(const std::string& name, bool changedHere)
+    {
+        return IsGone(name) && write.NotesForQuestion({list}, name, changedHere);
+    }
+
+private:
+    WriteSession& write;
+    HostInventory::List list;
+    std::set<std::string> keptDeletes;
+    std::set<std::string> gone;
+};
+
+// The net-class step of one write, its phases in turn: host classes the user deleted go,
+// classes new here are made, members are made equal, then each class's attributes and
+// per-layer rules are written.
+class ClassStep {
+public:
+    ClassStep(WriteSession& write, NetClassMgr& classes, NetMgr& nets)
+        : write(write), inventory(write.inventory), context(&GetHostContext()), classes(classes), nets(nets),
+          locals(LocalClasses(classes)), policy(write, HostInventory::List::NetClass)
+    {
+    }
 
     // A class QEN read and the user deleted goes, with what the inventory knows of it. A
     // walk that leaves such a class undeleted, or does not list a class QEN knows and
     // holds, is made once more (the host may have ended the first early); a class the
     // second does not meet either is gone from the host: another client deleted it when
     // the design still holds it.
-    // A class the user deleted that another client changed since QEN read it stays unless
-    // the user chooses QEN's delete: in capitals.
-    std::vector<HostClass> hostClasses;
-    std::set<std::string> keptDeletes;
-    const auto unmet = [&] {
-        std::vector<std::string> names;
-        for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
-            std::int32_t id = 0;
-            if (keptDeletes.count(name) != 0)
+    std::int32_t DeleteClasses()
+    {
+        const auto unmet = [&] {
+            std::vector<std::string> names;
+            for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
+                std::int32_t id = 0;
+                if (policy.DeleteKept(name))
+                    continue;
+                if (classes.FindByName(name.c_str()) == nullptr || !HostIdOf(hostClasses, name, &id))
+                    names.push_back(name);
+            }
+            return names;
+        };
+        const auto gone = [&](const std::string& name) {
+            if (classes.FindByName(name.c_str()) != nullptr)
+                policy.NoteGone(name);
+            else
+                inventory.ForgetNetClass(name);
+        };
+        return WalkUntilKnownMet([&] { return WalkAndDelete(); }, unmet, gone);
+    }
+
+    // The id each class has on the host: that of the class the host listed under the name,
+    // or the created class's. Only a class the host did not list is made: one new here, or
+    // one another client deleted, which is made again only when the user chooses QEN's
+    // version and then written whole, as a new class.
+    std::int32_t CreateClasses()
+    {
+        for (NetClass* netClass : locals) {
+            const std::string name = NameOf(*netClass);
+            if (policy.IsGone(name) && policy.StaysGone(name, ClassChangedHere(inventory, *netClass, nets))) {
+                kept.insert(netClass);
                 continue;
-            if (classes->FindByName(name.c_str()) == nullptr || !HostIdOf(hostClasses, name, &id))
-                names.push_back(name);
+            }
+            if (policy.IsGone(name))
+                inventory.ForgetNetClassContents(name);
+            else if (HostIdOf(hostClasses, name, &hostIds[netClass]))
+                continue;
+            NetClassRecord record;
+            record.id = netClass->id;
+            CopyField(record.name, name);
+            record.memberCount = netClass->GetNetCount();
+            const std::int32_t status = TCreateNetClass(context, &record);
+            if (status == 0) {
+                hostIds[netClass] = record.id;
+                inventory.Remember({HostInventory::List::NetClass}, name);
+                ++write.counts.groups;
+            } else if (status == kClassAlreadyOnHost) {
+                // The host did not list the class and holds it: its id is unknown.
+                return kHostListsDisagree;
+            } else {
+                write.NoteRefusal(kWriteRefusedClassCreate, name, {}, status);
+                return status;
+            }
         }
-        return names;
-    };
-    const auto forgetClass = [&](const std::string& name) { inventory.ForgetNetClass(name); };
-    std::set<std::string> goneClasses;
-    const auto gone = [&](const std::string& name) {
-        if (classes->FindByName(name.c_str()) != nullptr)
-            goneClasses.insert(platform::AsciiUpper(name));
-        else
-            forgetClass(name);
-    };
-    // The classes to delete go after the walk of the classes, as their members and rules
-    // are read outside it.
-    const auto walk = [&]() -> std::int32_t {
+        return 0;
+    }
+
+    // The host's members of each class made QEN's: members QEN knows there that the class
+    // no longer has go, then QEN's members the host lacks are added.
+    std::int32_t WriteMembers()
+    {
+        for (NetClass* netClass : Written()) {
+            if (const std::int32_t status = GoneSinceRead(*netClass, DeleteRemovedMembers(*netClass)); status != 0)
+                return status;
+        }
+        for (NetClass* netClass : Written()) {
+            const std::int32_t added = AddMissingMembers(context, write, *netClass, nets, hostIds[netClass]);
+            if (const std::int32_t status = GoneSinceRead(*netClass, added); status != 0)
+                return status;
+        }
+        return 0;
+    }
+
+    std::int32_t WriteRules()
+    {
+        for (NetClass* netClass : Written()) {
+            const std::int32_t written = WriteOwnerRules(write, RuleOwnerKind::NetClass, hostIds[netClass], 0,
+                                                         NameOf(*netClass), netClass->GetAttrs(),
+                                                         netClass->GetLayerRules());
+            if (const std::int32_t status = GoneSinceRead(*netClass, written); status != 0)
+                return status;
+        }
+        return 0;
+    }
+
+private:
+    // One walk of the host's classes: the classes read into `hostClasses`, and those QEN
+    // read that the user deleted deleted after the walk, as their members and rules are
+    // read outside it.
+    std::int32_t WalkAndDelete()
+    {
         hostClasses.clear();
         std::vector<NetClassRecord> deleted;
         const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
             const std::string name = FieldText(record.name);
-            if (classes->FindByName(name.c_str()) == nullptr &&
-                inventory.Knows({HostInventory::List::NetClass}, name))
+            if (classes.FindByName(name.c_str()) == nullptr && inventory.Knows({HostInventory::List::NetClass}, name))
                 deleted.push_back(record);
             return std::int32_t {0};
         });
@@ -351,63 +459,30 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         for (NetClassRecord& record : deleted) {
             const std::string name = FieldText(record.name);
             // A class the host lists twice goes once, and one kept is not read again.
-            if (!inventory.Knows({HostInventory::List::NetClass}, name) ||
-                keptDeletes.count(platform::AsciiUpper(name)) != 0)
+            if (!inventory.Knows({HostInventory::List::NetClass}, name) || policy.DeleteKept(name))
                 continue;
             bool changed = false;
-            if (const std::int32_t read = ClassChangedOnHost(context, inventory, name, record.id, &changed); read != 0)
+            if (const std::int32_t read = ClassChangedOnHost(context, write, name, record.id, &changed); read != 0)
                 return read;
-            if (changed && HostKeepsDeletedEntry({HostInventory::List::NetClass}, name)) {
-                keptDeletes.insert(platform::AsciiUpper(name));
+            if (policy.KeepsDelete(name, changed))
                 continue;
-            }
             if (const std::int32_t status = TDeleteNetClass(context, &record); status != 0) {
-                NoteWriteRefusal(kWriteRefusedClassDelete, name, {}, status);
+                write.NoteRefusal(kWriteRefusedClassDelete, name, {}, status);
                 return status;
             }
-            forgetClass(name);
-            ++CurrentWriteCounts().groups;
+            inventory.ForgetNetClass(name);
+            ++write.counts.groups;
         }
         return 0;
-    };
-    if (const std::int32_t walked = WalkUntilKnownMet(walk, unmet, gone); walked != 0)
-        return walked;
+    }
 
-    // The id each class has on the host: the created class's, or that of the class the
-    // host already held under the name. A class another client deleted is made again only
-    // when the user chooses QEN's version; then it is written whole, as a new class.
-    std::map<NetClass*, std::int32_t> hostIds;
-    std::set<NetClass*> kept;
-    for (NetClass* netClass : locals) {
-        const std::string name = NameOf(*netClass);
-        const bool wasGone = goneClasses.count(platform::AsciiUpper(name)) != 0;
-        if (wasGone &&
-            HostKeepsEntry({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, *netClass, *nets))) {
-            kept.insert(netClass);
-            continue;
-        }
-        if (wasGone)
-            inventory.ForgetNetClassContents(name);
-        NetClassRecord record;
-        record.id = netClass->id;
-        CopyField(record.name, name);
-        record.memberCount = netClass->GetNetCount();
-        std::int32_t status = TCreateNetClass(context, &record);
-        if (status == 0) {
-            hostIds[netClass] = record.id;
-            inventory.Remember({HostInventory::List::NetClass}, name);
-            ++CurrentWriteCounts().groups;
-        } else if (status == kClassAlreadyOnHost) {
-            if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
-                return kHostListsDisagree;
-        } else {
-            NoteWriteRefusal(kWriteRefusedClassCreate, name, {}, status);
-            return status;
-        }
-        // A member QEN knows and the class no longer has that the walk left undeleted is
-        // looked for in a second walk, as the classes are.
+    // A member QEN knows and the class no longer has that the walk left undeleted is
+    // looked for in a second walk, as the classes are.
+    std::int32_t DeleteRemovedMembers(NetClass& netClass)
+    {
+        const std::string name = NameOf(netClass);
         const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
-        const std::set<std::string> localNames = MemberNames(*netClass, *nets);
+        const std::set<std::string> localNames = MemberNames(netClass, nets);
         const auto removedHere = [&] {
             std::vector<std::string> names;
             for (const std::string& known : inventory.KnownNames(members)) {
@@ -417,144 +492,174 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             return names;
         };
         const auto walk = [&] {
-            NetNameHash local = MembersOf(*netClass, *nets);
-            return WalkHostMembers(context, inventory, name, hostIds[netClass], local, true);
+            NetNameHash local = MembersOf(netClass, nets);
+            return WalkHostMembers(context, write, name, hostIds[&netClass], local, true);
         };
-        status = WalkUntilKnownMet(walk, removedHere,
-                                   [&](const std::string& known) { inventory.Forget(members, known); });
-        if (status != 0)
-            return status;
+        return WalkUntilKnownMet(walk, removedHere, [&](const std::string& known) { inventory.Forget(members, known); });
     }
-    for (NetClass* netClass : locals) {
-        if (kept.count(netClass) != 0)
-            continue;
-        if (const std::int32_t status = AddMissingMembers(context, inventory, *netClass, *nets, hostIds[netClass]);
-            status != 0)
+
+    // A request about the class ended with `status`. When the host no longer lists the
+    // class, another client deleted it since the write read the host's classes: like a
+    // class gone before the write, it is named in the question and left as the host has it
+    // in this pass (0). Otherwise, or when the user chose QEN's version, the failure stands.
+    std::int32_t GoneSinceRead(NetClass& netClass, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        const std::string name = NameOf(netClass);
+        std::vector<HostClass> listed;
+        std::int32_t id = 0;
+        if (WalkHostClasses(context, listed, [](NetClassRecord&) { return std::int32_t {0}; }) != 0 ||
+            HostIdOf(listed, name, &id) ||
+            !write.NotesForQuestion({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, netClass, nets)))
             return status;
+        // What the host refused was a change of the class that is no longer there.
+        write.TakeRefusal();
+        kept.insert(&netClass);
+        return 0;
     }
-    for (NetClass* netClass : locals) {
-        if (kept.count(netClass) != 0)
-            continue;
-        const std::int32_t status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0,
-                                                    NameOf(*netClass), netClass->GetAttrs(), netClass->GetLayerRules());
-        if (status != 0)
-            return status;
+
+    // The classes this pass writes: all but those another client deleted that stay so.
+    std::vector<NetClass*> Written() const
+    {
+        std::vector<NetClass*> written;
+        for (NetClass* netClass : locals) {
+            if (kept.count(netClass) == 0)
+                written.push_back(netClass);
+        }
+        return written;
     }
-    return 0;
+
+    WriteSession& write;
+    HostInventory& inventory;
+    ZubContext* context;
+    NetClassMgr& classes;
+    NetMgr& nets;
+    const std::vector<NetClass*> locals;
+    GoneOrKept policy;
+    // The host's classes as the last walk listed them.
+    std::vector<HostClass> hostClasses;
+    std::map<NetClass*, std::int32_t> hostIds;
+    std::set<NetClass*> kept;
+};
+
+}  // namespace
+
+std::int32_t WriteNetClasses(WriteSession& write)
+{
+    Design& document = write.Document();
+    NetClassMgr* classes = document.GetNetClassMgr();
+    NetMgr* nets = document.GetNetMgr();
+    if (!GEN_CHECK(classes != nullptr && nets != nullptr))
+        return ZubIllegalOperation;
+    ClassStep step(write, *classes, *nets);
+    std::int32_t status = step.DeleteClasses();
+    if (status == 0)
+        status = step.CreateClasses();
+    if (status == 0)
+        status = step.WriteMembers();
+    if (status == 0)
+        status = step.WriteRules();
+    return status;
 }
 
-std::int32_t WriteClassToClass(PlacementDesign& design)
-{
-    HostInventory& inventory = design.GetHostInventory();
-    NetClassMgr* classes = design.GetDocument().GetNetClassMgr();
-    if (!GEN_CHECK(classes != nullptr))
-        return ZubIllegalOperation;
-    ZubContext* context = &GetHostContext();
+namespace {
 
-    // Host rules whose pair of classes has no rule here go; classes are matched by name,
-    // so a class the host numbers otherwise is still the same class.
-    const auto held = [&](const std::string& firstName, const std::string& secondName) {
-        NetClass* first = classes->FindByName(firstName.c_str());
-        NetClass* second = classes->FindByName(secondName.c_str());
-        return first != nullptr && second != nullptr &&
-               classes->GetClassToClassRecord(std::min(first->id, second->id), std::max(first->id, second->id)) !=
-                   nullptr;
-    };
+// The class-to-class step of one write, its phases in turn: host rules whose pair of
+// classes has no rule here go, rules new here are made, then each rule's attributes and
+// per-layer rules are written. Classes are matched by name, so a class the host numbers
+// otherwise is still the same class.
+class PairStep {
+public:
+    PairStep(WriteSession& write, NetClassMgr& classes)
+        : write(write), inventory(write.inventory), context(&GetHostContext()), classes(classes),
+          policy(write, HostInventory::List::ClassToClass)
+    {
+    }
+
     // A rule QEN knows and the design no longer has that the walk left undeleted, or one
     // QEN knows and the design has that the host did not list, is looked for in a second
     // walk (the host may have ended the first early); one the second does not meet either
     // is gone from the host: another client deleted it when the design still holds it.
-    const auto heldPair = [&](const std::string& pair) {
-        std::string firstName;
-        std::string secondName;
-        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) && held(firstName, secondName);
-    };
-    // A rule the user deleted stays on the host when another client changed it since QEN
-    // read it, or when the net-class step kept a class of it the user deleted, unless the
-    // user chooses QEN's delete.
-    const auto keptClass = [](const std::string& name) {
-        return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
-    };
-    const auto ofKeptClass = [&](const std::string& pair) {
-        std::string firstName;
-        std::string secondName;
-        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) &&
-               (keptClass(firstName) || keptClass(secondName));
-    };
-    std::set<std::string> keptDeletes;
-    std::set<std::string> listed;
-    const auto unmet = [&] {
-        std::vector<std::string> pairs;
-        for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
-            if (keptDeletes.count(pair) != 0 || (!heldPair(pair) && ofKeptClass(pair)))
-                continue;
-            if (!heldPair(pair) || listed.count(pair) == 0)
-                pairs.push_back(pair);
-        }
-        return pairs;
-    };
-    const auto forgetPair = [&](const std::string& pair) { inventory.ForgetClassPair(pair); };
-    std::set<std::string> gonePairs;
-    const auto gone = [&](const std::string& pair) {
-        if (heldPair(pair))
-            gonePairs.insert(pair);
-        else
-            forgetPair(pair);
-    };
-    // The rules to delete go after the walk of the rules, as their attributes and
-    // per-layer rules are read outside it.
-    const auto walk = [&]() -> std::int32_t {
-        listed.clear();
-        std::vector<ClassToClassRecord> deleted;
-        ClassToClassRecord record;
-        WriteWalkBound bound(kMaxWalkLength);
-        std::int32_t status = TGetFirstClassToClass(context, &record);
-        for (; status == 0; status = TGetNextClassToClass(context, &record)) {
-            if (!bound.Step())
-                return kRunawayWalk;
-            const std::string firstName = FieldText(record.netClassName1);
-            const std::string secondName = FieldText(record.netClassName2);
-            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
-            listed.insert(pair);
-            if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair) ||
-                keptClass(firstName) || keptClass(secondName))
-                continue;
-            deleted.push_back(record);
-        }
-        if (!EndsWalk(HostWalk::kClassToClass, status))
+    std::int32_t DeletePairs()
+    {
+        const auto unmet = [&] {
+            std::vector<std::string> pairs;
+            for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
+                if (policy.DeleteKept(pair) || (!HeldPair(pair) && OfKeptClass(pair)))
+                    continue;
+                if (!HeldPair(pair) || listed.count(pair) == 0)
+                    pairs.push_back(pair);
+            }
+            return pairs;
+        };
+        const auto gone = [&](const std::string& pair) {
+            if (HeldPair(pair))
+                policy.NoteGone(pair);
+            else
+                inventory.ForgetClassPair(pair);
+        };
+        return WalkUntilKnownMet([&] { return WalkAndDelete(); }, unmet, gone);
+    }
+
+    // The design's rules with the host ids of their classes, every one decided before any is
+    // sent. Only a rule the host did not list is made: one new here, or one another client
+    // deleted, which is made again only when the user chooses QEN's version and then
+    // written whole, as a new rule.
+    std::int32_t CreatePairs()
+    {
+        if (const std::int32_t status =
+                WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; });
+            status != 0)
             return status;
-        for (ClassToClassRecord& rule : deleted) {
-            const std::string firstName = FieldText(rule.netClassName1);
-            const std::string secondName = FieldText(rule.netClassName2);
-            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
-            // A rule the host lists twice goes once, and one kept is not read again.
-            if (!inventory.Knows({HostInventory::List::ClassToClass}, pair) || keptDeletes.count(pair) != 0)
+        for (int i = 0; i < classes.GetClassToClassCount(); ++i) {
+            ClassToClassRule& rule = classes.GetClassToClassAt(i);
+            if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
                 continue;
-            bool changed = false;
-            if (const std::int32_t read = OwnerRulesChangedOnHost(inventory, RuleOwnerKind::ClassToClass,
-                                                                  rule.netClassId1, rule.netClassId2, pair, &changed);
-                read != 0)
-                return read;
-            if (changed && HostKeepsDeletedEntry({HostInventory::List::ClassToClass}, pair)) {
-                keptDeletes.insert(pair);
+            Pair pair {0,
+                       0,
+                       classes.GetNameStringById(static_cast<short>(rule.firstId)).GetString(),
+                       classes.GetNameStringById(static_cast<short>(rule.secondId)).GetString(),
+                       rule.attributes.get(),
+                       rule.layerRules.get()};
+            const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+            // The net-class step made every class of the design on the host, but for a class
+            // another client deleted whose delete the user kept: the class's rules went with it.
+            if (!HostIdOf(hostClasses, pair.firstName, &pair.firstId) ||
+                !HostIdOf(hostClasses, pair.secondName, &pair.secondId)) {
+                if (!(KeptClass(pair.firstName) || KeptClass(pair.secondName)) ||
+                    !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)))
+                    return kHostListsDisagree;
                 continue;
             }
-            if (const std::int32_t refused = TDeleteClassToClass(context, &rule); refused != 0) {
-                NoteWriteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, refused);
-                return refused;
-            }
-            forgetPair(pair);
-            ++CurrentWriteCounts().rules;
+            if (policy.IsGone(pairName) && policy.StaysGone(pairName, ChangedHere(pair)))
+                continue;
+            if (policy.IsGone(pairName))
+                inventory.ForgetClassPairContents(pairName);
+            pairs.push_back(pair);
+        }
+        for (const Pair& pair : pairs) {
+            if (listed.count(HostInventory::ClassPairName(pair.firstName, pair.secondName)) != 0)
+                continue;
+            if (const std::int32_t status = Create(pair); status != 0)
+                return status;
         }
         return 0;
-    };
-    std::int32_t status = WalkUntilKnownMet(walk, unmet, gone);
-    if (status != 0)
-        return status;
-    std::vector<HostClass> hostClasses;
-    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
-        return status;
+    }
 
+    std::int32_t WriteRules()
+    {
+        for (const Pair& pair : pairs) {
+            const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+            const std::int32_t written = WriteOwnerRules(write, RuleOwnerKind::ClassToClass, pair.firstId,
+                                                         pair.secondId, pairName, *pair.attributes, *pair.layerRules);
+            if (const std::int32_t status = GoneSinceRead(pair, written); status != 0)
+                return status;
+        }
+        return 0;
+    }
+
+private:
     struct Pair {
         std::int32_t firstId;
         std::int32_t secondId;
@@ -563,67 +668,167 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         const AttrMgr* attributes;
         const LayerRulesMgr* layerRules;
     };
-    std::vector<Pair> pairs;
-    for (int i = 0; i < classes->GetClassToClassCount(); ++i) {
-        ClassToClassRule& rule = classes->GetClassToClassAt(i);
-        const std::string firstName = classes->GetNameStringById(static_cast<short>(rule.firstId)).GetString();
-        const std::string secondName = classes->GetNameStringById(static_cast<short>(rule.secondId)).GetString();
-        if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
-            continue;
-        Pair pair {0, 0, firstName, secondName, rule.attributes.get(), rule.layerRules.get()};
-        const std::string pairName = HostInventory::ClassPairName(firstName, secondName);
-        const auto changedHere = [&] {
-            using List = HostInventory::List;
-            return !inventory.Knows({List::ClassToClass}, pairName) ||
-                   AttributesChangedHere(inventory, HostInventory::Owner::Named(List::ClassToClassAttribute, pairName),
-                                         *pair.attributes) ||
-                   LayerRulesChangedHere(inventory,
-                                         HostInventory::Owner::Named(List::ClassToClassLayerRule, pairName),
-                                         *pair.layerRules);
-        };
-        // The net-class step made every class of the design on the host, but for a class
-        // another client deleted whose delete the user kept: the class's rules went with it.
-        if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId)) {
-            const auto keptDeleted = [](const std::string& name) {
-                return CurrentHostChanges().Keeps(HostInventory::EntryKey({HostInventory::List::NetClass}, name));
-            };
-            if (!(keptDeleted(firstName) || keptDeleted(secondName)) ||
-                !HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
-                return kHostListsDisagree;
-            continue;
-        }
-        // A rule another client deleted is made again only when the user chooses QEN's
-        // version; then it is written whole, as a new rule.
-        if (gonePairs.count(pairName) != 0) {
-            if (HostKeepsEntry({HostInventory::List::ClassToClass}, pairName, changedHere()))
-                continue;
-            inventory.ForgetClassPairContents(pairName);
-        }
-        pairs.push_back(pair);
+
+    bool Held(const std::string& firstName, const std::string& secondName) const
+    {
+        NetClass* first = classes.FindByName(firstName.c_str());
+        NetClass* second = classes.FindByName(secondName.c_str());
+        return first != nullptr && second != nullptr &&
+               classes.GetClassToClassRecord(std::min(first->id, second->id), std::max(first->id, second->id)) !=
+                   nullptr;
     }
-    for (const Pair& pair : pairs) {
+    bool HeldPair(const std::string& pair) const
+    {
+        std::string firstName;
+        std::string secondName;
+        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) && Held(firstName, secondName);
+    }
+    // A rule the user deleted also stays on the host when the net-class step kept a class
+    // of it the user deleted, or one another client deleted, unless the user chooses QEN's
+    // version.
+    bool KeptClass(const std::string& name) const { return write.Noted({HostInventory::List::NetClass}, name); }
+    bool OfKeptClass(const std::string& pair) const
+    {
+        std::string firstName;
+        std::string secondName;
+        return HostInventory::SplitClassPairName(pair, &firstName, &secondName) &&
+               (KeptClass(firstName) || KeptClass(secondName));
+    }
+    // Whether the user changed the rule since QEN knew it on the host, or made it.
+    bool ChangedHere(const Pair& pair) const
+    {
+        using List = HostInventory::List;
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+        return !inventory.Knows({List::ClassToClass}, pairName) ||
+               AttributesChangedHere(inventory, HostInventory::Owner::Named(List::ClassToClassAttribute, pairName),
+                                     *pair.attributes) ||
+               LayerRulesChangedHere(inventory, HostInventory::Owner::Named(List::ClassToClassLayerRule, pairName),
+                                     *pair.layerRules);
+    }
+
+    // The host's rules into `names` by pair name, and `visit` sees each record: 0 when the
+    // walk ended as a walk ends, else its status, or kRunawayWalk past its bound.
+    template <typename Visit>
+    std::int32_t ListPairs(std::set<std::string>& names, Visit visit)
+    {
+        names.clear();
+        ClassToClassRecord record;
+        WriteWalkBound bound(kMaxWalkLength);
+        std::int32_t status = TGetFirstClassToClass(context, &record);
+        for (; status == 0; status = TGetNextClassToClass(context, &record)) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            names.insert(HostInventory::ClassPairName(FieldText(record.netClassName1),
+                                                      FieldText(record.netClassName2)));
+            visit(record);
+        }
+        return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
+    }
+
+    // A request about the rule ended with `status`. When the host no longer lists the
+    // rule, another client deleted it since the write read the host's rules: like a rule
+    // gone before the write, it is named in the question and left as the host has it in
+    // this pass (0). Otherwise, or when the user chose QEN's version, the failure stands.
+    std::int32_t GoneSinceRead(const Pair& pair, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+        std::set<std::string> now;
+        if (ListPairs(now, [](const ClassToClassRecord&) {}) != 0 || now.count(pairName) != 0 ||
+            !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)))
+            return status;
+        // What the host refused was a change of the rule that is no longer there.
+        write.TakeRefusal();
+        return 0;
+    }
+
+    // One walk of the host's rules: those QEN read whose pair the design no longer holds
+    // deleted after the walk, as their attributes and per-layer rules are read outside it.
+    std::int32_t WalkAndDelete()
+    {
+        std::vector<ClassToClassRecord> deleted;
+        const std::int32_t walked = ListPairs(listed, [&](const ClassToClassRecord& record) {
+            const std::string firstName = FieldText(record.netClassName1);
+            const std::string secondName = FieldText(record.netClassName2);
+            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            if (!Held(firstName, secondName) && inventory.Knows({HostInventory::List::ClassToClass}, pair) &&
+                !KeptClass(firstName) && !KeptClass(secondName))
+                deleted.push_back(record);
+        });
+        if (walked != 0)
+            return walked;
+        for (ClassToClassRecord& rule : deleted) {
+            const std::string firstName = FieldText(rule.netClassName1);
+            const std::string secondName = FieldText(rule.netClassName2);
+            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            // A rule the host lists twice goes once, and one kept is not read again.
+            if (!inventory.Knows({HostInventory::List::ClassToClass}, pair) || policy.DeleteKept(pair))
+                continue;
+            bool changed = false;
+            if (const std::int32_t read = OwnerRulesChangedOnHost(write, RuleOwnerKind::ClassToClass,
+                                                                  rule.netClassId1, rule.netClassId2, pair, &changed);
+                read != 0)
+                return read;
+            if (policy.KeepsDelete(pair, changed))
+                continue;
+            if (const std::int32_t refused = TDeleteClassToClass(context, &rule); refused != 0) {
+                write.NoteRefusal(kWriteRefusedClassPairDelete, firstName, secondName, refused);
+                return refused;
+            }
+            inventory.ForgetClassPair(pair);
+            ++write.counts.rules;
+        }
+        return 0;
+    }
+
+    // The rule is made, or the host says it holds it already; every other answer is a
+    // failure, whatever its sign.
+    std::int32_t Create(const Pair& pair)
+    {
         ClassToClassRecord created;
         created.netClassId1 = pair.firstId;
         created.netClassId2 = pair.secondId;
         CopyField(created.netClassName1, pair.firstName);
         CopyField(created.netClassName2, pair.secondName);
-        // The rule is made, or the host says it holds it already; every other answer is a
-        // failure, whatever its sign.
-        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
-        const std::int32_t createStatus = TCreateClassToClass(context, &created);
-        if (createStatus == 0) {
-            inventory.Remember({HostInventory::List::ClassToClass}, pairName);
-            ++CurrentWriteCounts().rules;
-        } else if (createStatus != ZubDuplicateClassToClassName) {
-            NoteWriteRefusal(kWriteRefusedClassPairCreate, pair.firstName, pair.secondName, createStatus);
-            return createStatus;
-        }
-        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
-                                 *pair.attributes, *pair.layerRules);
-        if (status != 0)
+        const std::int32_t status = TCreateClassToClass(context, &created);
+        if (status == 0) {
+            inventory.Remember({HostInventory::List::ClassToClass},
+                               HostInventory::ClassPairName(pair.firstName, pair.secondName));
+            ++write.counts.rules;
+        } else if (status != ZubDuplicateClassToClassName) {
+            write.NoteRefusal(kWriteRefusedClassPairCreate, pair.firstName, pair.secondName, status);
             return status;
+        }
+        return 0;
     }
-    return 0;
+
+    WriteSession& write;
+    HostInventory& inventory;
+    ZubContext* context;
+    NetClassMgr& classes;
+    GoneOrKept policy;
+    // The rules the last walk listed, by pair name.
+    std::set<std::string> listed;
+    std::vector<HostClass> hostClasses;
+    // The rules this pass writes.
+    std::vector<Pair> pairs;
+};
+
+}  // namespace
+
+std::int32_t WriteClassToClass(WriteSession& write)
+{
+    NetClassMgr* classes = write.Document().GetNetClassMgr();
+    if (!GEN_CHECK(classes != nullptr))
+        return ZubIllegalOperation;
+    PairStep step(write, *classes);
+    std::int32_t status = step.DeletePairs();
+    if (status == 0)
+        status = step.CreatePairs();
+    if (status == 0)
+        status = step.WriteRules();
+    return status;
 }
 
 namespace {
@@ -652,8 +857,9 @@ std::int32_t ReadIncludedComponents(ZubContext* context, std::uint32_t roomId, s
 // first that fails is the step's result. A host list that lacks a component QEN knows
 // there and the room no longer has is read once more (the host may have ended the first
 // walk early); one the second lacks too is gone from the host.
-std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+std::int32_t WriteIncludedComponents(ZubContext* context, WriteSession& write, QenRoom& room)
 {
+    HostInventory& inventory = write.inventory;
     const CStringVector local = *room.GetComponentList();
     const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
@@ -690,11 +896,11 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
         if (sent != 0 && firstFailure == 0) {
             firstFailure = sent;
-            NoteWriteRefusal(add ? kWriteRefusedRoomMemberAdd : kWriteRefusedRoomMemberDelete, refDes,
+            write.NoteRefusal(add ? kWriteRefusedRoomMemberAdd : kWriteRefusedRoomMemberDelete, refDes,
                              room.GetName().GetString(), sent);
         }
         if (sent == 0)
-            ++CurrentWriteCounts().groups;
+            ++write.counts.groups;
         if (sent == 0 && add)
             inventory.Remember(members, refDes);
         return sent == 0;
@@ -714,28 +920,27 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         });
         // One another client took out goes back only when the user chooses QEN's version.
         if (onHost || (gone.count(platform::AsciiUpper(refDes.GetString())) != 0 &&
-                       HostKeepsEntry(members, refDes.GetString(), false)))
+                       write.NotesForQuestion(members, refDes.GetString(), false)))
             continue;
         send(refDes.GetString(), true);
     }
     return firstFailure;
 }
 
-std::int32_t WriteRoomAttributes(ZubContext* context, HostInventory& inventory, QenRoom& room)
+std::int32_t WriteRoomAttributes(ZubContext* context, WriteSession& write, QenRoom& room)
 {
     const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
     MergeRoomAttributeDataInterfaceUpdater updater;
-    MergeRoomAttributeDataInterface merge(context, inventory, &updater, &list, room.hostRoomId);
+    MergeRoomAttributeDataInterface merge(context, write, &updater, &list, room.hostRoomId);
     merge.NameOwner(room.GetName().GetString());
     return merge.MergeToHostByLookup();
 }
 
 }  // namespace
 
-std::int32_t WriteRooms(PlacementDesign& design)
+std::int32_t WriteRooms(WriteSession& write)
 {
-    HostInventory& inventory = design.GetHostInventory();
-    Design& document = design.GetDocument();
+    Design& document = write.Document();
     RoomMgr* rooms = document.GetRoomMgr();
     LayerMgr* layers = document.GetLayerMgr();
     Layer* roomLayer = layers != nullptr ? layers->GetLayerById(kRoomLayerId) : nullptr;
@@ -770,9 +975,9 @@ std::int32_t WriteRooms(PlacementDesign& design)
     for (QenRoom* room : local) {
         if (status != 0)
             break;
-        status = WriteIncludedComponents(context, inventory, *room);
+        status = WriteIncludedComponents(context, write, *room);
         if (status == 0)
-            status = WriteRoomAttributes(context, inventory, *room);
+            status = WriteRoomAttributes(context, write, *room);
     }
     return status;
 }

@@ -12,17 +12,17 @@
 // chooses QEN's delete.
 namespace hostlink {
 
-class PlacementDesign;
+class WriteSession;
 
 // Host-only net classes deleted, missing ones created, members made equal, then each
 // class's attributes and per-layer rules written.
-std::int32_t WriteNetClasses(PlacementDesign& design);
+std::int32_t WriteNetClasses(WriteSession& write);
 // Host-only class-to-class rules deleted, every local rule created (a rule the host
 // already holds is kept) and its attributes and per-layer rules written.
-std::int32_t WriteClassToClass(PlacementDesign& design);
+std::int32_t WriteClassToClass(WriteSession& write);
 // Rooms matched with the host's by name; each matched room's included components and
 // attributes written. Rooms are neither created nor deleted.
-std::int32_t WriteRooms(PlacementDesign& design);
+std::int32_t WriteRooms(WriteSession& write);
 
 // The net-name hash of the member comparison: 1009 buckets of names compared exactly.
 class NetNameHash {

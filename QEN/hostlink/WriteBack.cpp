@@ -1,6 +1,7 @@
 #include "QEN/hostlink/WriteBack.h"
 
 #include "QEN/hostlink/HostChanges.h"
+#include "QEN/hostlink/HostDescriptions.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/MergeAttributes.h"
@@ -27,7 +28,6 @@
 #include "platform/Window.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -119,16 +119,8 @@ bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const st
     return false;
 }
 
-WriteCounts runningCounts;
-// The components the running write sent, by reference designator: a component written
-// again by a later attempt counts once.
-std::set<std::string> writtenComponents;
-// The writes within the one the user started: a reconnect that another caller asks for
-// may run inside it.
-int writeDepth = 0;
-
 struct WriterStep {
-    std::int32_t (*write)(PlacementDesign& design);
+    std::int32_t (*write)(WriteSession& write);
     int messageId;
     // A failure counts only for a design of the PCB editor.
     bool pcbOnly;
@@ -140,10 +132,7 @@ const WriterStep kWriters[] = {
     {WriteDesignAttributes, 5511, false, 21307},
     {WriteLayerAttributes, 5510, true, 21308},
     {WriteNets, 5513, false, 21309},
-    {[](PlacementDesign& design) {
-         return WriteComponents(design.GetDocument().GetNetMgr(), &design.GetHostInventory());
-     },
-     5514, false, 21059},
+    {WriteComponents, 5514, false, 21059},
     {WriteComponentAttributes, 5515, false, 21310},
     {WriteNetClasses, 5517, false, 21311},
     {WriteClassToClass, 5518, false, 21312},
@@ -151,18 +140,6 @@ const WriterStep kWriters[] = {
 };
 
 }  // namespace
-
-WriteCounts& CurrentWriteCounts()
-{
-    return runningCounts;
-}
-
-const WriteCounts& LastWriteCounts()
-{
-    // The components count once each, whatever attempts sent them.
-    runningCounts.components = static_cast<int>(writtenComponents.size());
-    return runningCounts;
-}
 
 namespace {
 
@@ -296,12 +273,12 @@ std::string FailureCause(std::int32_t status, bool writing)
 
 // Says why the write failed: the message of `messageId`, its cause and what had been
 // written before.
-void ShowWriteFailure(int messageId, const std::string& cause)
+void ShowWriteFailure(const WriteSession& write, int messageId, const std::string& cause)
 {
     std::string text = LoadedText(messageId);
     if (!cause.empty() && cause != text)
         text += "\n\n" + cause;
-    if (const std::string written = WrittenBeforeText(); !written.empty())
+    if (const std::string written = WrittenBeforeText(write.Counts()); !written.empty())
         text += "\n\n" + written;
     ShowHostErrorText(messageId, text);
 }
@@ -313,14 +290,14 @@ bool Cancelled()
 }
 
 // Runs every writer in turn, each step said in the progress box, until one fails.
-Attempt RunWriters(PlacementDesign& design, WriteProgress& progress)
+Attempt RunWriters(WriteSession& write, WriteProgress& progress)
 {
     for (const WriterStep& step : kWriters) {
         progress.Show(step.progressId);
-        const std::int32_t status = step.write(design);
+        const std::int32_t status = step.write(write);
         if (status == 0 || (step.pcbOnly && !IsPcbTopic())) {
             // A refusal of a step whose failure does not count is not said by a later one.
-            TakeWriteRefusal();
+            write.TakeRefusal();
             continue;
         }
         const bool cancelled = Cancelled();
@@ -329,10 +306,10 @@ Attempt RunWriters(PlacementDesign& design, WriteProgress& progress)
             return {AttemptEnd::kCancelled, status};
         // A change the host refused is named with the host's status; any other failure
         // says its cause.
-        std::string cause = TakeWriteRefusal();
+        std::string cause = write.TakeRefusal();
         if (cause.empty())
             cause = FailureCause(status, true);
-        ShowWriteFailure(step.messageId, cause);
+        ShowWriteFailure(write, step.messageId, cause);
         return {AttemptEnd::kFailed, 1};
     }
     return {AttemptEnd::kWritten, 0};
@@ -342,40 +319,22 @@ Attempt RunWriters(PlacementDesign& design, WriteProgress& progress)
 // version in the pass that met them. The user is asked once whether QEN's version goes
 // over all of them; a second pass then writes over exactly those. The write's counts keep
 // what stays as the host has it, for the status line.
-Attempt WriteOverHostChanges(PlacementDesign& design, WriteProgress& progress)
+Attempt WriteOverHostChanges(WriteSession& write, WriteProgress& progress)
 {
-    HostChanges& changes = CurrentHostChanges();
+    HostChanges& changes = write.changes;
     std::vector<std::string> noted = changes.Noted();
     if (!noted.empty() && AskWriteOursOver(noted)) {
         changes.WriteOverNoted();
-        if (const Attempt second = RunWriters(design, progress); second.end != AttemptEnd::kWritten)
+        if (const Attempt second = RunWriters(write, progress); second.end != AttemptEnd::kWritten)
             return second;
         noted = changes.Noted();
     }
-    runningCounts.kept = noted;
+    write.counts.kept = noted;
     return {AttemptEnd::kWritten, 0};
 }
 
-// What the host's lists held when QEN read them is kept for the whole of a write, its
-// attempts after a reconnect included.
-class HostChangesScope {
-public:
-    explicit HostChangesScope(PlacementDesign& design)
-    {
-        if (writeDepth++ == 0)
-            CurrentHostChanges().BeginWrite(&design);
-    }
-    ~HostChangesScope()
-    {
-        if (--writeDepth == 0)
-            CurrentHostChanges().EndWrite();
-    }
-    HostChangesScope(const HostChangesScope&) = delete;
-    HostChangesScope& operator=(const HostChangesScope&) = delete;
-};
-
 // Connects to the host again for another attempt: the host topic is kept across the close.
-Attempt Reconnect(WriteProgress& progress)
+Attempt Reconnect(const WriteSession& write, WriteProgress& progress)
 {
     progress.Show(kReconnectingMessage);
     const AString topic = GetHostTopic();
@@ -389,20 +348,20 @@ Attempt Reconnect(WriteProgress& progress)
     if (cancelled)
         return {AttemptEnd::kCancelled, opened};
     const int messageId = HostErrorMessageId(opened);
-    ShowWriteFailure(messageId, HostStoppedAnswering(opened) ? LoadedText(kStoppedAnsweringMessage) : std::string());
+    ShowWriteFailure(write, messageId,
+                     HostStoppedAnswering(opened) ? LoadedText(kStoppedAnsweringMessage) : std::string());
     // No host to connect to: asking again would find none again.
     return {opened == ZubConnectionError ? AttemptEnd::kRefused : AttemptEnd::kFailed, opened};
 }
 
 // One attempt of the write, on the connection as it is or, with `reconnect`, on a new one.
-Attempt WriteOnce(PlacementDesign& design, bool reconnect)
+Attempt WriteOnce(WriteSession& write, bool reconnect)
 {
-    CurrentHostChanges().BeginPass();
-    Design* document = &design.GetDocument();
-    NetMgr* netMgr = document->GetNetMgr();
+    write.changes.BeginPass();
+    Design* document = &write.Document();
     WriteProgress progress(LoadedText(kWritingTitle) + DocumentNameExt(*document));
     if (reconnect) {
-        if (const Attempt opened = Reconnect(progress); opened.status != 0)
+        if (const Attempt opened = Reconnect(write, progress); opened.status != 0)
             return opened;
     }
     progress.Show(kWritingMessage);
@@ -413,7 +372,7 @@ Attempt WriteOnce(PlacementDesign& design, bool reconnect)
         progress.Close();
         if (cancelled)
             return {AttemptEnd::kCancelled, status};
-        ShowWriteFailure(HostErrorMessageId(status), FailureCause(status, false));
+        ShowWriteFailure(write, HostErrorMessageId(status), FailureCause(status, false));
         return {AttemptEnd::kFailed, status};
     }
     if (!IsSameDesign(info, *document, progress.title)) {
@@ -421,7 +380,7 @@ Attempt WriteOnce(PlacementDesign& design, bool reconnect)
         return {AttemptEnd::kRefused, ZubBadServerData};
     }
     {
-        MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, netMgr);
+        MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, write);
         if (!membership.CheckSameMembership()) {
             document->SetModified();
             // A host list that could not be read is said, like every other host failure.
@@ -433,14 +392,14 @@ Attempt WriteOnce(PlacementDesign& design, bool reconnect)
             return {AttemptEnd::kRefused, 1};
         }
     }
-    if (const Attempt first = RunWriters(design, progress); first.end != AttemptEnd::kWritten)
+    if (const Attempt first = RunWriters(write, progress); first.end != AttemptEnd::kWritten)
         return first;
-    return WriteOverHostChanges(design, progress);
+    return WriteOverHostChanges(write, progress);
 }
 
 // Asks whether to connect again and write the whole design once more; the attempts go on
 // while the user says yes and an attempt fails in a way that another may mend.
-int AskAndWriteAgain(int status, PlacementDesign& design)
+int AskAndWriteAgain(int status, WriteSession& write)
 {
     const std::string caption = LoadedText(kReconnectCaption);
     for (;;) {
@@ -448,7 +407,7 @@ int AskAndWriteAgain(int status, PlacementDesign& design)
         if (ShowMessageBox(kWarningBox, kButtonsOkCancel, LoadedText(kReconnectQuestion).c_str(), caption.c_str(),
                            owner) != kAnswerOkYes)
             return status;
-        const Attempt attempt = WriteOnce(design, true);
+        const Attempt attempt = WriteOnce(write, true);
         if (attempt.end != AttemptEnd::kFailed)
             return attempt.status;
         status = attempt.status;
@@ -457,40 +416,47 @@ int AskAndWriteAgain(int status, PlacementDesign& design)
 
 }  // namespace
 
-void CountWrittenComponent(const std::string& refDes)
+std::string WrittenBeforeText(const WriteCounts& counts)
 {
-    writtenComponents.insert(refDes);
+    return CountsText(kWrittenBeforeMessage, counts);
 }
 
-std::string WrittenBeforeText()
-{
-    return CountsText(kWrittenBeforeMessage, LastWriteCounts());
-}
+namespace {
 
-int UpdateHostDesign(PlacementDesign& design)
+// The write of `write`'s design, its attempts after a reconnect included.
+int WriteDesign(WriteSession& write, int status, bool firstAttempt)
 {
-    runningCounts = WriteCounts();
-    writtenComponents.clear();
     const HostWorkScope work;
-    const HostChangesScope changes(design);
-    Design* document = &design.GetDocument();
-    if (!GEN_CHECK(document->GetNetMgr() != nullptr))
-        return 1;
     const ComparisonSwitchesOff switches;
-    if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
-        return kWriteDeclined;
-    const Attempt attempt = WriteOnce(design, false);
-    if (attempt.end != AttemptEnd::kFailed)
-        return attempt.status;
-    return AskAndWriteAgain(attempt.status, design);
+    if (firstAttempt) {
+        Design& document = write.Document();
+        if (!GEN_CHECK(document.GetNetMgr() != nullptr))
+            return 1;
+        if (!CheckRulesBeforeWrite(write.design) || !CheckLayerRulesBeforeWrite(document))
+            return kWriteDeclined;
+        const Attempt attempt = WriteOnce(write, false);
+        if (attempt.end != AttemptEnd::kFailed)
+            return attempt.status;
+        status = attempt.status;
+    }
+    return AskAndWriteAgain(status, write);
+}
+
+}  // namespace
+
+int UpdateHostDesign(PlacementDesign& design, WriteCounts* counts)
+{
+    WriteSession write(design);
+    const int result = WriteDesign(write, 0, true);
+    if (counts != nullptr)
+        *counts = write.Counts();
+    return result;
 }
 
 int ReconnectAndWriteDesign(int status, PlacementDesign& design)
 {
-    const HostWorkScope work;
-    const HostChangesScope changes(design);
-    const ComparisonSwitchesOff switches;
-    return AskAndWriteAgain(status, design);
+    WriteSession write(design);
+    return WriteDesign(write, status, false);
 }
 
 }  // namespace hostlink

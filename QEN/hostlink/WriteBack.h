@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/hostlink/WriteSession.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +24,9 @@ inline constexpr int kWriteDeclined = 2;
 class PlacementDesign;
 
 // The write-back of the design, active or not; 0 when everything was written, else
-// non-zero (kWriteDeclined when nothing was sent).
-int UpdateHostDesign(PlacementDesign& design);
+// non-zero (kWriteDeclined when nothing was sent). `counts`, when given, gets what the
+// write sent and kept, whatever its result.
+int UpdateHostDesign(PlacementDesign& design, WriteCounts* counts = nullptr);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
 // attempt. An attempt that fails in a way another may mend is said and asked about again,
 // in a loop; one that cannot be mended (no host to connect to, another design open in the
@@ -39,29 +42,9 @@ bool CheckLayerRulesBeforeWrite(Design& document);
 // The attribute is one of the six per-layer length rules.
 bool IsLayerRuleAttr(const Attr* attr);
 
-// What a write sent the host: the components it moved, turned, flipped or fixed; the
-// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
-// class-to-class rules); the net classes, net-class members and room contents it made or
-// took away.
-struct WriteCounts {
-    int components = 0;
-    int rules = 0;
-    int groups = 0;
-    // The objects another client changed on the host since QEN read them whose host's
-    // version the write kept, as the user knows them.
-    std::vector<std::string> kept = {};
-};
-// The counts of the running write's rules, groups and kept objects; a write that
-// reconnects and writes again counts on. Its components are counted by
-// CountWrittenComponent alone, and LastWriteCounts gives their number.
-WriteCounts& CurrentWriteCounts();
-// One component sent by the running write: each counts once, whatever attempts sent it.
-void CountWrittenComponent(const std::string& refDes);
-// What the running write has sent the host so far, as a line of a failure message; empty
-// when nothing went.
-std::string WrittenBeforeText();
-// The counts of the last UpdateHostDesign, whatever its result.
-const WriteCounts& LastWriteCounts();
+// What a write sent the host so far, as a line of a failure message; empty when nothing
+// went.
+std::string WrittenBeforeText(const WriteCounts& counts);
 // What the status line says after a write that succeeded: that the design was written,
 // what went or that nothing had changed, and what of the host's it kept.
 std::string WrittenText(const WriteCounts& counts);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -282,6 +283,97 @@ TEST(ParallelismTest, TheComparisonCountsItsNetsAndStopsAtACancel)
     ComparePairs(kept, all, parameters, LayerIndex(), pairs, ui);
     EXPECT_EQ(ui.progress, (std::vector<std::string> {"Creating report (1 of 30)", "Creating report (11 of 30)"}));
     EXPECT_EQ(pairs.size(), 9u);
+}
+
+// The connection-length, impedance and parallelism reports are written net by net: the
+// box counts the written nets every tenth, and a Cancel, at a count or taken between two
+// nets, ends the report before the next net.
+TEST(ReportWritingTest, TheWritersCountTheirNetsAndStopBetweenNetsAtACancel)
+{
+    struct CancelAtInput : RecordingUi {
+        int inputs = 0;
+        int cancelAtInput = 0;  // none when 0
+        void TakeInput() override
+        {
+            if (++inputs == cancelAtInput)
+                cancelled = true;
+        }
+    };
+    struct Writer {
+        const char* name;
+        const char* netHeading;  // what comes before a net's name where its part begins
+        std::function<void(ReportStream&, const AnalysisNets&, OlkUi&)> write;
+    };
+    const std::vector<std::string> stack {"Top       1    10.0mils"};
+    const Writer kWriters[] = {
+        {"connection lengths", "\r\n",
+         [](ReportStream& out, const AnalysisNets& nets, OlkUi& ui) {
+             WriteConnectionLengthsReport(out, {"CPU.PCB", 2540.0, 25.0, 1000.0, "25.0", "1000.0", false}, nets, ui);
+         }},
+        {"impedance", "Net: ",
+         [&](ReportStream& out, const AnalysisNets& nets, OlkUi& ui) {
+             WriteImpedanceReport(out, {"CPU.PCB", {2540.0, 1.5, 4.7}}, nets, BuildStackupLayers(stack, true),
+                                  LayerIndex(stack), {{1, "Top"}}, ui);
+         }},
+        {"parallelism", "Net: ",
+         [](ReportStream& out, const AnalysisNets& nets, OlkUi& ui) {
+             WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}}, ui);
+         }},
+    };
+    // NET00 ... NET24, each a trace parallel to its neighbours' 500 mils away.
+    AnalysisNets nets;
+    for (int n = 0; n < 25; ++n) {
+        const std::string name = std::string("NET") + (n < 10 ? "0" : "") + std::to_string(n);
+        nets.push_back(std::make_unique<AnalysisNet>(n + 1, name, 0.0));
+        nets.back()->traceSegments.push_back(
+            std::make_unique<TraceSegment>(0, n * 500 * kMil, 1000 * kMil, n * 500 * kMil, 1, name, 0));
+    }
+    ParallelismParameters parameters;
+    parameters.searchDistance = 600.0;
+    parameters.minimumViolation = 100.0;
+    ParallelPairs pairs;
+    AnalysisNets none;
+    olktest::SilentUi silent;
+    ComparePairs(nets, none, parameters, LayerIndex(), pairs, silent);
+    const std::string counts[] = {"Writing report (1 of 25 nets)", "Writing report (11 of 25 nets)",
+                                  "Writing report (21 of 25 nets)"};
+
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        olktest::ReportBytes full;
+        RecordingUi all;
+        writer.write(full, nets, all);
+        EXPECT_EQ(all.progress, std::vector<std::string>(std::begin(counts), std::end(counts)));
+        const auto part = [&](const char* net) { return writer.netHeading + std::string(net); };
+        ASSERT_NE(full.bytes.find(part("NET24")), std::string::npos) << full.bytes;
+
+        struct Stop {
+            const char* at;
+            int input;
+            const char* lastWritten;
+            const char* firstLeftOut;
+            std::size_t countsShown;
+        };
+        const Stop kStops[] = {
+            {"Writing report (11 of 25 nets)", 0, "NET09", "NET10", 2},
+            {"", 14, "NET12", "NET13", 2},  // taken before the 14th net
+            {"", 1, nullptr, "NET00", 0},
+        };
+        for (const Stop& stop : kStops) {
+            SCOPED_TRACE(stop.input);
+            CancelAtInput ui;
+            ui.cancelAt = stop.at;
+            ui.cancelAtInput = stop.input;
+            olktest::ReportBytes stopped;
+            writer.write(stopped, nets, ui);
+            EXPECT_EQ(ui.progress, std::vector<std::string>(std::begin(counts), std::begin(counts) + stop.countsShown));
+            EXPECT_EQ(full.bytes.rfind(stopped.bytes, 0), 0u) << "the stopped report is the full one's beginning";
+            if (stop.lastWritten != nullptr) {
+                EXPECT_NE(stopped.bytes.find(part(stop.lastWritten)), std::string::npos) << stopped.bytes;
+            }
+            EXPECT_EQ(stopped.bytes.find(part(stop.firstLeftOut)), std::string::npos) << stopped.bytes;
+        }
+    }
 }
 
 FakeExchangeClient AttributeDesign()

@@ -257,8 +257,8 @@ TEST(AnalysisDialogModelTest, AHostThatGoesAwayEndsTheRunOnce)
     }
 }
 
-// The progress box counts the nets it reads and those the report compares, and a run
-// cancelled from it, in either step, writes nothing.
+// The progress box counts the nets it reads, those the report compares and those it has
+// written, and a run cancelled from it, in any of these steps, writes nothing.
 TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
 {
     struct Case {
@@ -281,6 +281,23 @@ TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
          {"show Check Parallelism", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
           "Reading net traces (21 of 25)", "Creating report...", "Creating report (1 of 25)",
           "Creating report (11 of 25)", "Creating report (21 of 25)", "hide"}},
+        // The reports written net by net count the nets they have written.
+        {AnalysisKind::Parallelism,
+         "Writing report (11 of 25 nets)",
+         {"show Check Parallelism", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+          "Reading net traces (21 of 25)", "Creating report...", "Creating report (1 of 25)",
+          "Creating report (11 of 25)", "Creating report (21 of 25)", "Writing report (1 of 25 nets)",
+          "Writing report (11 of 25 nets)", "hide"}},
+        {AnalysisKind::ConnectionLengths,
+         "Writing report (21 of 25 nets)",
+         {"show Check Connection Length", "Reading nets...", "Reading net connections (1 of 25)",
+          "Reading net connections (11 of 25)", "Reading net connections (21 of 25)", "Calculating net lengths...",
+          "Creating report...", "Writing report (1 of 25 nets)", "Writing report (11 of 25 nets)",
+          "Writing report (21 of 25 nets)", "hide"}},
+        {AnalysisKind::Impedance,
+         "Writing report (1 of 25 nets)",
+         {"show Check Impedance", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+          "Reading net traces (21 of 25)", "Creating report...", "Writing report (1 of 25 nets)", "hide"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.cancelAt);

@@ -666,4 +666,75 @@ TEST(OlkWindowsTest, EscapeWhileTheReportComparesTheNetsStopsBeforeTheNextNet)
     }
 }
 
+// Escape in the progress box while the report is written: the window takes it between two
+// nets, or after the last net before the run ends, and the run stops there as it does in
+// the comparison: the same message, and the earlier report kept.
+TEST(OlkWindowsTest, EscapeWhileTheReportIsWrittenDiscardsIt)
+{
+    struct EscapeAtText : QtOlkUi {
+        std::string at;
+        std::vector<std::string> shown;
+        void ProgressText(const std::string& text) override
+        {
+            shown.push_back(text);
+            QtOlkUi::ProgressText(text);
+            // Posted, not sent: only the run's own looks at its input deliver it.
+            if (text == at && Progress() != nullptr)
+                QCoreApplication::postEvent(Progress()->GetWindow(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    };
+    struct Case {
+        const char* analysis;
+        AnalysisKind kind;
+        int nets;
+        const char* at;
+    };
+    const Case kCases[] = {
+        {"connection lengths", AnalysisKind::ConnectionLengths, 30, "Writing report (11 of 30 nets)"},
+        {"impedance", AnalysisKind::Impedance, 30, "Writing report (21 of 30 nets)"},
+        {"parallelism", AnalysisKind::Parallelism, 30, "Writing report (11 of 30 nets)"},
+        // At the count of the last net: no net follows, and the run ends after it.
+        {"connection lengths", AnalysisKind::ConnectionLengths, 21, "Writing report (21 of 21 nets)"},
+        {"parallelism", AnalysisKind::Parallelism, 21, "Writing report (21 of 21 nets)"},
+        {"matched lengths", AnalysisKind::MatchedLengths, 21, "Creating report (21 of 21)"},
+    };
+    EnsureApplication();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.analysis) + ", " + c.at);
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Yes).Answer(platform::MessageBoxChoice::Ok);
+        testsupport::TempDir dir;
+        FakeExchangeClient client;
+        for (int i = 0; i < c.nets; ++i) {
+            client.AddNet(i + 1, "N" + std::to_string(i), 2540).items = {
+                FakeExchangeClient::Line(kItemCopperLine, 0, i * 2540, 1000 * 2540, i * 2540, 1),
+                FakeExchangeClient::Line(kItemFromTo, 0, 0, 5, 5, 1)};
+        }
+        EscapeAtText ui;
+        ui.at = c.at;
+        OlkSettings settings;
+        settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+        settings.destination = 1;
+        settings.stackupValid = 1;
+        settings.stackupLines = {"Top       1    10.0mils"};
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("CPU.TXT"), "earlier report"));
+        AnalysisDialogModel dialog(c.kind, settings, client, ui);
+        dialog.Initialise();
+        dialog.SetAllNets();
+        dialog.Run();
+        EXPECT_EQ(ui.shown.back(), c.at);
+        EXPECT_EQ(testsupport::ReadFileBytes(dir.File("CPU.TXT")), "earlier report");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+                  1)
+            << "nothing is left beside the report";
+        EXPECT_EQ(boxes.Boxes().size(), 2u);
+        if (boxes.Boxes().size() == 2) {
+            EXPECT_EQ(boxes.Boxes()[1].request.text,
+                      "The analysis was cancelled: no report was written, and the earlier report is kept.\n" +
+                          dir.File("CPU.TXT"));
+        }
+    }
+}
+
 }  // namespace

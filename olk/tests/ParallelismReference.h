@@ -83,8 +83,9 @@ struct ParallelismDesign {
 inline std::string Outcome(const ParallelismDesign& design, const olk::ParallelPairs& pairs)
 {
     ReportBytes report;
+    SilentUi ui;
     olk::WriteParallelismReport(report, {"BOARD.PCB", design.parameters.unitsFactor}, design.kept,
-                                {{1, "Top"}, {2, "Inner"}, {3, "Bottom"}});
+                                {{1, "Top"}, {2, "Inner"}, {3, "Bottom"}}, ui);
     std::map<const olk::TraceSegment*, std::string> names;
     const auto name = [&names](const char* list, const olk::AnalysisNets& nets) {
         for (std::size_t n = 0; n < nets.size(); ++n) {

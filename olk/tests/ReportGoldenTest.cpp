@@ -50,13 +50,14 @@ TEST(ReportGoldenTest, ConnectionLengths)
     ComputeNetLengths(nets, kMil);
     ConnectionLengthsReport report {"CPU.PCB", 2540.0, 25.0, 1000.0, "25.0mils", "1000.0mils", false};
     StringReport out;
-    WriteConnectionLengthsReport(out, report, nets);
+    olktest::SilentUi ui;
+    WriteConnectionLengthsReport(out, report, nets, ui);
     EXPECT_EQ(out.bytes, Golden("connection_lengths.txt"));
 
     // Violations only: the OK net is left out.
     report.violationsOnly = true;
     StringReport violations;
-    WriteConnectionLengthsReport(violations, report, nets);
+    WriteConnectionLengthsReport(violations, report, nets, ui);
     EXPECT_EQ(violations.bytes.find("CLK "), std::string::npos);
     EXPECT_NE(violations.bytes.find("DATA "), std::string::npos);
 }
@@ -77,10 +78,11 @@ TEST(ReportGoldenTest, Impedance)
     const LayerNames names {{1, "Top"}, {2, "Bottom"}, {4, "GND"}, {5, "Inner"}, {6, "PWR"}};
 
     StringReport out;
+    olktest::SilentUi ui;
     out.WriteLine("Net attribute type:  CLOCK");
     out.WriteLine("Net attribute value: fast");
     WriteImpedanceReport(out, {"CPU.PCB", {2540.0, 1.5, 4.7}}, nets, BuildStackupLayers(stack, true), LayerIndex(stack),
-                         names);
+                         names, ui);
     EXPECT_EQ(out.bytes, Golden("impedance.txt"));
 }
 
@@ -125,7 +127,7 @@ TEST(ReportGoldenTest, Parallelism)
     olktest::SilentUi ui;
     ComparePairs(nets, none, parameters, LayerIndex(), pairs, ui);
     StringReport out;
-    WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}});
+    WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}}, ui);
     EXPECT_EQ(out.bytes, Golden("parallelism.txt"));
 }
 

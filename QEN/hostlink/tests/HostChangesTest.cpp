@@ -10,6 +10,7 @@
 #include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/ScopedAlarm.h"
 
 #include "cmn/core/ResourceString.h"
 #include "cmn/core/Units.h"
@@ -29,7 +30,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -269,7 +269,7 @@ const OtherClient kOtherClients[] = {
 TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserChooses)
 {
     LoadProgram program;
-    alarm(600);
+    const loadtest::ScopedAlarm timeLimit(600);
     for (const OtherClient& c : kOtherClients) {
         for (const bool userChanged : {false, true}) {
             if (userChanged && c.userChange == nullptr)
@@ -291,7 +291,8 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
 
                 AnsweredQuestion question(writeOurs);
                 ScriptedMessageBox noBox;
-                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+                hostlink::WriteCounts counts;
+                ASSERT_EQ(hostlink::UpdateHostDesign(*s.design, &counts), 0);
                 EXPECT_TRUE(noBox.Boxes().empty());
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
@@ -304,7 +305,7 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
                 HostDesign after = s.Snapshot();
                 EXPECT_EQ(c.state(after), writeOurs ? (userChanged ? c.ours : c.loaded) : c.theirs);
                 EXPECT_NE(after.FindComponent("R1")->fixed, 0) << "the user's other edit is written";
-                const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
+                const std::string status = hostlink::WrittenText(counts);
                 EXPECT_EQ(status.find(named.substr(0, named.find('\n'))) != std::string::npos, !writeOurs) << status;
 
                 ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
@@ -315,7 +316,6 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
             }
         }
     }
-    alarm(0);
 }
 
 // Several objects changed by another client are named in one question, and one answer
@@ -323,7 +323,7 @@ TEST(HostChanges, WhatAnotherClientChangedIsNamedAndKeptOrWrittenOverAsTheUserCh
 TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
 {
     LoadProgram program;
-    alarm(120);
+    const loadtest::ScopedAlarm timeLimit(120);
     for (const bool writeOurs : {false, true}) {
         Session s("qen-board.json");
         ASSERT_TRUE(s.started);
@@ -345,7 +345,6 @@ TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
             EXPECT_EQ(c.state(after), writeOurs ? c.loaded : c.theirs) << c.what;
         }
     }
-    alarm(0);
 }
 
 // Another client and QEN's user both make a net class FAST with a width: where the widths
@@ -354,7 +353,7 @@ TEST(HostChanges, OneQuestionNamesEveryObjectAndOneAnswerDecidesForAll)
 TEST(HostChanges, AClassBothMadeKeepsTheHostsDifferingAttributeUnlessTheUserChoosesQens)
 {
     LoadProgram program;
-    alarm(120);
+    const loadtest::ScopedAlarm timeLimit(120);
     for (const char* ours : {"12mil", "10mil"}) {
         for (const bool writeOurs : {false, true}) {
             SCOPED_TRACE(std::string(ours) + (writeOurs ? ", QEN's version written" : ", the host's kept"));
@@ -398,7 +397,6 @@ TEST(HostChanges, AClassBothMadeKeepsTheHostsDifferingAttributeUnlessTheUserChoo
                 ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
         }
     }
-    alarm(0);
 }
 
 std::string ValueOf(const Attr* attr)
@@ -427,7 +425,7 @@ void AddRepeatedNames(HostDesign& d)
 TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
 {
     LoadProgram program;
-    alarm(120);
+    const loadtest::ScopedAlarm timeLimit(120);
     for (const char* fixture : {"small-board.json", "qen-board.json"}) {
         SCOPED_TRACE(fixture);
         HostDesign served = Fixture(fixture);
@@ -483,7 +481,6 @@ TEST(HostChanges, TheLaterOfTwoAttributesOfANameLoadsAndIsTheOneWritten)
         host.Stop();
     }
     hostlink::SetHostTopic("");
-    alarm(0);
 }
 
 }  // namespace
@@ -600,7 +597,7 @@ const DeletedThere kDeletedThere[] = {
 TEST(HostChanges, ADeletedClassOrRuleAnotherClientChangedGoesOnlyWhenTheUserChooses)
 {
     LoadProgram program;
-    alarm(600);
+    const loadtest::ScopedAlarm timeLimit(600);
     for (const DeletedThere& c : kDeletedThere) {
         for (const bool writeOurs : {false, true}) {
             if (c.change == nullptr && writeOurs)
@@ -616,7 +613,8 @@ TEST(HostChanges, ADeletedClassOrRuleAnotherClientChangedGoesOnlyWhenTheUserChoo
 
             AnsweredQuestion question(writeOurs);
             ScriptedMessageBox noBox;
-            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
+            hostlink::WriteCounts counts;
+            ASSERT_EQ(hostlink::UpdateHostDesign(*s.design, &counts), 0);
             EXPECT_TRUE(noBox.Boxes().empty());
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                 ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
@@ -630,7 +628,7 @@ TEST(HostChanges, ADeletedClassOrRuleAnotherClientChangedGoesOnlyWhenTheUserChoo
             const std::string named = FormattedText(21430, c.named);
             ASSERT_EQ(question.asked, std::vector<std::string> {named});
             EXPECT_EQ(c.state(after), writeOurs ? "(none)" : c.theirs);
-            const std::string status = hostlink::WrittenText(hostlink::LastWriteCounts());
+            const std::string status = hostlink::WrittenText(counts);
             EXPECT_EQ(status.find(named) != std::string::npos, !writeOurs) << status;
 
             ASSERT_EQ(hostlink::UpdateHostDesign(*s.design), 0);
@@ -640,5 +638,4 @@ TEST(HostChanges, ADeletedClassOrRuleAnotherClientChangedGoesOnlyWhenTheUserChoo
                 break;
         }
     }
-    alarm(0);
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +42,15 @@ void LeaveClass(LoadTestDesign& design, const char* net, const char* className)
 {
     design.GetNetClassMgr()->FindByName(className)->RemoveNet(&NetNamed(design, net));
     NetNamed(design, net).SetNetClassId(0);
+}
+
+// A net class new in QEN.
+void AddClass(LoadTestDesign& design, const char* name)
+{
+    NetClassMgr& classes = *design.GetNetClassMgr();
+    auto netClass = std::make_unique<NetClass>(classes.GetFreeId());
+    netClass->SetName(name);
+    ASSERT_TRUE(classes.Add(netClass.release()));
 }
 
 Room& Analog(LoadTestDesign& design)
@@ -76,17 +86,22 @@ TEST(MergeGroups, AChangeTheHostRefusesIsNamedWithTheHostsStatus)
              ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
          },
          "5517", "The host refused to delete the net class SIGNAL "},
-        // Every class of the design is made on the host, or found there.
-        {"a class not created", "ZUB_TCreateNetClass", [](LoadTestDesign&) {}, "5517",
-         "The host refused to create the net class POWER "},
+        {"a class not created", "ZUB_TCreateNetClass", [](LoadTestDesign& d) { AddClass(d, "FAST"); }, "5517",
+         "The host refused to create the net class FAST "},
         {"a pair not deleted", "ZUB_TDeleteClassToClass",
          [](LoadTestDesign& d) {
              NetClassMgr& classes = *d.GetNetClassMgr();
              ASSERT_TRUE(classes.DeleteClassToClass(classes.FindByName("POWER"), classes.FindByName("SIGNAL")));
          },
          "5518", "The host refused to delete the class-to-class rule of POWER and SIGNAL "},
-        {"a pair not created", "ZUB_TCreateClassToClass", [](LoadTestDesign&) {}, "5518",
-         "The host refused to create the class-to-class rule of POWER and SIGNAL "},
+        {"a pair not created", "ZUB_TCreateClassToClass",
+         [](LoadTestDesign& d) {
+             NetClassMgr& classes = *d.GetNetClassMgr();
+             AddClass(d, "FAST");
+             ASSERT_TRUE(classes.AddClassToClass(classes.FindByName("FAST"), classes.FindByName("POWER"), nullptr,
+                                                 nullptr));
+         },
+         "5518", "The host refused to create the class-to-class rule of POWER and FAST "},
         {"a component not taken out of a room", "ZUB_TDeleteIncludedRoomComponent",
          [](LoadTestDesign& d) { Analog(d).RemoveComponent(AString("C1")); }, "5519",
          "The host refused to take the component C1 out of the room ANALOG "},
@@ -130,14 +145,18 @@ TEST(MergeGroups, AChangeTheHostRefusesIsNamedWithTheHostsStatus)
 // step that fails without a refused change keeps its own message alone.
 TEST(MergeGroups, AStatusWithoutATextOfItsOwnIsNamedByItsNumber)
 {
-    hostlink::NoteWriteRefusal(hostlink::kWriteRefusedClassDelete, "SIGNAL", {}, ZubDeleteError);
-    const hostlink::HostFailure failure = hostlink::WriteStepFailure(5517);
+    LoadProgram program;
+    LoadTestDesign design;
+    hostlink::WriteSession write(design);
+    write.NoteRefusal(hostlink::kWriteRefusedClassDelete, "SIGNAL", {}, ZubDeleteError);
+    const hostlink::HostFailure failure = hostlink::WriteStepFailure(5517, write.TakeRefusal());
     EXPECT_EQ(failure.messageId, 5517);
     EXPECT_NE(failure.text.find("The net classes could not be written to the host.\n\n"
                                 "The host refused to delete the net class SIGNAL (status 32013). "),
               std::string::npos)
         << failure.text;
-    EXPECT_TRUE(hostlink::WriteStepFailure(5517).text.empty()) << "a refusal is told once";
+    EXPECT_TRUE(write.TakeRefusal().empty()) << "a refusal is told once";
+    EXPECT_TRUE(hostlink::WriteStepFailure(5517, write.TakeRefusal()).text.empty());
 }
 
 }  // namespace

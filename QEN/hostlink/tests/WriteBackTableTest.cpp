@@ -345,11 +345,11 @@ void OtherClientChanges(HostDesign& d)
 // Whatever request another client's changes come before, none is undone unasked: each
 // object they touched ends as the other client left it, unless the write's one question
 // named it and the user chose QEN's version (then QEN's is there). Every other edit of the
-// user's is written, the write succeeds, and no check fails. The exceptions no client
-// can avoid: a move of U1 that comes after the write read the host's components and
-// before it sent U1's placement is met by nothing the host answers, and QEN's placement
-// goes over it; so is a delete of the rule between POWER and SIGNAL that comes after the
-// write read the host's class-to-class rules and before it made them.
+// user's is written, the write succeeds, and no check fails. The exception no client can
+// avoid (see the README): a move of U1 that comes after the write read the host's
+// components and before it sent U1's placement is met by nothing the host answers, and
+// QEN's placement goes over it. A delete of the rule between POWER and SIGNAL at any
+// point is named like any other change: the write makes no rule the host listed.
 TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
 {
     LoadProgram program;
@@ -380,23 +380,13 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
         ASSERT_GT(requests, 50u);
         std::uint64_t componentsRead = 0;
         std::uint64_t componentsSent = 0;
-        std::uint64_t pairsRead = 0;
-        std::uint64_t pairsMade = 0;
-        std::uint64_t pairsWritten = 0;
         for (std::uint64_t at = 0; at < requests; ++at) {
             if (commands[at] == "ZUB_TGetFirstComponent")
                 componentsRead = at;
             if (commands[at] == "ZUB_TModifyComponent")
                 componentsSent = at;
-            if (commands[at] == "ZUB_TGetFirstClassToClass" && pairsMade == 0)
-                pairsRead = at;
-            if (commands[at] == "ZUB_TCreateClassToClass" && pairsMade == 0)
-                pairsMade = at;
-            if (commands[at].find("ClassToClass") != std::string::npos)
-                pairsWritten = at;
         }
         ASSERT_LT(componentsRead, componentsSent);
-        ASSERT_LT(pairsRead, pairsMade);
 
         for (std::uint64_t position = 0; position < requests; ++position) {
             const bool writeOurs = position % 2 != 0;
@@ -419,15 +409,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             const int result = hostlink::UpdateHostDesign(design);
             host.SetReplyFilter({});
             EXPECT_EQ(result, 0) << where;
-            // A delete of the rule between POWER and SIGNAL while the write sends that rule's
-            // attributes makes the host refuse them: the write says so, connects again and
-            // writes once more.
-            if (position > pairsMade && position <= pairsWritten && !boxes.texts.empty()) {
-                EXPECT_EQ(boxes.texts[0].rfind(LoadedText(5518), 0), 0u) << where << ": " << boxes.texts[0];
-                EXPECT_EQ(boxes.captions.size(), 2u) << where;
-            } else {
-                EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
-            }
+            EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
             EXPECT_LE(question.asked.size(), 1u) << where;
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                 ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
@@ -470,9 +452,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             EXPECT_EQ(designer, chose("the design's attribute Designer")) << where;
             EXPECT_EQ(gndInPower, chose("net GND in net class POWER")) << where;
             EXPECT_EQ(c1InAnalog, chose("component C1 in room ANALOG")) << where;
-            if (!(position > pairsRead && position <= pairsMade)) {
-                EXPECT_EQ(paired, chose("class-to-class rule POWER \x96 SIGNAL")) << where;
-            }
+            EXPECT_EQ(paired, chose("class-to-class rule POWER \x96 SIGNAL")) << where;
             hostlink::CloseHostDesign();
             if (testing::Test::HasFailure())
                 return;

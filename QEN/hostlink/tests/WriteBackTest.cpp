@@ -152,6 +152,27 @@ public:
         return found;
     }
     int Count(const std::string& command) { return static_cast<int>(Sent({command}).size()); }
+    // A net class new in QEN, which the net-class step makes on the host.
+    void AddNewClass(const char* name)
+    {
+        NetClassMgr& classes = *design->GetNetClassMgr();
+        auto netClass = std::make_unique<NetClass>(classes.GetFreeId());
+        netClass->SetName(name);
+        ASSERT_TRUE(classes.Add(netClass.release()));
+    }
+    // The host no longer holds the rule between POWER and SIGNAL, and QEN never knew it
+    // there: the rule is new in QEN, and the class-to-class step makes it.
+    void MakePowerSignalNew()
+    {
+        host->InspectDesign([](HostDesign& d) { d.classToClass.clear(); });
+        design->GetHostInventory().ForgetClassPair(hostlink::HostInventory::ClassPairName("POWER", "SIGNAL"));
+    }
+    // One writer run on its own, in a write of its own.
+    std::int32_t RunWriter(std::int32_t (*writer)(hostlink::WriteSession&))
+    {
+        hostlink::WriteSession write(*design);
+        return writer(write);
+    }
     CompInstance& Instance(const char* refDes)
     {
         auto* instance = dynamic_cast<CompInstance*>(design->nets->FindPlacedObject(refDes));
@@ -181,7 +202,7 @@ TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
     Instance("R1").SetFixed(1);
 
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteComponents), 0);
     const auto sent = Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent"});
     std::vector<std::string> order;
     for (const auto& request : sent)
@@ -213,7 +234,7 @@ TEST_F(WriteBackTest, UnchangedComponentsStayAsTheHostHasThem)
 {
     const std::string before = Snapshot().Dump();
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteComponents), 0);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent"}).empty());
     EXPECT_EQ(Snapshot().Dump(), before);
 }
@@ -259,7 +280,7 @@ TEST_F(WriteBackTest, AWriteStoppedAfterAnyRequestLeavesEachComponentAsTheUserPl
     std::uint64_t requests = host->RequestCount();
     {
         WriteProgressForTest progress;
-        ASSERT_EQ(hostlink::WriteComponents(design->nets), 0);
+        ASSERT_EQ(RunWriter(hostlink::WriteComponents), 0);
     }
     requests = host->RequestCount() - requests;
     HostDesign written = Snapshot();
@@ -280,7 +301,7 @@ TEST_F(WriteBackTest, AWriteStoppedAfterAnyRequestLeavesEachComponentAsTheUserPl
         host->InjectAtRequest(host->RequestCount() + served, stop);
         {
             WriteProgressForTest progress;
-            EXPECT_NE(hostlink::WriteComponents(design->nets), 0);
+            EXPECT_NE(RunWriter(hostlink::WriteComponents), 0);
         }
         HostDesign after = Snapshot();
         for (const Edit& e : edits) {
@@ -338,8 +359,8 @@ TEST_F(WriteBackTest, CancelWhileTheHostListIsReadSendsNothing)
     Instance("U1").location.x += 2540;
     WriteProgressForTest progress;
     hostlink::GetProgressDialog()->OnControl(2, 0, 0);
-    EXPECT_EQ(hostlink::WriteComponents(design->nets), ZubDisconnectError);
-    EXPECT_EQ(hostlink::WriteNets(*design), ZubDisconnectError);
+    EXPECT_EQ(RunWriter(hostlink::WriteComponents), ZubDisconnectError);
+    EXPECT_EQ(RunWriter(hostlink::WriteNets), ZubDisconnectError);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent", "ZUB_TModifyNetAttribute",
                       "ZUB_TAddNetAttribute", "ZUB_TDeleteNetAttribute"})
                     .empty());
@@ -433,7 +454,7 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
     gnd.GetLayerRules()->AddRule("Bottom", NewAttr("Clearance", "9mil"));
 
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNets(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteNets), 0);
     HostDesign after = Snapshot();
     const testsupport::HostNet* net = after.FindNetByName("GND");
     ASSERT_NE(net, nullptr);
@@ -538,18 +559,18 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
 TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinitions)
 {
     const std::string before = Snapshot().Dump();
+    hostlink::WriteCounts counts;
     {
         LoadTestDesign other;
         ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&other));
         ScriptedMessageBox boxes;
-        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
         EXPECT_TRUE(boxes.Boxes().empty());
     }
     std::vector<std::string> sent;
     for (const auto& request : Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent"}))
         sent.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
     EXPECT_EQ(sent, std::vector<std::string> {});
-    const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
     EXPECT_EQ(counts.components, 0);
     EXPECT_EQ(counts.rules, 0);
     EXPECT_EQ(counts.groups, 0);
@@ -587,10 +608,11 @@ TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             const std::string before = host.DumpDesign();
             ScriptedMessageBox boxes;
-            EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+            hostlink::WriteCounts counts;
+            EXPECT_EQ(hostlink::UpdateHostDesign(design, &counts), 0);
             EXPECT_TRUE(boxes.Boxes().empty());
             EXPECT_EQ(sent, std::vector<std::string> {});
-            EXPECT_EQ(hostlink::LastWriteCounts().components, 0);
+            EXPECT_EQ(counts.components, 0);
             EXPECT_EQ(host.DumpDesign(), before);
         }
         hostlink::CloseHostDesign();
@@ -608,7 +630,7 @@ TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
     host->Script("ZUB_TDeleteNetLayerRule", keep);
     NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNets(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteNets), 0);
     EXPECT_EQ(Count("ZUB_TDeleteNetLayerRule"), 1);
 }
 
@@ -624,12 +646,12 @@ TEST_F(WriteBackTest, DesignAttributesAreMergedAndNotLostOnAFailure)
     delete attributes.Remove(attributes.FindByName("Designer"));
 
     host->Inject("ZUB_TAddDesignAttribute", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
-    EXPECT_EQ(hostlink::WriteDesignAttributes(*design), ZubCreateError);
+    EXPECT_EQ(RunWriter(hostlink::WriteDesignAttributes), ZubCreateError);
     HostDesign kept = Snapshot();
     EXPECT_NE(FindAttribute(kept.attributes, "Designer"), nullptr);
     EXPECT_EQ(FindAttribute(kept.attributes, "Revision")->value, "B");
 
-    EXPECT_EQ(hostlink::WriteDesignAttributes(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteDesignAttributes), 0);
     HostDesign after = Snapshot();
     EXPECT_EQ(FindAttribute(after.attributes, "Designer"), nullptr);
     ASSERT_NE(FindAttribute(after.attributes, "Revision"), nullptr);
@@ -664,7 +686,7 @@ TEST_F(WriteBackTest, NetClassesAndTheirMembers)
     ASSERT_NE(hostFastId, held->id) << "the host numbers the class otherwise";
 
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNetClasses(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteNetClasses), 0);
     HostDesign after = Snapshot();
     EXPECT_NE(after.FindNetClassByName("LEGACY"), nullptr);
     const testsupport::HostNetClass* hostFast = after.FindNetClassByName("FAST");
@@ -686,13 +708,16 @@ TEST_F(WriteBackTest, ClassToClassRules)
             std::swap(pair.classId1, pair.classId2);
     });
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteClassToClass(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteClassToClass), 0);
     EXPECT_EQ(Count("ZUB_TDeleteClassToClass"), 0);
     EXPECT_EQ(Snapshot().classToClass.size(), 1u);
 
+    EXPECT_EQ(Count("ZUB_TCreateClassToClass"), 0) << "a rule the host holds is not made again";
+
     // A negative status of the creation is a failure.
-    host->Inject("ZUB_TCreateClassToClass", 1, ZubScriptedAnswer::WithStatus(-3));
-    EXPECT_EQ(hostlink::WriteClassToClass(*design), -3);
+    MakePowerSignalNew();
+    host->Inject("ZUB_TCreateClassToClass", 0, ZubScriptedAnswer::WithStatus(-3));
+    EXPECT_EQ(RunWriter(hostlink::WriteClassToClass), -3);
 }
 
 // Every refusal of the host in the writers of net classes, class-to-class rules and rooms
@@ -716,12 +741,12 @@ TEST_F(WriteBackTest, EveryRefusalOfTheGroupWritersIsAFailure)
         const char* command;
         ZubScriptedAnswer answer;
         std::function<void(WriteBackTest&)> edit;
-        std::int32_t (*writer)(hostlink::PlacementDesign&);
+        std::int32_t (*writer)(hostlink::WriteSession&);
         std::int32_t result;
     };
     const Case cases[] = {
         {"a class-to-class rule refused", "ZUB_TCreateClassToClass", ZubScriptedAnswer::WithStatus(ZubServerError),
-         [](WriteBackTest&) {}, hostlink::WriteClassToClass, ZubServerError},
+         [](WriteBackTest& t) { t.MakePowerSignalNew(); }, hostlink::WriteClassToClass, ZubServerError},
         {"a class not deleted", "ZUB_TDeleteNetClass", ZubScriptedAnswer::WithStatus(ZubDeleteError), deleteSignal,
          hostlink::WriteNetClasses, ZubDeleteError},
         {"a pair not deleted", "ZUB_TDeleteClassToClass", ZubScriptedAnswer::WithStatus(ZubDeleteError),
@@ -752,7 +777,7 @@ TEST_F(WriteBackTest, EveryRefusalOfTheGroupWritersIsAFailure)
         c.edit(*this);
         host->Script(c.command, c.answer);
         WriteProgressForTest progress;
-        EXPECT_ASSERTS(0, EXPECT_EQ(c.writer(*design), c.result));
+        EXPECT_ASSERTS(0, EXPECT_EQ(RunWriter(c.writer), c.result));
     }
 }
 
@@ -772,10 +797,10 @@ TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
 
     host->Inject("ZUB_TDeleteIncludedRoomComponent", 0, ZubScriptedAnswer::WithStatus(ZubDeleteError));
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteRooms(*design), ZubDeleteError) << "the delete failed though the add after it succeeded";
+    EXPECT_EQ(RunWriter(hostlink::WriteRooms), ZubDeleteError) << "the delete failed though the add after it succeeded";
     EXPECT_EQ(Count("ZUB_TAddIncludedRoomComponent"), 1);
 
-    EXPECT_EQ(hostlink::WriteRooms(*design), 0);
+    EXPECT_EQ(RunWriter(hostlink::WriteRooms), 0);
     HostDesign after = Snapshot();
     const testsupport::HostRoom& hostRoom = after.rooms.begin()->second;
     std::vector<std::string> names;
@@ -816,7 +841,10 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
          [](WriteBackTest& t) { t.host->Script("ZUB_TGetFirstComponent", ZubScriptedAnswer::WithStatus(ZubServerError)); },
          {MessageBoxChoice::Ok}, 1},
         {"a writer fails, no reconnect",
-         [](WriteBackTest& t) { t.host->Script("ZUB_TCreateNetClass", ZubScriptedAnswer::WithStatus(ZubCreateError)); },
+         [](WriteBackTest& t) {
+             t.AddNewClass("FAST");
+             t.host->Script("ZUB_TCreateNetClass", ZubScriptedAnswer::WithStatus(ZubCreateError));
+         },
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, 1},
     };
     for (const Case& c : cases) {
@@ -841,6 +869,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
 
 TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
 {
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
@@ -887,9 +916,10 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
         }
     };
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    hostlink::WriteCounts counts;
     {
         const loadtest::ShortExchangeTimeout shortTimeout;
-        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
     }
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos);
@@ -907,8 +937,8 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
     EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
     // The held request was carried out once the host answered again: the second attempt
     // found U2 where QEN has it.
-    EXPECT_GE(hostlink::LastWriteCounts().components, 1);
-    EXPECT_LE(hostlink::LastWriteCounts().components, 2);
+    EXPECT_GE(counts.components, 1);
+    EXPECT_LE(counts.components, 2);
 }
 
 // The host is started afresh with the design as it was loaded while the reconnect question
@@ -918,6 +948,7 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
 {
     Instance("U1").location.x += 2540;
     Instance("U2").location.x += 2540;
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
@@ -930,11 +961,12 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
     // like any change of the host's since QEN last wrote, and QEN's version goes over it.
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Yes);
     const std::string before = Snapshot().Dump();
-    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    hostlink::WriteCounts counts;
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_NE(boxes.Boxes()[2].request.text.find("component U1"), std::string::npos) << boxes.Boxes()[2].request.text;
     EXPECT_NE(boxes.Boxes()[0].request.text.find("components 2,"), std::string::npos) << boxes.Boxes()[0].request.text;
-    EXPECT_EQ(hostlink::LastWriteCounts().components, 2);
+    EXPECT_EQ(counts.components, 2);
     EXPECT_EQ(Snapshot().FindComponent("U2")->x, Instance("U2").location.x);
 }
 
@@ -943,6 +975,7 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
 TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
 {
     Instance("U1").location.x += 2540;
+    AddNewClass("FAST");
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
@@ -1073,16 +1106,16 @@ TEST_F(WriteBackTest, AWriteCountsWhatWent)
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
     ScriptedMessageBox none;
-    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
-    const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
+    hostlink::WriteCounts counts;
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
     EXPECT_EQ(counts.components, 2);
     EXPECT_EQ(counts.rules, 2) << "GND's width changed and its clearance on Top deleted";
     EXPECT_EQ(counts.groups, 1) << "SIG2 out of SIGNAL";
     const std::string text = hostlink::WrittenText(counts);
     EXPECT_EQ(text, "The design was written to the host. Changed: components 2, rules 2, net-class and room entries 1.");
 
-    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
-    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), LoadedText(21066));
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
+    EXPECT_EQ(hostlink::WrittenText(counts), LoadedText(21066));
 }
 
 // The layers' attributes have a message of their own, and the layer-rule check's Yes

@@ -4,6 +4,8 @@
 // or by closing the box. The host holds its answer at one net's first item until the user
 // has acted, so the test knows how far the run had come: after it, the run may finish
 // that net's walk and close its connection, and no more.
+// The user also stops Find Parallelism while its report is written, and the earlier
+// report stays as it was.
 #include "platform/FileSystem.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <signal.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -240,6 +243,176 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
         for (int tries = 1; lost && tries <= 3; ++tries) {
             lost = false;
             StopARun(screen, c, tries == 3, &lost);
+        }
+    }
+    alarm(0);
+}
+
+// A design whose parallelism report takes seconds to write and little to work out: every
+// net is one line 1000 mils long, 2 mils above the net before, so that within the search
+// distance of 100 mils each runs parallel to the 50 below it and the 50 above it.
+testsupport::HostDesign ParallelLines(const std::string& name)
+{
+    constexpr std::int32_t kMil = 2540;
+    constexpr int kNets = 2000;
+    testsupport::HostDesign design = testsupport::GenerateDesign(0, 0, 0);
+    design.info.name = name;
+    design.info.width = 1200 * kMil;
+    design.info.height = (200 + 2 * kNets) * kMil;
+    for (int n = 0; n < kNets; ++n) {
+        const std::int32_t id = design.AddNet({0, "P" + std::to_string(n + 1), 1000 * kMil, 0, {}, {}, {}});
+        const std::int32_t y = (100 + 2 * n) * kMil;
+        testsupport::HostItem line = testsupport::LineItem(1, 8 * kMil, {100 * kMil, y}, {1100 * kMil, y});
+        line.netId = id;
+        design.AddItem(std::move(line));
+    }
+    return design;
+}
+
+// The files of the folder but `name`.
+std::vector<std::string> Beside(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != name)
+            others.push_back(entry.path().string());
+    }
+    return others;
+}
+
+// One run of Find Parallelism stopped by the user while its report is written, from OLK's
+// start to its end. Once the report's first lines are on the disk (beside the earlier
+// report, under a name of their own) the program is held (SIGSTOP) and the user's stop
+// given: the window system keeps it for the program, which takes it in its own time when
+// let go, however far the writing had come; so the stop falls in the writing on any
+// machine. Steps of the way there that the display lost are taken again as in StopARun.
+void StopTheWriting(testsupport::XSession& screen, const Case& c, bool lastTry, bool* lost)
+{
+    testsupport::TempDir temp;
+    const testsupport::PrivateUserFolders folders;
+    const std::string output = temp.File("olk.txt");
+    const std::string reports = temp.File("reports");
+    std::filesystem::create_directory(reports);
+    const std::string report = reports + "/board.TXT";
+    const std::string earlier = "An earlier report\r\nof this board\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(report, earlier));
+
+    testsupport::ZubTestHost host;
+    host.ServeDesign(ParallelLines(platform::ToWindowsPath(reports + "/board.pcb")));
+    ASSERT_TRUE(host.Start());
+    const auto lose = [&](const std::string& step) {
+        const std::string what = step + "\n" + testsupport::ReadFileBytes(output) + "on the screen:\n" + screen.VisibleTitles();
+        if (lastTry)
+            ADD_FAILURE() << what;
+        else
+            std::printf("The way to the report's writing was lost (%s); it is taken again.\n", what.c_str());
+        *lost = !lastTry;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(screen.Start(c.windowManager));
+    testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+    ASSERT_TRUE(olk.Started());
+    // However the test ends, a held program goes on.
+    const struct LetGo {
+        pid_t pid;
+        ~LetGo() { kill(pid, SIGCONT); }
+    } letGo{olk.Pid()};
+
+    // Find Parallelism on the main form; in its dialog the stack-up confirmed, every net,
+    // the report to a file only, and the run.
+    const std::string main = screen.WaitForWindow("^ZUB$");
+    if (main.empty())
+        return lose("no main form");
+    const std::string dialog =
+        screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+p"}), "^Parallelism$");
+    if (dialog.empty())
+        return lose("no dialog");
+    const std::string stackup =
+        screen.GiveUntilWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+l"}), "^Layer Stackup$");
+    if (stackup.empty())
+        return lose("no stack-up");
+    if (!screen.GiveUntilNoWindow(testsupport::Then(Focus(stackup, c.windowManager), {"key", "Return"}),
+                                  "^Layer Stackup$"))
+        return lose("the stack-up stayed");
+    const std::string question =
+        screen.GiveUntilWindow(testsupport::Then(Focus(dialog, c.windowManager),
+                                                 {"key", "alt+a", "mousemove", "--window", dialog, "370", "194",
+                                                  "click", "1", "key", "alt+p"}),
+                               "^OLK$");
+    if (question.empty())
+        return lose("no question");
+    if (!screen.GiveUntilNoWindow(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}), "^OLK$"))
+        return lose("the question stayed");
+    const std::string box = screen.WaitForWindow("^Check Parallelism$");
+    if (box.empty())
+        return lose("no progress box");
+
+    // The report's first lines beside the earlier one: the program is held there.
+    std::string partial;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            const std::vector<std::string> others = Beside(reports, "board.TXT");
+            std::error_code gone;
+            if (others.size() != 1 || std::filesystem::file_size(others[0], gone) == 0 || gone)
+                return false;
+            partial = others[0];
+            return true;
+        },
+        2400))
+        << "the report was not begun: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
+        << screen.VisibleTitles();
+    ASSERT_EQ(kill(olk.Pid(), SIGSTOP), 0);
+    // Held while it writes: the new report is not in place yet.
+    ASSERT_TRUE(std::filesystem::exists(partial)) << "the report was written before the program was held";
+    EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+    const std::uintmax_t writtenWhenHeld = std::filesystem::file_size(partial);
+    screen.Xdotool(StopInput(c.stop, box));
+    const auto letGoAt = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(olk.Pid(), SIGCONT), 0);
+
+    // The run says it stopped, at once.
+    const std::string said = screen.WaitForWindow("^OLK$", 30);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - letGoAt).count();
+    ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
+                               << screen.VisibleTitles();
+    EXPECT_LT(seconds, 3.0) << "the stop was said late";
+    std::printf("Stopped %.2f s after the program went on, %ju bytes of the report written when held.\n", seconds,
+                writtenWhenHeld);
+    EXPECT_EQ(screen.WindowsNamed("^Check Parallelism$"), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+    EXPECT_EQ(Beside(reports, "board.TXT"), std::vector<std::string>{}) << "no half-written report is left";
+
+    // The program still answers, and ends.
+    ASSERT_TRUE(
+        screen.GiveUntilNoWindow(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}), "^OLK$"));
+    ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}),
+                                         "^Parallelism$"))
+        << testsupport::ReadFileBytes(output);
+    ASSERT_TRUE(screen.GiveUntilNoWindow(
+        testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
+    ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+    host.Stop();
+}
+
+TEST(OlkSession, AStopWhileTheReportIsWrittenKeepsTheEarlierReport)
+{
+    const Case kCases[] = {
+        {"Escape", Stop::EscapeKey, false},
+        {"Cancel under a window manager", Stop::CancelButton, true},
+        {"the box closed", Stop::CloseBox, true},
+    };
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "openbox"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(900);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        bool lost = true;
+        for (int tries = 1; lost && tries <= 3; ++tries) {
+            lost = false;
+            StopTheWriting(screen, c, tries == 3, &lost);
         }
     }
     alarm(0);

@@ -1,0 +1,58 @@
+#include "QEN/hostlink/WriteSession.h"
+
+#include "QEN/hostlink/HostDescriptions.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/PlacementDesign.h"
+
+#include <utility>
+
+namespace hostlink {
+
+WriteSession::WriteSession(PlacementDesign& written) : design(written), inventory(written.GetHostInventory()) {}
+
+Design& WriteSession::Document() const
+{
+    return design.GetDocument();
+}
+
+bool WriteSession::NotesForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
+{
+    return !changes.WriteOver(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name),
+                              changedHere);
+}
+
+bool WriteSession::NotesDeleteForQuestion(const HostInventory::Owner& owner, const std::string& name)
+{
+    return !changes.WriteDeleteOver(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name));
+}
+
+bool WriteSession::NotesComponentForQuestion(const std::string& refDes, bool changedHere)
+{
+    return !changes.WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),
+                              DescribeHostComponent(refDes), changedHere);
+}
+
+bool WriteSession::Noted(const HostInventory::Owner& owner, const std::string& name) const
+{
+    return changes.Keeps(HostInventory::EntryKey(owner, name));
+}
+
+WriteCounts WriteSession::Counts() const
+{
+    WriteCounts all = counts;
+    all.components = static_cast<int>(writtenComponents.size());
+    return all;
+}
+
+void WriteSession::NoteRefusal(int messageId, const std::string& first, const std::string& second,
+                               std::int32_t status)
+{
+    refusal = WriteRefusalText(messageId, first, second, status);
+}
+
+std::string WriteSession::TakeRefusal()
+{
+    return std::exchange(refusal, std::string());
+}
+
+}  // namespace hostlink

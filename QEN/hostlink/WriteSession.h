@@ -1,0 +1,81 @@
+#pragma once
+
+#include "QEN/hostlink/HostChanges.h"
+#include "QEN/hostlink/HostInventory.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class Design;
+
+namespace hostlink {
+
+class PlacementDesign;
+
+// What a write sent the host: the components it moved, turned, flipped or fixed; the
+// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
+// class-to-class rules); the net classes, net-class members and room contents it made or
+// took away.
+struct WriteCounts {
+    int components = 0;
+    int rules = 0;
+    int groups = 0;
+    // The objects another client changed on the host since QEN read them whose host's
+    // version the write kept, as the user knows them.
+    std::vector<std::string> kept = {};
+};
+
+// One write of a design into the host, from the user's command to its end, its attempts
+// after a reconnect included: the design written, what QEN knows the host to hold, the
+// objects another client changed there, what went and the change the host refused. The
+// write-back makes one for each write and hands it to every writer.
+class WriteSession {
+public:
+    explicit WriteSession(PlacementDesign& written);
+    WriteSession(const WriteSession&) = delete;
+    WriteSession& operator=(const WriteSession&) = delete;
+
+    // The design being written, its document, and its inventory of what the host holds.
+    PlacementDesign& design;
+    Design& Document() const;
+    HostInventory& inventory;
+
+    // The objects the host changed since QEN read them, noted and chosen.
+    HostChanges changes;
+
+    // Whether the entry another client changed on the host since QEN knew it goes to the
+    // question: then its host's version stays in this pass and it is noted, described as
+    // the user knows it, "changed in QEN too" when `changedHere`. False when the user
+    // chose QEN's version.
+    bool NotesForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
+    // The same for an entry the user deleted in QEN that another client changed on the
+    // host: it is noted as deleted in QEN.
+    bool NotesDeleteForQuestion(const HostInventory::Owner& owner, const std::string& name);
+    // The same for a component's placement.
+    bool NotesComponentForQuestion(const std::string& refDes, bool changedHere);
+    // Whether this pass noted the entry: the host's version of it stays.
+    bool Noted(const HostInventory::Owner& owner, const std::string& name) const;
+
+    // The rules, groups and kept objects the write sent or kept so far; its attempts count
+    // on. Components are counted by CountComponent alone.
+    WriteCounts counts;
+    // One component sent: each counts once, whatever attempts sent it.
+    void CountComponent(const std::string& refDes) { writtenComponents.insert(refDes); }
+    // What the write sent, its components included.
+    WriteCounts Counts() const;
+
+    // The change the host refused, which ends the running step: `messageId` (one of
+    // kWriteRefused...) formatted with the object's names and the host's status.
+    void NoteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
+    // The refused change with what the user can do, as a line of a message; empty when
+    // none was noted. Taking it forgets it.
+    std::string TakeRefusal();
+
+private:
+    std::set<std::string> writtenComponents;
+    std::string refusal;
+};
+
+}  // namespace hostlink
