@@ -32,6 +32,17 @@ ZUB_EXPORT std::int32_t TOpenLibrary(std::uint32_t callerValue, std::int32_t cli
 ZUB_EXPORT std::int32_t TCloseDesign(ZubContext* context, const char* fileName);
 ZUB_EXPORT std::int32_t TCloseLibrary(ZubContext* context, std::uint32_t ignored);
 
+// What the calling program does while a request (or an attach, or a detach) waits for the
+// host's answer: once the answer has not come for 50 ms, and after every further 50 ms,
+// `hook` is called with `data` on the waiting thread. It may let the program's windows
+// work (repaint, take a click on a Cancel button); it answers non-zero to give the request
+// up, which then fails as one the host did not answer within the time-out does: it is not
+// carried (32005) and the connection is released, so that the host's late answer is never
+// read as the answer to a later request. An export the hook calls on the waiting
+// connection is refused. A null hook (the default) waits in one piece. Answers 0.
+typedef std::int32_t (*ZubWaitHook)(void* data);
+ZUB_EXPORT std::int32_t TSetRequestWaitHook(ZubWaitHook hook, void* data);
+
 // The tabled exports: one request each, the marshaller instance chosen by the client
 // version (Zub32/ZubExports.def gives every export's arguments and request).
 #define ZUB_TABLED(name, shape, ...) ZUB_EXPORT std::int32_t name ZUB_PARAMS_##shape;

@@ -32,9 +32,24 @@ std::set<WindowHandle>& ShutLinks()
     return shut;
 }
 
+AnswerWaitHook g_waitHook = nullptr;
+void* g_waitHookData = nullptr;
+// The link whose wait runs the hook now; 0 while the hook does not run. A wait begun in
+// the hook waits in one piece, and a message the hook sends on that link answers 0.
+WindowHandle g_hookedLink = 0;
+
+// Gives the message on `fd` up: the link is shut, so that its answer is never read.
+void GiveUp(WindowHandle window, int fd, bool* givenUp)
+{
+    shutdown(fd, SHUT_RDWR);
+    ShutLinks().insert(window);
+    if (givenUp != nullptr)
+        *givenUp = true;
+}
+
 // Waits until the answer on `fd` can be read: true then; false when `timeoutMs` passed
-// first (the link is then shut) or the wait failed.
-bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* timedOut)
+// first or the wait hook gave the message up (the link is then shut), or the wait failed.
+bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* givenUp)
 {
     if (timeoutMs < 0)
         return true;
@@ -42,18 +57,39 @@ bool AwaitAnswer(WindowHandle window, int fd, int timeoutMs, bool* timedOut)
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::int64_t wait = std::max<std::int64_t>(left.count(), 0);
+        // With a hook the wait goes in slices, the hook between them.
+        const AnswerWaitHook hook = g_waitHook;
+        const bool sliced = hook != nullptr && g_hookedLink == 0 && wait > kAnswerWaitSliceMs;
+        if (sliced)
+            wait = kAnswerWaitSliceMs;
         pollfd ready {fd, POLLIN, 0};
-        const int found = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        const int found = poll(&ready, 1, static_cast<int>(wait));
         if (found > 0)
             return true;
         if (found < 0 && errno == EINTR)
             continue;
         if (found < 0)
             return false;
-        shutdown(fd, SHUT_RDWR);
-        ShutLinks().insert(window);
-        if (timedOut != nullptr)
-            *timedOut = true;
+        if (sliced) {
+            bool giveUp = false;
+            {
+                g_hookedLink = window;
+                struct Unhook {
+                    ~Unhook() { g_hookedLink = 0; }
+                } unhook;
+                giveUp = hook(g_waitHookData);
+            }
+            // The hook may have dropped the link: there is nothing more to wait on.
+            if (Links().At(window) != fd)
+                return false;
+            if (giveUp) {
+                GiveUp(window, fd, givenUp);
+                return false;
+            }
+            continue;
+        }
+        GiveUp(window, fd, givenUp);
         return false;
     }
 }
@@ -77,10 +113,10 @@ ssize_t SendWithDescriptor(int fd, unsigned char (&frame)[kMessageFrameSize], in
 }
 
 std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-                       int passedFd, int timeoutMs = -1, bool* timedOut = nullptr)
+                       int passedFd, int timeoutMs = -1, bool* givenUp = nullptr)
 {
     const int fd = Links().At(window);
-    if (fd < 0 || ShutLinks().count(window) != 0)
+    if (fd < 0 || window == g_hookedLink || ShutLinks().count(window) != 0)
         return 0;
     unsigned char frame[kMessageFrameSize];
     WriteLE32(frame, message);
@@ -93,7 +129,7 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(sizeof frame))
         return 0;
-    if (!AwaitAnswer(window, fd, timeoutMs, timedOut))
+    if (!AwaitAnswer(window, fd, timeoutMs, givenUp))
         return 0;
 
     unsigned char answer[kAnswerFrameSize];
@@ -138,18 +174,24 @@ std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message,
 }
 
 std::intptr_t SendMessageTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                 std::intptr_t lParam, int timeoutMs, bool* timedOut)
+                                 std::intptr_t lParam, int timeoutMs, bool* givenUp)
 {
-    return Exchange(window, message, wParam, lParam, -1, timeoutMs, timedOut);
+    return Exchange(window, message, wParam, lParam, -1, timeoutMs, givenUp);
 }
 
 std::intptr_t SendMessageWithMappingTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                            MappingHandle mapping, int timeoutMs, bool* timedOut)
+                                            MappingHandle mapping, int timeoutMs, bool* givenUp)
 {
     const int fd = MappingDescriptor(mapping);
     if (fd < 0)
         return 0;
-    return Exchange(window, message, wParam, 0, fd, timeoutMs, timedOut);
+    return Exchange(window, message, wParam, 0, fd, timeoutMs, givenUp);
+}
+
+void SetAnswerWaitHook(AnswerWaitHook hook, void* data)
+{
+    g_waitHook = hook;
+    g_waitHookData = hook != nullptr ? data : nullptr;
 }
 
 }  // namespace platform

@@ -26,12 +26,22 @@ std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message,
                                      MappingHandle mapping);
 
 // The same two, waiting at most `timeoutMs` for the answer. A message the window does not
-// answer in time is given up: it answers 0 and sets `*timedOut`, and the link is shut, so
-// that an answer coming later is never read as the answer to another message; every later
-// message on it answers 0 at once.
+// answer in time, or that the wait hook gives up, is given up: it answers 0 and sets
+// `*givenUp`, and the link is shut, so that an answer coming later is never read as the
+// answer to another message; every later message on it answers 0 at once.
 std::intptr_t SendMessageTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                 std::intptr_t lParam, int timeoutMs, bool* timedOut);
+                                 std::intptr_t lParam, int timeoutMs, bool* givenUp);
 std::intptr_t SendMessageWithMappingTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                            MappingHandle mapping, int timeoutMs, bool* timedOut);
+                                            MappingHandle mapping, int timeoutMs, bool* givenUp);
+
+// What the program does while a message with a time-out waits for its answer: once the
+// answer has not come for kAnswerWaitSliceMs, and again after every further slice, the
+// hook is called with `data`. It may let the program's windows work (repaint, take a
+// click); it answers true to give the message up. Null (the default) waits in one piece.
+// The hook runs on the waiting thread; a message it sends on the waiting link answers 0
+// at once, and a wait it begins waits in one piece, without the hook.
+using AnswerWaitHook = bool (*)(void* data);
+inline constexpr int kAnswerWaitSliceMs = 50;
+void SetAnswerWaitHook(AnswerWaitHook hook, void* data);
 
 }  // namespace platform

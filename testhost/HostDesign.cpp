@@ -153,6 +153,11 @@ std::int32_t HostDesign::AddAttribute(std::vector<HostAttribute>& list, HostAttr
     for (const HostAttribute& other : list)
         if (HostNamesEqual(other.name, attribute.name))
             return 0;
+    return AppendAttribute(list, std::move(attribute));
+}
+
+std::int32_t HostDesign::AppendAttribute(std::vector<HostAttribute>& list, HostAttribute attribute)
+{
     attribute.id = m_nextAttributeId++;
     list.push_back(std::move(attribute));
     return list.back().id;

@@ -242,6 +242,8 @@ public:
     std::int32_t AddRoom(HostRoom room);
     // Gives the attribute a new id and appends it; 0 when the list has one of that name.
     std::int32_t AddAttribute(std::vector<HostAttribute>& list, HostAttribute attribute);
+    // The same for a list the design is given whole, which may hold two of a name.
+    std::int32_t AppendAttribute(std::vector<HostAttribute>& list, HostAttribute attribute);
 
     HostComponent* FindComponent(const std::string& refDes);
     std::int32_t FindComponentSerial(const std::string& refDes) const;

@@ -751,6 +751,10 @@ const char* QenMainFrame::GetTabLabel(int windowNumber)
     else
         std::snprintf(text, sizeof text, "%s", name.c_str());
     label = text;
+    // Each tab marks the design's changes the host does not have yet, as the caption of a
+    // window filling the workbook does.
+    if (design && design->IsModified())
+        label += kModifiedMark;
     return label.c_str();
 }
 

@@ -87,7 +87,8 @@ public:
     void OnDestroy();
 
     // The label of a workbook tab: the active design's file name without its extension,
-    // "<n>:<name>" when the window number is above 0.
+    // "<n>:<name>" when the window number is above 0; kModifiedMark follows while the
+    // design is modified.
     const char* GetTabLabel(int windowNumber) override;
 
     // The toolbars, menu and menu texts for the program's host kind.

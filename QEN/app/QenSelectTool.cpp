@@ -430,10 +430,11 @@ bool QenSelectTool::CanAlignSelection()
     return true;
 }
 
-void QenSelectTool::RotateOrFlipSelection(int type)
+bool QenSelectTool::RotateOrFlipSelection(int type)
 {
-    SelectTool::RotateOrFlipSelection(type);
+    const bool turned = SelectTool::RotateOrFlipSelection(type);
     NotifySelectionChanged();
+    return turned;
 }
 
 void QenSelectTool::SelectAll()

@@ -85,7 +85,7 @@ public:
     bool CutSelection() override { return false; }
     bool CopySelection() override { return false; }
     bool DeleteSelection() override { return false; }
-    void RotateOrFlipSelection(int type) override;
+    bool RotateOrFlipSelection(int type) override;
     void SelectAll() override;
     bool RunApplicationCommand(int commandId) override;
     // Highlights (on) or unhighlights every net on the pads of the selected instances;

@@ -122,9 +122,9 @@ std::string AttrValue(const Attr& attr)
 
 std::string AttrName(const Attr& attr)
 {
-    char buffer[CompInstance::kAttrNameLength + 1] = {};
-    attr.GetName(buffer, sizeof buffer);
-    return buffer;
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
 }
 
 // The reference designator's widths, measured once per text at one inch (72 points)

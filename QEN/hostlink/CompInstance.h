@@ -53,8 +53,7 @@ public:
     // and "delete it".
     static constexpr int kUnchangedValueId = 2037;
     static constexpr int kDeleteValueId = 2027;
-    // Attribute names and values as far as the filter and the apply read them.
-    static constexpr int kAttrNameLength = 21;
+    // Attribute values as far as the filter and the apply read them; names are read whole.
     static constexpr int kAttrValueLength = 256;
     // The margin kept free beside a reference designator that is narrowed to fit.
     static constexpr int kRefDesMargin = 76200;

@@ -287,11 +287,28 @@ CancelDlg* GetProgressDialog()
     return State().progress;
 }
 
+namespace {
+
+// While a request of the load or the write waits for the host, the program's windows work
+// (they repaint, the progress dialog takes a click), and the dialog's Cancel gives the
+// request up at once.
+std::int32_t WaitForHost(void*)
+{
+    CancelDlg* dialog = State().progress;
+    if (dialog == nullptr)
+        return 0;
+    dialog->PollCancel();
+    return dialog->IsCancelled() ? 1 : 0;
+}
+
+}  // namespace
+
 void SetProgressDialog(CancelDlg* dialog)
 {
     HostLinkState& state = State();
     state.progress = dialog;
     state.polled = false;
+    TSetRequestWaitHook(dialog != nullptr ? &WaitForHost : nullptr, nullptr);
 }
 
 void PollLoadCancel()

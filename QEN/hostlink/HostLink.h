@@ -120,7 +120,10 @@ void ShowHostError(const HostFailure& failure);
 // Shows `text` in the error box of `messageId`, as ShowHostError does.
 void ShowHostErrorText(int messageId, const std::string& text);
 
-// The progress dialog of a running load or write-back; null outside one.
+// The progress dialog of a running load or write-back; null outside one. While there is
+// one, a request that waits for the host lets window messages through, and a Cancel
+// pressed meanwhile gives the request up: it fails as one the host did not answer in time
+// does (32005, the connection released).
 CancelDlg* GetProgressDialog();
 void SetProgressDialog(CancelDlg* dialog);
 

@@ -121,6 +121,15 @@ public:
     ~ProgressScope() { End(); }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
+    // The title once the design's name is known.
+    void SetTitle(const std::string& title)
+    {
+        if (dialog != nullptr && !dialog->IsCancelled()) {
+            dialog->SetTitle(title.c_str());
+            dialog->FitTitle();
+        }
+    }
+    bool Cancelled() const { return dialog != nullptr && dialog->IsCancelled(); }
     void End()
     {
         BeginLoadStage(0);
@@ -175,6 +184,9 @@ void WarnOfRepeatedNames(LoadSession& load)
 void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, bool& opened)
 {
     PlacementDesign& design = load.design;
+    // The progress dialog is up before the first request, so that its Cancel reaches a
+    // host that does not answer the open.
+    progress = std::make_unique<ProgressScope>(LoadedText(kLoadingTitle), LoadedText(kLoadingTitle));
     const std::int32_t openStatus = OpenHostDesign();
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
@@ -183,8 +195,8 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     DesignInfoRecord info;
     if (const std::int32_t infoStatus = ReadDesignInfoFromHost(info); infoStatus != 0)
         RaiseHostFailure(infoStatus);
-    // The design's name comes with its information; the progress dialog is up before the
-    // design's attributes and grids are walked, so Cancel reaches those walks too.
+    // The design's name comes with its information, and the progress dialog's title then
+    // names it.
     std::string name = FieldText(info.designName);
     if (name.empty())
         name = "Untitled";
@@ -192,7 +204,7 @@ void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, boo
     const std::string title = LoadedText(kLoadingTitle) + fileName.GetString();
     document.SetPathName(name.c_str());
     design.SetTitle(name.c_str());
-    progress = std::make_unique<ProgressScope>(title, LoadedText(kLoadingTitle));
+    progress->SetTitle(title);
     if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(load, info); settingsStatus != 0)
         RaiseHostFailure(settingsStatus);
     Step();
@@ -248,8 +260,14 @@ bool LoadDesignFromHost(model::DrawPort* port)
         progress.reset();
         for (const std::function<void()>& warn : load.warnings)
             warn();
-    } catch (const HostFailure& failure) {
+    } catch (const HostFailure& raised) {
         failed = true;
+        // A request that Cancel gave up while it waited for the host fails as one the
+        // host did not answer: the load ends as any cancelled load does.
+        const bool cancelled = progress != nullptr && progress->Cancelled();
+        // The failure is said once the progress dialog has gone.
+        progress.reset();
+        const HostFailure failure = cancelled ? HostFailure {FailureKind::kCancelled, 0, {}, 0} : raised;
         if (opened && HostStoppedAnswering(failure)) {
             // The user is told that the host went away in the middle and that no part of
             // its design stays.

@@ -186,12 +186,6 @@ std::int32_t MergeAttributeDataInterface::ReadHostList()
 
 MAttribute MergeAttributeDataInterface::AsLoaded(const AttributeRecord& hostRecord, bool designForm)
 {
-    // Naming an attribute looks the name up in the registry, which leaves the case switch
-    // on: the rest of the write compares names as it began, however the read ends.
-    struct CaseSwitchKept {
-        const bool caseSensitive = AString::CaseSensitive;
-        ~CaseSwitchKept() { AString::CaseSensitive = caseSensitive; }
-    } kept;
     MAttribute form;
     std::unique_ptr<Attr> attr(AttrFromHostRecord(hostRecord));
     if (attr != nullptr)

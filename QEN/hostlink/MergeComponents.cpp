@@ -225,9 +225,15 @@ bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, co
 
 void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, const MComponent& localItem)
 {
-    (void)hostItem;
+    const std::string refDes = FieldText(localItem.refDes);
+    // The host holds QEN's placement where QEN last knew it held another: a request of an
+    // earlier attempt of this write that QEN gave up on was carried out after all, and the
+    // write counts the component among those it changed.
+    MComponent form;
+    if (write.inventory.FormOf(refDes, &form) && PlacedOtherwise(hostItem, form))
+        write.CountComponent(refDes);
     // The host now holds QEN's placement of the component.
-    write.inventory.RememberForm(FieldText(localItem.refDes), localItem);
+    write.inventory.RememberForm(refDes, localItem);
 }
 
 bool MergeComponentDataInterface::CheckSameMembership()

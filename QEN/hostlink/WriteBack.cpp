@@ -54,6 +54,9 @@ constexpr int kAnsweredStatusMessage = 21303;
 constexpr int kWrittenBeforeMessage = 21304;
 constexpr int kReconnectingMessage = 21305;
 constexpr int kOtherDesignAdvice = 21306;
+constexpr int kCancelledMessage = 21340;
+constexpr int kCancelledWaitingMessage = 21341;
+constexpr int kNothingWrittenMessage = 21342;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -235,7 +238,8 @@ namespace {
 // How one attempt of a write ended.
 enum class AttemptEnd {
     kWritten,
-    // The user pressed Cancel: nothing is said, and nothing more is asked.
+    // The user pressed Cancel: the cancel is said with what had been written before, and
+    // nothing more is asked.
     kCancelled,
     // Said; connecting again cannot help, so it is not offered.
     kRefused,
@@ -287,6 +291,20 @@ bool Cancelled()
 {
     const CancelDlg* dialog = GetProgressDialog();
     return dialog != nullptr && dialog->IsCancelled();
+}
+
+// Says that the write was cancelled and what it had sent the host before: the host may
+// hold part of the write. A request that waited for the host when Cancel gave it up may
+// still be carried out there.
+void ShowWriteCancelled(const WriteSession& write, std::int32_t status)
+{
+    std::string text = LoadedText(kCancelledMessage);
+    if (HostStoppedAnswering(status))
+        text += " " + LoadedText(kCancelledWaitingMessage);
+    const std::string written = WrittenBeforeText(write.Counts());
+    text += "\n\n" + (written.empty() ? LoadedText(kNothingWrittenMessage) : written);
+    ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), LoadedText(kReconnectCaption).c_str(),
+                   platform::GetMainWindow());
 }
 
 // Runs every writer in turn, each step said in the progress box, until one fails.
@@ -386,7 +404,10 @@ Attempt WriteOnce(WriteSession& write, bool reconnect)
             // A host list that could not be read is said, like every other host failure.
             const HostFailure& failure = membership.GetMembershipReadFailure();
             if (failure.status != WalkEndStatus(HostWalk::kItems)) {
+                const bool cancelled = Cancelled();
                 progress.Close();
+                if (cancelled)
+                    return {AttemptEnd::kCancelled, failure.status};
                 ShowHostError(failure);
             }
             return {AttemptEnd::kRefused, 1};
@@ -408,6 +429,8 @@ int AskAndWriteAgain(int status, WriteSession& write)
                            owner) != kAnswerOkYes)
             return status;
         const Attempt attempt = WriteOnce(write, true);
+        if (attempt.end == AttemptEnd::kCancelled)
+            ShowWriteCancelled(write, attempt.status);
         if (attempt.end != AttemptEnd::kFailed)
             return attempt.status;
         status = attempt.status;
@@ -434,7 +457,11 @@ int WriteDesign(WriteSession& write, int status, bool firstAttempt)
             return 1;
         if (!CheckRulesBeforeWrite(write.design) || !CheckLayerRulesBeforeWrite(document))
             return kWriteDeclined;
-        const Attempt attempt = WriteOnce(write, false);
+        // A connection given up earlier (a request the user cancelled while it waited for
+        // the host) is made again first.
+        const Attempt attempt = WriteOnce(write, !IsHostConnected());
+        if (attempt.end == AttemptEnd::kCancelled)
+            ShowWriteCancelled(write, attempt.status);
         if (attempt.end != AttemptEnd::kFailed)
             return attempt.status;
         status = attempt.status;

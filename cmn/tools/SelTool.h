@@ -249,11 +249,18 @@ public:
     // unsupported ids are reported).
     virtual bool OnCommand(int commandId);
     // Turns the dragged outline and the copies of the moving list about refPoint; the
-    // selected objects change only when the drag commits.
-    virtual void RotateOrFlipSelection(int type);
+    // selected objects change only when the drag commits. False when nothing turned: the
+    // selection is fixed, or the turn would leave the workspace (the prompt then says
+    // what it would take out).
+    virtual bool RotateOrFlipSelection(int type);
     // A rotate or flip key in Idle or Pressing: opens a drag and, from Idle, commits it
-    // at once, so the selection turns in place as one undo step.
+    // at once, so the selection turns in place as one undo step. A turn refused from Idle
+    // takes the drag back, changes nothing and records nothing; at the workspace's edge it
+    // says so with message 5142 and the objects it would take out.
     void StartKeyDrag(int type);
+    // The dragged copies that a turn of the given type about refPoint would take out of
+    // the workspace.
+    std::vector<DrawObj*> ObjectsATurnTakesOut(int type);
     // Adds a netless copy of every selected object moved by offset; false when the user
     // interrupted.
     virtual bool DuplicateSelectionBy(GenPoint offset);
@@ -437,6 +444,8 @@ public:
     bool mixedKinds = false;
     // Rotation applied to the outline during the current drag, tenths of a degree.
     int rotationTotal = 0;
+    // The current drag turned or flipped what it carries at least once.
+    bool turnedInDrag = false;
     bool idlePromptShown = false;
     // The cursor style a drag or band replaced with style 14.
     int savedCursorStyle = 0;

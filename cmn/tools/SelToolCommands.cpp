@@ -24,6 +24,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/DragRect.h"
+#include "cmn/tools/RefusedMoves.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "cmn/tools/LocIter.h"
 #include "cmn/tools/SelTool.h"
@@ -127,6 +128,12 @@ int RotationStep()
 {
     const ConfigMgr* config = GetConfigMgr();
     return config ? config->GetRotationStep() : 450;
+}
+
+// The angle a turn of the type turns by: none for a flip.
+int TurnAngle(int type)
+{
+    return type == SelectTool::kTurnByStep ? RotationStep() : type == SelectTool::kTurn90 ? SelectTool::kQuarterTurn : 0;
 }
 
 }  // namespace
@@ -241,16 +248,29 @@ bool SelectTool::OnCommand(int commandId)
 // ---------------------------------------------------------------------------------------
 // Rotate and flip.
 
-void SelectTool::RotateOrFlipSelection(int type)
+std::vector<DrawObj*> SelectTool::ObjectsATurnTakesOut(int type)
+{
+    std::vector<DrawObj*> leaving;
+    if (!refPoint)
+        return leaving;
+    const int angle = TurnAngle(type);
+    DrawObj* obj = nullptr;
+    for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj))
+        if (!FitsWorkspace(TurnedBox(obj->box, *refPoint, type, angle)))
+            leaving.push_back(obj);
+    return leaving;
+}
+
+bool SelectTool::RotateOrFlipSelection(int type)
 {
     if (!movable) {
         SoundBeep();
-        return;
+        return false;
     }
     GEN_CHECK(state == kMovingSelection || state == kDraggingHandle || state == kCopyDragging ||
               state == kPasteDragging || state == kRepeatPasteDragging || state == kPlacingListed);
     if (!GEN_CHECK(dragRect != nullptr) || !GEN_CHECK(refPoint != nullptr))
-        return;
+        return false;
     NetMgr* nets = ActiveNetMgr();
     ACursor::HideDrawingCursor();
     const bool outlineOnly = OutlineOnly();
@@ -275,8 +295,8 @@ void SelectTool::RotateOrFlipSelection(int type)
         break;
     }
     const GenRect turned = TurnedBox(bounds, centre, type, angle);
-    if (FitsWorkspace(turned) && GEN_CHECK(!movingList.IsEmpty()) &&
-        GEN_CHECK(movingList.GetCount() <= selection.GetCount())) {
+    const bool fits = FitsWorkspace(turned);
+    if (fits && GEN_CHECK(!movingList.IsEmpty()) && GEN_CHECK(movingList.GetCount() <= selection.GetCount())) {
         // Dimensions turn with the copies; a turn refused at the workspace border
         // turns neither.
         if (model::DimensionLinks* dimensions = ActiveDimensions())
@@ -329,11 +349,20 @@ void SelectTool::RotateOrFlipSelection(int type)
         dragRect->SetBox(extent);
         dragRect->Show();
         rotationTotal += angle;
-    } else {
-        SoundBeep();
-        dragRect->Show();
+        turnedInDrag = true;
+        ACursor::ShowDrawingCursor();
+        return true;
+    }
+    SoundBeep();
+    dragRect->Show();
+    if (!fits) {
+        // The drag goes on unturned; the prompt says why until it ends.
+        const std::string line = tools::LeavingWorkspaceLine(ObjectsATurnTakesOut(type));
+        const std::string said = LoadedText(kMessageOutsideWorkspace) + (line.empty() ? "" : " " + line);
+        SetPrompt(CString(said.c_str()));
     }
     ACursor::ShowDrawingCursor();
+    return false;
 }
 
 void SelectTool::StartKeyDrag(int type)
@@ -359,8 +388,19 @@ void SelectTool::StartKeyDrag(int type)
         RotateOrFlipSelection(type);
         return;
     }
-    RotateOrFlipSelection(type);
-    CommitDrag(pickPoint, true, false);
+    if (RotateOrFlipSelection(type)) {
+        CommitDrag(pickPoint, true, false);
+        return;
+    }
+    // Nothing turned: the drag is taken back before it changes anything, and a turn the
+    // workspace refused is said as a drag's move is, naming what it would take out.
+    if (movable && dragRect && refPoint &&
+        !FitsWorkspace(TurnedBox(dragRect->GetBox(), *refPoint, type, TurnAngle(type)))) {
+        ACursor::HideDrawingCursor();
+        tools::ShowLeavingWorkspace(ObjectsATurnTakesOut(type), FrameHandle());
+    }
+    CancelDrag(pickPoint, true);
+    moveCount = 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -216,6 +216,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         return false;
     const bool outlineOnly = OutlineOnlyDragging();
     gestureDrawing.emplace(GetPort());
+    turnedInDrag = false;
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -418,6 +419,13 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     DesignContext* design = ActiveDesign();
     if (!nets || !design || !dragRect)
         return false;
+    // A move that ends where it began, unturned, changes nothing: it is taken back, and
+    // neither marks the design nor records an undo step.
+    if (move && state == kMovingSelection && pt == pickPoint && !turnedInDrag) {
+        CancelDrag(pt, move);
+        ShowSelectionStatus();
+        return true;
+    }
     const bool outlineOnly = OutlineOnlyDragging();
     ACursor::BeginWaitCursor();
     RestoreBandCursor();
@@ -820,6 +828,7 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
     }
     const bool outlineOnly = OutlineOnlyDragging();
     gestureDrawing.emplace(GetPort());
+    turnedInDrag = false;
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
     ResetPickCycle();

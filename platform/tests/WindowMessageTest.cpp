@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <sys/resource.h>
@@ -181,6 +182,94 @@ TEST(WindowLink, AMessageWithATimeOutIsGivenUpWhenTheWindowDoesNotAnswer)
     letGo.join();
     EXPECT_FALSE(timedOut);
     platform::CloseWindowLink(again);
+}
+
+// What a wait hook saw and does: it counts its calls, sends a message of its own on the
+// link that waits, and gives the message up at its `giveUpAt`-th call (never at 0).
+struct CountingHook {
+    int calls = 0;
+    int giveUpAt = 0;
+    platform::WindowHandle waiting = 0;
+    std::intptr_t ownAnswer = -1;
+    std::function<void()> onCall;
+
+    static bool Call(void* data)
+    {
+        auto* self = static_cast<CountingHook*>(data);
+        ++self->calls;
+        bool ownGivenUp = false;
+        self->ownAnswer = platform::SendMessageTimeout(self->waiting, 0xC001, 4, 1, 60000, &ownGivenUp);
+        if (self->onCall)
+            self->onCall();
+        return self->giveUpAt != 0 && self->calls >= self->giveUpAt;
+    }
+};
+
+// Installs a hook for the lifetime of the object.
+class InstalledHook {
+public:
+    explicit InstalledHook(CountingHook& hook) { platform::SetAnswerWaitHook(&CountingHook::Call, &hook); }
+    ~InstalledHook() { platform::SetAnswerWaitHook(nullptr, nullptr); }
+};
+
+// With a wait hook, a message that waits calls it every slice of the wait: the hook's own
+// message on the waiting link answers 0 at once, and the hook gives the message up long
+// before the time-out, like a time-out: the link is shut and the late answer is never
+// read. An answer that comes at once calls no hook, and a hook that lets the wait go on
+// gets the answer when it comes.
+TEST(WindowLink, AWaitHookIsCalledWhileTheAnswerWaitsAndMayGiveTheMessageUp)
+{
+    HoldingWindow host("Hooked Window");
+    ASSERT_TRUE(host.registered);
+    CountingHook hook;
+    const InstalledHook installed(hook);
+
+    hook.waiting = platform::FindWindow("Hooked Window");
+    ASSERT_NE(hook.waiting, 0u);
+    hook.giveUpAt = 3;
+    bool givenUp = false;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::SendMessageTimeout(hook.waiting, 0xC001, 4, 1, 60000, &givenUp), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "given up, not timed out";
+    EXPECT_TRUE(givenUp);
+    EXPECT_EQ(hook.calls, 3);
+    EXPECT_EQ(hook.ownAnswer, 0) << "the hook's message on the waiting link";
+    host.held = false;
+    givenUp = false;
+    EXPECT_EQ(platform::SendMessageTimeout(hook.waiting, 0xC001, 4, 1, 60000, &givenUp), 0) << "the link stays shut";
+    EXPECT_FALSE(givenUp);
+    platform::CloseWindowLink(hook.waiting);
+
+    // A new link reads the answers to its own messages.
+    hook = CountingHook {};
+    hook.waiting = platform::FindWindow("Hooked Window");
+    ASSERT_NE(hook.waiting, 0u);
+    EXPECT_EQ(platform::SendMessageTimeout(hook.waiting, 0xC001, 4, 1, 60000, &givenUp), 7);
+    EXPECT_EQ(hook.calls, 0) << "an answer that came at once";
+    host.held = true;
+    hook.onCall = [&] {
+        if (hook.calls == 2)
+            host.held = false;
+    };
+    EXPECT_EQ(platform::SendMessageTimeout(hook.waiting, 0xC001, 4, 1, 60000, &givenUp), 7);
+    EXPECT_FALSE(givenUp);
+    EXPECT_GE(hook.calls, 2);
+    platform::CloseWindowLink(hook.waiting);
+}
+
+// A hook that drops the link it waits on ends the wait: the message answers 0.
+TEST(WindowLink, AWaitHookThatDropsTheWaitingLinkEndsTheWait)
+{
+    HoldingWindow host("Dropping Window");
+    ASSERT_TRUE(host.registered);
+    CountingHook hook;
+    const InstalledHook installed(hook);
+    hook.waiting = platform::FindWindow("Dropping Window");
+    ASSERT_NE(hook.waiting, 0u);
+    hook.onCall = [&] { platform::CloseWindowLink(hook.waiting); };
+    bool givenUp = false;
+    EXPECT_EQ(platform::SendMessageTimeout(hook.waiting, 0xC001, 4, 1, 60000, &givenUp), 0);
+    EXPECT_EQ(hook.calls, 1);
 }
 
 std::size_t OpenDescriptors()

@@ -171,9 +171,8 @@ std::vector<HostAttribute> FixtureReader::Attributes(const QJsonObject& object, 
                                  Text(a, "text", place), Int(a, "unit", place)};
         if (attribute.name.empty())
             Fail(place, "an attribute needs a name");
-        for (const HostAttribute& other : attributes)
-            if (HostNamesEqual(other.name, attribute.name))
-                Fail(place, "a second attribute named \"" + attribute.name + "\"");
+        // A host holds two of a name that differ in letter case, as a list a client never
+        // made may: the fixture gives it both.
         attributes.push_back(std::move(attribute));
     });
     return attributes;
@@ -308,7 +307,7 @@ void FixtureReader::ReadDesign(const QJsonObject& root)
     info.originY = origin.y;
     info.viewRotation = Int(o, "viewRotation", where);
     for (HostAttribute& attribute : Attributes(o, where))
-        m_design.AddAttribute(m_design.attributes, std::move(attribute));
+        m_design.AppendAttribute(m_design.attributes, std::move(attribute));
     const QJsonArray grids = Array(o, "grids", where);
     for (int i = 0; i < grids.size(); ++i) {
         const QJsonObject g = Object(grids[i], At(where + ".grids", i));

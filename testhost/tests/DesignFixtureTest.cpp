@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,56 @@ TEST(DesignFixtureTest, TheDesignUnitIsAnsweredAsItsExchangeCode)
     }
 }
 
+// A host may hold two attributes of one owner whose names differ in letter case alone (a
+// name is refused only when a client adds it): a fixture gives it both, each with its own
+// id, in the fixture's order, on every kind of owner.
+TEST(DesignFixtureTest, AttributesNamedAlikeButForLetterCaseAreBothKept)
+{
+    const char* json = R"({
+        "design": {"attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]},
+        "layers": [{"id": 1, "name": "Top", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}],
+        "nets": [{"name": "GND", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}],
+                  "layerRules": [{"layer": "Top", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}]}],
+        "components": [{"refDes": "U1", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}],
+        "netClasses": [{"name": "P", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}],
+                        "layerRules": [{"layer": "Top", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}]},
+                       {"name": "Q"}],
+        "classToClass": [{"classes": ["P", "Q"], "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}],
+        "rooms": [{"name": "R", "attributes": [{"name": "Width", "value": "1"}, {"name": "WIDTH", "value": "2"}]}]
+    })";
+    HostDesign design;
+    std::string error;
+    ASSERT_TRUE(testsupport::ParseDesignFixture(json, &design, &error)) << error;
+    const auto both = [](const std::vector<testsupport::HostAttribute>& list, const char* owner) {
+        ASSERT_EQ(list.size(), 2u) << owner;
+        EXPECT_EQ(list[0].name, "Width") << owner;
+        EXPECT_EQ(list[0].value, "1") << owner;
+        EXPECT_EQ(list[1].name, "WIDTH") << owner;
+        EXPECT_EQ(list[1].value, "2") << owner;
+        EXPECT_NE(list[0].id, list[1].id) << owner;
+    };
+    both(design.attributes, "design");
+    ASSERT_EQ(design.layers.size(), 1u);
+    both(design.layers.begin()->second.attributes, "layer");
+    const testsupport::HostNet* gnd = design.FindNetByName("GND");
+    ASSERT_NE(gnd, nullptr);
+    both(gnd->attributes, "net");
+    ASSERT_EQ(gnd->layerRules.size(), 1u);
+    both(gnd->layerRules[0].attributes, "net rule");
+    const testsupport::HostComponent* u1 = design.FindComponent("U1");
+    ASSERT_NE(u1, nullptr);
+    both(u1->attributes, "component");
+    const testsupport::HostNetClass* p = design.FindNetClassByName("P");
+    ASSERT_NE(p, nullptr);
+    both(p->attributes, "net class");
+    ASSERT_EQ(p->layerRules.size(), 1u);
+    both(p->layerRules[0].attributes, "net class rule");
+    ASSERT_EQ(design.classToClass.size(), 1u);
+    both(design.classToClass.begin()->second.attributes, "class-to-class rule");
+    ASSERT_EQ(design.rooms.size(), 1u);
+    both(design.rooms.begin()->second.attributes, "room");
+}
+
 TEST(DesignFixtureTest, FaultsAreNamedAndLoadNothing)
 {
     struct Case {
@@ -91,7 +142,7 @@ TEST(DesignFixtureTest, FaultsAreNamedAndLoadNothing)
         {R"({"layers": [{"id": 1, "name": "Top"}], "nets": [{"name": "A", "layerRules": [{"layer": "Inner"}]}]})",
          "nets[0].layerRules[0]: no layer is named \"Inner\""},
         {R"({"netClasses": [{"name": "P"}], "classToClass": [{"classes": ["P"]}]})", "classToClass[0].classes"},
-        {R"({"design": {"attributes": [{"name": "X"}, {"name": "x"}]}})", "design.attributes[1]"},
+        {R"({"design": {"attributes": [{"name": "X"}, {"name": ""}]}})", "design.attributes[1]: an attribute needs a name"},
     };
     for (const Case& c : kCases) {
         HostDesign design;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +115,27 @@ TEST_F(ZubHostEndToEndTest, SmallGeneratedDesignServes)
     }
     // Two pads and 34 lines and from-tos, 12, 11 and 11 to the three nets.
     EXPECT_EQ(items, (std::vector<std::size_t> {13, 12, 11}));
+    EXPECT_EQ(TCloseDesign(&context, ""), 0);
+    EXPECT_EQ(host.End(SIGINT), 0);
+}
+
+// A fixture whose net holds "Width" and "WIDTH" is served as a host holds it: the program
+// starts, and a client's walk of the net's attributes answers both, each with its value.
+TEST_F(ZubHostEndToEndTest, AttributesNamedAlikeButForLetterCaseAreServedBoth)
+{
+    const std::string fixture = folder.File("alike.json");
+    std::ofstream(fixture) << R"({"nets": [{"id": 1, "name": "GND", "attributes": [)"
+                              R"({"name": "Width", "value": "20mil", "unit": 1}, {"name": "WIDTH", "value": "21mil", "unit": 1}]}]})";
+    HostProgram host({"--design", fixture}, folder.File("host.txt"));
+    ASSERT_TRUE(host.WaitForWindow("Tirvo PCB")) << ReadFile(folder.File("host.txt"));
+    ZubContext context {};
+    ASSERT_EQ(TOpenDesign(0, 18000, "", &context), ZubStatusOk);
+    std::vector<std::string> walked;
+    AttributeRecord attribute;
+    for (std::int32_t a = TGetFirstNetAttribute(&context, 1, &attribute); a == 0;
+         a = TGetNextNetAttribute(&context, &attribute))
+        walked.push_back(std::string(attribute.name) + "=" + attribute.value);
+    EXPECT_EQ(walked, (std::vector<std::string> {"Width=20mil", "WIDTH=21mil"}));
     EXPECT_EQ(TCloseDesign(&context, ""), 0);
     EXPECT_EQ(host.End(SIGINT), 0);
 }

@@ -64,8 +64,8 @@ struct Case {
     Pick pick;
     // The components the acts change; the others stay as they were.
     std::vector<std::string> changed;
-    // Acts refused because the result would leave the workspace: each changes nothing, a
-    // drag saying so with message 5142.
+    // Acts refused because the result would leave the workspace: each changes nothing and
+    // says so with message 5142.
     std::vector<Act> refused = {};
 };
 
@@ -268,7 +268,7 @@ TEST_F(QenConnectionLineSelectionTest, TheLinesFollowTheirPadsAndTheRestIsMovedT
             const bool refused = std::find(c.refused.begin(), c.refused.end(), act) != c.refused.end();
             {
                 testsupport::ScriptedMessageBox boxes;
-                const bool said = refused && act == Act::kDrag;
+                const bool said = refused;
                 if (said)
                     boxes.Answer(platform::MessageBoxChoice::Ok);
                 Do(act);
@@ -281,7 +281,19 @@ TEST_F(QenConnectionLineSelectionTest, TheLinesFollowTheirPadsAndTheRestIsMovedT
             ExpectLinesJoinTheirPads(what);
             const std::map<std::string, Placement> done = Placements();
             // QEN's select tool deletes nothing: components leave the design through the host.
-            if (act == Act::kDelete || refused) {
+            if (refused) {
+                EXPECT_EQ(done, loaded);
+                // The selection keeps what the act would have carried; the lines, left out
+                // of every move, are not picked again.
+                std::set<DrawObj*> carried;
+                for (DrawObj* obj : picked)
+                    if (obj->kind != VaskoObj::kQenFromTo)
+                        carried.insert(obj);
+                const std::vector<DrawObj*> kept = tool->selection.GetMembers();
+                EXPECT_EQ(std::set<DrawObj*>(kept.begin(), kept.end()), carried) << "a refused act keeps the selection";
+                continue;
+            }
+            if (act == Act::kDelete) {
                 EXPECT_EQ(done, loaded);
                 continue;
             }

@@ -3,11 +3,18 @@
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
+#include "QEN/app/QenSelectTool.h"
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/ContextMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QTabBar>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +54,36 @@ TEST_F(QenNewWindowTest, ASecondWindowShowsTheDesignAndClosesAlone)
     // The window left fills the workbook, as its tab did, and the next start finds it so.
     EXPECT_TRUE(QenChildFrame::FindFrameOf(first)->isMaximized());
     EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
+}
+
+// With two windows the workbook shows tabs: each names the design, numbered, and marks its
+// changes as the single window's caption does.
+TEST_F(QenNewWindowTest, EachTabNamesTheDesignAndMarksItsChanges)
+{
+    FocusView();
+    ASSERT_TRUE(app.GetMainFrame()->OnCommand(qencmd::kWindowNew));
+    QMdiArea* workbook = app.GetMainFrame()->GetFrameWidget()->findChild<QMdiArea*>();
+    ASSERT_NE(workbook, nullptr);
+    const auto tabs = [&] {
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
+        std::vector<std::string> labels;
+        if (QTabBar* bar = workbook->findChild<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                labels.push_back(bar->tabText(i).toStdString());
+        return labels;
+    };
+    EXPECT_EQ(tabs(), (std::vector<std::string>{"1:placement", "2:placement"}));
+
+    // U1 turned by key in the second window.
+    auto* tool = dynamic_cast<QenSelectTool*>(design->GetSelectTool());
+    ASSERT_NE(tool, nullptr);
+    tool->ClearSelection();
+    tool->SetObjectSelected(Instance("U1"), false, static_cast<DrawObj*>(nullptr));
+    tool->UpdateSelectionState();
+    tool->StartKeyDrag(SelectTool::kTurn90);
+    ASSERT_TRUE(design->IsModified());
+    EXPECT_EQ(tabs(), (std::vector<std::string>{"1:placement *", "2:placement *"}));
 }
 
 TEST_F(QenNewWindowTest, WithoutADesignThereIsNoNewWindow)

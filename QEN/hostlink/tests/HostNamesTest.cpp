@@ -9,6 +9,15 @@
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
+
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "testhost/HostDesign.h"
@@ -21,12 +30,15 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using loadtest::Fixture;
 using loadtest::LoadProgram;
 using loadtest::LoadTestDesign;
+using testsupport::HostAttribute;
 using testsupport::HostDesign;
 using testsupport::ScriptedMessageBox;
 
@@ -74,6 +86,55 @@ void RenameRoom(HostDesign& d, const char* from, const std::string& to)
             room.name = to;
     }
 }
+
+// An owner's rules on one layer of the host, made when it has none there.
+std::vector<HostAttribute>& RulesOn(std::vector<testsupport::HostLayerRule>& rules, const char* layer)
+{
+    for (testsupport::HostLayerRule& onLayer : rules) {
+        if (testsupport::HostNamesEqual(onLayer.layerName, layer))
+            return onLayer.attributes;
+    }
+    rules.push_back({layer, {}});
+    return rules.back().attributes;
+}
+
+std::vector<HostAttribute>& U1Attributes(HostDesign& d)
+{
+    return d.FindComponent("U1")->attributes;
+}
+
+std::vector<HostAttribute>& GndRulesOnTop(HostDesign& d)
+{
+    return RulesOn(d.FindNetByName("GND")->layerRules, "Top");
+}
+
+std::vector<HostAttribute>& PowerRulesOnTop(HostDesign& d)
+{
+    return RulesOn(d.FindNetClassByName("POWER")->layerRules, "Top");
+}
+
+std::vector<HostAttribute>& PairRulesOnBottom(HostDesign& d)
+{
+    const std::int32_t pair =
+        d.FindClassToClass(d.FindNetClassByName("POWER")->id, d.FindNetClassByName("SIGNAL")->id);
+    return RulesOn(d.classToClass.at(pair).layerRules, "Bottom");
+}
+
+// Two entries of a list in the host's order, 11mil and 12mil, with ids far above the
+// host's own.
+void AddPair(std::vector<HostAttribute>& list, const std::string& first, const std::string& second)
+{
+    list.push_back({9101, first, "11mil", "", "", 1});
+    list.push_back({9102, second, "12mil", "", "", 1});
+}
+
+// Names that agree in their first 21 characters: two of 22 that differ in the last, a
+// name of 26 and its first 21 characters, and the same the other way round.
+const std::pair<std::string, std::string> kNamesAlike[] = {
+    {"ClearanceToCopperPourA", "ClearanceToCopperPourB"},
+    {"ClearanceToCopperPourMinim", "ClearanceToCopperPour"},
+    {"ClearanceToCopperPour", "ClearanceToCopperPourMinim"},
+};
 
 struct NameCase {
     const char* name;
@@ -134,6 +195,16 @@ TEST(HostNames, NamesAtAndBeyondEachLimit)
         {"an attribute name of 99 characters",
          [&](HostDesign& d) { d.FindNetByName("GND")->attributes.at(0).name = name99; }},
         {"a layer name of 99 characters", [&](HostDesign& d) { d.FindLayer(1)->name = name99; }},
+        {"two attributes of a component alike in their first 21 characters",
+         [&](HostDesign& d) { AddPair(U1Attributes(d), kNamesAlike[0].first, kNamesAlike[0].second); }},
+        {"an attribute of 26 characters and one of its first 21",
+         [&](HostDesign& d) { AddPair(U1Attributes(d), kNamesAlike[1].first, kNamesAlike[1].second); }},
+        {"a net's rule of 21 characters after a longer one beginning with it",
+         [&](HostDesign& d) { AddPair(GndRulesOnTop(d), kNamesAlike[1].first, kNamesAlike[1].second); }},
+        {"a net class's rule of 21 characters after a longer one beginning with it",
+         [&](HostDesign& d) { AddPair(PowerRulesOnTop(d), kNamesAlike[1].first, kNamesAlike[1].second); }},
+        {"a class-to-class rule of 21 characters after a longer one beginning with it",
+         [&](HostDesign& d) { AddPair(PairRulesOnBottom(d), kNamesAlike[1].first, kNamesAlike[1].second); }},
     };
     alarm(300);
     LoadProgram program;
@@ -171,6 +242,121 @@ TEST(HostNames, NamesAtAndBeyondEachLimit)
         }
         for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
             ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// Where two entries of alike names are in QEN: the list that holds them.
+struct AlikeOwner {
+    const char* what;
+    std::function<std::vector<HostAttribute>&(HostDesign&)> onHost;
+    std::function<AttrMgr*(LoadTestDesign&)> inQen;
+};
+
+const AlikeOwner kAlikeOwners[] = {
+    {"component U1", U1Attributes,
+     [](LoadTestDesign& design) -> AttrMgr* {
+         auto* u1 = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject("U1"));
+         return u1 != nullptr ? &u1->GetAttributes() : nullptr;
+     }},
+    {"net GND on Top", GndRulesOnTop,
+     [](LoadTestDesign& design) -> AttrMgr* {
+         auto* gnd = static_cast<Net*>(design.nets->FindByName("GND"));
+         return gnd != nullptr ? gnd->GetLayerRules()->GetLayerRules("Top") : nullptr;
+     }},
+    {"net class POWER on Top", PowerRulesOnTop,
+     [](LoadTestDesign& design) -> AttrMgr* {
+         NetClass* power = design.GetNetClassMgr()->FindByName("POWER");
+         return power != nullptr ? power->GetLayerRules().GetLayerRules("Top") : nullptr;
+     }},
+    {"class-to-class rule POWER - SIGNAL on Bottom", PairRulesOnBottom,
+     [](LoadTestDesign& design) -> AttrMgr* {
+         NetClassMgr& classes = *design.GetNetClassMgr();
+         NetClass* power = classes.FindByName("POWER");
+         NetClass* signal = classes.FindByName("SIGNAL");
+         ClassToClassRule* pair =
+             power != nullptr && signal != nullptr ? classes.GetClassToClassRecord(power->id, signal->id) : nullptr;
+         return pair != nullptr ? pair->layerRules->GetLayerRules("Bottom") : nullptr;
+     }},
+};
+
+// The value of the entry of exactly this name, "(none)" when the list has none, or
+// "(twice)" when it has two.
+std::string ValueNamed(const AttrMgr& list, const std::string& name)
+{
+    std::string found = "(none)";
+    for (const Attr* attr : list.Items()) {
+        AString held;
+        attr->GetNameString(&held);
+        if (name != held.GetString())
+            continue;
+        if (found != "(none)")
+            return "(twice)";
+        AString value;
+        attr->GetValueString(&value);
+        found = value.GetString();
+    }
+    return found;
+}
+
+// Two entries of one owner whose names agree in their first 21 characters stay two: both
+// load with their own values, QEN's lookups find each by its own name, an untouched write
+// asks nothing and leaves the host as it was, and an edit of one changes that one alone.
+TEST(HostNames, NamesAlikeInTheirFirst21CharactersStayApart)
+{
+    alarm(600);
+    LoadProgram program;
+    for (const AlikeOwner& owner : kAlikeOwners) {
+        for (const auto& [first, second] : kNamesAlike) {
+            SCOPED_TRACE(std::string(owner.what) + ": " + first + ", " + second);
+            HostDesign served = Fixture("small-board.json");
+            AddPair(owner.onHost(served), first, second);
+            testsupport::ZubTestHost host;
+            host.ServeDesign(served);
+            ASSERT_TRUE(host.Start());
+            hostlink::SetHostTopic("PCB");
+            {
+                LoadTestDesign design;
+                ScriptedMessageBox boxes;
+                loadtest::AnsweredQuestion question(false);
+                ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+                AttrMgr* list = owner.inQen(design);
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(ValueNamed(*list, first), "11mil");
+                EXPECT_EQ(ValueNamed(*list, second), "12mil");
+                for (const std::string* name : {&first, &second}) {
+                    const Attr* found = list->FindByName(name->c_str());
+                    AString foundName;
+                    if (found != nullptr)
+                        found->GetNameString(&foundName);
+                    EXPECT_EQ(std::string(foundName.GetString()), *name) << "found by its own name";
+                }
+
+                const std::string before = Dump(host);
+                EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+                EXPECT_EQ(Dump(host), before) << "an untouched write changes nothing";
+
+                HostDesign expected = served;
+                for (const auto& [name, value] : {std::pair {second, "13mil"}, std::pair {first, "14mil"}}) {
+                    Attr* edited = list->FindByName(name.c_str());
+                    ASSERT_NE(edited, nullptr) << name;
+                    edited->SetValue(value);
+                    EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+                    for (HostAttribute& entry : owner.onHost(expected)) {
+                        if (entry.name == name)
+                            entry.value = value;
+                    }
+                    EXPECT_EQ(Dump(host), expected.Dump()) << "an edit of " << name << " changes it alone";
+                }
+                EXPECT_TRUE(question.asked.empty()) << (question.asked.empty() ? "" : question.asked[0]);
+                EXPECT_TRUE(boxes.Boxes().empty());
+            }
+            hostlink::CloseHostDesign();
+            host.Stop();
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+        }
     }
     hostlink::SetHostTopic("");
     alarm(0);

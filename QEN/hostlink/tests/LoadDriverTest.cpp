@@ -9,6 +9,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenRoom.h"
+#include "QEN/hostlink/tests/CancelWhileHeld.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/ShortExchangeTimeout.h"
@@ -403,6 +404,45 @@ TEST_F(LoadFailureTest, EveryEndOfTheHostDuringTheLoadIsSaidToHaveStoppedAnsweri
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kZubRequestTimeoutMs) / 2);
     expectStopped(boxes);
     EXPECT_GE(host().HeldMessages(), 1u);
+}
+
+// Cancel pressed while a paused host holds a request of the load, with the whole time-out
+// of 15 seconds: the request is given up at once and the load ends as a cancelled load
+// does, saying nothing, whether the host stopped at the open or in the middle of the load.
+TEST_F(LoadFailureTest, CancelWhileThePausedHostHoldsARequestEndsTheLoadAtOnce)
+{
+    struct Case {
+        const char* name;
+        // The request after whose answer the host stops; empty: the host is paused at once.
+        const char* pauseAfter;
+    };
+    for (const Case& c : {Case {"the open waits", ""}, Case {"a layer walk waits", "ZUB_TGetFirstLayer"}}) {
+        SCOPED_TRACE(c.name);
+        NewHost();
+        const std::string pauseAfter = c.pauseAfter;
+        if (pauseAfter.empty()) {
+            ASSERT_TRUE(host().Start());
+            started = true;
+            host().Pause();
+        } else {
+            host().SetReplyFilter([this, pauseAfter](const char* command, const std::string&, std::string&,
+                                                     std::uint32_t&) {
+                if (command == pauseAfter)
+                    host().Pause();
+            });
+        }
+        ScriptedMessageBox boxes;
+        loadtest::CancelWhileHeld cancel(host());
+        EXPECT_TRUE(Load());
+        const auto ended = std::chrono::steady_clock::now();
+        EXPECT_EQ(cancel.presses, 1);
+        EXPECT_LT(ended - cancel.pressed, std::chrono::milliseconds(kZubRequestTimeoutMs) / 3)
+            << "the wait ended long before the time-out";
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].request.text;
+        EXPECT_FALSE(hostlink::IsHostConnected());
+        EXPECT_EQ(loadedComponents, 0);
+        host().Resume();
+    }
 }
 
 TEST_F(LoadFailureTest, AnOpenRefusedTwiceShowsTheSecondStatusAndReadsNothing)

@@ -12,6 +12,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenRoom.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/CancelWhileHeld.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/ShortExchangeTimeout.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -936,9 +938,10 @@ TEST_F(WriteBackTest, AHostThatStopsAnsweringDuringTheWriteIsSaidAndAskedAbout)
     EXPECT_EQ(after.FindComponent("U1")->x, Instance("U1").location.x);
     EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
     // The held request was carried out once the host answered again: the second attempt
-    // found U2 where QEN has it.
-    EXPECT_GE(counts.components, 1);
-    EXPECT_LE(counts.components, 2);
+    // found U2 where QEN has it, and the two attempts together changed both.
+    EXPECT_EQ(counts.components, 2);
+    EXPECT_EQ(hostlink::WrittenText(counts),
+              "The design was written to the host. Changed: components 2, rules 0, net-class and room entries 0.");
 }
 
 // The host is started afresh with the design as it was loaded while the reconnect question
@@ -1076,9 +1079,9 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
     }
 }
 
-// Cancel pressed while the write sends: nothing is said and nothing is asked, and the
-// design stays unwritten.
-TEST_F(WriteBackTest, CancelDuringTheWriteEndsItWithoutAMessage)
+// Cancel pressed while the write sends: the write ends, says that it was cancelled and
+// that nothing had been written, asks nothing, and the design stays unwritten.
+TEST_F(WriteBackTest, CancelDuringTheWriteEndsItAndSaysSo)
 {
     NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
     host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
@@ -1089,9 +1092,59 @@ TEST_F(WriteBackTest, CancelDuringTheWriteEndsItWithoutAMessage)
             }, Qt::QueuedConnection);
     });
     ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
     EXPECT_NE(hostlink::UpdateHostDesign(*design), 0);
-    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, LoadedText(21061));
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The write to the host was cancelled.\n\nNothing had been written to the host before this.");
     EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+}
+
+// The host stops answering after it has moved U1 (paused, as by SIGSTOP), with the whole
+// time-out of 15 seconds: Cancel pressed while U2's request waits gives the request up at
+// once. The write says that it was cancelled, that the host may still carry out the request
+// it held, and what went before; it asks nothing. The next write, with the host answering
+// again, connects anew and writes the rest; the late answer to the given-up request is
+// never taken for another's.
+TEST_F(WriteBackTest, CancelWhileThePausedHostHoldsARequestEndsTheWriteAtOnceAndSaysWhatWent)
+{
+    Instance("U1").location.x += 2540;
+    Instance("U2").location.x += 2540;
+    std::atomic<int> modifies {0};
+    host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+        if (std::string(command) == "ZUB_TModifyComponent" && ++modifies == 1)
+            host->Pause();
+    });
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    {
+        loadtest::CancelWhileHeld cancel(*host);
+        EXPECT_NE(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_EQ(cancel.presses, 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - cancel.pressed, std::chrono::milliseconds(kZubRequestTimeoutMs) / 3)
+            << "the wait ended long before the time-out";
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "no question follows";
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, LoadedText(21061));
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The write to the host was cancelled. The host editor had not answered its last request, which it may "
+              "still carry out.\n\n"
+              "Written to the host before this: components 1, rules 0, net-class and room entries 0.");
+    EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+    EXPECT_TRUE(program.window->isEnabled());
+    EXPECT_FALSE(hostlink::IsHostConnected()) << "the connection that waited is given up";
+
+    host->SetReplyFilter(nullptr);
+    host->Resume();
+    ScriptedMessageBox none;
+    hostlink::WriteCounts counts;
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design, &counts), 0);
+    EXPECT_TRUE(none.Boxes().empty());
+    HostDesign after = Snapshot();
+    EXPECT_EQ(after.FindComponent("U1")->x, Instance("U1").location.x);
+    EXPECT_EQ(after.FindComponent("U2")->x, Instance("U2").location.x);
+    EXPECT_EQ(counts.components, 1) << "U2, moved by the request the host held";
 }
 
 // A write counts what went: components whose placement changed (not C1, whose names

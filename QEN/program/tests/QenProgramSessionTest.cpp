@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -816,8 +817,7 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp, {"openbox", "xprop"});
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(200);
     ProgramSession session(temp);
     ASSERT_NO_FATAL_FAILURE(screen.Start(true));
@@ -861,6 +861,84 @@ TEST(QenProgramSession, AHostThatStopsAnsweringDuringAWriteIsSaidAndACloseWaitsF
 
     ASSERT_TRUE(run.qen->WaitForEnd(600)) << "QEN did not end: " << screen.VisibleTitles() << "\n"
                                           << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    EXPECT_GT(PlacementOf(after.at("component U1")).x, PlacementOf(before.at("component U1")).x)
+        << after.at("component U1");
+    alarm(0);
+}
+
+// The host stopped (SIGSTOP) while QEN holds a move, with the exchange's whole time-out of
+// 15 seconds: Ctrl+S shows the write's box, which keeps working while the write waits for
+// the host. The user ends the wait from the box, once with Escape, once with Alt+F4 (the
+// window manager closes the active window, the box): each time the box goes within three
+// seconds and QEN says that the write was cancelled, with the host still stopped, so
+// neither the host nor the time-out ended the wait; no failure is said and QEN keeps the
+// design marked. With the host running again, Ctrl+S writes the move and F7 quits.
+TEST(QenProgramSession, AWriteWaitingOnAStoppedHostEndsAtEscapeOrAltF4OnItsBoxAndSaysSo)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"openbox", "xprop"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(240);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(screen.Start(true));
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "Menu \"F7\" \"Exit\"\r\n", &shown));
+    const std::map<std::string, std::string>& before = session.before;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    const std::string& window = shown.id;
+    const MainWindowPoints& points = shown.points;
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    const std::string written = title();
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowactivate", "--sync", "mousemove",
+                    points.view[0], points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+    // Makes `id` the active window, which takes the keys; false when it does not become so.
+    const auto activate = [&](const std::string& id) {
+        return testsupport::WaitUntil(
+            [&] {
+                screen.Xdotool({"windowactivate", id});
+                return FirstLine(screen.Xdotool({"getactivewindow"})) == id;
+            },
+            100);
+    };
+
+    ASSERT_EQ(kill(run.host->Pid(), SIGSTOP), 0);
+    for (const char* key : {"Escape", "alt+F4"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(activate(window)) << "the main window does not become the active one";
+        screen.Xdotool({"key", "ctrl+s"});
+        const std::string box = screen.WaitForWindow("^Writing to the host: ", 20);
+        ASSERT_FALSE(box.empty()) << "no progress box: " << screen.VisibleTitles();
+        ASSERT_TRUE(activate(box)) << "the write's box does not become the active one: it is dead";
+        const auto pressed = std::chrono::steady_clock::now();
+        screen.Xdotool({"key", key});
+        const std::string said = screen.WaitForWindow("^Write to Host$", 12);
+        const auto elapsed = std::chrono::steady_clock::now() - pressed;
+        ASSERT_FALSE(said.empty()) << "the cancel is not said: " << screen.VisibleTitles();
+        EXPECT_LT(elapsed, std::chrono::seconds(3))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+        EXPECT_FALSE(screen.Finds({"search", "--onlyvisible", "--name", "^Writing to the host: "}))
+            << "the write's box stays";
+        EXPECT_FALSE(screen.Finds({"search", "--onlyvisible", "--name", "^Error"})) << screen.VisibleTitles();
+        EXPECT_TRUE(screen.GiveUntilNoWindow({"key", "Return"}, "^Write to Host$"));
+        EXPECT_NE(title().find(" *"), std::string::npos) << "the design stays marked: " << title();
+    }
+
+    // Running again, the host takes a new connection and the move.
+    ASSERT_EQ(kill(run.host->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(activate(window));
+    screen.Xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title() == written; }, 400))
+        << title() << ": " << screen.VisibleTitles();
+    screen.Xdotool({"key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
     const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
@@ -1019,18 +1097,21 @@ TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardI
 
 // ---------------------------------------------------------------------------------------
 // A selection that holds a shown connection line: the user shows GND's connections from the
-// design manager, boxes U1 and C1 with the line between them, presses R and F, and drags
-// the selection. QEN stays up, writes the design to the host and quits; the host has U1 and
-// C1 moved and the others where they were.
+// design manager and boxes U1 and C1 with the line between them; the status line counts the
+// line with them. Then R and F, and a drag of the selection. QEN stays up, writes the design
+// to the host and quits; the host has U1 and C1 moved and the others where they were.
 namespace {
 
-// The record file of the selection's edits, in the placement view's world units: the box
-// from an empty place around U1 and C1, the two keys, then a drag from the middle of the
-// selection; F8 writes to the host, F7 exits.
-const char kConnectionLineSession[] =
+// The record files of the selection's edits, in the placement view's world units: F9 plays
+// the box from an empty place around U1 and C1; F10 the two keys, then a drag from the
+// middle of the selection, F8 (write to the host) and F7 (exit).
+const char kConnectionLineBox[] =
     "EventRecording\r\n"
     "LeftDown 600000 View 2250000 View\r\n"
     "LeftUp 1750000 View 1000000 View\r\n"
+    "EndRecording\r\n";
+const char kConnectionLineEdits[] =
+    "EventRecording\r\n"
     "Keys \"{R}\"\r\n"
     "Keys \"{F}\"\r\n"
     "LeftDown 1181100 View 1625600 View\r\n"
@@ -1039,15 +1120,35 @@ const char kConnectionLineSession[] =
     "Keys \"{F7}\"\r\n"
     "EndRecording\r\n";
 
+// The status line's text for a selection of `count` objects of more than one kind, as the
+// program's resource library words it.
+std::string MixedSelectionText(int count)
+{
+    const auto library = resources::LoadResourceModule(std::string(SUITE_RESOURCE_LIBRARY_DIR) + "/QENrsc.dll");
+    if (!library)
+        return {};
+    platform::InstallStringTable(&library->strings);
+    const std::string text = FormattedText(2002, count, LoadedText(2001).c_str());
+    platform::InstallStringTable(nullptr);
+    return text;
+}
+
 TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDragged)
 {
     testsupport::TempDir temp;
-    testsupport::XSession screen(temp);
-    if (!screen.Missing().empty())
-        GTEST_SKIP() << screen.Missing();
+    testsupport::XSession screen(temp, {"dbus-daemon", "gdbus"});
+    XSESSION_REQUIRE_TOOLS(screen);
     alarm(150);
     ProgramSession session(temp);
-    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(session, screen, "lines", kConnectionLineSession));
+    const std::string box = session.WriteRecord("linebox", kConnectionLineBox);
+    const std::string edits = session.WriteRecord("lineedits", kConnectionLineEdits);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Macro \"F9\" \"" + box + "\"\r\nMacro \"F10\" \"" + edits +
+                                                  "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    AccessibilityBus bus(temp, screen);
+    ASSERT_TRUE(bus.Started());
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
     const std::map<std::string, std::string>& before = session.before;
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("component R1"));
     const std::string output = session.Output();
@@ -1069,9 +1170,23 @@ TEST(QenProgramSession, ASelectionWithAShownConnectionLineIsTurnedFlippedAndDrag
     screen.Xdotool(Then(mainWindow, {"mousemove", std::to_string(left + width - 143), std::to_string(top + 375),
                                      "click", "1", "sleep", "0.5", "mousemove", std::to_string(left + width - 105),
                                      std::to_string(top + 92), "click", "3", "sleep", "0.5", "key", "s"}));
-    // A click on the free point gives the view the keys; F9 plays the rest.
+    // A click on the free point gives the view the keys; F9 boxes U1 and C1. With GND's
+    // line shown the box takes it too: three objects of two kinds. Had the clicks above
+    // missed, it would hold the two components alone.
     screen.Xdotool(Then(mainWindow, {"mousemove", points.view[0], points.view[1], "click", "1", "sleep", "0.5",
                                      "key", "F9"}));
+    const std::string withLine = MixedSelectionText(3);
+    ASSERT_FALSE(withLine.empty());
+    std::set<std::string> labels;
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            labels = bus.BarLabels();
+            return labels.count(withLine) > 0;
+        },
+        10))
+        << "the selection holds the line: " << testing::PrintToString(labels);
+    // F10 turns, flips and drags the selection, writes it to the host and quits.
+    screen.Xdotool({"key", "F10"});
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
@@ -1167,5 +1282,50 @@ TEST(QenProgramSession, ShiftF1ThenAClickOnZoomInOpensItsHelpAndDoesNotStartIt)
     screen.Xdotool({"key", "Escape", "key", "F7"});
     ASSERT_TRUE(session.run.qen->WaitForEnd(400)) << "QEN did not quit: " << session.Said();
     EXPECT_EQ(session.run.qen->End(), 0) << session.Said();
+    alarm(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Edit, Select All on the small board, then R: the board's outline runs along the
+// workspace's edges, so the quarter turn would take what lies there out of it. QEN says so
+// in a box, the title gains no mark, and F7 quits without asking, since nothing changed;
+// the host keeps the design as it was.
+TEST(QenProgramSession, ATurnOfEverythingIsRefusedWithItsReasonAndMarksNothing)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(150);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(session.WriteSettings("Menu \"F6\" \"Select All\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    ASSERT_NO_FATAL_FAILURE(session.DumpBefore(kFixture));
+    ASSERT_NO_FATAL_FAILURE(session.Start(kFixture));
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheMainWindow(screen, *run.qen, &shown));
+    const std::string& window = shown.id;
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", window})); };
+    const std::string loaded = title();
+    ASSERT_EQ(loaded.find(" *"), std::string::npos) << loaded;
+
+    // A click on the free point gives the view the keys; F6 selects everything, R turns it.
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    shown.points.view[0], shown.points.view[1], "click", "1", "sleep", "0.5", "key", "F6", "sleep",
+                    "0.5", "key", "r"});
+    EXPECT_FALSE(screen.WaitForWindow("^Error 5142$", 20).empty())
+        << "the refusal is not said: " << screen.VisibleTitles();
+    EXPECT_TRUE(screen.GiveUntilNoWindow({"key", "Return"}, "^Error 5142$"));
+    // A mark would come with the refusal: a look a second later finds none.
+    testsupport::WaitUntil([] { return false; }, 20);
+    EXPECT_EQ(title(), loaded) << "nothing changed";
+
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit without asking: " << screen.VisibleTitles() << "\n"
+                                          << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    EXPECT_EQ(session.After(), session.before);
     alarm(0);
 }

@@ -20,6 +20,7 @@
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
+#include "platform/MessageBox.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -309,13 +310,14 @@ TEST_F(DimensionFollowTest, ATurnDuringADragTurnsTheDimensionAboutTheDroppedRefe
 }
 
 // A turn refused at the workspace border leaves the line as it was, and its
-// dimension too.
+// dimension too; message 5142 says why.
 TEST_F(DimensionFollowTest, ATurnRefusedAtTheWorkspaceBorderDoesNotTurnTheDimension)
 {
     Line* line = AddLine(Mils(50, 200), Mils(1950, 200));
     Dimension* dim = AttachDimension({{50, 200}, {1950, 200}, {1000, 600}}, line, line);
     const std::vector<GenPoint> points = dim->PlacementPoints();
     SelectOnly({line});
+    boxes.Answer(platform::MessageBoxChoice::Ok);
     tool.StartKeyDrag(SelectTool::kTurn90);
     Line* after = TheLine();
     ASSERT_NE(after, nullptr);
@@ -323,7 +325,8 @@ TEST_F(DimensionFollowTest, ATurnRefusedAtTheWorkspaceBorderDoesNotTurnTheDimens
     EXPECT_EQ(after->GetOtherEndPoint(), Mils(1950, 200));
     ExpectMeasures(after);
     EXPECT_EQ(TheDimension()->PlacementPoints(), points);
-    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5142");
 }
 
 // A selected attached dimension is not dragged with its line: it leaves the selection,

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kDeleteMarker = 2027;
 constexpr int kUnchangedMarker = 2037;
-constexpr int kLookupNameSize = 22;
-constexpr int kPatternNameSize = 21;
 constexpr int kPatternValueSize = 255;
 
 void MarkDesignModified()
@@ -31,11 +29,12 @@ void MarkDesignModified()
         design->SetModified();
 }
 
-std::string NameOf(const Attr& attr, int size)
+// The whole name: two names that agree in their first characters are still two names.
+std::string NameOf(const Attr& attr)
 {
-    std::string name(static_cast<std::size_t>(size), '\0');
-    attr.GetName(name.data(), size);
-    return name.c_str();
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
 }
 
 std::string ValueOf(const Attr& attr, int size)
@@ -136,7 +135,7 @@ Attr* AttrMgr::FindByName(const char* name) const
     if (id != Attr::kUserDefinedName)
         return FindByNameId(id);
     for (Attr* attr : m_items)
-        if (GenStrCompareNoCase(NameOf(*attr, kLookupNameSize).c_str(), name) == 0)
+        if (GenStrCompareNoCase(NameOf(*attr).c_str(), name) == 0)
             return attr;
     return nullptr;
 }
@@ -195,7 +194,7 @@ bool AttrMgr::MatchesPattern(const AttrMgr* pattern) const
     if (m_items.empty())
         return false;
     for (const Attr* p : pattern->m_items) {
-        const Attr* mine = FindByName(NameOf(*p, kPatternNameSize).c_str());
+        const Attr* mine = FindByName(NameOf(*p).c_str());
         if (mine == nullptr)
             return false;
         const std::string wanted = ValueOf(*p, kPatternValueSize);
@@ -212,7 +211,7 @@ bool AttrMgr::ApplyEdits(const AttrMgr* edits)
     char unchanged[256] {};
     bool ok = GEN_CHECK(LoadResourceString(kUnchangedMarker, unchanged, sizeof unchanged));
     for (const Attr* e : edits->m_items) {
-        const std::string name = NameOf(*e, kLookupNameSize);
+        const std::string name = NameOf(*e);
         AString valueText;
         e->GetValueString(&valueText);
         const char* v = valueText.GetString();

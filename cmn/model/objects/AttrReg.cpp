@@ -112,15 +112,16 @@ TMap<NameEntry>& Names()
     return names;
 }
 
-// The entry of a registered name, matched ignoring case. The case switch is on
-// afterwards whatever it was before. An empty registry knows no name.
+// The entry of a registered name, matched ignoring case. The case switch is as it was
+// before afterwards. An empty registry knows no name.
 bool LookupName(const char* name, NameEntry* entry)
 {
     if (!name || !*name || Names().GetBucketCount() == 0)
         return false;
+    const bool caseSensitive = AString::CaseSensitive;
     AString::CaseSensitive = false;
     const bool found = Names().Lookup(AString(name), *entry);
-    AString::CaseSensitive = true;
+    AString::CaseSensitive = caseSensitive;
     return found;
 }
 

@@ -12,8 +12,8 @@ class VaskoSList;
 // and its value type, and holds the tables of value-type names.
 //
 // Empty at program start; filled once by Initialize and emptied by Shutdown. The name
-// lookups switch AString's process-wide case switch off and on again, so no other
-// comparison may run while one is under way.
+// lookups switch AString's process-wide case switch off and back to what it was, so no
+// other comparison may run while one is under way.
 class AttrReg {
 public:
     // The id answered for a name that is not registered (a user-defined name).

@@ -17,17 +17,16 @@ namespace {
 
 constexpr int kMixedValuesTextId = 2037;
 constexpr int kReportLayerId = 10169;
-// Names are compared over the first 20 characters, values over the first 255.
-constexpr int kNameBufferSize = 21;
+// Names are compared whole, values over the first 255 characters.
 constexpr int kValueBufferSize = 256;
 constexpr int kTextBufferSize = 2001;
 constexpr int kReportIndentStep = 2;
 
 std::string NameOf(const Attr& attr)
 {
-    char name[kNameBufferSize] = "";
-    attr.GetName(name, sizeof name);
-    return name;
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
 }
 
 std::string ValueOf(const Attr& attr)

@@ -90,16 +90,26 @@ TEST_F(AttrRegTest, NameLookupsIgnoreCaseAndAnswerTheFirstKindRegistered)
     EXPECT_EQ(AttrReg::GetNameId(nullptr), 14525);
 }
 
-TEST_F(AttrRegTest, LookupsLeaveTheCaseSwitchOn)
+// A lookup ignores case and leaves the switch as its caller had it, either way, and
+// for a name it finds as for one it does not.
+TEST_F(AttrRegTest, LookupsLeaveTheCaseSwitchAsTheyFoundIt)
 {
-    for (const char* name : {"RefDes", "nobody knows this"}) {
-        AString::CaseSensitive = false;
-        AttrReg::GetNameId(name);
-        EXPECT_TRUE(AString::CaseSensitive) << name;
+    for (const bool before : {false, true}) {
+        for (const char* name : {"RefDes", "nobody knows this"}) {
+            AString::CaseSensitive = before;
+            AttrReg::GetNameId(name);
+            EXPECT_EQ(AString::CaseSensitive, before) << name;
+            AttrReg::GetValueClass(name);
+            EXPECT_EQ(AString::CaseSensitive, before) << name;
+            AttrReg::GetObjectKind(name);
+            AttrReg::GetValueTypeCode(name);
+            EXPECT_EQ(AString::CaseSensitive, before) << name;
+        }
+        AString::CaseSensitive = before;
+        EXPECT_NE(AttrReg::GetNameId(Text(14528).c_str()), AttrReg::kUserDefinedNameId);
+        EXPECT_EQ(AString::CaseSensitive, before);
     }
     AString::CaseSensitive = true;
-    AttrReg::GetValueClass(Text(14528).c_str());
-    EXPECT_TRUE(AString::CaseSensitive);
 }
 
 TEST_F(AttrRegTest, AttributeNameListsAreSortedWithoutDuplicates)

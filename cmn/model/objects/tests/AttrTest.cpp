@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,43 @@ TEST_F(AttrTest, FindByNameIgnoresCase)
     EXPECT_EQ(Value(*list.FindByName("speed")), "1");
     EXPECT_EQ(Value(*list.FindByName("REFDES")), "U1");
     EXPECT_EQ(list.FindByName("Other"), nullptr);
+}
+
+// Names are matched whole: two that agree in their first 21 characters, or a long name
+// and its first 21 characters, are two names to every lookup, to an edit and to a pattern.
+TEST_F(AttrTest, NamesAlikeInTheirFirstCharactersStayApart)
+{
+    const std::pair<const char*, const char*> kPairs[] = {
+        {"ClearanceToCopperPourA", "ClearanceToCopperPourB"},
+        {"ClearanceToCopperPourMinim", "ClearanceToCopperPour"},
+        {"ClearanceToCopperPour", "ClearanceToCopperPourMinim"},
+    };
+    for (const auto& [first, second] : kPairs) {
+        SCOPED_TRACE(std::string(first) + ", " + second);
+        AttrMgr list;
+        Attr* one = Make(first, "11mil");
+        Attr* two = Make(second, "12mil");
+        list.Add(one);
+        list.Add(two);
+        EXPECT_EQ(list.FindByName(first), one);
+        EXPECT_EQ(list.FindByName(second), two);
+        EXPECT_EQ(list.FindLike(two), two);
+        EXPECT_EQ(list.FindByName("ClearanceToCopperPou"), nullptr);
+
+        AttrMgr edits;
+        edits.Add(Make(second, "13mil"));
+        EXPECT_TRUE(list.ApplyEdits(&edits));
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(Value(*one), "11mil");
+        EXPECT_EQ(Value(*two), "13mil");
+
+        AttrMgr pattern;
+        pattern.Add(Make(second, "13*"));
+        EXPECT_TRUE(list.MatchesPattern(&pattern));
+        AttrMgr onlyFirst;
+        onlyFirst.Add(Make(first, "11mil"));
+        EXPECT_FALSE(onlyFirst.MatchesPattern(&pattern));
+    }
 }
 
 TEST_F(AttrTest, MatchesPattern)

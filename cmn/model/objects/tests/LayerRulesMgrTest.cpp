@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +77,30 @@ TEST_F(LayerRulesMgrTest, AddRuleReplacesTheRuleOfTheSameName)
 
     EXPECT_TRUE(rules.AddRule("TOP", replacement));
     EXPECT_EQ(rules.GetRuleCount("TOP"), 2);
+}
+
+// A rule replaces one of its own name only: a rule of 21 characters beside a longer one
+// that begins with it, or two that differ after their first 21 characters, are two rules,
+// and rules common to two layers are found by their whole names.
+TEST_F(LayerRulesMgrTest, RulesOfNamesAlikeInTheirFirstCharactersAreTwo)
+{
+    for (const auto& [first, second] : {std::pair {"ClearanceToCopperPourMinim", "ClearanceToCopperPour"},
+                                        std::pair {"ClearanceToCopperPourA", "ClearanceToCopperPourB"}}) {
+        SCOPED_TRACE(std::string(first) + ", " + second);
+        LayerRulesMgr rules;
+        for (const char* layer : {"TOP", "BOTTOM"}) {
+            ASSERT_TRUE(rules.AddRule(layer, Rule(first, "11")));
+            ASSERT_TRUE(rules.AddRule(layer, Rule(second, "12")));
+            EXPECT_EQ(rules.GetRuleCount(layer), 2);
+            EXPECT_EQ(Value(rules.FindRuleByName(layer, first)), "11");
+            EXPECT_EQ(Value(rules.FindRuleByName(layer, second)), "12");
+        }
+        AttrMgr common;
+        rules.GetCommonRules({CString("TOP"), CString("BOTTOM")}, &common);
+        EXPECT_EQ(common.GetCount(), 2);
+        EXPECT_EQ(Value(common.FindByName(first)), "11");
+        EXPECT_EQ(Value(common.FindByName(second)), "12");
+    }
 }
 
 TEST_F(LayerRulesMgrTest, RemovingTheLastRuleRemovesTheLayer)
