@@ -230,7 +230,7 @@ void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, cons
     // earlier attempt of this write that QEN gave up on was carried out after all, and the
     // write counts the component among those it changed.
     MComponent form;
-    if (write.inventory.FormOf(refDes, &form) && PlacedOtherwise(hostItem, form))
+    if (write.inventory.FormOf(refDes, &form) && ComparePlacement(hostItem, form).Any())
         write.CountComponent(refDes);
     // The host now holds QEN's placement of the component.
     write.inventory.RememberForm(refDes, localItem);
