@@ -5,6 +5,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostPlacement.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
@@ -236,13 +237,12 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
     WalkHostAttributes([&](AttributeRecord* r) { return TGetFirstCompAttribute(&context, refDes.c_str(), r); },
                        [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
                        [&](const AttributeRecord& attribute) {
+                           taken.AddRecord(attribute);
                            const std::string name = FieldText(attribute.name);
                            // An empty value names no partition; the attribute is kept.
                            const std::string value = FieldText(attribute.value);
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
-                           if (Attr* attr = AttrFromHostRecord(attribute))
-                               taken.Add(attr, attribute.valueType);
                        });
 }
 
@@ -285,7 +285,7 @@ void BringOtherGraphicsToLocal(LoadSession& load, const ComponentRecord& record,
         if (!GEN_CHECK(graphics != nullptr) || graphics->name.CompareNoCase(current.GetString()) == 0)
             continue;
         bool mirrored = record.flipped != 0;
-        int angle = record.rotation;
+        int angle = NormalisedTurn(record.rotation);
         for (const auto& [orientation, name] : pattern.orientationGraphics) {
             if (orientation < 0 || orientation >= kOrientations ||
                 name.CompareNoCase(graphics->name.GetString()) != 0)
@@ -362,7 +362,7 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
             }
             EndOfWalk(HostWalk::kItems, itemStatus);
             if (isCurrent)
-                graphics->ToLocal(record.flipped != 0, record.rotation, origin);
+                graphics->ToLocal(record.flipped != 0, NormalisedTurn(record.rotation), origin);
             pattern.AddGraphics(graphics.release());
         }
         EndOfWalk(HostWalk::kItems, status);
@@ -382,7 +382,7 @@ void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& recor
                 pattern.SetOrientationGraphics(o, name.c_str());
         }
         BringOtherGraphicsToLocal(load, record, pattern, current, origin);
-        pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
+        pattern.useOrientationGraphics = OrientationGraphicsAsRead(record.orientationGraphics);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);
         RequireHostGraphics(pattern, [&] { return ComponentObject(refDes); });
@@ -527,13 +527,13 @@ bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record
     const std::string value = FieldText(record.componentValue);
     const AppPoint location(record.x, record.y);
     auto instance = std::make_unique<CompInstance>(
-        load.design, refDes.c_str(), location, location, value.c_str(), record.rotation, 0, 0, definition.patternId,
-        static_cast<std::int16_t>(record.flipped != 0 ? kBottomLayer : kTopLayer), definition.componentId,
-        static_cast<std::uint8_t>(record.flipped & 0xFF));
+        load.design, refDes.c_str(), location, location, value.c_str(), NormalisedTurn(record.rotation), 0, 0,
+        definition.patternId, static_cast<std::int16_t>(record.flipped != 0 ? kBottomLayer : kTopLayer),
+        definition.componentId, static_cast<std::uint8_t>(record.flipped & 0xFF));
     const std::uint8_t fixed = static_cast<std::uint8_t>(record.fixed & 0xFF);
     instance->SetFixed(fixed == 255 ? static_cast<std::int8_t>(-1) : static_cast<std::int8_t>(fixed));
     instance->GetAttributes().ApplyEdits(&attributes);
-    instance->useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
+    instance->useOrientationGraphics = OrientationGraphicsAsRead(record.orientationGraphics);
     if (IsPcbTopic()) {
         DrawNow(load, *instance);
         std::vector<CompInstance::HostPadNet> padNets;

@@ -2,6 +2,7 @@
 // layers with their attributes and keepouts, and the board outline of a PCB design.
 #include "QEN/hostlink/BoardOutline.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "QEN/hostlink/HostDescriptions.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/HostValues.h"
@@ -91,8 +92,7 @@ std::int32_t WalkAttributes(LoadSession& load, First first, Next next, AttrMgr& 
 {
     HostAttributeList taken(load, list, owner);
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
-        if (Attr* attr = AttrFromHostRecord(record))
-            taken.Add(attr, record.valueType);
+        taken.AddRecord(record);
         if (stepEach)
             StepLoadProgress();
     });
@@ -173,6 +173,22 @@ void NoteHostUnitCode(LoadSession& load, const HostInventory::Owner& owner, cons
         load.hostUnitCodes.erase(key);
 }
 
+// A record whose name fills its field without an end: the name the host meant is not
+// known, and one read as the whole field would go back to the host as another attribute.
+void RequireEndedName(PlacementDesign& design, const HostInventory::Owner& owner, const AttributeRecord& record)
+{
+    if (std::memchr(record.name, '\0', sizeof record.name) == nullptr)
+        RefuseUnendedName(DescribeHostEntry(design, owner, FieldText(record.name)), sizeof record.name);
+}
+
+// Hands the attribute of a host's record to a list.
+template <typename List>
+void AddFromRecord(List& list, const AttributeRecord& record)
+{
+    if (Attr* attr = AttrFromHostRecord(record))
+        list.Add(attr, record.valueType);
+}
+
 }  // namespace
 
 HostAttributeList::HostAttributeList(LoadSession& load, AttrMgr& list, HostInventory::Owner owner)
@@ -193,6 +209,12 @@ void HostAttributeList::Add(Attr* attr, std::int32_t hostUnitCode)
     NoteHostUnitCode(load, owner, name, *attr, hostUnitCode);
     RequireTaken(list.Add(attr), [&] { return HostObject(kObjectAttributeNamed, name.c_str()); });
     byName.emplace(std::move(upper), owned.release());
+}
+
+void HostAttributeList::AddRecord(const AttributeRecord& record)
+{
+    RequireEndedName(load.design, owner, record);
+    AddFromRecord(*this, record);
 }
 
 HostLayerRuleList::HostLayerRuleList(LoadSession& load, LayerRulesMgr& rules, std::string layer,
@@ -226,6 +248,14 @@ void HostLayerRuleList::Add(Attr* attr, std::int32_t hostUnitCode)
         RefuseRepeated(what());
     RequireTaken(rules.AddRule(layer.c_str(), attr), what);
     byName.emplace(std::move(upper), owned.release());
+}
+
+void HostLayerRuleList::AddRecord(const AttributeRecord& record)
+{
+    HostInventory::Owner named = owner;
+    named.text = layer;
+    RequireEndedName(load.design, named, record);
+    AddFromRecord(*this, record);
 }
 
 std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index)

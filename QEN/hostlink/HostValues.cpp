@@ -51,6 +51,7 @@ constexpr int kMissingGraphicsMessage = 21218;
 constexpr int kNetNotFetchedMessage = 21219;
 constexpr int kRoomsLeftOutMessage = 21221;
 constexpr int kIdTakenMessage = 21222;
+constexpr int kUnendedNameMessage = 21228;
 constexpr std::size_t kMaxListedRoomNames = 512;
 constexpr int kPrimaryGridText = 21254;
 constexpr int kAlternateGridText = 21255;
@@ -106,6 +107,11 @@ void RefuseNameless(const std::string& what)
 void RefuseRepeated(const std::string& what)
 {
     Refuse(FailureKind::kValueRefused, kRepeatedMessage, what.c_str());
+}
+
+void RefuseUnendedName(const std::string& what, std::size_t fieldSize)
+{
+    Refuse(FailureKind::kValueRefused, kUnendedNameMessage, what.c_str(), static_cast<int>(fieldSize));
 }
 
 void RefuseValue(const std::string& what, int valueId, const std::string& value, const std::string& low,

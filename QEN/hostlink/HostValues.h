@@ -102,6 +102,8 @@ inline constexpr int kValuePadStyleId = 21283;
 [[noreturn]] void RefuseLongName(const std::string& what, std::size_t length, std::size_t limit);
 [[noreturn]] void RefuseNameless(const std::string& what);
 [[noreturn]] void RefuseRepeated(const std::string& what);
+// A record whose name field of `fieldSize` characters holds no end of the name.
+[[noreturn]] void RefuseUnendedName(const std::string& what, std::size_t fieldSize);
 [[noreturn]] void RefuseValue(const std::string& what, int valueId, const std::string& value, const std::string& low,
                               const std::string& high);
 [[noreturn]] void RefuseValue(const std::string& what, int valueId, long long value, long long low, long long high);

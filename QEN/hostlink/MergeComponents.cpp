@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostPlacement.h"
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/WriteBack.h"
@@ -65,16 +66,6 @@ bool PivotCarrying(const ZubPoint& from, const ZubPoint& to, std::int32_t delta,
     return true;
 }
 
-// Whether a host's placement, read as a load reads it, differs from a form QEN made.
-bool PlacedOtherwise(const MComponent& host, const MComponent& form)
-{
-    return host.x != form.x || host.y != form.y || host.rotation != form.rotation ||
-           CompInstance::HostFlipAsRead(host.flipped) != form.flipped ||
-           CompInstance::HostFixedAsRead(host.fixed) != form.fixed ||
-           (host.orientationGraphics & 0xFF) != (form.orientationGraphics & 0xFF) ||
-           FieldText(host.graphicsName) != FieldText(form.graphicsName);
-}
-
 // Whether two forms QEN made differ in what a write sends of a component's placement.
 bool FormsPlacedOtherwise(const MComponent& a, const MComponent& b)
 {
@@ -84,14 +75,14 @@ bool FormsPlacedOtherwise(const MComponent& a, const MComponent& b)
 
 }  // namespace
 
+// The write compares QEN's form (a) with the host's record (b), whose placement reads as
+// the load reads it.
 bool ItemsDiffer(const MComponent& a, const MComponent& b)
 {
-    if (a.rotation != b.rotation || a.flipped != b.flipped || a.x != b.x || a.y != b.y || a.fixed != b.fixed ||
-        a.orientationGraphics != b.orientationGraphics)
+    if (ComparePlacement(b, a).Any())
         return true;
     return FieldText(a.refDes) != FieldText(b.refDes) || FieldText(a.componentType) != FieldText(b.componentType) ||
-           FieldText(a.componentValue) != FieldText(b.componentValue) ||
-           FieldText(a.graphicsName) != FieldText(b.graphicsName);
+           FieldText(a.componentValue) != FieldText(b.componentValue);
 }
 
 MergeComponentDataInterface::MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater,
@@ -174,12 +165,10 @@ std::int32_t MergeComponentDataInterface::AddOnHost(MComponent* localItem)
 // write that stops between two requests never leaves a component turned at its old place.
 std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MComponent* localItem)
 {
-    // Texts alone that differ send the host's own values back: no placement changes.
-    const bool placed = hostItem->x != localItem->x || hostItem->y != localItem->y ||
-                        hostItem->rotation != localItem->rotation || hostItem->flipped != localItem->flipped ||
-                        hostItem->fixed != localItem->fixed ||
-                        hostItem->orientationGraphics != localItem->orientationGraphics ||
-                        FieldText(hostItem->graphicsName) != FieldText(localItem->graphicsName);
+    // Texts alone that differ send the host's own values back: no placement changes. A
+    // field QEN did not change goes back as the host has it, with the bits QEN does not hold.
+    const PlacementDifference differs = ComparePlacement(*hostItem, *localItem);
+    const bool placed = differs.Any();
     const auto moveFirst = [&]() -> std::int32_t {
         if (hostItem->x == localItem->x && hostItem->y == localItem->y)
             return 0;
@@ -187,7 +176,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
         hostItem->y = localItem->y;
         return TModifyComponent(context, hostItem);
     };
-    if (localItem->rotation != hostItem->rotation) {
+    if (differs.rotation) {
         const std::int32_t delta = localItem->rotation - hostItem->rotation;
         ZubPoint about {hostItem->x, hostItem->y};
         const bool moved = hostItem->x != localItem->x || hostItem->y != localItem->y;
@@ -199,18 +188,21 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
         if (const std::int32_t status = TRotateComponent(context, delta, &about, hostItem); status != 0)
             return status;
     }
-    if (localItem->flipped != hostItem->flipped) {
+    if (differs.flip) {
         if (const std::int32_t status = moveFirst(); status != 0)
             return status;
         const ZubPoint about {hostItem->x, hostItem->y};
         if (const std::int32_t status = TFlipComponent(context, &about, hostItem); status != 0)
             return status;
     }
-    hostItem->fixed = localItem->fixed;
+    if (differs.fixed)
+        hostItem->fixed = localItem->fixed;
     hostItem->x = localItem->x;
     hostItem->y = localItem->y;
     std::memcpy(hostItem->graphicsName, localItem->graphicsName, sizeof hostItem->graphicsName);
-    hostItem->orientationGraphics = localItem->orientationGraphics;
+    if (differs.orientationGraphics)
+        hostItem->orientationGraphics =
+            OrientationGraphicsToSend(hostItem->orientationGraphics, localItem->orientationGraphics);
     const std::int32_t status = TModifyComponent(context, hostItem);
     if (status == 0 && placed)
         write.CountComponent(FieldText(localItem->refDes));
@@ -221,11 +213,11 @@ bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, co
 {
     const std::string refDes = FieldText(localItem.refDes);
     MComponent form;
-    if (!write.inventory.FormOf(refDes, &form) || !PlacedOtherwise(hostItem, form))
+    if (!write.inventory.FormOf(refDes, &form) || !ComparePlacement(hostItem, form).Any())
         return true;
     // The host already holds QEN's placement (a request of an earlier attempt that QEN
     // gave up on was carried out after all): there is nothing of another's to write over.
-    if (!PlacedOtherwise(hostItem, localItem))
+    if (!ComparePlacement(hostItem, localItem).Any())
         return true;
     const bool changedHere = FormsPlacedOtherwise(localItem, form);
     return !write.NotesComponentForQuestion(refDes, changedHere);
@@ -238,7 +230,7 @@ void MergeComponentDataInterface::MatchedOnHost(const MComponent& hostItem, cons
     // earlier attempt of this write that QEN gave up on was carried out after all, and the
     // write counts the component among those it changed.
     MComponent form;
-    if (write.inventory.FormOf(refDes, &form) && PlacedOtherwise(hostItem, form))
+    if (write.inventory.FormOf(refDes, &form) && ComparePlacement(hostItem, form).Any())
         write.CountComponent(refDes);
     // The host now holds QEN's placement of the component.
     write.inventory.RememberForm(refDes, localItem);

@@ -49,11 +49,7 @@ HostInventory::Owner Named(List list, const std::string& name)
 template <typename First, typename Next, typename List>
 std::int32_t WalkAttributeRecords(First first, Next next, List& list)
 {
-    return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
-        Attr* attr = AttrFromHostRecord(record);
-        if (GEN_CHECK(attr != nullptr))
-            list.Add(attr, record.valueType);
-    });
+    return WalkHostAttributes(first, next, [&](const AttributeRecord& record) { list.AddRecord(record); });
 }
 
 // The names of the layers an owner's rules are on; `owner` names it for a refusal.

@@ -11,6 +11,13 @@ namespace {
 
 constexpr int kFullTurn = 3600;
 
+// A turn by any angle as the same turn from 0 to 3599: the graphics' arcs turn only so.
+int WithinOneTurn(long long angle)
+{
+    const long long turn = angle % kFullTurn;
+    return static_cast<int>(turn < 0 ? turn + kFullTurn : turn);
+}
+
 }  // namespace
 
 QenPatternGraphics::~QenPatternGraphics()
@@ -75,7 +82,10 @@ void QenPatternGraphics::MoveBy(const GenPoint& offset, const GenRect* limit)
 
 void QenPatternGraphics::Rotate(int angle, const GenPoint& centre, const GenRect* limit)
 {
-    ForEach(pads, items, [&](DrawObj& obj) { obj.Rotate(angle, &centre, limit); });
+    const int turn = WithinOneTurn(angle);
+    if (turn == 0)
+        return;
+    ForEach(pads, items, [&](DrawObj& obj) { obj.Rotate(turn, &centre, limit); });
 }
 
 void QenPatternGraphics::Rotate90(const GenPoint& centre, const GenRect* limit)
@@ -92,16 +102,14 @@ void QenPatternGraphics::ToLocal(bool mirrored, int angle, const GenPoint& origi
 {
     if (mirrored)
         Flip(&origin, 0);
-    if (angle != 0)
-        Rotate(kFullTurn - angle, origin, nullptr);
+    Rotate(static_cast<int>(-(static_cast<long long>(angle) % kFullTurn)), origin, nullptr);
     MoveBy(GenPoint(-origin.x, -origin.y), nullptr);
 }
 
 void QenPatternGraphics::ToPlaced(bool mirrored, int angle, const GenPoint& origin)
 {
     MoveBy(origin, nullptr);
-    if (angle != 0)
-        Rotate(angle, origin, nullptr);
+    Rotate(angle, origin, nullptr);
     if (mirrored)
         Flip(&origin, 0);
 }

@@ -23,7 +23,8 @@ public:
     // order (the caller owns it); null when a clone cannot be made.
     static QenPatternGraphics* Clone(const QenPatternGraphics& source);
 
-    // Each applies to every pad, then to every item.
+    // Each applies to every pad, then to every item. A turn may be by any angle (a host's
+    // rotation from -3600 to 3600): it turns as the same angle from 0 to 3599.
     void MoveBy(const GenPoint& offset, const GenRect* limit);
     void Rotate(int angle, const GenPoint& centre, const GenRect* limit);
     void Rotate90(const GenPoint& centre, const GenRect* limit);

@@ -7,6 +7,7 @@
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "protocol/AttributeRecord.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
@@ -53,7 +54,8 @@ HostItem& FirstItemOn(HostDesign& design, std::int32_t layerId, HostItemForm for
     return design.items.begin()->second;
 }
 
-// Rewrites the record (the first parameter other than the status) of one reply.
+// Rewrites the record (the first parameter other than the status) of the first reply to
+// the command that holds one.
 struct ReplyPatch {
     const char* command = nullptr;
     std::function<void(std::string& record)> patch;
@@ -61,11 +63,12 @@ struct ReplyPatch {
     int sizeWord = -1;
 };
 
-void PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size)
+// Whether the reply was patched: one without a record is left for the next.
+bool PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size)
 {
     if (patch.sizeWord >= 0) {
         size = static_cast<std::uint32_t>(patch.sizeWord);
-        return;
+        return true;
     }
     // Count, then id, length and bytes of each parameter; the record keeps its length.
     std::size_t at = 4;
@@ -73,15 +76,16 @@ void PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size
         const std::int32_t id = platform::ReadLE32Signed(reply.data() + at);
         const std::uint32_t length = platform::ReadLE32(reply.data() + at + 4);
         if (length > reply.size() - at - 8)
-            return;
+            return false;
         if (id != ParamStatus) {
             std::string record = reply.substr(at + 8, length);
             patch.patch(record);
             reply.replace(at + 8, length, record);
-            return;
+            return true;
         }
         at += 8 + length;
     }
+    return false;
 }
 
 void PutWord(std::string& record, std::size_t offset, std::int32_t value)
@@ -93,6 +97,12 @@ void PutText(std::string& record, std::size_t offset, std::size_t size, const ch
 {
     std::memset(record.data() + offset, 0, size);
     std::memcpy(record.data() + offset, text, std::strlen(text));
+}
+
+// Fills the name field of an attribute record to its end with no NUL.
+void UnendedName(std::string& record)
+{
+    std::memset(record.data() + AttributeRecord::kOffsetName, 'N', AttributeRecord::kNameSize);
 }
 
 struct Case {
@@ -112,12 +122,12 @@ std::vector<ScriptedMessageBox::Shown> LoadEdited(const Case& c)
         c.edit(design);
     testsupport::ZubTestHost host(std::string(c.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
     host.ServeDesign(design);
-    int calls = 0;
+    bool patched = false;
     if (c.reply.command != nullptr) {
-        host.SetReplyFilter([&c, &calls](const char* command, const std::string&, std::string& reply,
-                                         std::uint32_t& size) {
-            if (std::strcmp(command, c.reply.command) == 0 && calls++ == 0)
-                PatchReply(c.reply, reply, size);
+        host.SetReplyFilter([&c, &patched](const char* command, const std::string&, std::string& reply,
+                                           std::uint32_t& size) {
+            if (!patched && std::strcmp(command, c.reply.command) == 0)
+                patched = PatchReply(c.reply, reply, size);
         });
     }
     if (c.injectedCommand != nullptr) {
@@ -227,6 +237,39 @@ TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
         {{"a room member without a name", nullptr,
          {"ZUB_TGetFirstIncludedRoomComponent", [](std::string& r) { PutText(r, 4, 100, ""); }}},
          "21208", {"a component of room ANALOG without a name"}},
+        // Attribute and rule records whose name has no end, one of each kind of owner.
+        {{"a design attribute's name without an end", nullptr, {"ZUB_TGetFirstDesignAttribute", UnendedName}},
+         "21228", {"the design's attribute NNNN", "within the 100 characters"}},
+        {{"a layer attribute's name without an end", nullptr, {"ZUB_TGetFirstLayerAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of layer "}},
+        {{"a net attribute's name without an end", nullptr, {"ZUB_TGetFirstNetAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of net "}},
+        {{"a net rule's name without an end", nullptr, {"ZUB_TGetFirstNetLayerRule", UnendedName}},
+         "21228", {"rule NNNN", "N of net ", " on layer "}},
+        {{"a component attribute's name without an end", nullptr, {"ZUB_TGetFirstCompAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of component "}},
+        {{"a net class attribute's name without an end", nullptr, {"ZUB_TGetFirstNetClassAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of net class POWER"}},
+        {{"a net class rule's name without an end", nullptr, {"ZUB_TGetFirstNetClassLayerRule", UnendedName}},
+         "21228", {"rule NNNN", "N of net class POWER on layer "}},
+        {{"a class-to-class attribute's name without an end", nullptr,
+          {"ZUB_TGetFirstClassToClassAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of the rule between net classes POWER and SIGNAL"}},
+        {{"a class-to-class rule's name without an end", nullptr, {"ZUB_TGetFirstClassToClassLayerRule", UnendedName}},
+         "21228", {"rule NNNN", "N between net classes POWER and SIGNAL on layer "}},
+        {{"a room attribute's name without an end", nullptr, {"ZUB_TGetFirstRoomAttribute", UnendedName}},
+         "21228", {"attribute NNNN", "N of room ANALOG"}},
+        {{"a schematic design attribute's name without an end", nullptr,
+          {"ZUB_TGetFirstDesignAttribute", UnendedName}, "SCH"},
+         "21228", {"the design's attribute NNNN"}},
+        {{"a schematic net attribute's name without an end", nullptr, {"ZUB_TGetFirstNetAttribute", UnendedName}, "SCH"},
+         "21228", {"N of net "}},
+        {{"a schematic component attribute's name without an end", nullptr,
+          {"ZUB_TGetFirstCompAttribute", UnendedName}, "SCH"},
+         "21228", {"N of component "}},
+        {{"a schematic net class attribute's name without an end", nullptr,
+          {"ZUB_TGetFirstNetClassAttribute", UnendedName}, "SCH"},
+         "21228", {"N of net class POWER"}},
         {{"a schematic net of a net's id",
          [](HostDesign& d) { std::next(d.nets.begin())->second.id = d.nets.begin()->second.id; }, {}, "SCH"},
          "21222", {"net VCC has the id"}},

@@ -164,7 +164,8 @@ TEST(QenPatternGraphics, ToPlacedUndoesToLocal)
     const struct {
         bool mirrored;
         int angle;
-    } cases[] = {{false, 0}, {false, 900}, {true, 0}, {true, 2700}, {true, 1800}, {false, 3600}};
+    } cases[] = {{false, 0},    {false, 900},   {true, 0},      {true, 2700}, {true, 1800},
+                 {false, 3600}, {false, -900},  {true, -2700},  {false, -3600}, {false, -1}};
     for (const auto& c : cases) {
         QenPatternGraphics graphics;
         auto* plain = new QenPad(&scene.design, GenPoint(5000, 7000), 300, style, 1);
@@ -198,6 +199,40 @@ TEST(QenPatternGraphics, ToPlacedUndoesToLocal)
         EXPECT_EQ(radius, 500) << what;
         EXPECT_EQ(start, 0) << what;
         EXPECT_EQ(end, 900) << what;
+    }
+}
+
+// A host's rotation below 0 turns as the same turn within 0 to 3599, arcs included.
+TEST(QenPatternGraphics, ANegativeTurnIsTheSameTurnWithinOneTurn)
+{
+    Scene scene;
+    const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
+    const struct {
+        int angle;
+        int same;
+    } cases[] = {{-900, 2700}, {-2700, 900}, {-3600, 0}, {-1, 3599}, {3600, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const auto arcAfter = [&](int angle, GenPoint* padAt) {
+            QenPatternGraphics graphics;
+            auto* pad = new QenPad(&scene.design, GenPoint(5000, 7000), 300, style, 1);
+            graphics.AddPad(pad);
+            graphics.AddItem(VaskoArc::VaskoArcFromGeometry(GenPoint(3000, 3000), 500, 0, 900, 10));
+            graphics.ToLocal(false, angle, GenPoint(4000, -1000));
+            *padAt = pad->location;
+            GenPoint centre;
+            int radius = 0;
+            int start = 0;
+            int end = 0;
+            int width = 0;
+            dynamic_cast<VaskoArc*>(graphics.GetItems()[0])->GetGeometry(&centre, &radius, &start, &end, &width);
+            return std::to_string(centre.x) + "," + std::to_string(centre.y) + " " + std::to_string(start) + "-" +
+                   std::to_string(end);
+        };
+        GenPoint turned;
+        GenPoint same;
+        EXPECT_EQ(arcAfter(c.angle, &turned), arcAfter(c.same, &same));
+        EXPECT_EQ(turned, same);
     }
 }
 

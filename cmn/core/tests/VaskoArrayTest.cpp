@@ -121,7 +121,7 @@ int CompareHolesFirst(const void* a, const void* b)
 enum class Step { kAdd, kAddHole, kInsert, kEmpty, kErase, kPop, kTruncate, kClear, kSort, kCopy, kFillLowest };
 struct Edit {
     Step step;
-    int index;  // of the entry the step works on (from the end for kTruncate)
+    int index = 0;  // of the entry the step works on (from the end for kTruncate)
 };
 
 // Applies the step to both; false when the array refused what the model took.
