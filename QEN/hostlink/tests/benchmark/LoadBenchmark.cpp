@@ -13,6 +13,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
+#include "QEN/hostlink/tests/benchmark/PrintedBoxes.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
@@ -33,24 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A box the load shows is printed: the benchmark has no one to answer it.
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        ++shown;
-        return platform::MessageBoxChoice::Ok;
-    }
-    int shown = 0;
-};
+using benchmarks::Clock;
+using benchmarks::PrintedBoxes;
+using benchmarks::Seconds;
 
 constexpr int kFloorRounds = 20000;
 const std::string kClassName = "Tirvo PCB";

@@ -15,6 +15,7 @@
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
+#include "QEN/hostlink/tests/benchmark/PrintedBoxes.h"
 
 #include "platform/MessageBox.h"
 #include "testhost/HostDesign.h"
@@ -32,24 +33,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A box the write shows is printed and counted: the benchmark has no one to answer it.
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        ++shown;
-        return platform::MessageBoxChoice::Ok;
-    }
-    int shown = 0;
-};
+using benchmarks::Clock;
+using benchmarks::PrintedBoxes;
+using benchmarks::Seconds;
 
 constexpr int kFloorRounds = 5000;
 
