@@ -12,8 +12,9 @@
 // answers success only when both lists hold the same components.
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
+#include "QEN/hostlink/WriteSession.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "cmn/core/AString.h"
-#include "cmn/model/objects/NetMgr.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ struct Sent {
 
 class NetAttributes : public hostlink::MergeNetAttributeDataInterface {
 public:
-    NetAttributes(ZubContext* context, hostlink::HostInventory& inventory, Lists<MAttribute>& lists, Sent& sent)
-        : MergeNetAttributeDataInterface(context, inventory, nullptr, nullptr, 7), lists(lists), sent(sent)
+    NetAttributes(ZubContext* context, hostlink::WriteSession& write, Lists<MAttribute>& lists, Sent& sent)
+        : MergeNetAttributeDataInterface(context, write, nullptr, nullptr, 7), lists(lists), sent(sent)
     {
     }
     std::int32_t GetFirstHost(MAttribute* out) override { return lists.NextHost(out); }
@@ -117,8 +118,8 @@ private:
 
 class Components : public hostlink::MergeComponentDataInterface {
 public:
-    Components(ZubContext* context, NetMgr* nets, Lists<MComponent>& lists, Sent& sent)
-        : MergeComponentDataInterface(context, kFlags, nullptr, nets), lists(lists), sent(sent)
+    Components(ZubContext* context, hostlink::WriteSession& write, Lists<MComponent>& lists, Sent& sent)
+        : MergeComponentDataInterface(context, kFlags, nullptr, write), lists(lists), sent(sent)
     {
     }
     std::int32_t GetFirstHost(MComponent* out) override { return lists.NextHost(out); }
@@ -171,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lists.endStatus = endStatus;
         ReadLists(in, lists);
         // No design was loaded: the host holds nothing QEN read, so nothing may be deleted.
-        hostlink::HostInventory inventory;
-        NetAttributes merge(&context, inventory, lists, sent);
+        loadtest::LoadTestDesign design;
+        hostlink::WriteSession write(design);
+        NetAttributes merge(&context, write, lists, sent);
         const std::int32_t status = merge.MergeToHostByLookup();
         const bool sentAny = !sent.deleted.empty() || !sent.added.empty() || !sent.modified.empty();
         if (status == hostlink::kHostListsDisagree && sentAny)
@@ -193,10 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Lists<MComponent> lists;
     lists.endStatus = endStatus;
     ReadLists(in, lists);
-    NetMgr nets;
-    nets.Init(NetMgr::kNetBuckets, false);
+    loadtest::LoadTestDesign design;
+    hostlink::WriteSession write(design);
     {
-        Components merge(&context, &nets, lists, sent);
+        Components merge(&context, write, lists, sent);
         if (merge.MergeToHost() == 0) {
             for (const MComponent& item : lists.host) {
                 if (!Holds(lists.local, hostlink::MergeKeyOf(item)))
@@ -211,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lists.hostAt = 0;
     lists.localAt = 0;
     {
-        Components check(&context, &nets, lists, sent);
+        Components check(&context, write, lists, sent);
         check.CheckSameMembership();
     }
     if (!sent.deleted.empty() || !sent.added.empty())
