@@ -528,10 +528,12 @@ void QenMainFrame::SaveBarLayout()
     IniFile* ini = GetIniFile();
     if (!ini || !ini->IsOpen())
         return;
-    framework::SaveBarState(*this, ini->GetPath(), kBarStatePrefix,
-                            {qencmd::kCommandToolbar, qencmd::kCommandToolbar, qencmd::kLayoutAssistToolbar,
-                             qencmd::kStatusLine, qencmd::kPromptBar, qencmd::kDesignManager,
-                             qencmd::kConstraintEditor});
+    // A layout that cannot be written is said when QEN ends, with the settings it saves then.
+    if (!framework::SaveBarState(*this, ini->GetPath(), kBarStatePrefix,
+                                 {qencmd::kCommandToolbar, qencmd::kCommandToolbar, qencmd::kLayoutAssistToolbar,
+                                  qencmd::kStatusLine, qencmd::kPromptBar, qencmd::kDesignManager,
+                                  qencmd::kConstraintEditor}))
+        ini->NoteSaveFailure();
 }
 
 void QenMainFrame::LoadBarLayout()

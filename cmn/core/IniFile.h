@@ -79,6 +79,9 @@ public:
     const std::string& SaveFailure() const { return m_saveFailure; }
     // Shows one error naming the file and that reason when a write failed; false when none did.
     bool ReportSaveFailure();
+    // Keeps the system's reason (errno) of a write to the file that its caller made itself
+    // and saw fail, so that ReportSaveFailure says it with the file's own.
+    void NoteSaveFailure() { Saved(0); }
 
 private:
     void Close();

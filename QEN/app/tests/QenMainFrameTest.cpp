@@ -17,6 +17,7 @@
 #include "cmn/framework/ViewQtWindow.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/Profile.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -607,6 +608,23 @@ TEST_F(MainFrameTest, ClosingWithADesignSavesTheLayoutWhichTheNextStartRestores)
     // Whatever the layout said, the command toolbars wait for a design.
     EXPECT_FALSE(next.GetPcbToolbar().IsVisible());
     AMainFrame::Set(nullptr);
+}
+
+TEST_F(MainFrameTest, ALayoutThatCannotBeWrittenIsSaidWithTheSettings)
+{
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    {
+        // A full disk: the layout is the only thing written at the close.
+        const platform::ScopedWriteFault full({"QEN.INI", 0, 0});
+        ASSERT_TRUE(frame->OnClose());
+    }
+    EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
+    EXPECT_EQ(GetIniFile()->SaveFailure(), "No space left on device");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(GetIniFile()->ReportSaveFailure());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5464");
 }
 
 TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
