@@ -14,6 +14,7 @@
 #include "QEN/hostlink/MergeComponents.h"
 #include "QEN/hostlink/WriteSession.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/core/AString.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -140,6 +141,14 @@ private:
     Sent& sent;
 };
 
+// The stroke fonts a design's default contents take, kept across inputs.
+void UseStrokeFonts()
+{
+    static testsupport::StrokeFontFolder fonts;
+    static const bool used = (fonts.UseFontFolder(), true);
+    (void)used;
+}
+
 template <typename Item>
 bool Holds(const std::vector<Item>& list, const AString& key)
 {
@@ -160,6 +169,7 @@ void ReadLists(Bytes& in, Lists<Item>& lists)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
+    UseStrokeFonts();
     const hostlink::ComparisonSwitchesOff switches;
     Bytes in(data, size);
     const std::uint8_t choice = in.Byte();
