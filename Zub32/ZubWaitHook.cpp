@@ -6,11 +6,10 @@
 namespace {
 
 ZubWaitHook g_hook = nullptr;
-void* g_hookData = nullptr;
 
-bool CallHook(void*)
+bool CallHook(void* data)
 {
-    return g_hook != nullptr && g_hook(g_hookData) != 0;
+    return g_hook != nullptr && g_hook(data) != 0;
 }
 
 }  // namespace
@@ -20,8 +19,7 @@ extern "C" {
 std::int32_t TSetRequestWaitHook(ZubWaitHook hook, void* data)
 {
     g_hook = hook;
-    g_hookData = hook != nullptr ? data : nullptr;
-    platform::SetAnswerWaitHook(hook != nullptr ? &CallHook : nullptr, nullptr);
+    platform::SetAnswerWaitHook(hook != nullptr ? &CallHook : nullptr, data);
     return ZubStatusOk;
 }
 

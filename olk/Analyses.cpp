@@ -44,23 +44,27 @@ void WriteAssignmentsTitle(ReportStream& out)
 
 std::string Fixed2(double value) { return FormatFixed(value, 2); }
 
-// Between nets: the user's input, and the count every tenth net. False once stopped.
-bool NextNet(OlkUi& ui, std::size_t done, std::size_t total)
+// Between nets: the user's input, and every tenth net the count, "`step` (n of N`unit`)".
+// False once stopped.
+bool NextNetOf(OlkUi& ui, const char* step, const char* unit, std::size_t done, std::size_t total)
 {
     ui.TakeInput();
     if (done % 10 == 0 && !ui.Stopped())
-        ui.ProgressText("Creating report (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")");
+        ui.ProgressText(std::string(step) + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + unit +
+                        ")");
     return !ui.Stopped();
 }
 
-// Between the nets a report writes, as NextNet between those it compares: "Writing report
-// (n of N nets)".
+// Between the nets a run compares.
+bool NextNet(OlkUi& ui, std::size_t done, std::size_t total)
+{
+    return NextNetOf(ui, "Creating report", "", done, total);
+}
+
+// Between the nets a report writes.
 bool NextNetWritten(OlkUi& ui, std::size_t done, std::size_t total)
 {
-    ui.TakeInput();
-    if (done % 10 == 0 && !ui.Stopped())
-        ui.ProgressText("Writing report (" + std::to_string(done + 1) + " of " + std::to_string(total) + " nets)");
-    return !ui.Stopped();
+    return NextNetOf(ui, "Writing report", " nets", done, total);
 }
 
 }  // namespace
