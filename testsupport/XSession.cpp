@@ -214,8 +214,12 @@ bool XSession::Finds(const std::vector<std::string>& words) const
 
 int XSession::WindowsNamed(const std::string& title) const
 {
-    const auto windows = Search(title);
-    return windows ? static_cast<int>(windows->size()) : -1;
+    // A look that met a window while it closed counts nothing: look again.
+    for (int tries = 0; tries < 5; ++tries) {
+        if (const auto windows = Search(title))
+            return static_cast<int>(windows->size());
+    }
+    return -1;
 }
 
 std::string XSession::VisibleTitles() const

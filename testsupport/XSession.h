@@ -95,8 +95,9 @@ public:
     std::string Xdotool(const std::vector<std::string>& words) const;
     // Whether an xdotool search (`words`) finds a window: it ends with status 0 only then.
     bool Finds(const std::vector<std::string>& words) const;
-    // How many visible windows have a title that matches `title`; -1 when xdotool hangs or
-    // its look was spoilt by a window that closed under it.
+    // How many visible windows have a title that matches `title`, looked at again while a
+    // window that closed under a look spoilt it; -1 when xdotool hangs or every look was
+    // spoilt.
     int WindowsNamed(const std::string& title) const;
     // The titles of the visible windows, one a line: what the screen shows when a test
     // fails.
