@@ -1,0 +1,727 @@
+// Plays the input as a user's session in QEN: the application the program runs (main
+// frame, child frame, placement view, select tool, constraint editor) with a test board
+// loaded from a test host in this process, then a sequence of actions read from the input:
+// commands by key or button (enabled or not: the frame decides as for a key), keys in the
+// placement view, selections (one component or room, all, none, a rubber band), drags of
+// a component with the grid's snap, clicks, undo and redo, rule values typed into the
+// constraint editor, Write to Host. Message boxes and modal dialogs are answered as the
+// input says.
+//
+// After the sequence every step the undo history holds is taken back, and the design must
+// be what it was right after its load (or its last load, when the sequence loaded again):
+// the components' places, turns, sides, fixed states and attributes, the nets, their
+// classes and attributes, the net classes with their members and rules, the rooms with
+// their components. The state is read by this program through the model's reading
+// interfaces. When nothing was written to the host since that load, a Write to Host of
+// the design taken back sends the host no change. A failed check of the program aborts
+// (fuzz::Quiet), like a sanitizer report.
+//
+// The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
+// actions until the input ends, each an opcode byte and the bytes it reads.
+#include "QEN/app/ConstraintPrecedenceView.h"
+#include "QEN/app/HostKind.h"
+#include "QEN/app/QenApp.h"
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenCommandIds.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenSelectTool.h"
+#include "QEN/app/QenView.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostLink.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/Environment.h"
+#include "cmn/core/TopicObj.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/document/Design.h"
+#include "cmn/framework/ADialog.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/QenTreeCtrl.h"
+#include "cmn/framework/ResourceLibraryFile.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/ViewQtWindow.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/MessageBox.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fault(const std::string& what)
+{
+    std::fprintf(stderr, "qen_actions: %s\n", what.c_str());
+    std::abort();
+}
+
+// The input, read a byte at a time; past its end every read answers 0.
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool AtEnd() const { return m_at >= m_size; }
+    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    int Signed() { return static_cast<std::int8_t>(Byte()); }
+    std::string Text(std::size_t most)
+    {
+        const std::size_t length = std::min<std::size_t>({Byte(), most, m_size - std::min(m_at, m_size)});
+        std::string text(reinterpret_cast<const char*>(m_data + m_at), length);
+        m_at += length;
+        return text;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+// --- the answers the user gives ---
+
+// Each box answers with the choice the input set last, where the box offers it; else the
+// first button.
+class Boxes : public platform::MessageBoxPresenter {
+public:
+    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        ++shown;
+        using B = platform::MessageBoxButtons;
+        using C = platform::MessageBoxChoice;
+        switch (request.buttons) {
+        case B::YesNo: return answer % 2 == 0 ? C::Yes : C::No;
+        case B::YesNoCancel: return answer % 3 == 0 ? C::Yes : answer % 3 == 1 ? C::No : C::Cancel;
+        case B::OkCancel: return answer % 2 == 0 ? C::Ok : C::Cancel;
+        default: return C::Ok;
+        }
+    }
+    std::uint8_t answer = 0;
+    int shown = 0;
+};
+
+// Each modal dialog is ended at once, with OK (Enter) or Cancel (Escape) as the input set.
+class Dialogs : public framework::ModalDriver {
+public:
+    void Drive(ADialog& dialog) override
+    {
+        ++shown;
+        framework::DialogInput input(dialog);
+        if (ok)
+            input.PressEnter();
+        else
+            input.PressEscape();
+        // A dialog that stays open after Enter (a value it refuses) is cancelled.
+        if (ok)
+            input.PressEscape();
+    }
+    bool ok = false;
+    int shown = 0;
+};
+
+// --- the application ---
+
+class FuzzApp : public QenApp {
+public:
+    explicit FuzzApp(std::string folder) : folder(std::move(folder)) {}
+    using QenApp::InitInstance;
+
+protected:
+    // The fuzz program's handler stays: a failed check aborts.
+    void InstallAssertionHandler() override {}
+    void ShowSplash() override {}
+    std::string IniDirectory() const override { return folder; }
+    resources::ResourceSearchEnvironment SearchEnvironment() const override
+    {
+        resources::ResourceSearchEnvironment system;
+        system.profileString = [](const std::string&, const std::string&) { return std::string(); };
+        system.programDirectory = QEN_ACTIONS_RESOURCE_DIR;
+        return system;
+    }
+
+private:
+    std::string folder;
+};
+
+// What the host was asked to change, by the reply filter (on the host's thread while QEN
+// waits for the reply).
+struct HostChanges {
+    std::vector<std::string> commands;
+    void Note(const char* command)
+    {
+        const std::string name = command;
+        for (const char* kind : {"ZUB_TAdd", "ZUB_TDelete", "ZUB_TModify", "ZUB_TCreate", "ZUB_TPlace", "ZUB_TRotate",
+                                 "ZUB_TFlip"}) {
+            if (name.rfind(kind, 0) == 0) {
+                commands.push_back(name);
+                return;
+            }
+        }
+    }
+};
+
+testsupport::HostDesign Fixture(const char* name)
+{
+    testsupport::HostDesign design;
+    std::string error;
+    if (!testsupport::LoadDesignFixture(std::string(QEN_ACTIONS_FIXTURE_DIR) + "/" + name, &design, &error))
+        Fault(error);
+    return design;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        Fault("cannot write " + path);
+    std::fclose(file);
+}
+
+// The current folder while it lives: QEN finds its stroke fonts in its start folder. The
+// fuzzer's own folders stay as it was given them outside each input.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder)
+    {
+        char* here = getcwd(nullptr, 0);
+        if (here == nullptr || chdir(folder.c_str()) != 0)
+            Fault("cannot enter " + folder);
+        previous = here;
+        std::free(here);
+    }
+    ~InFolder()
+    {
+        if (chdir(previous.c_str()) != 0)
+            Fault("cannot go back to " + previous);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string previous;
+};
+
+struct Program {
+    Program()
+    {
+        fuzz::Quiet();
+        for (const char* name : {"TIRVO_CONFIG_DIR", "TIRVO_RUNTIME_DIR"}) {
+            const std::string folder = fuzz::ScratchFolder() + "/" + name;
+            if (mkdir(folder.c_str(), 0700) != 0 || setenv(name, folder.c_str(), 1) != 0)
+                Fault("the private folders cannot be made");
+        }
+        // The start folder: stroke fonts good enough for the default text style, the
+        // settings, and a key file without bindings.
+        start = fuzz::ScratchFolder() + "/start";
+        if (mkdir(start.c_str(), 0700) != 0)
+            Fault("the start folder cannot be made");
+        const testsupport::FontBytes font = testsupport::SingleByteFontFile(
+            65, 1, 10, -3,
+            {{65, 8,
+              testsupport::Words({testsupport::MoveTo(0, 0), testsupport::DrawTo(1, 1), testsupport::GlyphEnd()})}});
+        for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
+            WriteFile(start + "/" + face, std::string(font.begin(), font.end()));
+        WriteFile(start + "/QEN.INI", "[Orvanel]\r\nKeyFile=" + start + "/QEN.KEY\r\n");
+        WriteFile(start + "/QEN.KEY", "# no bindings\r\n");
+        const InFolder inside(start);
+        static int argc = 1;
+        static char name[] = "fuzz_qen_actions";
+        static char* argv[] = {name, nullptr};
+        qt = std::make_unique<QApplication>(argc, argv);
+        platform::SetMessageBoxPresenter(&boxes);
+        framework::SetModalDriver(&dialogs);
+
+        fixtures[0] = Fixture("qen-board.json");
+        fixtures[1] = Fixture("small-board.json");
+        host.SetJournal(false);
+        host.SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
+            changes.Note(command);
+        });
+        host.ServeDesign(fixtures[0]);
+        if (!host.Start())
+            Fault("the host cannot start");
+        SetHostKind("PCB");
+        app = std::make_unique<FuzzApp>(start);
+        if (!app->InitInstance())
+            Fault("QEN does not start");
+        for (const QenMainFrame::CommandRow& row : QenMainFrame::CommandTable())
+            AddCommand(row.id);
+        for (const QenView::CommandRow& row : QenView::CommandTable())
+            AddCommand(row.id);
+    }
+
+    void AddCommand(int id)
+    {
+        using namespace qencmd;
+        // Not played: the ones that end the program, open help in a browser (another
+        // program), or open a context menu, which waits for the user's choice.
+        static const std::set<int> kLeftOut = {kAppExit,  kHelpFinder, kHelpIndex,        kHelpUsing, kContextHelp,
+                                               kHelp,     kDefaultHelp, kRightClickAtMouse, kAppAbout};
+        if (kLeftOut.count(id) == 0 && std::find(commands.begin(), commands.end(), id) == commands.end())
+            commands.push_back(id);
+    }
+
+    std::string start;
+    std::unique_ptr<QApplication> qt;
+    Boxes boxes;
+    Dialogs dialogs;
+    testsupport::HostDesign fixtures[2];
+    HostChanges changes;
+    testsupport::ZubTestHost host {"TIRVO PCB"};
+    std::unique_ptr<FuzzApp> app;
+    std::vector<int> commands;
+};
+
+// --- the independent picture of a design ---
+
+std::string AttrsOf(const AttrMgr& attrs)
+{
+    std::vector<std::string> lines;
+    for (Attr* attr : attrs.Items()) {
+        AString name;
+        AString value;
+        attr->GetNameString(&name);
+        attr->GetValueString(&value);
+        lines.push_back(std::string(name.GetString()) + "=" + value.GetString() + " [" +
+                        attr->GetFormula().GetString() + "]");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "; ";
+    return text;
+}
+
+std::vector<CompInstance*> Components(Design& design)
+{
+    std::vector<CompInstance*> list;
+    NetMgr* nets = design.GetNetMgr();
+    if (nets == nullptr)
+        return list;
+    auto cursor = nets->CreateObjectIterator();
+    while (DrawObj* object = cursor ? cursor->Next() : nullptr) {
+        if (auto* instance = dynamic_cast<CompInstance*>(object))
+            list.push_back(instance);
+    }
+    std::sort(list.begin(), list.end(), [](CompInstance* a, CompInstance* b) {
+        return std::strcmp(a->GetRefDes().GetString(), b->GetRefDes().GetString()) < 0;
+    });
+    return list;
+}
+
+std::vector<Room*> Rooms(Design& design)
+{
+    RoomMgr* rooms = design.GetRoomMgr();
+    return rooms != nullptr ? rooms->GetRooms() : std::vector<Room*>();
+}
+
+// The members of a set by id, read without the set's own walk.
+std::vector<const SetObj*> Members(const SetMgr& set)
+{
+    std::vector<const SetObj*> members;
+    for (int id = set.HasZeroBasedIds() ? 0 : 1; id <= set.GetSlotCount(); ++id) {
+        if (const SetObj* member = set.GetById(static_cast<short>(id)))
+            members.push_back(member);
+    }
+    return members;
+}
+
+// One line per object, sorted within its kind.
+std::map<std::string, std::string> Snapshot(Design& design)
+{
+    std::map<std::string, std::string> lines;
+    if (AttrMgr* attrs = design.GetAttrMgr())
+        lines["design"] = AttrsOf(*attrs);
+    for (CompInstance* instance : Components(design)) {
+        std::ostringstream line;
+        const AppPoint at = instance->GetLocation();
+        line << at.x << "," << at.y << " turn " << instance->rotation << " side " << instance->GetSide() << " fixed "
+             << int(instance->GetHostFixed()) << " " << AttrsOf(instance->GetAttributes());
+        lines["component " + std::string(instance->GetRefDes().GetString())] = line.str();
+    }
+    if (NetMgr* nets = design.GetNetMgr()) {
+        for (const SetObj* member : Members(*nets)) {
+            const auto* net = static_cast<const Net*>(member);
+            std::ostringstream line;
+            line << "class " << net->GetNetClassId() << " " << AttrsOf(*net->GetAttrMgr());
+            lines["net " + std::string(net->GetNameText() ? net->GetNameText() : "")] = line.str();
+        }
+    }
+    if (NetClassMgr* classes = design.GetNetClassMgr()) {
+        for (const SetObj* member : Members(*classes)) {
+            const auto* netClass = static_cast<const NetClass*>(member);
+            std::ostringstream line;
+            std::vector<int> members;
+            for (int i = 0; i < netClass->GetNetCount(); ++i)
+                members.push_back(netClass->GetNetId(i));
+            std::sort(members.begin(), members.end());
+            for (int member : members)
+                line << member << " ";
+            line << AttrsOf(netClass->GetAttrs());
+            lines["class " + std::string(netClass->GetNameText() ? netClass->GetNameText() : "")] = line.str();
+        }
+    }
+    for (const Room* room : Rooms(design)) {
+        std::ostringstream line;
+        std::vector<std::string> members;
+        for (const AString& name : *room->GetComponentList())
+            members.emplace_back(name.GetString());
+        std::sort(members.begin(), members.end());
+        for (const std::string& member : members)
+            line << member << " ";
+        line << "box " << room->box.x1 << "," << room->box.y1 << "," << room->box.x2 << "," << room->box.y2 << " "
+             << AttrsOf(*room->GetAttributes());
+        lines["room " + std::string(room->GetName().GetString())] = line.str();
+    }
+    return lines;
+}
+
+std::string Differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after)
+{
+    std::string text;
+    for (const auto& [key, line] : before) {
+        const auto found = after.find(key);
+        if (found == after.end())
+            text += "gone: " + key + "\n";
+        else if (found->second != line)
+            text += key + ": " + line + " -> " + found->second + "\n";
+    }
+    for (const auto& [key, line] : after) {
+        if (before.count(key) == 0)
+            text += "new: " + key + "\n";
+    }
+    return text;
+}
+
+// --- playing ---
+
+class Session {
+public:
+    explicit Session(Program& program) : p(program) {}
+
+    // The active design and its placement view; false when no design is open.
+    bool Take()
+    {
+        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        view = nullptr;
+        if (design == nullptr)
+            return false;
+        if (QenChildFrame* child = p.app->GetChildFrame(design))
+            view = dynamic_cast<QenView*>(child->GetView());
+        return true;
+    }
+
+    // File, Load from PCB Editor with the board served afresh.
+    void Load(int board)
+    {
+        p.boxes.answer = 1;  // No: the design open is not written
+        p.host.ServeDesign(p.fixtures[board]);
+        if (!p.app->OnLoadFromPcbEditor() || !Take())
+            Fault("the fixture does not load");
+        Baseline();
+    }
+
+    void Baseline()
+    {
+        baselineDesign = design;
+        baseline = Snapshot(*design);
+        written = false;
+        steps = 0;
+    }
+
+    void Settle()
+    {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    }
+
+    QWidget* ViewWidget() { return view ? view->QtWindow().GetWidget() : nullptr; }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* widget = ViewWidget();
+        if (widget == nullptr)
+            return;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    // A device point of the view from two bytes, over its client area and a margin.
+    GenPoint Point(Bytes& in)
+    {
+        const win::SIZE size = view->GetClientSize();
+        const int w = std::max<int>(size.cx, 1);
+        const int h = std::max<int>(size.cy, 1);
+        return GenPoint(in.Byte() * (w + 40) / 255 - 20, in.Byte() * (h + 40) / 255 - 20);
+    }
+
+    GenPoint Device(GenPoint world)
+    {
+        view->Mapping().WorldToDevice(&world);
+        return world;
+    }
+
+    void Drag(GenPoint from, GenPoint to, int steps)
+    {
+        view->OnMouseMove(from.x, from.y);
+        view->OnLButtonDown(from.x, from.y);
+        for (int i = 1; i <= steps; ++i)
+            view->OnMouseMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        view->OnLButtonUp(to.x, to.y);
+    }
+
+    QenSelectTool* Tool() { return design ? dynamic_cast<QenSelectTool*>(design->GetSelectTool()) : nullptr; }
+
+    void Select(DrawObj* object, bool add)
+    {
+        QenSelectTool* tool = Tool();
+        if (tool == nullptr || object == nullptr)
+            return;
+        if (!add)
+            tool->ClearSelection();
+        tool->SetObjectSelected(object, true, true);
+    }
+
+    // Every item of the constraint editor's tree, depth first.
+    static void Items(QenTreeCtrl& tree, QenTreeCtrl::Item parent, std::vector<QenTreeCtrl::Item>& out)
+    {
+        for (QenTreeCtrl::Item item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
+            out.push_back(item);
+            Items(tree, item, out);
+        }
+    }
+
+    void EditRule(Bytes& in)
+    {
+        ConstraintPrecedenceView* editor = p.app->GetMainFrame()->GetConstraintEditorView();
+        const std::uint8_t which = in.Byte();
+        const std::uint8_t row = in.Byte();
+        const std::uint8_t column = in.Byte();
+        static const char* const kValues[] = {"10",       "0",     "-5",  "1e9", "abc", "Net.GND.Width / 2", "",
+                                              "99999999999", "0.001", "10mm", "5 mil", "=1+", "1/0", "Width * 2"};
+        const std::uint8_t pick = in.Byte();
+        const std::string value = pick < 0xC0 ? kValues[pick % std::size(kValues)] : in.Text(24);
+        if (editor == nullptr)
+            return;
+        QenTreeCtrl& tree = editor->GetTree().GetTreeCtrl();
+        std::vector<QenTreeCtrl::Item> items;
+        Items(tree, tree.GetRootItem(), items);
+        if (items.empty())
+            return;
+        tree.ClearSelection();
+        tree.SelectItem(items[which % items.size()], true);
+        editor->OnTreeSelChanged();
+        AGridWnd& grid = editor->GetGrid();
+        const int rows = grid.GetRowCount();
+        const int columns = grid.GetColCount();
+        if (rows < 1 || columns < 1)
+            return;
+        grid.EditCell(1 + row % rows, column % (columns + 1), value);
+        editor->DispatchPostedMessages();
+    }
+
+    void Act(Bytes& in)
+    {
+        const std::uint8_t op = in.Byte();
+        QenMainFrame* frame = p.app->GetMainFrame();
+        switch (op % 16) {
+        case 0:
+        case 1: {  // a command by key or button
+            const int at = (in.Byte() | in.Byte() << 8) % static_cast<int>(p.commands.size());
+            const int id = p.commands[static_cast<std::size_t>(at)];
+            if (id == qencmd::kWriteToHost || id == qencmd::kWriteToHostToo)
+                written = true;
+            frame->SendCommand(id);
+            break;
+        }
+        case 2: {  // a key in the placement view
+            static const int kKeys[] = {Qt::Key_R,     Qt::Key_F,    Qt::Key_L,      Qt::Key_Delete, Qt::Key_Up,
+                                        Qt::Key_Down,  Qt::Key_Left, Qt::Key_Right,  Qt::Key_Escape, Qt::Key_Return,
+                                        Qt::Key_Space, Qt::Key_Tab,  Qt::Key_G,      Qt::Key_Z,      Qt::Key_Backspace,
+                                        Qt::Key_Insert, Qt::Key_A,   Qt::Key_Plus,   Qt::Key_Minus,  Qt::Key_PageUp};
+            static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                                               Qt::AltModifier};
+            const std::uint8_t key = in.Byte();
+            Key(kKeys[key % std::size(kKeys)], kModifiers[(key >> 5) % std::size(kModifiers)]);
+            break;
+        }
+        case 3: {  // the k-th component, alone or added
+            const std::uint8_t k = in.Byte();
+            const std::vector<CompInstance*> list = Components(*design);
+            if (!list.empty())
+                Select(list[(k & 0x7F) % list.size()], (k & 0x80) != 0);
+            break;
+        }
+        case 4: {  // the k-th room
+            const std::uint8_t k = in.Byte();
+            const std::vector<Room*> list = Rooms(*design);
+            if (!list.empty())
+                Select(list[(k & 0x7F) % list.size()], (k & 0x80) != 0);
+            break;
+        }
+        case 5: frame->SendCommand(in.Byte() % 2 ? qencmd::kSelectAll : qencmd::kDeselectAll); break;
+        case 6: {  // a rubber band, or a drag from wherever the press lands
+            if (view == nullptr)
+                break;
+            const GenPoint from = Point(in);
+            const GenPoint to = Point(in);
+            Drag(from, to, 1 + in.Byte() % 6);
+            break;
+        }
+        case 7: {  // a drag of the k-th component by its middle
+            const std::uint8_t k = in.Byte();
+            const int dx = in.Signed() * 2;
+            const int dy = in.Signed() * 2;
+            const int steps = 1 + in.Byte() % 8;
+            const std::vector<CompInstance*> list = Components(*design);
+            if (view == nullptr || list.empty())
+                break;
+            const GenRect& box = list[k % list.size()]->box;
+            const GenPoint from = Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
+            Drag(from, GenPoint(from.x + dx, from.y + dy), steps);
+            break;
+        }
+        case 8: {  // a click, or a double click
+            if (view == nullptr)
+                break;
+            const GenPoint at = Point(in);
+            view->OnMouseMove(at.x, at.y);
+            view->OnLButtonDown(at.x, at.y);
+            view->OnLButtonUp(at.x, at.y);
+            if (in.Byte() % 4 == 0)
+                view->OnLButtonDblClk(at.x, at.y);
+            break;
+        }
+        case 9: frame->SendCommand(qencmd::kUndo); break;
+        case 10: frame->SendCommand(qencmd::kRedo); break;
+        case 11: EditRule(in); break;
+        case 12:
+            written = true;
+            frame->SendCommand(qencmd::kWriteToHost);
+            break;
+        case 13: {  // how the next boxes and dialogs are answered
+            const std::uint8_t how = in.Byte();
+            p.boxes.answer = how & 0x7F;
+            p.dialogs.ok = (how & 0x80) != 0;
+            break;
+        }
+        case 14: {  // a mouse move (the tool follows it while dragging)
+            if (view == nullptr)
+                break;
+            const GenPoint at = Point(in);
+            view->OnMouseMove(at.x, at.y);
+            break;
+        }
+        default: Settle(); break;
+        }
+        ++steps;
+    }
+
+    // Takes back every step the undo history holds.
+    void UndoAll(std::size_t bound)
+    {
+        QenMainFrame* frame = p.app->GetMainFrame();
+        std::size_t undone = 0;
+        while (frame->GetCommandState(qencmd::kUndo).enabled) {
+            if (++undone > bound)
+                Fault("Undo is still offered after more undos than steps were made");
+            frame->OnCommand(qencmd::kUndo);
+            Settle();
+        }
+    }
+
+    void Check(std::size_t bound)
+    {
+        // A mouse button held at the end is let go, a dialog's answer is Cancel.
+        p.dialogs.ok = false;
+        p.boxes.answer = 1;
+        if (!Take())
+            return;  // the sequence closed the design
+        if (view != nullptr)
+            view->OnLButtonUp(0, 0);
+        Key(Qt::Key_Escape, Qt::NoModifier);
+        Settle();
+        if (design != baselineDesign)
+            Baseline();
+        UndoAll(bound);
+        const std::map<std::string, std::string> now = Snapshot(*design);
+        const std::string differences = Differences(baseline, now);
+        if (!differences.empty())
+            Fault("undoing every step does not take the design back to its load:\n" + differences);
+        if (!written) {
+            p.changes.commands.clear();
+            p.boxes.answer = 0;
+            p.app->GetMainFrame()->OnCommand(qencmd::kWriteToHost);
+            if (!p.changes.commands.empty()) {
+                std::string list;
+                for (const std::string& command : p.changes.commands)
+                    list += " " + command;
+                Fault("Write to Host of the design taken back to its load sends changes:" + list);
+            }
+        }
+    }
+
+    Program& p;
+    QenDesign* design = nullptr;
+    QenView* view = nullptr;
+    QenDesign* baselineDesign = nullptr;
+    std::map<std::string, std::string> baseline;
+    bool written = false;
+    std::size_t steps = 0;
+};
+
+constexpr std::size_t kMostActions = 96;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Kept to the process's end: Qt's and the application's windows are not taken down
+    // behind the exit.
+    static Program& program = *new Program;
+    const InFolder inside(program.start);
+    Bytes in(data, size);
+    Session session(program);
+    program.boxes.answer = 0;
+    program.dialogs.ok = false;
+    session.Load(in.Byte() & 1);
+    std::size_t actions = 0;
+    while (!in.AtEnd() && actions < kMostActions) {
+        session.Act(in);
+        ++actions;
+        // A load or a close made another design the active one: its load is the state
+        // the undos go back to.
+        if (!session.Take())
+            break;
+        if (session.design != session.baselineDesign)
+            session.Baseline();
+    }
+    session.Check(2 * actions + 16);
+    return 0;
+}
