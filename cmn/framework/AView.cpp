@@ -861,8 +861,16 @@ void AView::OnLButtonUp(int x, int y)
 {
     const DirectDrawingShown shown(*this);
     pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
+    if (!InDeviceRect(x, y)) {
+        // The view holds the mouse from its press on: let go outside, the button ends what
+        // the press began at the nearest point of the view, so that no drag goes on after
+        // the user let go. A release of no press of this view is not the view's.
+        const GenRect device = mapping->GetDeviceRect();
+        if (!leftButtonDown || device.x2 <= device.x1 || device.y2 <= device.y1)
+            return;
+        x = std::clamp(x, device.x1, device.x2 - 1);
+        y = std::clamp(y, device.y1, device.y2 - 1);
+    }
     ShowSoftwareCursor(false);
     if (cursorEnabled && viewDesign) {
         LeftUpDispatch(viewDesign->GetCursorLocation(), true);

@@ -198,6 +198,33 @@ TEST_F(DesignViewTest, SnappingToolsSeeOnlyChangedPointsOthersEveryMove)
     EXPECT_EQ(tool.log, (std::vector<std::string>{"move 310,500"}));
 }
 
+// The view holds the mouse from a press on: the button let go outside it ends what the
+// press began, at the nearest point of the view, so that a drag does not go on after the
+// user let go. A release outside of no press of the view is not the view's.
+TEST_F(DesignViewTest, AButtonLetGoOutsideEndsThePressAtTheViewsEdge)
+{
+    const struct {
+        int x;
+        int y;
+        const char* up;
+    } kCases[] = {
+        {-30, 90, "lup 0,100"},
+        {250, 90, "lup 1000,100"},
+        {23, -5, "lup 200,1000"},
+        {400, 400, "lup 1000,0"},
+    };
+    for (const auto& c : kCases) {
+        tool.log.clear();
+        view.OnLButtonDown(10, 90);
+        view.OnLButtonUp(c.x, c.y);
+        EXPECT_FALSE(view.IsLeftButtonDown()) << c.x << "," << c.y;
+        EXPECT_EQ(tool.log, (std::vector<std::string>{"ldown 100,100", c.up})) << c.x << "," << c.y;
+    }
+    tool.log.clear();
+    view.OnLButtonUp(-30, 90);
+    EXPECT_TRUE(tool.log.empty());
+}
+
 TEST_F(DesignViewTest, ClicksReachTheToolSnappedAndAltDropsTheLeftButtonUp)
 {
     view.OnLButtonDown(23, 76);
