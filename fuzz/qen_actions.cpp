@@ -19,6 +19,7 @@
 // The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
 // actions until the input ends, each an opcode byte and the bytes it reads.
 #include "QEN/app/ConstraintPrecedenceView.h"
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
@@ -35,8 +36,14 @@
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/document/Design.h"
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/AFileDialog.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ColorChooser.h"
+#include "cmn/framework/DialogControls.h"
+#include "cmn/framework/FileOpenChooser.h"
+#include "cmn/framework/KeyboardPages.h"
 #include "cmn/framework/QenTreeCtrl.h"
+#include "cmn/framework/ReportListCtrl.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/ViewQtWindow.h"
@@ -59,12 +66,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,23 +132,59 @@ public:
     int shown = 0;
 };
 
-// Each modal dialog is ended at once, with OK (Enter) or Cancel (Escape) as the input set.
+// The values typed into rule cells and dialogs' fields: valid, out of range, malformed,
+// formulas; an input byte of 0xC0 or more takes a text from the input instead.
+const char* const kValues[] = {"10",     "0",     "-5",    "1e9",  "abc",  "Net.GND.Width / 2", "",
+                               "99999999999", "0.001", "10mm", "5 mil", "=1+", "1/0", "Width * 2"};
+
+// Each modal dialog works its controls from the input, read where it opens: a count of
+// steps, each typing a value into an enabled edit field or clicking an enabled button or
+// check box of the dialog, then OK (Enter) or Cancel (Escape) as the input set. A dialog
+// still open after Enter (a value it refuses) is cancelled.
 class Dialogs : public framework::ModalDriver {
 public:
     void Drive(ADialog& dialog) override
     {
         ++shown;
         framework::DialogInput input(dialog);
+        QWidget* window = dialog.GetWindow();
+        const int steps = in != nullptr ? in->Byte() % 4 : 0;
+        for (int step = 0; step < steps && window != nullptr; ++step) {
+            const std::uint8_t which = in->Byte();
+            const std::uint8_t pick = in->Byte();
+            std::vector<QWidget*> controls;
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                const int id = framework::ControlId(widget);
+                const std::string kind = framework::ControlClassName(widget);
+                // IDOK and IDCANCEL end the dialog, as Enter and Escape do below.
+                if (id > 2 && widget->isEnabled() && widget->isVisibleTo(window) && (kind == "Edit" || kind == "Button"))
+                    controls.push_back(widget);
+            }
+            if (controls.empty())
+                break;
+            QWidget* control = controls[which % controls.size()];
+            if (std::string(framework::ControlClassName(control)) == "Edit")
+                input.Type(framework::ControlId(control),
+                           (pick < 0xC0 ? std::string(kValues[pick % std::size(kValues)]) : in->Text(24)).c_str());
+            else if (pick % 2 == 0)
+                input.Click(framework::ControlId(control));
+            if (!dialog.GetWindow() || dialog.GetMode() != ADialog::kModal)
+                return;
+        }
         if (ok)
             input.PressEnter();
-        else
-            input.PressEscape();
-        // A dialog that stays open after Enter (a value it refuses) is cancelled.
-        if (ok)
+        if (dialog.GetWindow() && dialog.GetMode() == ADialog::kModal)
             input.PressEscape();
     }
+    Bytes* in = nullptr;
     bool ok = false;
     int shown = 0;
+};
+
+// Every file dialog is cancelled: the session writes and reads no file of the user's.
+class NoFiles : public framework::FileChooser {
+public:
+    bool Choose(AFileDialog&, framework::FileDialogSession&) override { return false; }
 };
 
 // --- the application ---
@@ -253,6 +298,11 @@ struct Program {
         qt = std::make_unique<QApplication>(argc, argv);
         platform::SetMessageBoxPresenter(&boxes);
         framework::SetModalDriver(&dialogs);
+        // The platform's own dialogs wait for a user: each is cancelled at once.
+        framework::SetFileChooser(&noFiles);
+        framework::SetFileOpenChooser([](const framework::FileOpenRequest&, std::string*) { return false; });
+        SetKeyFileChooser([](std::string*) { return false; });
+        SolidColorDlg::SetSystemColorDialog([](std::uint32_t&, QWidget*) { return false; });
 
         fixtures[0] = Fixture("qen-board.json");
         fixtures[1] = Fixture("small-board.json");
@@ -288,6 +338,7 @@ struct Program {
     std::unique_ptr<QApplication> qt;
     Boxes boxes;
     Dialogs dialogs;
+    NoFiles noFiles;
     testsupport::HostDesign fixtures[2];
     HostChanges changes;
     testsupport::ZubTestHost host {"TIRVO PCB"};
@@ -498,17 +549,7 @@ public:
 
     QenSelectTool* Tool() { return design ? dynamic_cast<QenSelectTool*>(design->GetSelectTool()) : nullptr; }
 
-    void Select(DrawObj* object, bool add)
-    {
-        QenSelectTool* tool = Tool();
-        if (tool == nullptr || object == nullptr)
-            return;
-        if (!add)
-            tool->ClearSelection();
-        tool->SetObjectSelected(object, true, true);
-    }
-
-    // Every item of the constraint editor's tree, depth first.
+    // Every item of a tree, depth first.
     static void Items(QenTreeCtrl& tree, QenTreeCtrl::Item parent, std::vector<QenTreeCtrl::Item>& out)
     {
         for (QenTreeCtrl::Item item = tree.GetChildItem(parent); item != nullptr; item = tree.GetNextSiblingItem(item)) {
@@ -517,14 +558,48 @@ public:
         }
     }
 
+    // In one of the design manager's trees or its list: the k-th item selected (alone or
+    // added), then one of the pane's commands its menus offer, or a label typed.
+    void DesignManagerAction(Bytes& in)
+    {
+        DesignManagerView* pane = p.app->GetMainFrame()->GetDesignManagerView();
+        const std::uint8_t where = in.Byte();
+        const std::uint8_t k = in.Byte();
+        const std::uint8_t what = in.Byte();
+        if (pane == nullptr)
+            return;
+        QenTreeCtrl* trees[] = {&pane->GetNetsTree(), &pane->GetPartitionsTree(), &pane->GetRoomsTree(),
+                                &pane->GetNetClassesTree(), &pane->GetClassToClassTree()};
+        QenTreeCtrl& tree = *trees[where % std::size(trees)];
+        std::vector<QenTreeCtrl::Item> items;
+        Items(tree, tree.GetRootItem(), items);
+        QenTreeCtrl::Item item = items.empty() ? nullptr : items[(k & 0x7F) % items.size()];
+        if (item != nullptr) {
+            if ((k & 0x80) == 0)
+                tree.ClearSelection();
+            tree.SelectItem(item, true);
+        }
+        if (what >= 0xF0) {
+            // A label typed into the tree's editor and ended with Enter.
+            const std::string text = in.Text(24);
+            if (item != nullptr && tree.CanEditLabels() && pane->OnBeginLabelEdit(tree, item))
+                pane->OnEndLabelEdit(tree, item, &text);
+            return;
+        }
+        const std::span<const DesignManagerView::CommandRow> rows = DesignManagerView::CommandTable();
+        if (rows.empty())
+            return;
+        const int id = rows[what % rows.size()].id;
+        if (pane->IsCommandEnabled(id))
+            pane->OnCommand(id);
+    }
+
     void EditRule(Bytes& in)
     {
         ConstraintPrecedenceView* editor = p.app->GetMainFrame()->GetConstraintEditorView();
         const std::uint8_t which = in.Byte();
         const std::uint8_t row = in.Byte();
         const std::uint8_t column = in.Byte();
-        static const char* const kValues[] = {"10",       "0",     "-5",  "1e9", "abc", "Net.GND.Width / 2", "",
-                                              "99999999999", "0.001", "10mm", "5 mil", "=1+", "1/0", "Width * 2"};
         const std::uint8_t pick = in.Byte();
         const std::string value = pick < 0xC0 ? kValues[pick % std::size(kValues)] : in.Text(24);
         if (editor == nullptr)
@@ -571,20 +646,24 @@ public:
             Key(kKeys[key % std::size(kKeys)], kModifiers[(key >> 5) % std::size(kModifiers)]);
             break;
         }
-        case 3: {  // the k-th component, alone or added
+        case 3: {  // the k-th component of the design manager's list, alone or added, then Select
             const std::uint8_t k = in.Byte();
-            const std::vector<CompInstance*> list = Components(*design);
-            if (!list.empty())
-                Select(list[(k & 0x7F) % list.size()], (k & 0x80) != 0);
+            DesignManagerView* pane = frame->GetDesignManagerView();
+            if (pane == nullptr)
+                break;
+            framework::ReportListCtrl& list = pane->GetComponentList();
+            const int count = list.GetItemCount();
+            if (count == 0)
+                break;
+            if ((k & 0x80) != 0)
+                list.SetSelected((k & 0x7F) % count, true);
+            else
+                list.SelectOnly((k & 0x7F) % count);
+            if (pane->IsCommandEnabled(qencmd::kListSelect))
+                pane->OnCommand(qencmd::kListSelect);
             break;
         }
-        case 4: {  // the k-th room
-            const std::uint8_t k = in.Byte();
-            const std::vector<Room*> list = Rooms(*design);
-            if (!list.empty())
-                Select(list[(k & 0x7F) % list.size()], (k & 0x80) != 0);
-            break;
-        }
+        case 4: DesignManagerAction(in); break;
         case 5: frame->SendCommand(in.Byte() % 2 ? qencmd::kSelectAll : qencmd::kDeselectAll); break;
         case 6: {  // a rubber band, or a drag from wherever the press lands
             if (view == nullptr)
@@ -604,6 +683,16 @@ public:
                 break;
             const GenRect& box = list[k % list.size()]->box;
             const GenPoint from = Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
+            if (std::getenv("QEN_ACTIONS_TRACE")) {
+                if (QenSelectTool* tool = Tool()) {
+                    for (DrawObj* o : tool->selection.GetMembers()) {
+                        char name[100] = "";
+                        o->GetName(name, sizeof name, 0);
+                        std::fprintf(stderr, "selected %s %s\n", typeid(*o).name(), name);
+                    }
+                    std::fprintf(stderr, "drag %s from %d,%d by %d,%d state %d\n", list[k % list.size()]->GetRefDes().GetString(), from.x, from.y, dx, dy, int(tool->GetState()));
+                }
+            }
             Drag(from, GenPoint(from.x + dx, from.y + dy), steps);
             break;
         }
@@ -658,17 +747,17 @@ public:
 
     void Check(std::size_t bound)
     {
-        // A mouse button held at the end is let go, a dialog's answer is Cancel.
+        // What the sequence left under way ends with Escape; a dialog's answer is Cancel.
         p.dialogs.ok = false;
         p.boxes.answer = 1;
         if (!Take())
             return;  // the sequence closed the design
-        if (view != nullptr)
-            view->OnLButtonUp(0, 0);
         Key(Qt::Key_Escape, Qt::NoModifier);
         Settle();
         if (design != baselineDesign)
             Baseline();
+        if (std::getenv("QEN_ACTIONS_TRACE"))
+            std::fprintf(stderr, "before the undos:\n%s", Differences(baseline, Snapshot(*design)).c_str());
         UndoAll(bound);
         const std::map<std::string, std::string> now = Snapshot(*design);
         const std::string differences = Differences(baseline, now);
@@ -707,6 +796,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Program& program = *new Program;
     const InFolder inside(program.start);
     Bytes in(data, size);
+    program.dialogs.in = &in;
     Session session(program);
     program.boxes.answer = 0;
     program.dialogs.ok = false;
@@ -715,6 +805,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.AtEnd() && actions < kMostActions) {
         session.Act(in);
         ++actions;
+        if (std::getenv("QEN_ACTIONS_TRACE")) {
+            QenSelectTool* tool = session.Tool();
+            std::fprintf(stderr, "after action %zu: tool state %d, %d selected\n", actions,
+                         tool ? int(tool->GetState()) : -1, tool ? int(tool->selection.GetCount()) : -1);
+        }
         // A load or a close made another design the active one: its load is the state
         // the undos go back to.
         if (!session.Take())
@@ -722,6 +817,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (session.design != session.baselineDesign)
             session.Baseline();
     }
+    program.dialogs.in = nullptr;
     session.Check(2 * actions + 16);
     return 0;
 }
