@@ -630,6 +630,8 @@ public:
         case 1: {  // a command by key or button
             const int at = (in.Byte() | in.Byte() << 8) % static_cast<int>(p.commands.size());
             const int id = p.commands[static_cast<std::size_t>(at)];
+            if (IsSlow(id) && ++slow > kMostSlow)
+                break;
             if (id == qencmd::kWriteToHost || id == qencmd::kWriteToHostToo)
                 written = true;
             frame->SendCommand(id);
@@ -711,6 +713,8 @@ public:
         case 10: frame->SendCommand(qencmd::kRedo); break;
         case 11: EditRule(in); break;
         case 12:
+            if (++slow > kMostSlow)
+                break;
             written = true;
             frame->SendCommand(qencmd::kWriteToHost);
             break;
@@ -731,6 +735,17 @@ public:
         }
         ++steps;
     }
+
+    // The commands that talk with the host or write files take a good part of a second
+    // each: an input plays a few of them, so that its run stays within the fuzzer's time
+    // for one input.
+    static bool IsSlow(int id)
+    {
+        using namespace qencmd;
+        return id == kLoadFromPcbEditor || id == kLoadFromSchematicEditor || id == kWriteToHost ||
+               id == kWriteToHostToo || id == kConstraintReports || id == kTechnologyTemplates;
+    }
+    static constexpr int kMostSlow = 6;
 
     // Takes back every step the undo history holds.
     void UndoAll(std::size_t bound)
@@ -783,6 +798,7 @@ public:
     std::map<std::string, std::string> baseline;
     bool written = false;
     std::size_t steps = 0;
+    int slow = 0;
 };
 
 constexpr std::size_t kMostActions = 96;
