@@ -17,7 +17,10 @@
 // (fuzz::Quiet), like a sanitizer report.
 //
 // The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
-// actions until the input ends, each an opcode byte and the bytes it reads.
+// actions until the input ends (at most kMostActions), each an opcode byte and the bytes it
+// reads. With QEN_ACTIONS_TRACE set in the environment the program says after each action
+// when it ended and the select tool's state, and before the undos how the design differs
+// from its load.
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
@@ -66,7 +69,7 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <typeinfo>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -685,16 +688,6 @@ public:
                 break;
             const GenRect& box = list[k % list.size()]->box;
             const GenPoint from = Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
-            if (std::getenv("QEN_ACTIONS_TRACE")) {
-                if (QenSelectTool* tool = Tool()) {
-                    for (DrawObj* o : tool->selection.GetMembers()) {
-                        char name[100] = "";
-                        o->GetName(name, sizeof name, 0);
-                        std::fprintf(stderr, "selected %s %s\n", typeid(*o).name(), name);
-                    }
-                    std::fprintf(stderr, "drag %s from %d,%d by %d,%d state %d\n", list[k % list.size()]->GetRefDes().GetString(), from.x, from.y, dx, dy, int(tool->GetState()));
-                }
-            }
             Drag(from, GenPoint(from.x + dx, from.y + dy), steps);
             break;
         }
@@ -823,7 +816,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++actions;
         if (std::getenv("QEN_ACTIONS_TRACE")) {
             QenSelectTool* tool = session.Tool();
-            std::fprintf(stderr, "after action %zu: tool state %d, %d selected\n", actions,
+            std::fprintf(stderr, "%ld ms: after action %zu: tool state %d, %d selected\n",
+                         static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count() %
+                                           1000000),
+                         actions,
                          tool ? int(tool->GetState()) : -1, tool ? int(tool->selection.GetCount()) : -1);
         }
         // A load or a close made another design the active one: its load is the state
