@@ -228,6 +228,10 @@ private:
     // Names decided before writing (PadsToZorpNames.cpp).
     struct NameSpace {
         std::unordered_map<std::string, std::string> Owners;  // folded written name -> PADS name
+        // Folded name form -> the number its next clash tries first: every number below it
+        // is taken, so that many names of one form are numbered without trying each number
+        // again for every later one.
+        std::unordered_map<std::string, int> NextNumber;
     };
     void PrepareNames();
     std::string UniqueName(NameSpace& space, const std::string& original, std::string form, const char* kind,

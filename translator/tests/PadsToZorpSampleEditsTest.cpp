@@ -130,6 +130,18 @@ TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
          {"(COMPINST \"R_1\"", "(COMPINST \"R_1_2\""},
          {},
          {"are both written as R_1;"}},
+        {"four designators of one form, one number of it taken by a designator of its own",
+         {{"*ROUTE*      ROUTING ITEMS",
+           "R_1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\nR-1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n"
+           "R_1_3 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\nR\xe9" "1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n"
+           "r\xea" "1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n\r\n*ROUTE*      ROUTING ITEMS"}},
+         PadsExit::Written,
+         {"(COMPINST \"R_1\"", "(COMPINST \"R_1_2\"", "(COMPINST \"R_1_3\"", "(COMPINST \"R_1_4\"",
+          "(COMPINST \"r_1_5\""},
+         {"(COMPINST \"R_1_6\"", "(COMPINST \"r_1_6\""},
+         {"names R-1 and R_1 are both written as R_1; R_1 is written as R_1_2.",
+          "names R-1 and R\xe9" "1 are both written as R_1; R\xe9" "1 is written as R_1_4.",
+          "names R-1 and r\xea" "1 are both written as r_1; r\xea" "1 is written as r_1_5."}},
         {"a designator given twice",
          {{"J1 HEADER2 200", "R1 HEADER2 200"}},
          PadsExit::Incomplete,
