@@ -181,8 +181,13 @@ void TPadsToZorpTranslator::WriteNets()
 void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
 {
     Open("(NET " + Quoted(NetName(signal.Name)));
-    // Each pin is written once, or reported once when it names no part.
-    m_netPins.clear();
+    // Each pin is written once, or reported once when it names no part. Emptying a set
+    // costs as many buckets as its largest net ever needed: after a large net the set
+    // starts afresh, so that the small nets after it do not pay for it each.
+    if (m_netPins.bucket_count() > 4 * m_netPins.size() + 64)
+        m_netPins = decltype(m_netPins)();
+    else
+        m_netPins.clear();
     std::size_t nodes = 0;
     auto writeNode = [&](const std::string& pin) {
         if (!m_netPins.insert(pin).second)
