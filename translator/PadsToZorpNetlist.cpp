@@ -22,13 +22,36 @@ struct TPadsToZorpTranslator::RuleSlots {
     }
 };
 
-bool TPadsToZorpTranslator::RuleNamesNet(const TPadsRule& rule, const std::string& net)
+void TPadsToZorpTranslator::IndexNetRules()
 {
-    return rule.ForScope.Name == net || rule.AgainstScope.Name == net;
+    m_rulesByNet.clear();
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        m_rulesByNet[rule->ForScope.Name].push_back(rule);
+        if (rule->AgainstScope.Name != rule->ForScope.Name)
+            m_rulesByNet[rule->AgainstScope.Name].push_back(rule);
+    }
+    m_createdClassesByNet.clear();
+    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
+        if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
+            continue;
+        for (const std::string& name : netClass->Members) {
+            std::vector<const TPadsNetClass*>& classes = m_createdClassesByNet[Folded(name)];
+            if (classes.empty() || classes.back() != netClass)
+                classes.push_back(netClass);
+        }
+    }
+}
+
+const std::vector<const TPadsRule*>& TPadsToZorpTranslator::RulesNaming(const std::string& net) const
+{
+    static const std::vector<const TPadsRule*> kNone;
+    const auto found = m_rulesByNet.find(net);
+    return found == m_rulesByNet.end() ? kNone : found->second;
 }
 
 void TPadsToZorpTranslator::WriteNetlist()
 {
+    IndexNetRules();
     ResetIndent();
     Open("(netlist \"Netlist_1\"");
     WriteGlobalAttributes();
@@ -223,23 +246,17 @@ void TPadsToZorpTranslator::WriteNetRuleAttributes(const std::string& net)
 {
     ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
     RuleSlots slots;
-    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
-        if (rule->ForScope.Kind != PadsScope::Net || rule->RuleType > PadsRuleType::HighSpeed ||
-            !RuleNamesNet(*rule, net))
+    for (const TPadsRule* rule : RulesNaming(net)) {
+        if (rule->ForScope.Kind != PadsScope::Net || rule->RuleType > PadsRuleType::HighSpeed)
             continue;
         if (rule->Combination == 5 && !slots.Slot[rule->RuleType])
             slots.Slot[rule->RuleType] = rule;
         else if (rule->Combination == 6)
             slots.Layered[rule->RuleType].push_back(rule);
     }
-    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
-        if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
-            continue;
-        bool member = false;
-        for (const std::string& name : netClass->Members)
-            member = member || platform::AsciiEqualNoCase(name, net);
-        if (!member)
-            continue;
+    static const std::vector<const TPadsNetClass*> kNoClasses;
+    const auto created = m_createdClassesByNet.find(Folded(net));
+    for (const TPadsNetClass* netClass : created == m_createdClassesByNet.end() ? kNoClasses : created->second) {
         for (uint8_t kind = 0; kind < 3; ++kind) {
             if (!slots.Slot[kind])
                 slots.Slot[kind] = netClass->FindRule(kind);
@@ -289,8 +306,8 @@ void TPadsToZorpTranslator::WriteRequiredNetClasses()
             continue;
         RuleSlots slots;
         const TPadsRule* pairRule = nullptr;
-        for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
-            if (rule->RuleType > PadsRuleType::HighSpeed || !RuleNamesNet(*rule, signal->Name))
+        for (const TPadsRule* rule : RulesNaming(signal->Name)) {
+            if (rule->RuleType > PadsRuleType::HighSpeed)
                 continue;
             if (rule->Combination == 15)
                 slots.Slot[rule->RuleType] = rule;

@@ -184,7 +184,13 @@ private:
     void WriteLengthAttributes(const TPadsRule* rule);
     void WriteRouteAttributes(const TPadsRule* rule);
     void WriteLayerRuleAttributes(const RuleSlots& slots);
-    static bool RuleNamesNet(const TPadsRule& rule, const std::string& net);
+    // The rules that name each net in either scope (by its exact name), and the created net classes that hold
+    // each net (by folded name), each in list order: made once before the nets are written,
+    // so that a net looks at its own rules and classes, not at every rule and member.
+    void IndexNetRules();
+    const std::vector<const TPadsRule*>& RulesNaming(const std::string& net) const;
+    std::unordered_map<std::string_view, std::vector<const TPadsRule*>> m_rulesByNet;
+    std::unordered_map<std::string, std::vector<const TPadsNetClass*>> m_createdClassesByNet;
 
     // Board design.
     void WritePcbDesign();

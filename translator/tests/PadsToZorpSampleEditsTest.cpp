@@ -142,6 +142,24 @@ TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
          {"names R-1 and R_1 are both written as R_1; R_1 is written as R_1_2.",
           "names R-1 and R\xe9" "1 are both written as R_1; R\xe9" "1 is written as R_1_4.",
           "names R-1 and r\xea" "1 are both written as r_1; r\xea" "1 is written as r_1_5."}},
+        {"rules for single nets and for several nets of one FOR scope",
+         {{"RULE_SET (1)",
+           "RULE_SET (2)\r\n{\r\nFOR :\r\n{\r\nNET GND\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\nLAYER 0\r\n"
+           "CLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 20\r\n}\r\n}\r\n"
+           "RULE_SET (3)\r\n{\r\nFOR :\r\n{\r\nNET GND\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\nLAYER 0\r\n"
+           "CLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 30\r\n}\r\n}\r\n"
+           "RULE_SET (4)\r\n{\r\nFOR :\r\n{\r\nNET led_a\r\nNET gnd\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\n"
+           "LAYER 0\r\nCLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 40\r\n}\r\n}\r\n"
+           "RULE_SET (1)"}},
+         PadsExit::Written,
+         // GND takes the first of its own rules; LED_A, named in another letter case in the
+         // FOR scope of two nets, takes the clearance the rules of that scope's class give.
+         {"(NET \"GND\"\r\n    (node \"D1\" \"2\")\r\n    (node \"J1\" \"2\")\r\n"
+          "    (attr \"LineToLineClearance\" \"20.000mil\"",
+          "(NET \"LED_A\"\r\n    (node \"R1\" \"2\")\r\n    (node \"D1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"8.000mil\""},
+         {"\"30.000mil\"", "(NET \"VBAT\"\r\n    (node \"J1\" \"1\")\r\n    (node \"R1\" \"1\")\r\n    (attr"},
+         {}},
         {"a designator given twice",
          {{"J1 HEADER2 200", "R1 HEADER2 200"}},
          PadsExit::Incomplete,
