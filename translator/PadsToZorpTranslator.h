@@ -150,7 +150,6 @@ private:
     void WriteCompDefs();
     void WriteCompDef(const TPADSPartType& partType, const TPADSFootPrint& decal);
     std::vector<std::string> CollectFootprintNames(const TPADSPartType& partType);
-    static const TPadsPin* FindPin(const TPADSFootPrint& decal, int32_t number);
 
     // Shared drawing writers.
     void WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
