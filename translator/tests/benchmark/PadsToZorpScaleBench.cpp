@@ -2,7 +2,8 @@
 // at three sizes, and how they grow between the two larger ones (the exponent of the
 // size): designators that the name form makes equal and that are numbered apart, routed
 // signals with their lines and vias, one net of every part beside a small net of each part,
-// a clearance rule for each net, and one rule for every net of the design. Each size of each
+// a clearance rule for each net, one rule for every net of the design, and one decal of
+// many pins, each with a pad stack of its own. Each size of each
 // case is a run of this program of its own under callgrind that counts only the
 // translation and then checks the design file it wrote (its status, and the names, nodes,
 // lines, vias or rule values the generated design must give); a figure is printed only for
@@ -26,7 +27,7 @@
 namespace {
 
 const char* const kCases[] = {"clashing-designators", "routed-signals", "one-large-net", "rule-of-each-net",
-                              "one-rule-for-all-nets"};
+                              "one-rule-for-all-nets", "one-large-decal"};
 
 // The designators of the clashing case: 36 characters, alike in the first 30 (the longest
 // designator written), so that every one after the first is numbered.
@@ -73,9 +74,30 @@ std::string Generate(const std::string& kind, int n)
     line("-2 30 R 15");
     line("-1 30 R");
     line("0 30 R");
+    if (kind == "one-large-decal") {
+        // n terminals in rows of 100, 50 mils apart, each with a pad stack of its own.
+        line("BIG I 0 0 1 " + std::to_string(n) + " " + std::to_string(n) + " 0 0");
+        line("OPEN 2 10 26");
+        line("0 0");
+        line("100 0");
+        for (int pin = 0; pin < n; ++pin) {
+            const std::string at = std::to_string(pin % 100 * 50) + " " + std::to_string(pin / 100 * 50);
+            line("T" + at + " " + at + " " + std::to_string(pin + 1));
+        }
+        for (int pin = 0; pin < n; ++pin) {
+            line("PAD " + std::to_string(pin + 1) + " 3");
+            line("-2 30 R 15");
+            line("-1 30 R");
+            line("0 30 R");
+        }
+    }
     line("*PARTTYPE*   ITEMS");
     line("PT DEC UND 0 0 0 0 0");
+    if (kind == "one-large-decal")
+        line("BIGT BIG UND 0 0 0 0 0");
     line("*PART*       ITEMS");
+    if (kind == "one-large-decal")
+        line("BGA1 BIGT 50000 50000 0.000 U N 0 -1 0 -1 0");
     const int parts = kind == "clashing-designators" || kind == "one-large-net" ? n : 4;
     for (int i = 0; i < parts; ++i)
         line(Designator(kind, i) + " PT " + std::to_string(1000 + i % 300 * 300) + " " +
@@ -202,6 +224,18 @@ std::string Check(const std::string& kind, int n, const std::string& design, con
             if (Count(nets[i], "(node ") != 12)
                 return "net " + std::to_string(i) + " has not its 12 nodes";
         }
+        return {};
+    }
+    if (kind == "one-large-decal") {
+        // The decal's pattern holds a pad for every pin, each at its terminal.
+        const std::size_t from = design.find("(PAD (PADNUM 1) ");
+        const std::size_t to = design.find("\r\n      )", from);
+        const std::string pads = from == std::string::npos ? std::string() : design.substr(from, to - from);
+        const int last = n - 1;
+        const std::string lastPad = "(PAD (PADNUM " + std::to_string(n) + ") (PADSTYLEREF \"PADSTYLE_1\") (PT " +
+                                    std::to_string(last % 100 * 50) + ".000 " + std::to_string(last / 100 * 50) + ".000))";
+        if (Count(pads, "(PAD (PADNUM ") != static_cast<std::size_t>(n) || pads.find(lastPad) == std::string::npos)
+            return std::to_string(Count(pads, "(PAD (PADNUM ")) + " pads in the decal's pattern";
         return {};
     }
     // Each net's clearance from its own rule, or from the rule of all nets.
