@@ -6,11 +6,14 @@
 // attribute, and a run that replaces an earlier report. Each size of each operation is a
 // run of this program of its own under callgrind that counts only the operation and
 // checks what it left (the report's nets and lines, no message to the user); a figure is
-// printed only for a run that passed its check. Instructions do not move with the
-// machine's load as times do; the growth between the two larger sizes is printed as the
-// exponent of the nets.
-//   olk_analyses_benchmark [NETS NETS NETS]        (default 500 1000 2000)
-//   olk_analyses_benchmark --count OPERATION NETS  one counted run (under callgrind)
+// printed only for a run that passed its check. Beside OLK's count stands the test host's:
+// the instructions of its answers to the operation's requests, counted in the host under
+// callgrind. Instructions do not move with the machine's load as times do; the growth
+// between the two larger sizes is printed as the exponent of the nets.
+//   olk_analyses_benchmark [NETS NETS NETS]                  (default 500 1000 2000)
+//   olk_analyses_benchmark --count OPERATION NETS HOSTCOUNT  one counted run (under
+//                                                            callgrind); the host's count
+//                                                            goes to the file HOSTCOUNT
 #include "olk/AnalysisDialogModel.h"
 #include "olk/OlkUi.h"
 #include "olk/zub32/Zub32ExchangeClient.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,18 +92,10 @@ bool EndsWith(const std::string& text, const std::string& end)
 
 // One counted operation on the generated design of `nets` nets; 0 when it did what it
 // should, with its check's words on standard output.
-int CountedRun(const std::string& operation, int nets)
+// One counted operation against the host started; 0 when it did what it should, with its
+// check's words on standard output.
+int CountedOperation(const std::string& operation, int nets, const testsupport::TempDir& folder)
 {
-    const int components = nets * 2 / 5;
-    const int items = nets * 10;
-    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
-                                  {"--generated", std::to_string(components), std::to_string(nets),
-                                   std::to_string(items), "--no-journal"});
-    if (!host.WaitForWindow("TIRVO PCB", 2400)) {
-        std::fprintf(stderr, "olk_analyses_benchmark: the test host did not start\n");
-        return 1;
-    }
-    testsupport::TempDir folder;
     const std::string reportFile = folder.File("generated.txt");
     Zub32ExchangeClient client;
     BenchmarkUi ui;
@@ -200,12 +196,55 @@ int CountedRun(const std::string& operation, int nets)
     return right ? 0 : 1;
 }
 
+// The test host under callgrind, counting only its answers to requests; `countFile` takes
+// the count when it ends. Without valgrind the host runs as it is.
+testsupport::HostProgram StartHost(int nets, const std::string& countFile)
+{
+    const std::vector<std::string> arguments = {"--generated", std::to_string(nets * 2 / 5), std::to_string(nets),
+                                                std::to_string(nets * 10), "--no-journal"};
+    std::optional<std::vector<std::string>> words =
+        countFile.empty() ? std::nullopt : testsupport::UnderCallgrind(ZUBHOST_PROGRAM_PATH, arguments, countFile);
+    if (!words)
+        return testsupport::HostProgram(ZUBHOST_PROGRAM_PATH, arguments);
+    words->insert(words->begin() + 1, "--toggle-collect=testsupport::HostDesignServer::Handle(unsigned int, int,*");
+    return testsupport::HostProgram(words->front(), {words->begin() + 1, words->end()});
+}
+
+// The count of an ended host, into the file the parent reads.
+bool KeepHostCount(const std::string& countFile, const std::string& hostCountFile)
+{
+    const std::optional<std::uint64_t> counted = testsupport::ReadCount(countFile);
+    std::FILE* out = counted ? std::fopen(hostCountFile.c_str(), "w") : nullptr;
+    if (out == nullptr)
+        return false;
+    const bool written = std::fprintf(out, "%llu\n", static_cast<unsigned long long>(*counted)) > 0;
+    return std::fclose(out) == 0 && written;
+}
+
+int CountedRun(const std::string& operation, int nets, const std::string& hostCountFile)
+{
+    testsupport::TempDir folder;
+    const std::string hostCalls = hostCountFile.empty() ? std::string() : folder.File("host.callgrind");
+    testsupport::HostProgram host = StartHost(nets, hostCalls);
+    if (!host.WaitForWindow("TIRVO PCB", 2400)) {
+        std::fprintf(stderr, "olk_analyses_benchmark: the test host did not start\n");
+        return 1;
+    }
+    const int verdict = CountedOperation(operation, nets, folder);
+    // The host writes its counts when it ends as asked.
+    if (host.End(SIGTERM) != 0 && !hostCalls.empty())
+        return 1;
+    if (!hostCalls.empty() && !KeepHostCount(hostCalls, hostCountFile))
+        return 1;
+    return verdict;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
-        return CountedRun(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--count") == 0)
+        return CountedRun(argv[2], std::atoi(argv[3]), argv[4]);
     std::vector<int> sizes = {500, 1000, 2000};
     if (argc == 4) {
         for (int i = 0; i < 3; ++i)
@@ -220,26 +259,41 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("OLK's instructions at %d, %d and %d nets (the exponent between the larger two)\n", sizes[0],
-                sizes[1], sizes[2]);
+    std::printf("Instructions at %d, %d and %d nets (the exponent between the larger two): OLK's, then the "
+                "host's answers\n",
+                sizes[0], sizes[1], sizes[2]);
+    const auto exponent = [&](const std::vector<double>& counts) {
+        return std::log(counts[2] / counts[1]) / std::log(static_cast<double>(sizes[2]) / sizes[1]);
+    };
+    testsupport::TempDir folder;
+    const std::string hostCountFile = folder.File("host-count");
     bool all = true;
     for (const char* operation : kOperations) {
         std::vector<double> counts;
+        std::vector<double> hostCounts;
         for (int size : sizes) {
-            const std::optional<std::uint64_t> counted =
-                testsupport::CountInstructions(argv[0], {"--count", operation, std::to_string(size)});
-            if (!counted) {
+            std::remove(hostCountFile.c_str());
+            const std::optional<std::uint64_t> counted = testsupport::CountInstructions(
+                argv[0], {"--count", operation, std::to_string(size), hostCountFile});
+            std::FILE* in = std::fopen(hostCountFile.c_str(), "r");
+            unsigned long long hostCount = 0;
+            const bool hostCounted = in != nullptr && std::fscanf(in, "%llu", &hostCount) == 1;
+            if (in != nullptr)
+                std::fclose(in);
+            if (!counted || !hostCounted) {
                 std::printf("%-20s no count at %d nets (valgrind missing, or the run failed its check)\n", operation,
                             size);
                 all = false;
                 break;
             }
             counts.push_back(static_cast<double>(*counted));
+            hostCounts.push_back(static_cast<double>(hostCount));
         }
         if (counts.size() != 3)
             continue;
-        const double exponent = std::log(counts[2] / counts[1]) / std::log(static_cast<double>(sizes[2]) / sizes[1]);
-        std::printf("%-20s %12.0f %12.0f %12.0f   n^%.2f\n", operation, counts[0], counts[1], counts[2], exponent);
+        std::printf("%-20s %11.0f %11.0f %11.0f  n^%.2f   host %10.0f %10.0f %10.0f  n^%.2f\n", operation, counts[0],
+                    counts[1], counts[2], exponent(counts), hostCounts[0], hostCounts[1], hostCounts[2],
+                    exponent(hostCounts));
     }
     return all ? 0 : 1;
 }
