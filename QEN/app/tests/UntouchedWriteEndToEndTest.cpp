@@ -66,12 +66,14 @@ HostDesign FixtureDesign(const std::string& name)
 struct CodedValue {
     std::int32_t code;
     const char* value;
+    const char* formula = "";
 };
 const CodedValue kCodedValues[] = {
     {0, "11mil"},      {0, "12"},         {0, "0.3mm"},     {54, "13mil"},        {99, "14mil"},
     {1, "11mil"},      {1, "12"},         {1, "0.3mm"},     {2, "0.3mm"},         {3, "0.03cm"},
     {4, "0.011inch"},  {5, "2794"},       {6, "0.3"},       {9, "0.0003meter"},   {10, "300um"},
     {11, "300000nm"},  {12, "300000pm"},  {1, "1,2,3"},
+    {0, "12.0mil", "2*6mil"},  {1, "12.0mil", "2*6mil"},  {2, "0.6mm", "2*0.3mm"},
 };
 
 std::string CodedName(std::size_t index)
@@ -82,7 +84,7 @@ std::string CodedName(std::size_t index)
 void AddCodedRules(HostDesign& design, std::vector<HostAttribute>& list)
 {
     for (std::size_t i = 0; i < std::size(kCodedValues); ++i)
-        ASSERT_NE(design.AddAttribute(list, {0, CodedName(i), kCodedValues[i].value, "", "", kCodedValues[i].code}), 0)
+        ASSERT_NE(design.AddAttribute(list, {0, CodedName(i), kCodedValues[i].value, kCodedValues[i].formula, "", kCodedValues[i].code}), 0)
             << CodedName(i);
 }
 
