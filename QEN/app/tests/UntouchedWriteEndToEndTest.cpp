@@ -62,7 +62,7 @@ HostDesign FixtureDesign(const std::string& name)
 // Lengths under every unit code the host gives a length: none (0, 54 and a code past the
 // table), mil, millimetre, centimetre, inch, application units, the display unit, metre,
 // micrometre, nanometre and picometre; a length in a unit other than the code's, a plain
-// number, and a list of numbers under a length's code.
+// number, a list of numbers under a length's code, and values a formula gives.
 struct CodedValue {
     std::int32_t code;
     const char* value;
@@ -83,9 +83,11 @@ std::string CodedName(std::size_t index)
 
 void AddCodedRules(HostDesign& design, std::vector<HostAttribute>& list)
 {
-    for (std::size_t i = 0; i < std::size(kCodedValues); ++i)
-        ASSERT_NE(design.AddAttribute(list, {0, CodedName(i), kCodedValues[i].value, kCodedValues[i].formula, "", kCodedValues[i].code}), 0)
+    for (std::size_t i = 0; i < std::size(kCodedValues); ++i) {
+        const CodedValue& coded = kCodedValues[i];
+        ASSERT_NE(design.AddAttribute(list, {0, CodedName(i), coded.value, coded.formula, "", coded.code}), 0)
             << CodedName(i);
+    }
 }
 
 // The list of rules on the layer, made when there is none.
