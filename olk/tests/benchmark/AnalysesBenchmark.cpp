@@ -11,6 +11,8 @@
 // callgrind. Instructions do not move with the machine's load as times do; the growth
 // between the two larger sizes is printed as the exponent of the nets.
 //   olk_analyses_benchmark [NETS NETS NETS]                  (default 500 1000 2000)
+//   olk_analyses_benchmark --check NETS                      every operation once, checked,
+//                                                            not counted
 //   olk_analyses_benchmark --count OPERATION NETS HOSTCOUNT  one counted run (under
 //                                                            callgrind); the host's count
 //                                                            goes to the file HOSTCOUNT
@@ -245,6 +247,13 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--count") == 0)
         return CountedRun(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+        // Every operation once, uncounted, each checked as a counted run is.
+        bool right = std::atoi(argv[2]) >= 5;
+        for (const char* operation : kOperations)
+            right = CountedRun(operation, std::atoi(argv[2]), "") == 0 && right;
+        return right ? 0 : 1;
+    }
     std::vector<int> sizes = {500, 1000, 2000};
     if (argc == 4) {
         for (int i = 0; i < 3; ++i)

@@ -9,6 +9,7 @@
 // lines, vias or rule values the generated design must give); a figure is printed only for
 // a run that passed its check. Instructions do not move with the machine's load as times do.
 //   PadsToZorpScaleBench [N N N]          (default 1000 2000 4000)
+//   PadsToZorpScaleBench --check N        every case once, checked, not counted
 //   PadsToZorpScaleBench --count CASE N   one counted run (under callgrind)
 #include "translator/PadsToZorp.h"
 
@@ -284,6 +285,13 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
         return CountedRun(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+        // Every case once, uncounted, each checked as a counted run is.
+        bool right = std::atoi(argv[2]) >= 20;
+        for (const char* kind : kCases)
+            right = CountedRun(kind, std::atoi(argv[2])) == 0 && right;
+        return right ? 0 : 1;
+    }
     std::vector<int> sizes = {1000, 2000, 4000};
     if (argc == 4) {
         for (int i = 0; i < 3; ++i)
