@@ -4,6 +4,8 @@
 #include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
+#include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 // The rules that reach one net (or one required class): one slot and one per-layer
@@ -30,10 +32,40 @@ void TPadsToZorpTranslator::IndexNetRules()
         if (rule->AgainstScope.Name != rule->ForScope.Name)
             m_rulesByNet[rule->AgainstScope.Name].push_back(rule);
     }
+    // What FindRule finds for a net class of this design: the last usable rule of the kind,
+    // default on one side, whose FOR scope is the default or the class. The last such rule
+    // of the default scope and of each class name (with its place in the list), found in one
+    // walk over the rules, so that many created classes do not each walk every rule.
+    using Found = std::array<std::pair<std::size_t, const TPadsRule*>, 3>;
+    Found lastDefault{};
+    std::unordered_map<std::string_view, Found> lastOfClass;
+    std::size_t place = 0;
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        ++place;
+        const uint8_t c = rule->Combination;
+        if (rule->RuleType >= 3 || !rule->Usable || !(c == 1 || c == 3 || c == 5 || c == 7 || c == 9))
+            continue;
+        if (rule->ForScope.Kind == PadsScope::Default)
+            lastDefault[rule->RuleType] = {place, rule};
+        else if (rule->ForScope.Kind == PadsScope::NetClass)
+            lastOfClass[rule->ForScope.Name][rule->RuleType] = {place, rule};
+    }
     m_createdClassesByNet.clear();
+    m_createdClassRules.clear();
     for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
         if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
             continue;
+        std::array<const TPadsRule*, 3>& rules = m_createdClassRules[netClass];
+        const bool ours = typeid(*netClass) == typeid(TPadsNetClass) && GetFileStructure(netClass) == &FileStructure;
+        const auto named = lastOfClass.find(netClass->Name);
+        for (uint8_t kind = 0; kind < 3; ++kind) {
+            if (!ours) {
+                rules[kind] = netClass->FindRule(kind);
+                continue;
+            }
+            const auto& ofClass = named == lastOfClass.end() ? lastDefault[kind] : named->second[kind];
+            rules[kind] = std::max(lastDefault[kind], ofClass).second;
+        }
         for (const std::string& name : netClass->Members) {
             std::vector<const TPadsNetClass*>& classes = m_createdClassesByNet[Folded(name)];
             if (classes.empty() || classes.back() != netClass)
@@ -257,9 +289,10 @@ void TPadsToZorpTranslator::WriteNetRuleAttributes(const std::string& net)
     static const std::vector<const TPadsNetClass*> kNoClasses;
     const auto created = m_createdClassesByNet.find(Folded(net));
     for (const TPadsNetClass* netClass : created == m_createdClassesByNet.end() ? kNoClasses : created->second) {
+        const std::array<const TPadsRule*, 3>& rules = m_createdClassRules.at(netClass);
         for (uint8_t kind = 0; kind < 3; ++kind) {
             if (!slots.Slot[kind])
-                slots.Slot[kind] = netClass->FindRule(kind);
+                slots.Slot[kind] = rules[kind];
         }
     }
     if (!slots.Empty())

@@ -183,13 +183,17 @@ private:
     void WriteLengthAttributes(const TPadsRule* rule);
     void WriteRouteAttributes(const TPadsRule* rule);
     void WriteLayerRuleAttributes(const RuleSlots& slots);
-    // The rules that name each net in either scope (by its exact name), and the created net classes that hold
-    // each net (by folded name), each in list order: made once before the nets are written,
-    // so that a net looks at its own rules and classes, not at every rule and member.
+    // The rules that name each net in either scope (by its exact name), and the created net
+    // classes that hold each net (by folded name), each in list order: made once before the
+    // nets are written, so that a net looks at its own rules and classes, not at every rule
+    // and member.
     void IndexNetRules();
     const std::vector<const TPadsRule*>& RulesNaming(const std::string& net) const;
     std::unordered_map<std::string_view, std::vector<const TPadsRule*>> m_rulesByNet;
     std::unordered_map<std::string, std::vector<const TPadsNetClass*>> m_createdClassesByNet;
+    // The clearance, route and high-speed rule of each created net class, found once for all
+    // its nets.
+    std::unordered_map<const TPadsNetClass*, std::array<const TPadsRule*, 3>> m_createdClassRules;
 
     // Board design.
     void WritePcbDesign();

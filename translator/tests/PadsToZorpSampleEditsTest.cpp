@@ -160,6 +160,19 @@ TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
           "    (attr \"LineToLineClearance\" \"8.000mil\""},
          {"\"30.000mil\"", "(NET \"VBAT\"\r\n    (node \"J1\" \"1\")\r\n    (node \"R1\" \"1\")\r\n    (attr"},
          {}},
+        {"a rule for several nets after the default rule",
+         {{"MIN_TRACK_WIDTH 10\r\n}\r\n}\r\n",
+           "MIN_TRACK_WIDTH 10\r\n}\r\n}\r\n"
+           "RULE_SET (2)\r\n{\r\nFOR :\r\n{\r\nNET LED_A\r\nNET VBAT\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\n"
+           "LAYER 0\r\nCLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 40\r\n}\r\n}\r\n"}},
+         PadsExit::Written,
+         // The later of the default rule and the rule of the two nets' class is theirs.
+         {"(NET \"LED_A\"\r\n    (node \"R1\" \"2\")\r\n    (node \"D1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"40.000mil\"",
+          "(NET \"VBAT\"\r\n    (node \"J1\" \"1\")\r\n    (node \"R1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"40.000mil\""},
+         {"(NET \"GND\"\r\n    (node \"D1\" \"2\")\r\n    (node \"J1\" \"2\")\r\n    (attr"},
+         {}},
         {"a designator given twice",
          {{"J1 HEADER2 200", "R1 HEADER2 200"}},
          PadsExit::Incomplete,
