@@ -2,8 +2,9 @@
 // at three sizes, and how they grow between the two larger ones (the exponent of the
 // size): designators that the name form makes equal and that are numbered apart, routed
 // signals with their lines and vias, one net of every part beside a small net of each part,
-// a clearance rule for each net, one rule for every net of the design, and one decal of
-// many pins, each with a pad stack of its own. Each size of each
+// a clearance rule for each net, one rule for every net of the design, a rule for each pair
+// of nets (each pair a net class of its own), and one decal of many pins, each with a pad
+// stack of its own. Each size of each
 // case is a run of this program of its own under callgrind that counts only the
 // translation and then checks the design file it wrote (its status, and the names, nodes,
 // lines, vias or rule values the generated design must give); a figure is printed only for
@@ -28,7 +29,7 @@
 namespace {
 
 const char* const kCases[] = {"clashing-designators", "routed-signals", "one-large-net", "rule-of-each-net",
-                              "one-rule-for-all-nets", "one-large-decal"};
+                              "one-rule-for-all-nets", "a-rule-for-each-pair", "one-large-decal"};
 
 // The designators of the clashing case: 36 characters, alike in the first 30 (the longest
 // designator written), so that every one after the first is numbered.
@@ -124,7 +125,7 @@ std::string Generate(const std::string& kind, int n)
                 line(Designator(kind, i) + "." + std::to_string(pin) + " " + Designator(kind, (i + 1) % n) + "." +
                      std::to_string(pin));
         }
-    } else if (kind == "rule-of-each-net" || kind == "one-rule-for-all-nets") {
+    } else if (kind == "rule-of-each-net" || kind == "one-rule-for-all-nets" || kind == "a-rule-for-each-pair") {
         for (int s = 0; s < n; ++s) {
             line("*SIGNAL* S" + std::to_string(s) + " 1 0");
             line("U0.1 U1.1");
@@ -143,12 +144,15 @@ std::string Generate(const std::string& kind, int n)
         line("}");
     }
     line("}");
-    if (kind == "rule-of-each-net" || kind == "one-rule-for-all-nets") {
+    if (kind == "rule-of-each-net" || kind == "one-rule-for-all-nets" || kind == "a-rule-for-each-pair") {
         line("RULES_SECTION MILS\r\n{\r\nNET_CLASS DATA\r\n{\r\n}\r\nGROUP DATA\r\nDESIGN RULES\r\n{");
         std::vector<std::pair<std::string, int>> sets = {{"DEFAULT :", 8}};
         if (kind == "rule-of-each-net") {
             for (int s = 0; s < n; ++s)
                 sets.emplace_back("NET S" + std::to_string(s), 10 + s % 7);
+        } else if (kind == "a-rule-for-each-pair") {
+            for (int s = 0; s + 1 < n; s += 2)
+                sets.emplace_back("NET S" + std::to_string(s) + "\r\nNET S" + std::to_string(s + 1), 10 + s / 2 % 9);
         } else {
             std::string all;
             for (int s = 0; s < n; ++s)
@@ -239,7 +243,7 @@ std::string Check(const std::string& kind, int n, const std::string& design, con
             return std::to_string(Count(pads, "(PAD (PADNUM ")) + " pads in the decal's pattern";
         return {};
     }
-    // Each net's clearance from its own rule, or from the rule of all nets.
+    // Each net's clearance from its own rule, the rule of its pair, or the rule of all nets.
     const std::vector<std::string> nets = Between(design, "(NET \"S", "\r\n  )");
     if (nets.size() != static_cast<std::size_t>(n))
         return std::to_string(nets.size()) + " nets";
@@ -247,7 +251,15 @@ std::string Check(const std::string& kind, int n, const std::string& design, con
     for (const std::string& net : nets) {
         const int s = std::atoi(net.c_str());
         numbers.insert(s);
-        const int clearance = kind == "rule-of-each-net" ? 10 + s % 7 : 12;
+        const int clearance = kind == "rule-of-each-net"       ? 10 + s % 7
+                              : kind == "a-rule-for-each-pair" ? 10 + s / 2 % 9
+                                                               : 12;
+        // The net left without a pair has the default rule only, which no net carries.
+        if (kind == "a-rule-for-each-pair" && s == n / 2 * 2) {
+            if (net.find("Clearance") != std::string::npos)
+                return "net S" + std::to_string(s) + " has a clearance of its own";
+            continue;
+        }
         if (net.find("(attr \"LineToLineClearance\" \"" + std::to_string(clearance) + ".000mil\"") == std::string::npos)
             return "net S" + std::to_string(s) + " has not its clearance of " + std::to_string(clearance);
     }
