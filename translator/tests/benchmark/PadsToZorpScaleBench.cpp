@@ -223,7 +223,8 @@ std::string Check(const std::string& kind, int n, const std::string& design, con
     }
     if (kind == "one-large-net") {
         const std::vector<std::string> nets = Between(design, "(NET \"", "\r\n  )");
-        if (nets.size() != static_cast<std::size_t>(n) + 1 || Count(nets.front(), "(node ") != static_cast<std::size_t>(n))
+        if (nets.size() != static_cast<std::size_t>(n) + 1 ||
+            Count(nets.front(), "(node ") != static_cast<std::size_t>(n))
             return std::to_string(nets.size()) + " nets";
         for (std::size_t i = 1; i < nets.size(); ++i) {
             if (Count(nets[i], "(node ") != 12)
@@ -238,7 +239,8 @@ std::string Check(const std::string& kind, int n, const std::string& design, con
         const std::string pads = from == std::string::npos ? std::string() : design.substr(from, to - from);
         const int last = n - 1;
         const std::string lastPad = "(PAD (PADNUM " + std::to_string(n) + ") (PADSTYLEREF \"PADSTYLE_1\") (PT " +
-                                    std::to_string(last % 100 * 50) + ".000 " + std::to_string(last / 100 * 50) + ".000))";
+                                    std::to_string(last % 100 * 50) + ".000 " + std::to_string(last / 100 * 50) +
+                                    ".000))";
         if (Count(pads, "(PAD (PADNUM ") != static_cast<std::size_t>(n) || pads.find(lastPad) == std::string::npos)
             return std::to_string(Count(pads, "(PAD (PADNUM ")) + " pads in the decal's pattern";
         return {};
