@@ -44,25 +44,6 @@ void WriteAssignmentsTitle(ReportStream& out)
 
 std::string Fixed2(double value) { return FormatFixed(value, 2); }
 
-// A net's name in the first column, `width` wide: a name longer than the column is
-// written whole on a line of its own above its row, whose column is left blank, so that
-// the report cuts no name and its columns stay where they are.
-std::string NameColumn(ReportStream& out, const std::string& name, int blanks, int width)
-{
-    if (static_cast<int>(name.size()) <= width)
-        return FitText(name, blanks, width);
-    out.WriteLine(name);
-    return std::string(static_cast<std::size_t>(width), ' ');
-}
-
-// A layer's name in its column: one longer than the column is written whole, and the
-// rest of its row follows after one blank.
-std::string LayerColumn(const std::string& name)
-{
-    constexpr int kWidth = 11;
-    return static_cast<int>(name.size()) <= kWidth ? FitText(name, 12, kWidth) : name + " ";
-}
-
 // Between nets: the user's input, and every tenth net the count, "`step` (n of N`unit`)".
 // False once stopped.
 bool NextNetOf(OlkUi& ui, const char* step, const char* unit, std::size_t done, std::size_t total)
@@ -123,8 +104,7 @@ void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsRepo
         const LengthCheck check = CheckNetLength(total, report.minimum, report.maximum);
         if (report.violationsOnly && !check.violates)
             continue;
-        const std::string name = NameColumn(out, net->name, 20, 21);
-        out.WriteLine(name + FitText(Fixed2(net->copperLength), 20, 11) +
+        out.WriteLine(FitText(net->name, 20, 21) + FitText(Fixed2(net->copperLength), 20, 11) +
                       FitText(Fixed2(net->manhattanLength), 20, 11) + FitText(Fixed2(total), 23, 11) +
                       (check.violates ? "VIOLATION" : "   OK   ") + "  " + check.difference);
     }
@@ -158,7 +138,7 @@ void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, cons
         for (const auto& s : net->traceSegments) {
             const double z = SegmentImpedance(*s, layers, index, report.parameters);
             out.WriteLine(FitText(PointText(s->x1, s->y1, f), 20, 21) + "  " + FitText(PointText(s->x2, s->y2, f), 20, 21) +
-                          " " + LayerColumn(LayerNameOf(names, s->layerId)) + " " +
+                          " " + FitText(LayerNameOf(names, s->layerId), 12, 11) + " " +
                           (z == -1.0 ? std::string("Undefined") : FormatFixed(z, 1) + " ohms"));
         }
     }
@@ -202,8 +182,7 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
         const AnalysisNet* reference = nets[r].get();
         const double referenceLength = MatchedLength(*reference);
         out.WriteLine("");
-        const std::string referenceName = NameColumn(out, reference->name, 21, 21);
-        out.WriteLine(referenceName + FormatFixed(referenceLength, 0, 2));
+        out.WriteLine(FitText(reference->name, 21, 21) + FormatFixed(referenceLength, 0, 2));
         out.WriteLine(std::string(51, '-'));
         for (const auto& net : nets) {
             if (net->netId == reference->netId)
@@ -212,8 +191,7 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
             const LengthCheck check = CompareMatched(referenceLength, length, report.tolerance);
             if (report.violationsOnly && !check.violates)
                 continue;
-            const std::string name = NameColumn(out, net->name, 20, 21);
-            out.WriteLine(name + FitText(FormatFixed(length, 0, 2), 15, 11) +
+            out.WriteLine(FitText(net->name, 20, 21) + FitText(FormatFixed(length, 0, 2), 15, 11) +
                           (check.violates ? "VIOLATION" : "    OK   ") + "       " + check.difference);
         }
     }
@@ -596,7 +574,7 @@ void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, 
     out.WriteLine("");
     auto segmentText = [&](const TraceSegment& s) {
         return FitText(PointText(s.x1, s.y1, f), 20, 21) + " " + FitText(PointText(s.x2, s.y2, f), 20, 21) + " " +
-               LayerColumn(LayerNameOf(names, s.layerId)) + " ";
+               FitText(LayerNameOf(names, s.layerId), 12, 11) + " ";
     };
     for (std::size_t n = 0; n < nets.size(); ++n) {
         if (!NextNetWritten(ui, n, nets.size()))

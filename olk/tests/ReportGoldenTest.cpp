@@ -108,60 +108,6 @@ TEST(ReportGoldenTest, MatchedLengths)
               std::string::npos);
 }
 
-// Names longer than their column are written whole: a net's on a line of its own above
-// its row, whose name column is left blank; a layer's with the rest of its row after it.
-// Two nets whose names agree in their first 21 characters stay two.
-TEST(ReportGoldenTest, NamesLongerThanTheirColumnAreWrittenWhole)
-{
-    AnalysisNets nets;
-    nets.push_back(Net(1, "CLOCK_DISTRIBUTION_TREE_A", 1000.0));
-    nets.push_back(Net(2, "CLOCK_DISTRIBUTION_TREE_B", 1300.0));
-    ComputeNetLengths(nets, kMil);
-    MatchedLengthsReport report {"CPU.PCB", 2540.0, 25.0, "25.0", false};
-    StringReport matched;
-    olktest::SilentUi ui;
-    WriteMatchedLengthsReport(matched, report, nets, ui);
-    const std::string rule = std::string(51, '-') + "\r\n";
-    EXPECT_NE(matched.bytes.find("\r\nCLOCK_DISTRIBUTION_TREE_A\r\n"
-                                 "                     1000\r\n" +
-                                 rule +
-                                 "CLOCK_DISTRIBUTION_TREE_B\r\n"
-                                 "                     1300       VIOLATION       30%\r\n"
-                                 "\r\n"
-                                 "CLOCK_DISTRIBUTION_TREE_B\r\n"
-                                 "                     1300\r\n" +
-                                 rule +
-                                 "CLOCK_DISTRIBUTION_TREE_A\r\n"
-                                 "                     1000           OK          23%\r\n"),
-              std::string::npos)
-        << matched.bytes;
-
-    ConnectionLengthsReport lengths {"CPU.PCB", 2540.0, 25.0, 2000.0, "25.0mils", "2000.0mils", false};
-    StringReport connections;
-    WriteConnectionLengthsReport(connections, lengths, nets, ui);
-    EXPECT_NE(connections.bytes.find("\r\nCLOCK_DISTRIBUTION_TREE_A\r\n"
-                                     "                     1000.00    0.00       1000.00       OK     \r\n"
-                                     "CLOCK_DISTRIBUTION_TREE_B\r\n"
-                                     "                     1300.00    0.00       1300.00       OK     \r\n"),
-              std::string::npos)
-        << connections.bytes;
-
-    const std::vector<std::string> stack {"Top       1    10.0mils", "Inner1    5    10.0mils",
-                                          "Inner2    6    10.0mils", "Bottom    2    0.0mils"};
-    AnalysisNets traced;
-    traced.push_back(Net(1, "CLK", 0.0));
-    traced.back()->traceSegments.push_back(std::make_unique<TraceSegment>(0, 0, 10 * kMil, 0, 5, "CLK", 8 * kMil));
-    traced.back()->traceSegments.push_back(std::make_unique<TraceSegment>(0, 0, 10 * kMil, 0, 6, "CLK", 8 * kMil));
-    const LayerNames names {{1, "Top"}, {2, "Bottom"}, {5, "Inner Layer 1"}, {6, "Inner Layer 2"}};
-    StringReport impedance;
-    WriteImpedanceReport(impedance, {"CPU.PCB", {2540.0, 1.5, 4.7}}, traced, BuildStackupLayers(stack, true),
-                         LayerIndex(stack), names, ui);
-    EXPECT_NE(impedance.bytes.find("(0.00, 0.00)           (10.00, 0.00)         Inner Layer 1 "), std::string::npos)
-        << impedance.bytes;
-    EXPECT_NE(impedance.bytes.find("(0.00, 0.00)           (10.00, 0.00)         Inner Layer 2 "), std::string::npos)
-        << impedance.bytes;
-}
-
 TEST(ReportGoldenTest, Parallelism)
 {
     AnalysisNets nets;
