@@ -15,8 +15,8 @@ class CancelDlg;
 // numbers) and takes the box's Cancel, Escape or close, at most once per
 // hostlink::kProgressPollInterval milliseconds, and no sooner than the work has taken
 // kWorkPerPoll times as long as the last look took (the repaint of a large design's view
-// takes a second). While one lives, a close of the main window
-// waits for the command to end, as it waits for a load or a write.
+// takes a second). While one lives, a close of the main window waits for the command to
+// end, as it waits for a load or a write.
 class CommandProgress {
 public:
     static constexpr std::uint32_t kShowAfter = 500;
