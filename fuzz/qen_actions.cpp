@@ -484,8 +484,12 @@ public:
         view = nullptr;
         if (design == nullptr)
             return false;
-        if (QenChildFrame* child = p.app->GetChildFrame(design))
-            view = dynamic_cast<QenView*>(child->GetView());
+        // The user works in the active view (Window, New Window makes another one).
+        view = dynamic_cast<QenView*>(AView::GetActive());
+        if (view == nullptr) {
+            if (QenChildFrame* child = p.app->GetChildFrame(design))
+                view = dynamic_cast<QenView*>(child->GetView());
+        }
         return true;
     }
 
