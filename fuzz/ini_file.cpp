@@ -47,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string value;
         for (bool more = ini.FirstKeyValue(&key, &value); more; more = ini.NextKeyValue(&key, &value)) {
         }
+        // What is written reads back, whatever the section held before.
         ini.WriteString("Added", "value");
         char back[16];
         ini.GetString("Added", back, sizeof back, "");
+        if (std::strcmp(back, "value") != 0)
+            std::abort();
     }
     return 0;
 }
