@@ -23,6 +23,7 @@
 #include "cmn/tools/SelToolDialogs.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -38,19 +39,6 @@ GenPoint PositionOf(DrawObj* obj)
     if (obj->GetSnapPoint(&point))
         return point;
     return GenPoint((obj->box.x1 + obj->box.x2) / 2, (obj->box.y1 + obj->box.y2) / 2);
-}
-
-bool IsArranged(const DrawObj* obj)
-{
-    return (obj->displayFlags & SelectTool::kArrangedMark) != 0;
-}
-
-void SetArranged(DrawObj* obj, bool on)
-{
-    if (on)
-        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags | SelectTool::kArrangedMark);
-    else
-        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~SelectTool::kArrangedMark);
 }
 
 void RecordAlign(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)
@@ -99,34 +87,29 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
     nets->BeginUndoStep();
 
-    // One object a pass, marked arranged until every one is; its copy goes to the moving
-    // list and its original to `sources`, so that the two stay paired.
+    // The objects in the order they are arranged: as selected, or, with an equal pitch
+    // along an axis, by their place along it (those at one place as selected). Each is the
+    // only one selected while it is copied; its copy goes to the moving list and its
+    // original to `sources`, so that the two stay paired.
+    const std::vector<DrawObj*> members = selection.GetMembers();
+    std::vector<std::pair<int, DrawObj*>> order;
+    order.reserve(members.size());
+    for (DrawObj* obj : members) {
+        const GenPoint p = PositionOf(obj);
+        order.emplace_back(!equalPitch ? 0 : alongX ? p.x : alongY ? p.y : 0, obj);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<DrawObj*> sources;
     GenRect extent;
     bool any = false;
     int previous = 0;
-    const std::vector<DrawObj*> members = selection.GetMembers();
-    for (std::size_t pass = 0; pass < members.size(); ++pass) {
-        for (DrawObj* obj : members)
-            obj->SetSelected(false);
-        DrawObj* chosen = nullptr;
-        for (DrawObj* obj : members) {
-            if (IsArranged(obj))
-                continue;
-            if (!chosen || !equalPitch) {
-                chosen = obj;
-                continue;
-            }
-            const GenPoint p = PositionOf(obj);
-            const GenPoint best = PositionOf(chosen);
-            if (alongX ? p.x < best.x : (alongY && p.y < best.y))
-                chosen = obj;
-        }
-        if (!GEN_CHECK(chosen != nullptr))
-            break;
+    for (DrawObj* obj : members)
+        obj->SetSelected(false);
+    for (const auto& [key, chosen] : order) {
         chosen->SetSelected(true);
         DrawObj* copy = chosen->Clone();
-        SetArranged(chosen, true);
+        chosen->SetSelected(false);
         if (!GEN_CHECK(copy != nullptr))
             continue;
         if (!movingList.Add(copy, nullptr)) {
@@ -158,11 +141,8 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
             extent = copy->box;
         any = true;
     }
-    // The arranged mark is cleared whatever happens next.
-    for (DrawObj* obj : members) {
+    for (DrawObj* obj : members)
         obj->SetSelected(true);
-        SetArranged(obj, false);
-    }
     if (MarkerShown() && any)
         extent.Union(refMarker.box);
 
