@@ -47,9 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string value;
         for (bool more = ini.FirstKeyValue(&key, &value); more; more = ini.NextKeyValue(&key, &value)) {
         }
+        // What is written reads back, whatever the section held before. A listed name is
+        // read without its end blanks; one that has them was cut at a NUL of the file's
+        // name, and names no section the profile reads.
+        const std::string& section = sectionNames.front();
+        const bool named = section.empty() || (section.front() != ' ' && section.front() != '\t' &&
+                                               section.back() != ' ' && section.back() != '\t');
         ini.WriteString("Added", "value");
         char back[16];
         ini.GetString("Added", back, sizeof back, "");
+        if (named && std::strcmp(back, "value") != 0)
+            std::abort();
     }
     return 0;
 }

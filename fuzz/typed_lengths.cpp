@@ -1,11 +1,13 @@
 // Reads the input as the lengths and grids users type: a length with an optional unit
-// suffix in each unit, a grid definition, and OLK's typed lengths.
+// suffix in each unit, a grid definition, and OLK's typed lengths. A grid that reads and
+// is written in the design file's form reads back to the same steps.
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/core/ConfigMgr.h"
 #include "fuzz/FuzzSupport.h"
 #include "olk/OlkText.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,8 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(grids.ParseGridText(text.c_str(), &definition, unit));
     const std::unique_ptr<GridDefinition> owned(definition);
     if (owned) {
+        // The design file's form (application units with suffixes) reads back to the same steps.
+        const bool inAppUnits = (input.selector & 0x40) != 0;
         char formatted[256];
-        static_cast<void>(grids.FormatGridText(owned.get(), formatted, sizeof formatted, (input.selector & 0x40) != 0));
+        if (grids.FormatGridText(owned.get(), formatted, sizeof formatted, inAppUnits) && inAppUnits) {
+            GridDefinition* again = nullptr;
+            const bool read = grids.ParseGridText(formatted, &again, kUnitApp);
+            const std::unique_ptr<GridDefinition> ownedAgain(again);
+            if (!read || !(*ownedAgain == *owned))
+                std::abort();
+        }
     }
     return 0;
 }

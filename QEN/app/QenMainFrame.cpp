@@ -512,9 +512,12 @@ bool QenMainFrame::BarStateIsComplete(const char* prefix)
     bool commandToolbar = false;
     bool layoutAssist = false;
     bool statusLineBarSaved = false;
+    // A count the sections do not back is no layout: the look ends at the first bar the
+    // file lacks, however many its count says.
     for (int i = 0; i < count; ++i) {
         std::snprintf(section, sizeof section, "%s-Bar%d", prefix, i);
-        platform::GetPrivateProfileString(section, "BarID", "0", value, sizeof value, profile);
+        if (platform::GetPrivateProfileString(section, "BarID", "", value, sizeof value, profile) == 0)
+            return false;
         const int id = std::atoi(value);
         commandToolbar = commandToolbar || id == qencmd::kCommandToolbar;
         layoutAssist = layoutAssist || id == qencmd::kLayoutAssistToolbar;

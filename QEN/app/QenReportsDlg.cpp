@@ -127,9 +127,10 @@ void QenReportsDlg::LoadSettings()
         pageLength = value;
     if (pageLength < kMinPageLength || pageLength > kMaxPageLength)
         pageLength = kDefaultPageLength;
-    if (ini->GetInt(kFormKey, &value))
+    // A form or mode the dialog does not offer keeps the default, as a page length does.
+    if (ini->GetInt(kFormKey, &value) && (value == 0 || value == 1))
         outputForm = value;
-    if (ini->GetInt(kModeKey, &value))
+    if (ini->GetInt(kModeKey, &value) && value >= 0 && value <= 2)
         outputMode = value;
     for (int i = 0; i < kCheckCount; ++i)
         if (ini->GetInt(kChecks[i].key, &value))

@@ -84,6 +84,28 @@ bool ReadGrid(const std::string& text, std::int32_t* grid)
     return true;
 }
 
+// The grid list as the settings hold it: each value in application units with its suffix,
+// joined with ",", in fewer than kGridTextSize characters (what a load reads). The values
+// that would bring it further are left out; `whole` says whether none was.
+std::string GridListText(const std::vector<std::int32_t>& grids, bool* whole)
+{
+    std::string list;
+    *whole = true;
+    for (const std::int32_t value : grids) {
+        char piece[kGridValueSize];
+        const std::size_t separator = list.empty() ? 0 : 1;
+        if (!FormatLength(value, piece, sizeof piece, kUnitApp, true) ||
+            list.size() + separator + std::strlen(piece) >= kGridTextSize) {
+            *whole = false;
+            break;
+        }
+        if (separator)
+            list += ',';
+        list += piece;
+    }
+    return list;
+}
+
 // Whole decimal text in int32 range.
 bool ReadInt32(const char* text, std::int32_t* out)
 {
@@ -468,9 +490,18 @@ void Environment::LoadSettings()
     }
 
     grids.clear();
-    char buffer[kGridTextSize];
-    ini->GetString(kKeyGridList, buffer, sizeof buffer, "");
-    const std::string list = buffer;
+    // One byte more than a list may hold shows a list that goes on: its value cut by the
+    // read is no grid of the file's.
+    char buffer[kGridTextSize + 1];
+    std::string list(buffer, static_cast<std::size_t>(ini->GetString(kKeyGridList, buffer, sizeof buffer, "")));
+    if (list.size() >= kGridTextSize) {
+        const bool cutAtComma = list[kGridTextSize - 1] == ',';
+        list.resize(kGridTextSize - 1);
+        if (!cutAtComma) {
+            const std::size_t comma = list.rfind(',');
+            list.resize(comma == std::string::npos ? 0 : comma);
+        }
+    }
     for (std::size_t start = 0; !list.empty() && start <= list.size();) {
         std::size_t end = list.find(',', start);
         if (end == std::string::npos)
@@ -498,6 +529,14 @@ void Environment::LoadSettings()
 
     if (grids.empty())
         SetCurrentGrid(kDefaultGrid);
+    // The values are written in a longer form than they may be read in ("1" gives "254app"):
+    // the list keeps the grids the settings can hold again, the current one among them.
+    for (bool whole = false; GridListText(grids, &whole), !whole;) {
+        auto last = grids.end() - 1;
+        if (*last == currentGrid && last != grids.begin())
+            --last;
+        grids.erase(last);
+    }
 
     ini->GetString(kKeyBlockMask, buffer, sizeof buffer, "");
     std::int32_t blockMode = 0;
@@ -530,18 +569,9 @@ void Environment::SaveSettings()
         ini->WriteString(kKeyGrid, buffer);
 
     if (GEN_CHECK(!grids.empty())) {
-        std::string list;
-        for (const std::int32_t value : grids) {
-            char piece[kGridValueSize];
-            if (!FormatLength(value, piece, sizeof piece, kUnitApp, true))
-                break;
-            const std::size_t separator = list.empty() ? 0 : 1;
-            if (!GEN_CHECK(list.size() + separator + std::strlen(piece) < kGridTextSize))
-                break;
-            if (separator)
-                list += ',';
-            list += piece;
-        }
+        bool whole = false;
+        const std::string list = GridListText(grids, &whole);
+        GEN_CHECK(whole);
         ini->WriteString(kKeyGridList, list.c_str());
     }
 

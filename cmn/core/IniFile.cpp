@@ -136,10 +136,12 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
     const std::string fallback = defaultDirectory && *defaultDirectory ? defaultDirectory : current;
     const unsigned length = platform::GetProfileString(vendorSection, profileKey.c_str(), fallback.c_str(), directory,
                                                        sizeof directory);
-    if (!GEN_CHECK(length != 0 && length != kPathSize - 1))
+    // The directory comes from the user's WIN.INI: one that is empty, or too long for a
+    // path, leaves the file closed without a message, and the program runs with defaults.
+    if (length == 0 || length == kPathSize - 1)
         return false;
     const std::string profilePath = InDirectory(directory, fileName);
-    if (!GEN_CHECK(profilePath.size() < kPathSize))
+    if (profilePath.size() >= kPathSize)
         return false;
 
     // The first existing file wins, in this order; only when there is none is one made.

@@ -98,8 +98,10 @@ bool RuxodCfg::Load(const char* path)
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines))
         return false;
+    // The list holds C strings: a line with a NUL byte is no line of this text file, like
+    // one without a blank.
     for (const std::string& line : lines) {
-        if (line.find(' ') == std::string::npos || !AddLine(line.c_str())) {
+        if (line.find(' ') == std::string::npos || line.find('\0') != std::string::npos || !AddLine(line.c_str())) {
             DeleteAll<char>();
             return false;
         }
@@ -133,8 +135,11 @@ bool RuxodCfg::Save(const char* path)
     platform::ReplacementFile file;
     if (!file.Create(path))
         return false;
-    for (const std::string& line : output)
-        std::fprintf(file.Stream(), "%s\r\n", line.c_str());
+    // Whole, so that the other kinds' lines keep every byte they had.
+    for (const std::string& line : output) {
+        std::fwrite(line.data(), 1, line.size(), file.Stream());
+        std::fwrite("\r\n", 1, 2, file.Stream());
+    }
     return file.Commit();
 }
 

@@ -5,6 +5,8 @@
 #include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/PromptWidget.h"
 #include "cmn/framework/StatusLineWidget.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/QtWindow.h"
 
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,33 @@ std::string BarSection(const char* prefix, std::size_t index)
     return Section(prefix, suffix);
 }
 
+// The index of a section BarSection names for `prefix` (matched as the profile matches
+// sections, ignoring ASCII case); none for another section.
+std::optional<std::size_t> BarSectionIndex(const std::string& name, const char* prefix)
+{
+    const std::string head = Section(prefix, "-Bar");
+    if (name.size() <= head.size() || name.size() > head.size() + 9 ||
+        !platform::AsciiEqualNoCase(std::string_view(name).substr(0, head.size()), head))
+        return std::nullopt;
+    const std::string digits = name.substr(head.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(digits));
+}
+
+// The names of the profile's sections; the file's own size bounds the list.
+std::vector<std::string> ProfileSections(const std::string& profile)
+{
+    const std::int64_t size = std::clamp<std::int64_t>(platform::FileSize(profile.c_str()), 0, 1 << 24);
+    std::vector<char> list(static_cast<std::size_t>(size) + 2);
+    const unsigned length = platform::GetPrivateProfileString(nullptr, nullptr, "", list.data(),
+                                                              static_cast<unsigned>(list.size()), profile);
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < length && list[at] != '\0'; at += names.back().size() + 1)
+        names.emplace_back(list.data() + at);
+    return names;
+}
+
 constexpr unsigned kStateTextSize = 1u << 16;
 
 // The share of the frame's height and width its own window (the documents' workbook) keeps
@@ -234,12 +264,16 @@ bool SaveBarState(const AMainFrame& frame, const std::string& profile, const cha
     if (static_cast<unsigned>(state.size()) >= kStateTextSize)
         return false;
     const std::string summary = Section(prefix, "-Summary");
-    // A layout with fewer bars than the last one leaves no stale bar sections behind.
+    // A layout with fewer bars than the last one leaves no stale bar sections behind. The
+    // sections the file holds are looked at, not every index its count says.
     char count[16] = {};
     platform::GetPrivateProfileString(summary.c_str(), "Bars", "0", count, sizeof count, profile);
-    for (int i = static_cast<int>(barIds.size()); i < std::atoi(count); ++i)
-        platform::WritePrivateProfileString(BarSection(prefix, static_cast<std::size_t>(i)).c_str(), nullptr, nullptr,
-                                            profile);
+    const long stale = std::atol(count);
+    for (const std::string& name : ProfileSections(profile)) {
+        const std::optional<std::size_t> index = BarSectionIndex(name, prefix);
+        if (index && *index >= barIds.size() && static_cast<long>(*index) < stale)
+            platform::WritePrivateProfileString(name.c_str(), nullptr, nullptr, profile);
+    }
     bool written = platform::WritePrivateProfileString(summary.c_str(), "Bars", std::to_string(barIds.size()).c_str(),
                                                        profile) != 0;
     written = written && platform::WritePrivateProfileString(summary.c_str(), "State", state.constData(), profile) != 0;

@@ -583,9 +583,15 @@ TEST_F(MainFrameTest, OnlyALayoutWithTheThreeBarsIsComplete)
         WriteBars(profile, c.ids);
         EXPECT_EQ(QenMainFrame::BarStateIsComplete("Toolbars"), c.complete) << c.ids.size();
     }
-    // A count the sections do not back is no layout.
+    // A count the sections do not back is no layout, however large.
     platform::WritePrivateProfileString("Toolbars-Summary", "Bars", "-3", profile);
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
+    WriteBars(profile, {32797, 32798, 32799});
+    platform::WritePrivateProfileString("Toolbars-Summary", "Bars", "2147483647", profile);
+    EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
+    WriteBars(profile, {32797, 32798, 32799, 1});
+    platform::WritePrivateProfileString("Toolbars-Bar3", nullptr, nullptr, profile);
+    EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars")) << "a bar the file lacks";
 }
 
 TEST_F(MainFrameTest, ClosingWithADesignSavesTheLayoutWhichTheNextStartRestores)

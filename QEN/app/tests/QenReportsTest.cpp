@@ -685,6 +685,33 @@ TEST_F(ReportsDlgTest, AStoredPageLengthOutsideItsRangeShowsAsSixtyTwo)
     }
 }
 
+// The settings file may hold any number: a form or mode the dialog does not offer shows the
+// default (text, file and viewer).
+TEST_F(ReportsDlgTest, AStoredFormOrModeOutsideItsRangeShowsTheDefault)
+{
+    struct Case {
+        const char* form;
+        const char* mode;
+        int formShown;
+        int modeShown;
+    };
+    const Case cases[] = {
+        {"0", "2", QenReportsDlg::kDataForm, QenReportsDlg::kPrinter},
+        {"5", "7", QenReportsDlg::kTextForm, QenReportsDlg::kFileAndViewer},
+        {"-1", "-1", QenReportsDlg::kTextForm, QenReportsDlg::kFileAndViewer},
+        {"0", "3", QenReportsDlg::kDataForm, QenReportsDlg::kFileAndViewer},
+    };
+    for (const Case& c : cases) {
+        ini.WriteString("ReportOutputForm", c.form);
+        ini.WriteString("ReportOutputMode", c.mode);
+        Run([&](Input& in) {
+            EXPECT_EQ(in.Dialog().IsButtonChecked(c.formShown), 1) << c.form;
+            EXPECT_EQ(in.Dialog().IsButtonChecked(c.modeShown), 1) << c.mode;
+            in.PressEscape();
+        });
+    }
+}
+
 TEST_F(ReportsDlgTest, OkKeepsTheSettingsInTheIniFileButNeverClearsAStoredText)
 {
     ini.WriteString("ReportFooterText", "Old footer");

@@ -539,6 +539,55 @@ TEST_F(EnvironmentSettings, SavedGridsLoadAgain)
     EXPECT_EQ(loaded.GetCurrentGrid(), 254000);
 }
 
+// A list the file may hold saves longer than it was written: the load keeps the grids the
+// settings can hold again (the current one among them), so the save writes them whole.
+TEST_F(EnvironmentSettings, GridListOfTheFileThatSavesLongerKeepsWhatCanBeSaved)
+{
+    // 150 grids of 1 mil in 299 characters; each saves as "2540app" (8 with its comma).
+    std::string ones = "1";
+    for (int i = 1; i < 150; ++i)
+        ones += ",1";
+    Write("GridList", ones.c_str());
+    Write("Grid", "100000000app");
+    env.LoadSettings();
+    const std::vector<std::int32_t> kept = Grids(env);
+    ASSERT_EQ(kept.size(), 49u) << "48 of the grids and the current one: 48 * 8 + 12 characters";
+    EXPECT_EQ(kept.front(), 2540);
+    EXPECT_EQ(kept.back(), 100000000);
+    EXPECT_EQ(env.GetCurrentGrid(), 100000000);
+
+    env.SaveSettings();
+    Environment loaded;
+    loaded.LoadSettings();
+    EXPECT_EQ(Grids(loaded), kept);
+}
+
+// A list longer than a load reads is cut by the read: the value the cut splits is no grid.
+TEST_F(EnvironmentSettings, GridListLongerThanAReadTakesNoCutValue)
+{
+    struct Case {
+        const char* tail;  // after 396 characters of "999,999,...,"; a read takes 399
+        std::int32_t smallest;
+    };
+    const Case kCases[] = {
+        {"123", 312420},      // ends with the read
+        {"1234", 2537460},   // "123" of "1234": not taken
+        {"12,45", 30480},     // "4" of "45": not taken
+        {"1,2,3", 2540},      // the read ends before a comma
+    };
+    std::string head;
+    for (int i = 0; i < 99; ++i)
+        head += "999,";
+    for (const Case& c : kCases) {
+        Write("GridList", (head + c.tail).c_str());
+        Environment loaded;
+        loaded.LoadSettings();
+        const std::vector<std::int32_t> grids = Grids(loaded);
+        ASSERT_FALSE(grids.empty());
+        EXPECT_EQ(grids.front(), c.smallest) << c.tail;
+    }
+}
+
 TEST_F(EnvironmentSettings, OverlongGridListIsCut)
 {
     // Each value is "100000000app" (12 characters); 30 of them with commas pass 400.

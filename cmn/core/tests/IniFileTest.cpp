@@ -65,13 +65,15 @@ TEST_F(IniFileTest, TheProfileDirectoryWinsOverTheCurrentDirectory)
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
+// The value is the user's: a refusal, never a failed check of the program.
 TEST_F(IniFileTest, AnEmptyOrOverlongProfileKeyRefusesWithoutAMessage)
 {
-    // An empty value, and one that fills the 260-byte buffer (the read answers 259).
-    for (const std::string& value : {std::string(), "/" + std::string(300, 'd')}) {
+    // An empty value, one that fills the 260-byte buffer (the read answers 259), and one
+    // that leaves no room for the file's name.
+    for (const std::string& value : {std::string(), "/" + std::string(300, 'd'), "/" + std::string(254, 'd')}) {
         SetProfilePath(value.c_str());
         IniFile ini;
-        EXPECT_ASSERTS(1, EXPECT_FALSE(ini.Open("TIRVO", "QEN", false)));
+        EXPECT_ASSERTS(0, EXPECT_FALSE(ini.Open("TIRVO", "QEN", false)));
         EXPECT_TRUE(m_boxes.Boxes().empty());
         EXPECT_FALSE(ini.IsOpen());
     }

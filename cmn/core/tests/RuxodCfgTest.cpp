@@ -1,6 +1,8 @@
 #include "cmn/core/RuxodCfg.h"
 #include "testsupport/TempDir.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,13 @@ TEST(RuxodCfg, LoadChecksTheNameAndEveryLine)
     EXPECT_FALSE(broken.Load(bad.File("design.cfg").c_str()));
     EXPECT_EQ(broken.GetCount(), 0);
 
+    // A NUL byte makes no text line: the line would be kept cut, and saved without its blank.
+    testsupport::TempDir nul;
+    testsupport::WriteFileBytes(nul.File("design.cfg"), std::string("BOARD 1 a\r\n\0\0 \0\r\n", 17));
+    RuxodCfg withNul(1);
+    EXPECT_FALSE(withNul.Load(nul.File("design.cfg").c_str()));
+    EXPECT_EQ(withNul.GetCount(), 0);
+
     testsupport::TempDir empty;
     testsupport::WriteFileBytes(empty.File("design.cfg"), "");
     RuxodCfg none(1);
@@ -55,6 +64,14 @@ TEST(RuxodCfg, SaveReplacesItsKindAndIsStable)
     ASSERT_TRUE(list.Save(path.c_str()));
     EXPECT_EQ(testsupport::ReadFileBytes(path), expected);
     EXPECT_EQ(list.GetCount(), 2);
+
+    // The other kinds' lines are written back whole, a NUL byte among them.
+    const std::string other("SCHEMATIC 1 she\0et", 18);
+    testsupport::WriteFileBytes(path, "BOARD 1 old\r\n" + other + "\r\n");
+    ASSERT_TRUE(list.Save(path.c_str()));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "BOARD 1 board\r\nBOARD 2 second\r\n" + other + "\r\n");
+    testsupport::WriteFileBytes(path, "BOARD 1 old\nSCHEMATIC 1 sheet\nVERSION 3 x\n");
+    ASSERT_TRUE(list.Save(path.c_str()));
 
     RuxodCfg reread(0);
     ASSERT_TRUE(reread.Load(path.c_str()));

@@ -203,6 +203,25 @@ TEST_F(FrameBarsTest, TheBarLayoutRoundTripsThroughTheProfile)
     EXPECT_FALSE(pane.IsVisible());
 }
 
+// The count of the last layout's bars comes from the file: the save removes the stale bar
+// sections the file holds, whatever the count says, and keeps every other section.
+TEST_F(FrameBarsTest, ASavedLayoutRemovesTheStaleBarsTheFileHoldsWhateverItsCount)
+{
+    testsupport::TempDir temp;
+    const std::string profile = temp.File("layout.ini");
+    platform::WritePrivateProfileString("Bars-Summary", "Bars", "2147483647", profile);
+    for (const char* section : {"Bars-Bar1", "Bars-Bar3", "bars-BAR900", "Bars-Bar03", "Bars-Bar2x", "Other-Bar5"})
+        platform::WritePrivateProfileString(section, "BarID", "99", profile);
+    ASSERT_TRUE(framework::SaveBarState(frame, profile, "Bars", {10, 700}));
+    for (const auto& [section, id] : std::vector<std::pair<const char*, const char*>>{
+             {"Bars-Bar0", "10"}, {"Bars-Bar1", "700"}, {"Bars-Bar3", ""}, {"Bars-Bar900", ""},
+             {"Bars-Bar03", "99"}, {"Bars-Bar2x", "99"}, {"Other-Bar5", "99"}}) {
+        char text[32] = {};
+        platform::GetPrivateProfileString(section, "BarID", "", text, sizeof text, profile);
+        EXPECT_STREQ(text, id) << section;
+    }
+}
+
 // A layout saved in a large frame with a tall pane, restored in a smaller frame (another
 // screen, no window manager to size it): the pane gives back room until the workbook has two
 // fifths of the frame's height, and keeps it when the frame shrinks again.
