@@ -23,6 +23,7 @@
 #include "cmn/tools/SelToolDialogs.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -106,22 +107,35 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     bool any = false;
     int previous = 0;
     const std::vector<DrawObj*> members = selection.GetMembers();
-    for (std::size_t pass = 0; pass < members.size(); ++pass) {
-        for (DrawObj* obj : members)
-            obj->SetSelected(false);
-        DrawObj* chosen = nullptr;
-        for (DrawObj* obj : members) {
-            if (IsArranged(obj))
-                continue;
-            if (!chosen || !equalPitch) {
-                chosen = obj;
-                continue;
-            }
+    // The order the passes choose in, of those not yet arranged: the last first; with equal
+    // steps along an axis, the least position along it first (ties as they come), along
+    // none, as they come. Positions are read from the originals, which stay where they are.
+    std::vector<DrawObj*> order;
+    for (DrawObj* obj : members)
+        if (!IsArranged(obj))
+            order.push_back(obj);
+    if (!equalPitch) {
+        std::reverse(order.begin(), order.end());
+    } else if (alongX || alongY) {
+        std::vector<std::pair<int, DrawObj*>> keyed;
+        keyed.reserve(order.size());
+        for (DrawObj* obj : order) {
             const GenPoint p = PositionOf(obj);
-            const GenPoint best = PositionOf(chosen);
-            if (alongX ? p.x < best.x : (alongY && p.y < best.y))
-                chosen = obj;
+            keyed.emplace_back(alongX ? p.x : p.y, obj);
         }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].second;
+    }
+    // Each pass copies its choice with it alone selected.
+    for (DrawObj* obj : members)
+        obj->SetSelected(false);
+    DrawObj* chosen = nullptr;
+    for (std::size_t pass = 0; pass < members.size(); ++pass) {
+        if (chosen)
+            chosen->SetSelected(false);
+        chosen = pass < order.size() ? order[pass] : nullptr;
         if (!GEN_CHECK(chosen != nullptr))
             break;
         chosen->SetSelected(true);
