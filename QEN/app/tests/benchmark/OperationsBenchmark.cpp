@@ -30,10 +30,12 @@
 #include "QEN/app/tests/benchmark/GeneratedBoard.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/QenNetNameDlg.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/ViewQtWindow.h"
+#include "cmn/tools/SelToolDialogs.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -52,6 +54,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -135,7 +138,7 @@ public:
     // check said, at the first one whose result is wrong.
     bool Run()
     {
-        return Placement() && DesignManager() && Constraints() && Reports() && Windows();
+        return Placement() && DesignManager() && Constraints() && Reports() && RemoveFromClass() && Windows();
     }
 
 private:
@@ -230,7 +233,7 @@ private:
         if (!Step("select single sided", [&] { Command(qencmd::kSelectSingleSided); },
                   [&] { return Selected(singleSided); }))
             return false;
-        if (!SelectAll() || !Arrange())
+        if (!SelectAll() || !Arrange() || !SelectAll() || !Align())
             return false;
         QenViewOverlay* overlay = QenViewOverlay::Get();
         if (!Step("room overlay", [&] {
@@ -271,6 +274,32 @@ private:
         QApplication::processEvents();
         const std::string back = AtPlaces(false);
         return back.empty() || Failed("the undo of the arrange: " + back);
+    }
+
+    // Align from the dialog: with no reference point set the one choice is the grid, and
+    // the components are snapped to it; the undo puts every one back.
+    bool Align()
+    {
+        framework::ScriptedModalDriver driver;
+        driver.Then([](framework::DialogInput& in) { in.PressEnter(); });
+        if (!Step("align all to the grid", [&] { Command(qencmd::kAlign); },
+                  [&] {
+                      int moved = 0;
+                      for (std::size_t i = 0; i < refDes.size(); ++i) {
+                          const CompInstance* instance = Instance(refDes[i]);
+                          moved += instance && instance->GetLocation() != places[i] ? 1 : 0;
+                      }
+                      return driver.Runs().size() == 1 && moved > 0 ? std::string()
+                                                                     : "the dialog came up " +
+                                                                           std::to_string(driver.Runs().size()) +
+                                                                           " times and " + std::to_string(moved) +
+                                                                           " components moved";
+                  }))
+            return false;
+        Command(qencmd::kUndo);
+        QApplication::processEvents();
+        const std::string back = AtPlaces(false);
+        return back.empty() || Failed("the undo of the align: " + back);
     }
 
     std::string InRows()
@@ -455,7 +484,59 @@ private:
                   [&] { return Selected(board.components); }))
             return false;
         Command(qencmd::kDeselectAll);
+
+        // Select by Net: the dialog lists every net; the user picks the last.
+        std::string chosen;
+        framework::ScriptedModalDriver driver;
+        driver.Then([&](framework::DialogInput& in) {
+            const int count = in.Dialog().ComboGetCount(QenNetNameDlg::kNameCombo);
+            char name[256] = "";
+            if (count > 0 && in.Dialog().ComboGetLBText(QenNetNameDlg::kNameCombo, count - 1, name, sizeof name))
+                chosen = name;
+            listed = count;
+            in.Type(QenNetNameDlg::kNameCombo, chosen.c_str());
+            in.PressEnter();
+        });
+        if (!Step("select by net", [&] { Command(qencmd::kSelectByNet); },
+                  [&] {
+                      return driver.Runs().size() == 1 && listed == static_cast<int>(netNames.size()) && !chosen.empty()
+                                 ? std::string()
+                                 : "the dialog listed " + std::to_string(listed) + " nets";
+                  }))
+            return false;
+
+        NameList largeClass{CString("CLASS1")};
+        if (!Step("light a large class",
+                  [&] { frame->SendMessage(qen::QM_HIGHLIGHT_NET_CLASSES, 0, reinterpret_cast<win::LPARAM>(&largeClass)); },
+                  [&] { return PadsLit(true); }) ||
+            !Step("put out a large class",
+                  [&] { frame->SendMessage(qen::QM_UNHIGHLIGHT_NET_CLASSES, 0, reinterpret_cast<win::LPARAM>(&largeClass)); },
+                  [&] { return PadsLit(false); }))
+            return false;
         return true;
+    }
+
+    // Every net of the large class taken out of it from the design manager.
+    bool RemoveFromClass()
+    {
+        DesignManagerView& pane = *frame->GetDesignManagerView();
+        QenTreeCtrl& classes = pane.GetNetClassesTree();
+        NetClass* class1 = design.GetNetClassMgr()->FindByName("CLASS1");
+        Item class1Item = Child(classes, classes.GetRootItem(), "CLASS1");
+        if (!class1 || !class1Item)
+            return Failed("no net class CLASS1");
+        classes.ClearSelection();
+        classes.SelectItems(Children(classes, class1Item));
+        return Step("remove all nets from the class", [&] { pane.OnCommand(qencmd::kRemoveFromClass); },
+                    [&] {
+                        const int count = class1->GetNetCount();
+                        const std::vector<Item> tops = Children(classes, classes.GetRootItem());
+                        const int classless = tops.empty() ? 0 : classes.GetChildCount(tops[0]);
+                        return count == 0 && classless == static_cast<int>(netNames.size())
+                                   ? std::string()
+                                   : std::to_string(count) + " nets left in the class, " +
+                                         std::to_string(classless) + " without one";
+                    });
     }
 
     using NameList = std::vector<CString>;
@@ -605,6 +686,7 @@ private:
     std::vector<std::string> refDes;
     std::vector<AppPoint> places;
     std::vector<std::string> netNames;
+    int listed = 0;
 };
 
 std::vector<std::string> Counts(int components)
