@@ -480,6 +480,8 @@ void DesignManagerView::RemoveNetsFromClasses()
     if (!GEN_CHECK(netMgr != nullptr) || !GEN_CHECK(classes != nullptr))
         return;
     Item noClass = FirstRoot(netClassesTree);
+    // The nets go among those of no class at once, after the loop: it takes no item of theirs.
+    std::vector<std::string> classless;
     for (Item item : netClassesTree.GetSelectedItems()) {
         if (Depth(netClassesTree, item) != 2 || netClassesTree.GetParentItem(item) == noClass)
             continue;
@@ -492,10 +494,12 @@ void DesignManagerView::RemoveNetsFromClasses()
             if (GEN_CHECK(netClass != nullptr))
                 netClass->RemoveNet(net);
             net->SetNetClassId(0);
-            netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name, noClass), kNetImageIndex);
+            classless.push_back(name);
         }
         netClassesTree.DeleteItem(item);
     }
+    for (Item item : netClassesTree.InsertEachSorted(classless, noClass))
+        netClassesTree.SetItemImage(item, kNetImageIndex);
     design->SetModified();
     ShowNetImage(netClassesTree);
     RefillNetClassTrees();

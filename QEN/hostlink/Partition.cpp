@@ -178,8 +178,11 @@ void Partition::RemoveComponentsFromPartition(const std::vector<AString>& refDes
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i)
-        if (!gone[i])
-            members[kept++] = std::move(members[i]);
+        if (!gone[i]) {
+            if (kept != i)
+                members[kept] = std::move(members[i]);
+            ++kept;
+        }
     members.resize(kept);
 }
 

@@ -688,8 +688,11 @@ std::vector<bool> Room::RemoveComponents(const std::vector<AString>& names)
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < components.size(); ++i)
-        if (!gone[i])
-            components[kept++] = std::move(components[i]);
+        if (!gone[i]) {
+            if (kept != i)
+                components[kept] = std::move(components[i]);
+            ++kept;
+        }
     components.resize(kept);
     return listed;
 }

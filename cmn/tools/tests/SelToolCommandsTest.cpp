@@ -304,10 +304,11 @@ TEST_F(SelToolArrangeTest, ManyObjectsLineUpInTheOrderOfThePasses)
         std::vector<std::pair<std::string, GenPoint>> placed;
         std::vector<DrawObj*> blocks;
         for (int i = 0; i < 60; ++i) {
-            const int x = 200 + 100 * static_cast<int>(random() % 20);
-            const int y = 200 + 100 * static_cast<int>(random() % 60);
+            // Inside the 1000 x 1000 workspace, before and after.
+            const int x = 50 + 20 * static_cast<int>(random() % 10);
+            const int y = 50 + 15 * static_cast<int>(random() % 60);
             const std::string name = (equalPitch ? "P" : "Q") + std::to_string(i);
-            blocks.push_back(Put(name.c_str(), GenRect(x - 20, y - 20, x + 20, y + 20)));
+            blocks.push_back(Put(name.c_str(), GenRect(x - 5, y - 5, x + 5, y + 5)));
             placed.emplace_back(name, GenPoint(x, y));
         }
         for (DrawObj* block : blocks)
@@ -318,14 +319,14 @@ TEST_F(SelToolArrangeTest, ManyObjectsLineUpInTheOrderOfThePasses)
         port->EndDraw();
         tool.refMarker.SetPosition(GenPoint(200, 300));
         tool.refMarker.SetShown(true);
-        ASSERT_TRUE(tool.ArrangeSelection(true, false, equalPitch, 50, false));
+        ASSERT_TRUE(tool.ArrangeSelection(true, false, equalPitch, 10, false));
 
         std::vector<std::pair<std::string, GenPoint>> expected = placed;
         if (equalPitch) {
             std::stable_sort(expected.begin(), expected.end(),
                              [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
             for (std::size_t i = 1; i < expected.size(); ++i)
-                expected[i].second.x = expected[i - 1].second.x + 50;
+                expected[i].second.x = expected[i - 1].second.x + 10;
         } else {
             std::reverse(expected.begin(), expected.end());
         }
