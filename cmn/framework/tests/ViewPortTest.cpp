@@ -625,8 +625,9 @@ TEST_F(ManagedViewTest, ManyRectanglesWaitingForThePaintAreAllPainted)
     } log;
     QCoreApplication::processEvents();
     viewport->installEventFilter(&log);
-    const int w = client.cx;
-    const int h = client.cy;
+    // Inside the viewport, which a paint can reach.
+    const int w = viewport->width();
+    const int h = viewport->height();
     std::vector<win::RECT> marked;
     // Rows from the top down, so that later ones lie beyond the box of the earlier ones.
     for (int y = 1; y + 3 < h; y += 5)
