@@ -44,6 +44,9 @@ struct Slot {
 };
 Slot g_slots[kZubConnectionSlots] = {};
 std::atomic<bool> g_busy[kZubConnectionSlots] = {};
+// How many connections carry a request now: every call asks whether its connection is
+// busy, and while none is, the answer needs no look-up.
+std::atomic<int> g_busyCount = 0;
 
 bool Holds(const Slot& slot, const ZubContext& context)
 {
@@ -251,53 +254,64 @@ bool ZubConnectionIsOpen(const ZubContext& context)
 
 bool ZubConnectionIsBusy(const ZubContext& context)
 {
+    if (g_busyCount.load(std::memory_order_relaxed) == 0)
+        return false;
     const int slot = SlotOf(context);
     return slot >= 0 && g_busy[slot].load();
 }
 
-ZubRequestInProgress::ZubRequestInProgress(const ZubContext& context)
+ZubRequestInProgress::ZubRequestInProgress(const ZubContext& context) : ZubRequestInProgress(SlotOf(context))
 {
-    const int slot = SlotOf(context);
+}
+
+ZubRequestInProgress::ZubRequestInProgress(int slot)
+{
     bool idle = false;
-    if (slot >= 0 && g_busy[slot].compare_exchange_strong(idle, true))
+    if (slot >= 0 && g_busy[slot].compare_exchange_strong(idle, true)) {
         m_slot = slot;
+        g_busyCount.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 ZubRequestInProgress::~ZubRequestInProgress()
 {
-    if (m_slot >= 0)
+    if (m_slot >= 0) {
+        g_busyCount.fetch_sub(1, std::memory_order_relaxed);
         g_busy[m_slot].store(false);
+    }
 }
 
 bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply)
 {
     if (!GEN_CHECK(command != nullptr && *command != '\0'))
         return false;
-    if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(*context))
+    if (context == nullptr || context->view == 0 || context->hostWindow == 0)
         return true;
+    int slot = SlotOf(*context);
     unsigned char* view = Views().At(context->view);
-    if (view == nullptr)
+    if (slot < 0 || view == nullptr)
         return true;
 
     // A message dispatched here may run another exchange call on this connection; it
-    // runs to its end before this request is written, so it cannot overwrite it.
-    platform::PumpOnePendingMessage();
-    // The message may have closed the connection.
-    view = Views().At(context->view);
-    if (view == nullptr || context->hostWindow == 0)
-        return true;
+    // runs to its end before this request is written, so it cannot overwrite it. It may
+    // also have closed the connection, which is looked up again then.
+    if (platform::PumpOnePendingMessage()) {
+        slot = SlotOf(*context);
+        view = Views().At(context->view);
+        if (slot < 0 || view == nullptr || context->hostWindow == 0)
+            return true;
+    }
 
-    // A nested call while this request is in the view is refused, never carried; a
-    // connection the message closed sends nothing.
-    const ZubRequestInProgress inProgress {*context};
+    // A nested call while this request is in the view is refused, never carried.
+    const ZubRequestInProgress inProgress {slot};
     if (!inProgress.Taken())
-        return !ZubConnectionIsOpen(*context);
+        return false;
     const std::size_t viewSize = zubprotocol::ViewSize();
     if (!zubprotocol::WriteRequest(view, viewSize, command, request))
         return false;
     bool timedOut = false;
     if (platform::SendMessageTimeout(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId,
-                                     g_slots[inProgress.Slot()].timeoutMs, &timedOut) != zubprotocol::kDone) {
+                                     g_slots[slot].timeoutMs, &timedOut) != zubprotocol::kDone) {
         // The link is shut: the connection can carry nothing more.
         if (timedOut)
             DisconnectFromHost(context);

@@ -67,6 +67,8 @@ bool ZubConnectionIsBusy(const ZubContext& context);
 class ZubRequestInProgress {
 public:
     explicit ZubRequestInProgress(const ZubContext& context);
+    // Takes the connection at `slot` of the connection table, found by the caller.
+    explicit ZubRequestInProgress(int slot);
     ~ZubRequestInProgress();
     ZubRequestInProgress(const ZubRequestInProgress&) = delete;
     ZubRequestInProgress& operator=(const ZubRequestInProgress&) = delete;

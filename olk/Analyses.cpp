@@ -151,6 +151,24 @@ double MatchedLength(const AnalysisNet& net)
     return net.copperLength != 0.0 ? net.copperLength : net.manhattanLength;
 }
 
+namespace {
+
+// The lengths a net of a non-zero reference length may have: a length above `high` or below
+// `low` violates.
+struct MatchedBand {
+    double high;
+    double low;
+    bool Violates(double length) const { return high < length || low > length; }
+};
+
+MatchedBand BandOf(double referenceLength, double tolerancePercent)
+{
+    const double t = tolerancePercent * 0.01;
+    return {referenceLength * (t + 1.0), (1.0 - t) * referenceLength};
+}
+
+}  // namespace
+
 LengthCheck CompareMatched(double referenceLength, double length, double tolerancePercent)
 {
     LengthCheck check;
@@ -159,8 +177,7 @@ LengthCheck CompareMatched(double referenceLength, double length, double toleran
         check.difference = "Undefined";
         return check;
     }
-    const double t = tolerancePercent * 0.01;
-    check.violates = referenceLength * (t + 1.0) < length || (1.0 - t) * referenceLength > length;
+    check.violates = BandOf(referenceLength, tolerancePercent).Violates(length);
     check.difference = FormatFixed(std::fabs((referenceLength - length) / referenceLength * 100.0), 0) + "%";
     return check;
 }
@@ -176,6 +193,20 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
     out.WriteLine("Net                  Length     Violation   Difference                     ");
     WriteAssignmentsTitle(out);
     out.WriteLine("");
+    // With violations only, a reference lists the nets outside its band: of the nets in
+    // order of length, those below the band and those above it. Found there, they are
+    // listed in the order of the nets, and the nets inside the band are never looked at.
+    // A length that is not a number violates no band and is left out of the order.
+    std::vector<std::pair<double, std::size_t>> byLength;
+    if (report.violationsOnly) {
+        for (std::size_t i = 0; i < nets.size(); ++i) {
+            const double length = MatchedLength(*nets[i]);
+            if (!std::isnan(length))
+                byLength.emplace_back(length, i);
+        }
+        std::sort(byLength.begin(), byLength.end());
+    }
+    std::vector<std::size_t> outside;
     for (std::size_t r = 0; r < nets.size(); ++r) {
         if (!NextNet(ui, r, nets.size()))
             return;
@@ -184,15 +215,40 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
         out.WriteLine("");
         out.WriteLine(FitText(reference->name, 21, 21) + FormatFixed(referenceLength, 0, 2));
         out.WriteLine(std::string(51, '-'));
-        for (const auto& net : nets) {
-            if (net->netId == reference->netId)
-                continue;
-            const double length = MatchedLength(*net);
+        const auto writeNet = [&](const AnalysisNet& net) {
+            if (net.netId == reference->netId)
+                return;
+            const double length = MatchedLength(net);
             const LengthCheck check = CompareMatched(referenceLength, length, report.tolerance);
             if (report.violationsOnly && !check.violates)
-                continue;
-            out.WriteLine(FitText(net->name, 20, 21) + FitText(FormatFixed(length, 0, 2), 15, 11) +
+                return;
+            out.WriteLine(FitText(net.name, 20, 21) + FitText(FormatFixed(length, 0, 2), 15, 11) +
                           (check.violates ? "VIOLATION" : "    OK   ") + "       " + check.difference);
+        };
+        // Every net is listed, or every net violates a reference of no length.
+        bool everyNet = !report.violationsOnly || referenceLength == 0.0;
+        if (!everyNet) {
+            const MatchedBand band = BandOf(referenceLength, report.tolerance);
+            const auto below = std::partition_point(byLength.begin(), byLength.end(),
+                                                    [&](const auto& net) { return band.low > net.first; });
+            const auto above = std::partition_point(byLength.begin(), byLength.end(),
+                                                    [&](const auto& net) { return !(band.high < net.first); });
+            // A band whose bounds cross (a negative tolerance) leaves no net inside it.
+            everyNet = above < below;
+            if (!everyNet) {
+                outside.clear();
+                for (auto net = byLength.begin(); net != below; ++net)
+                    outside.push_back(net->second);
+                for (auto net = above; net != byLength.end(); ++net)
+                    outside.push_back(net->second);
+                std::sort(outside.begin(), outside.end());
+                for (std::size_t n : outside)
+                    writeNet(*nets[n]);
+            }
+        }
+        if (everyNet) {
+            for (const auto& net : nets)
+                writeNet(*net);
         }
     }
     out.WriteLine("");

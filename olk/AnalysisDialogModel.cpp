@@ -84,10 +84,8 @@ void AnalysisDialogModel::Initialise()
     const bool usesStackup = m_kind == AnalysisKind::Impedance || m_kind == AnalysisKind::Parallelism;
     if (usesStackup && m_settings.stackupLines.empty())
         m_settings.stackupLines = ReadStackupLines(m_client, m_ui, false, m_settings.unitsMils);
-    if (m_settings.netNames.empty()) {
-        m_settings.selectedNets.clear();
-        ReadNetNames(m_client, m_ui, m_settings.netNames, m_settings.designName);
-    }
+    if (m_settings.netNames.empty())
+        ReadNetList();
     FillList();
     for (int index : m_settings.selectedNets) {
         if (index >= 0 && index < static_cast<int>(m_selected.size()))
@@ -116,10 +114,27 @@ void AnalysisDialogModel::ClearAllNets() { std::fill(m_selected.begin(), m_selec
 
 void AnalysisDialogModel::RefreshNets()
 {
+    ReadNetList();
+    FillList();
+}
+
+void AnalysisDialogModel::ReadNetList()
+{
     m_settings.netNames.clear();
     m_settings.selectedNets.clear();
-    ReadNetNames(m_client, m_ui, m_settings.netNames, m_settings.designName);
-    FillList();
+    // The read's first failure is said once, with what the list then holds.
+    const bool noStop = false;
+    RunUi read(m_ui, noStop);
+    m_netsWhole = ReadNetNames(m_client, read, m_settings.netNames, m_settings.designName);
+    if (m_netsWhole)
+        return;
+    const std::size_t count = m_settings.netNames.size();
+    const std::string held = "the list holds the " + std::to_string(count) + (count == 1 ? " net" : " nets") +
+                             " read so far.\nRefresh Nets reads them all again.";
+    if (!read.Failure().empty())
+        m_ui.ShowMessage(count == 0 ? read.Failure() : read.Failure() + "\n\nThe nets were read in part: " + held);
+    else
+        m_ui.ShowMessage("Reading the nets was cancelled: " + held);
 }
 
 int AnalysisDialogModel::SelectedCount() const
@@ -332,6 +347,12 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
 
 const OlkSettings& AnalysisDialogModel::Accept()
 {
+    // A list read in part is never kept as the design's: the next dialog reads it again.
+    if (!m_netsWhole) {
+        m_settings.netNames.clear();
+        m_settings.selectedNets.clear();
+        m_selected.assign(m_selected.size(), false);
+    }
     m_settings.attributeName = m_nameEdit;
     m_settings.attributeValue = m_valueEdit;
     m_settings.selectedNets.clear();

@@ -35,8 +35,11 @@ public:
     void Select(int index, bool selected);
     void SetAllNets();
     void ClearAllNets();
-    // Reads the net names from the host again; the selection is dropped.
+    // Reads the net names from the host again; the selection is dropped. A read the user
+    // stopped, or one that failed, says how many nets the list holds.
     void RefreshNets();
+    // Whether the list holds every net of the design: false after a read stopped or failed.
+    bool NetsWhole() const { return m_netsWhole; }
     int SelectedCount() const;
     // "0 nets selected", "1 net selected", "12 nets selected".
     std::string CountLabel() const;
@@ -73,6 +76,7 @@ public:
 
 private:
     void FillList();
+    void ReadNetList();
     std::vector<std::string> SelectedNames() const;
     void RunAnalysis(ReportStream& report, OlkUi& ui);
 
@@ -84,6 +88,7 @@ private:
     std::vector<bool> m_selected;
     bool m_running = false;
     bool m_stopRequested = false;
+    bool m_netsWhole = true;
     std::string m_nameEdit;
     std::string m_valueEdit;
 };

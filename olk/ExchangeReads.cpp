@@ -31,26 +31,33 @@ bool WalkContinues(std::int32_t status, OlkUi& ui)
     return false;
 }
 
-void ReadNetNames(ExchangeClient& client, OlkUi& ui, std::vector<std::string>& names, std::string& designName)
+bool ReadNetNames(ExchangeClient& client, OlkUi& ui, std::vector<std::string>& names, std::string& designName)
 {
     if (!OpenConnection(client, ui))
-        return;
+        return false;
     ui.ProgressShow("Nets");
     ui.ProgressText("Reading nets (0)");
     NetInfo net;
     int count = 0;
-    for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net)) {
+    // A stop asks the host for no further net.
+    std::int32_t status = client.GetFirstNet(net);
+    while (WalkContinues(status, ui)) {
         ui.TakeInput();
         names.push_back(net.name);
         ++count;
         if (count % 10 == 1)
             ui.ProgressText("Reading nets (" + std::to_string(count) + ")");
+        if (ui.Stopped())
+            break;
+        status = client.GetNextNet(net);
     }
+    const bool whole = IsEndOfList(status);
     ui.ProgressHide();
     std::string designPath;
     if (client.GetDesignInfo(designPath) == 0)
         designName = DesignNameOf(designPath);
     client.CloseDesign();
+    return whole;
 }
 
 namespace {
@@ -86,8 +93,11 @@ AnalysisNets CollectNetsByAttribute(ExchangeClient& client, OlkUi& ui, const std
         return kept;
     const bool anyGiven = !attributeName.empty() || !attributeValue.empty();
     NetInfo net;
+    int count = 0;
     for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net)) {
         ui.TakeInput();
+        if (++count % 10 == 1)
+            ui.ProgressText("Reading nets (" + std::to_string(count) + ")");
         if (anyGiven && HasMatchingAttribute(client, ui, net.id, attributeName, attributeValue))
             kept.push_back(std::make_unique<AnalysisNet>(net.id, net.name, net.length / unitsFactor));
     }
@@ -101,10 +111,13 @@ AnalysisNets CollectNamedNets(ExchangeClient& client, OlkUi& ui, const std::vect
     AnalysisNets kept;
     if (!OpenConnection(client, ui))
         return kept;
+    std::size_t done = 0;
     for (const std::string& name : names) {
         ui.TakeInput();
         if (ui.Stopped())
             break;
+        if (done++ % 10 == 0)
+            ui.ProgressText("Reading nets (" + std::to_string(done) + " of " + std::to_string(names.size()) + ")");
         NetInfo net;
         const std::int32_t status = client.GetNetByName(name, net);
         if (status != 0) {

@@ -19,9 +19,11 @@ bool OpenConnection(ExchangeClient& client, OlkUi& ui);
 // Whether a walk goes on after `status`.
 bool WalkContinues(std::int32_t status, OlkUi& ui);
 
-// The design's net names in host order, with the progress box "Nets"; `designName`
-// becomes the name of the design read in the same connection.
-void ReadNetNames(ExchangeClient& client, OlkUi& ui, std::vector<std::string>& names, std::string& designName);
+// The design's net names in host order, with the progress box "Nets", which counts them;
+// `designName` becomes the name of the design read in the same connection. True when the
+// walk came to the end of the design's nets; a stop or a failure leaves the names read
+// before it.
+bool ReadNetNames(ExchangeClient& client, OlkUi& ui, std::vector<std::string>& names, std::string& designName);
 
 // The nets that carry an attribute with the name, the value, or both (letter case
 // ignored); none when both are empty. Lengths in display units (`unitsFactor`).

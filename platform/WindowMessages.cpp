@@ -15,10 +15,18 @@ std::function<void()>& Pump()
     return pump;
 }
 
-// Whether a pump is set, read before every request without touching the function.
-bool g_havePump = false;
-
 }  // namespace
+
+namespace detail {
+
+bool g_havePendingMessagePump = false;
+
+void RunPendingMessagePump()
+{
+    Pump()();
+}
+
+}  // namespace detail
 
 std::uint32_t RegisterWindowMessage(const char* name)
 {
@@ -46,16 +54,10 @@ std::uint32_t GetTickCount()
     return static_cast<std::uint32_t>(ms);
 }
 
-void PumpOnePendingMessage()
-{
-    if (g_havePump)
-        Pump()();
-}
-
 void SetPendingMessagePump(std::function<void()> pump)
 {
     Pump() = std::move(pump);
-    g_havePump = static_cast<bool>(Pump());
+    detail::g_havePendingMessagePump = static_cast<bool>(Pump());
 }
 
 }  // namespace platform

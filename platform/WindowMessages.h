@@ -17,9 +17,22 @@ void SetWindowMessageRegistrationFails(bool fails);
 // A 32-bit millisecond counter that wraps, like the system tick count.
 std::uint32_t GetTickCount();
 
+namespace detail {
+// Whether a pump is installed: read before every exchange request, so the test is inline.
+extern bool g_havePendingMessagePump;
+void RunPendingMessagePump();
+}  // namespace detail
+
 // Removes and dispatches at most one pending message of the calling thread. A program
 // with a message queue installs its pump; without one there is nothing to dispatch.
-void PumpOnePendingMessage();
+// False when no pump is installed, so nothing can have run.
+inline bool PumpOnePendingMessage()
+{
+    if (!detail::g_havePendingMessagePump)
+        return false;
+    detail::RunPendingMessagePump();
+    return true;
+}
 void SetPendingMessagePump(std::function<void()> pump);
 
 }  // namespace platform

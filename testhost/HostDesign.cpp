@@ -222,6 +222,10 @@ std::int32_t HostDesign::AddNet(HostNet net)
             attribute.id = m_nextAttributeId++;
     net.items.clear();
     const std::int32_t id = net.id;
+    if (m_indexedNets == nets.size()) {
+        m_netByName.emplace(NameKey(net.name), id);
+        ++m_indexedNets;
+    }
     nets.emplace(id, std::move(net));
     return id;
 }
@@ -307,6 +311,21 @@ HostNet* HostDesign::FindNet(std::int32_t id)
 
 HostNet* HostDesign::FindNetByName(const std::string& name)
 {
+    // The index is made again when nets came or went without AddNet. What it finds is
+    // checked; a name it does not have, or one changed in place since, is looked for in
+    // every net.
+    if (m_indexedNets != nets.size()) {
+        m_netByName.clear();
+        for (const auto& [id, net] : nets)
+            m_netByName.emplace(NameKey(net.name), id);
+        m_indexedNets = nets.size();
+    }
+    const auto indexed = m_netByName.find(NameKey(name));
+    if (indexed != m_netByName.end()) {
+        const auto found = nets.find(indexed->second);
+        if (found != nets.end() && HostNamesEqual(found->second.name, name))
+            return &found->second;
+    }
     return ByName(nets, name);
 }
 

@@ -278,6 +278,11 @@ private:
     // Serials by upper-cased reference designator, so that the many requests naming a
     // component do not walk every component; a look-up checks what it finds.
     std::unordered_map<std::string, std::int32_t> m_componentByName;
+    // Net ids by upper-cased name, the first net of a name in id order, made by the first
+    // look-up by name (the generator and fixtures fill `nets` themselves) and kept by
+    // AddNet; `m_indexedNets` nets were indexed.
+    std::unordered_map<std::string, std::int32_t> m_netByName;
+    std::size_t m_indexedNets = 0;
     std::int32_t m_nextSerial = 1;
     std::int32_t m_nextAttributeId = 1;
     std::int32_t m_nextPolyId = 1;

@@ -134,6 +134,16 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// The high bits of a hash folded into its low bits. HashBits carries a value's bits only
+// upward, and coordinates differ mostly in the high bits of their doubles, where a table
+// that takes the low bits of a hash would never look.
+std::size_t FoldedHash(std::size_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    return hash ^ (hash >> 33);
+}
+
 // The hash of a line's ends in the order given, and of its width and name when
 // `whole`: the two keys by which WriteMultiLayer leaves out a repeated line.
 std::size_t LineHash(double x1, double y1, double x2, double y2, bool whole, double width, std::string_view name)
@@ -141,7 +151,7 @@ std::size_t LineHash(double x1, double y1, double x2, double y2, bool whole, dou
     std::size_t hash = whole ? std::hash<std::string_view>()(name) : 0;
     for (double value : {x1, y1, x2, y2})
         hash = HashBits(hash, NumbersKey::KeyBits(value));
-    return whole ? HashBits(hash, NumbersKey::KeyBits(width)) : hash;
+    return FoldedHash(whole ? HashBits(hash, NumbersKey::KeyBits(width)) : hash);
 }
 
 bool SameValue(double a, double b)

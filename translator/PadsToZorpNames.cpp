@@ -22,9 +22,11 @@ std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::strin
         space.Owners.emplace(std::move(key), original);
         return form;
     }
-    // The name form made two names equal: the later one gets a number.
+    // The name form made two names equal: the later one gets the first number from 2 on
+    // whose name is free. The numbers an earlier clash of the same form passed stay taken.
+    int& next = space.NextNumber.try_emplace(key, 2).first->second;
     std::string unique;
-    for (int n = 2;; ++n) {
+    for (int n = next;; ++n) {
         const std::string suffix = "_" + std::to_string(n);
         std::string base = form;
         if (base.size() + suffix.size() > maxLength)
@@ -32,8 +34,10 @@ std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::strin
         while (!base.empty() && base.back() == '\\')
             base.pop_back();
         unique = base + suffix;
-        if (!space.Owners.count(Folded(unique)))
+        if (!space.Owners.count(Folded(unique))) {
+            next = n + 1;
             break;
+        }
     }
     Report(std::string(kind) + " names " + taken->second + " and " + original + " are both written as " + form +
                "; " + original + " is written as " + unique + ".",

@@ -4,6 +4,8 @@
 #include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
+#include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 // The rules that reach one net (or one required class): one slot and one per-layer
@@ -22,13 +24,66 @@ struct TPadsToZorpTranslator::RuleSlots {
     }
 };
 
-bool TPadsToZorpTranslator::RuleNamesNet(const TPadsRule& rule, const std::string& net)
+void TPadsToZorpTranslator::IndexNetRules()
 {
-    return rule.ForScope.Name == net || rule.AgainstScope.Name == net;
+    m_rulesByNet.clear();
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        m_rulesByNet[rule->ForScope.Name].push_back(rule);
+        if (rule->AgainstScope.Name != rule->ForScope.Name)
+            m_rulesByNet[rule->AgainstScope.Name].push_back(rule);
+    }
+    // What FindRule finds for a net class of this design: the last usable rule of the kind,
+    // default on one side, whose FOR scope is the default or the class. The last such rule
+    // of the default scope and of each class name (with its place in the list), found in one
+    // walk over the rules, so that many created classes do not each walk every rule.
+    using Found = std::array<std::pair<std::size_t, const TPadsRule*>, 3>;
+    Found lastDefault{};
+    std::unordered_map<std::string_view, Found> lastOfClass;
+    std::size_t place = 0;
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        ++place;
+        const uint8_t c = rule->Combination;
+        if (rule->RuleType >= 3 || !rule->Usable || !(c == 1 || c == 3 || c == 5 || c == 7 || c == 9))
+            continue;
+        if (rule->ForScope.Kind == PadsScope::Default)
+            lastDefault[rule->RuleType] = {place, rule};
+        else if (rule->ForScope.Kind == PadsScope::NetClass)
+            lastOfClass[rule->ForScope.Name][rule->RuleType] = {place, rule};
+    }
+    m_createdClassesByNet.clear();
+    m_createdClassRules.clear();
+    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
+        if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
+            continue;
+        std::array<const TPadsRule*, 3>& rules = m_createdClassRules[netClass];
+        const bool ours = typeid(*netClass) == typeid(TPadsNetClass) && GetFileStructure(netClass) == &FileStructure;
+        const auto named = lastOfClass.find(netClass->Name);
+        for (uint8_t kind = 0; kind < 3; ++kind) {
+            if (!ours) {
+                rules[kind] = netClass->FindRule(kind);
+                continue;
+            }
+            const auto& ofClass = named == lastOfClass.end() ? lastDefault[kind] : named->second[kind];
+            rules[kind] = std::max(lastDefault[kind], ofClass).second;
+        }
+        for (const std::string& name : netClass->Members) {
+            std::vector<const TPadsNetClass*>& classes = m_createdClassesByNet[Folded(name)];
+            if (classes.empty() || classes.back() != netClass)
+                classes.push_back(netClass);
+        }
+    }
+}
+
+const std::vector<const TPadsRule*>& TPadsToZorpTranslator::RulesNaming(const std::string& net) const
+{
+    static const std::vector<const TPadsRule*> kNone;
+    const auto found = m_rulesByNet.find(net);
+    return found == m_rulesByNet.end() ? kNone : found->second;
 }
 
 void TPadsToZorpTranslator::WriteNetlist()
 {
+    IndexNetRules();
     ResetIndent();
     Open("(netlist \"Netlist_1\"");
     WriteGlobalAttributes();
@@ -181,8 +236,13 @@ void TPadsToZorpTranslator::WriteNets()
 void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
 {
     Open("(NET " + Quoted(NetName(signal.Name)));
-    // Each pin is written once, or reported once when it names no part.
-    m_netPins.clear();
+    // Each pin is written once, or reported once when it names no part. Emptying a set
+    // costs as many buckets as its largest net ever needed: after a large net the set
+    // starts afresh, so that the small nets after it do not pay for it each.
+    if (m_netPins.bucket_count() > 4 * m_netPins.size() + 64)
+        m_netPins = decltype(m_netPins)();
+    else
+        m_netPins.clear();
     std::size_t nodes = 0;
     auto writeNode = [&](const std::string& pin) {
         if (!m_netPins.insert(pin).second)
@@ -218,26 +278,21 @@ void TPadsToZorpTranslator::WriteNetRuleAttributes(const std::string& net)
 {
     ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
     RuleSlots slots;
-    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
-        if (rule->ForScope.Kind != PadsScope::Net || rule->RuleType > PadsRuleType::HighSpeed ||
-            !RuleNamesNet(*rule, net))
+    for (const TPadsRule* rule : RulesNaming(net)) {
+        if (rule->ForScope.Kind != PadsScope::Net || rule->RuleType > PadsRuleType::HighSpeed)
             continue;
         if (rule->Combination == 5 && !slots.Slot[rule->RuleType])
             slots.Slot[rule->RuleType] = rule;
         else if (rule->Combination == 6)
             slots.Layered[rule->RuleType].push_back(rule);
     }
-    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
-        if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
-            continue;
-        bool member = false;
-        for (const std::string& name : netClass->Members)
-            member = member || platform::AsciiEqualNoCase(name, net);
-        if (!member)
-            continue;
+    static const std::vector<const TPadsNetClass*> kNoClasses;
+    const auto created = m_createdClassesByNet.find(Folded(net));
+    for (const TPadsNetClass* netClass : created == m_createdClassesByNet.end() ? kNoClasses : created->second) {
+        const std::array<const TPadsRule*, 3>& rules = m_createdClassRules.at(netClass);
         for (uint8_t kind = 0; kind < 3; ++kind) {
             if (!slots.Slot[kind])
-                slots.Slot[kind] = netClass->FindRule(kind);
+                slots.Slot[kind] = rules[kind];
         }
     }
     if (!slots.Empty())
@@ -284,8 +339,8 @@ void TPadsToZorpTranslator::WriteRequiredNetClasses()
             continue;
         RuleSlots slots;
         const TPadsRule* pairRule = nullptr;
-        for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
-            if (rule->RuleType > PadsRuleType::HighSpeed || !RuleNamesNet(*rule, signal->Name))
+        for (const TPadsRule* rule : RulesNaming(signal->Name)) {
+            if (rule->RuleType > PadsRuleType::HighSpeed)
                 continue;
             if (rule->Combination == 15)
                 slots.Slot[rule->RuleType] = rule;

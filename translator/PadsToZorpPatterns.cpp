@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -78,20 +79,6 @@ std::vector<std::string> TPadsToZorpTranslator::CollectFootprintNames(const TPAD
     return names;
 }
 
-const TPadsPin* TPadsToZorpTranslator::FindPin(const TPADSFootPrint& decal, int32_t number)
-{
-    if (number >= 1 && number <= decal.Terminals.Count()) {
-        const TPadsPin* pin = decal.Terminal(number - 1);
-        if (pin->PinNumber == number)
-            return pin;
-    }
-    for (const TPadsPin* pin : decal.Terminals) {
-        if (pin->PinNumber == number)
-            return pin;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------------------------
 // Pattern definitions
 
@@ -154,11 +141,26 @@ void TPadsToZorpTranslator::WritePatternGraphics(const std::string& pattern, con
 void TPadsToZorpTranslator::WritePatternPads(const TPADSFootPrint& decal)
 {
     Open("(MULTILAYER ");
+    // The first terminal and the first pad stack of each pin number, made once for the
+    // decal: a decal of a thousand pins would look through its terminals and stacks for
+    // every pin.
+    std::unordered_map<int32_t, const TPadsPin*> pins;
+    for (const TPadsPin* pin : decal.Terminals)
+        pins.emplace(pin->PinNumber, pin);
+    std::unordered_map<int32_t, const TPadStack*> stacks;
+    for (const TPadStack* stack : decal.PadStacks)
+        stacks.emplace(stack->PinNumber, stack);
     for (int32_t n = 1; n <= decal.Terminals.Count(); ++n) {
-        const TPadsPin* pin = FindPin(decal, n);
+        // The terminal in the pin's place when it has the pin's number, else the first that has.
+        const TPadsPin* pin = decal.Terminal(n - 1);
+        if (pin->PinNumber != n) {
+            const auto found = pins.find(n);
+            pin = found == pins.end() ? nullptr : found->second;
+        }
         if (!pin)
             continue;
-        const TPadStack* stack = decal.FindPadStack(n);
+        const auto found = stacks.find(n);
+        const TPadStack* stack = found == stacks.end() ? nullptr : found->second;
         if (!stack)
             stack = decal.PadStack(0);
         if (!stack) {

@@ -150,7 +150,6 @@ private:
     void WriteCompDefs();
     void WriteCompDef(const TPADSPartType& partType, const TPADSFootPrint& decal);
     std::vector<std::string> CollectFootprintNames(const TPADSPartType& partType);
-    static const TPadsPin* FindPin(const TPADSFootPrint& decal, int32_t number);
 
     // Shared drawing writers.
     void WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
@@ -184,7 +183,17 @@ private:
     void WriteLengthAttributes(const TPadsRule* rule);
     void WriteRouteAttributes(const TPadsRule* rule);
     void WriteLayerRuleAttributes(const RuleSlots& slots);
-    static bool RuleNamesNet(const TPadsRule& rule, const std::string& net);
+    // The rules that name each net in either scope (by its exact name), and the created net
+    // classes that hold each net (by folded name), each in list order: made once before the
+    // nets are written, so that a net looks at its own rules and classes, not at every rule
+    // and member.
+    void IndexNetRules();
+    const std::vector<const TPadsRule*>& RulesNaming(const std::string& net) const;
+    std::unordered_map<std::string_view, std::vector<const TPadsRule*>> m_rulesByNet;
+    std::unordered_map<std::string, std::vector<const TPadsNetClass*>> m_createdClassesByNet;
+    // The clearance, route and high-speed rule of each created net class, found once for all
+    // its nets.
+    std::unordered_map<const TPadsNetClass*, std::array<const TPadsRule*, 3>> m_createdClassRules;
 
     // Board design.
     void WritePcbDesign();
@@ -228,6 +237,10 @@ private:
     // Names decided before writing (PadsToZorpNames.cpp).
     struct NameSpace {
         std::unordered_map<std::string, std::string> Owners;  // folded written name -> PADS name
+        // Folded name form -> the number its next clash tries first: every number below it
+        // is taken, so that many names of one form are numbered without trying each number
+        // again for every later one.
+        std::unordered_map<std::string, int> NextNumber;
     };
     void PrepareNames();
     std::string UniqueName(NameSpace& space, const std::string& original, std::string form, const char* kind,

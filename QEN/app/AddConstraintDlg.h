@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/ADialog.h"
+#include "cmn/model/objects/Attr.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,8 @@ public:
     static constexpr int kNameBox = 3091;
     static constexpr int kKindList = 3092;
     static constexpr int kTypeList = 3093;
-    static constexpr int kNameLimit = 20;
+    // A constraint is an attribute: its name takes what an attribute's name takes.
+    static constexpr int kNameLimit = Attr::kMaxNameLength;
     static constexpr int kUserKind = 12;
     static constexpr int kNoType = 53;
     static constexpr int kEmptyNameMessage = 55264;

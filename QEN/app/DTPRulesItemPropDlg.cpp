@@ -83,13 +83,13 @@ const char* TitleOrNull(const std::string& title)
     return title.empty() ? nullptr : title.c_str();
 }
 
-// The attribute name of a line "name=value"; false (reported) without "=".
-bool LineName(const std::string& line, std::string* name)
+// The whole name of the list's attribute at index, which a "name=value" line shows:
+// the line's text is no key, as a name may hold '='. False (reported) past the list.
+bool NameAt(const AttrMgr& list, int index, std::string* name)
 {
-    const std::size_t equals = line.find('=');
-    if (!GEN_CHECK(equals != std::string::npos))
+    if (!GEN_CHECK(index >= 0 && index < static_cast<int>(list.Items().size())))
         return false;
-    *name = line.substr(0, equals);
+    *name = rules::AttrName(*list.Items()[static_cast<std::size_t>(index)]);
     return true;
 }
 
@@ -185,7 +185,8 @@ bool DTPRulesItemPropDlg::OnControl(int controlId, int code, LPARAM)
 void DTPRulesItemPropDlg::EditAttributeLine()
 {
     std::string name;
-    if (!GEN_CHECK(attributes != nullptr) || !LineName(ListCaretText(kAttributeList), &name))
+    if (!GEN_CHECK(attributes != nullptr) || !ListHasCurSel(kAttributeList) ||
+        !NameAt(*attributes, ListCaretIndex(kAttributeList), &name))
         return;
     if (attributes->EditAttrDialog(GetHandle(), name.c_str(), 0, 0)) {
         FillAttributeList();
@@ -205,20 +206,21 @@ void DTPRulesItemPropDlg::EditLayerRuleLine()
         EditLayerRules(line);
         return;
     }
-    std::string name;
-    if (!LineName(line.substr(line.find_first_not_of('\t')), &name))
-        return;
-    // The rule's layer: the nearest line above without a tab.
+    // The rule's layer: the nearest line above without a tab; the rule: the layer's rule
+    // of the line's place under it.
     std::string layer;
+    int ruleIndex = -1;
     for (int i = caret - 1; i >= 0; --i) {
         std::string above;
         if (ListGetTextString(kLayerRuleList, i, above) && above.find('\t') == std::string::npos) {
             layer = above;
+            ruleIndex = caret - i - 1;
             break;
         }
     }
     AttrMgr* rules = layerRules->GetLayerRules(layer.c_str());
-    if (!GEN_CHECK(rules != nullptr))
+    std::string name;
+    if (!GEN_CHECK(rules != nullptr) || !NameAt(*rules, ruleIndex, &name))
         return;
     if (rules->EditAttrDialog(GetHandle(), name.c_str(), 0, 0)) {
         changed = true;

@@ -62,7 +62,8 @@ public:
     // Runs the messages the pane posts to itself.
     static constexpr std::uintptr_t kPostedTimerId = 2;
     static constexpr int kTypeAheadMilliseconds = 1500;
-    static constexpr int kTypeAheadBufferSize = 20;
+    // Room for a prefix as long as the longest reference designator a host gives (99).
+    static constexpr int kTypeAheadBufferSize = 100;
     // Net images.
     static constexpr int kNetShownImage = 0;
     static constexpr int kNetHiddenFlaggedImage = 4;

@@ -43,21 +43,26 @@ constexpr int kReferenceLayerAttrId = 14535;
 constexpr int kNonSignalLayer = QenLayer::kNonSignal;
 constexpr const char* kPairNameFormat = "%s %s";
 
-// The constraint's attribute as a design attribute: the same name, value, formula,
-// comment and value type. The text's placement is the owner's business.
+// The constraint's value, formula and comment written into the design's attribute. The
+// attribute keeps its value type: that is what the host, a template or the user's new rule
+// gave it. An evaluation may give the constraint another one (a rule without a unit takes
+// the unit of its value, a list of numbers drops its unit), and that is the engine's
+// reading of the value, not a change of the rule: stored here, Write to Host would send the
+// host a unit code nobody changed. The text's placement is the owner's business.
 void CopyInto(const ConstraintAttr& from, Attr& to)
 {
     to.SetValue(from.GetValueString().c_str());
     to.SetFormula(from.GetFormula().c_str());
     to.SetAuxiliaryText(from.GetComment().c_str());
-    to.SetValueType(from.valueType);
 }
 
+// A new design attribute of the constraint: its name, texts and value type.
 std::unique_ptr<Attr> AttrOf(const ConstraintAttr& from)
 {
     auto attr = std::make_unique<Attr>();
     attr->SetName(from.GetNameString().c_str());
     CopyInto(from, *attr);
+    attr->SetValueType(from.valueType);
     return attr;
 }
 

@@ -208,6 +208,10 @@ bool QenHighlightTopicObj::PokeComponent(CompInstance* instance, int colour)
     if (!GEN_CHECK(instance != nullptr))
         return false;
     const AString refDes = instance->GetRefDes();
+    // The partner's name field holds fewer characters than a reference designator may
+    // have: a name cut to fit would be another component's, so a longer one is not told.
+    if (std::strlen(refDes.GetString()) > static_cast<std::size_t>(crossprobe::kNameField - 1))
+        return true;
     const crossprobe::Payload payload = crossprobe::EncodeHighlight(refDes.GetString(), colour);
     return Poke(kItemComponent, payload.data(), crossprobe::kPayloadSize);
 }

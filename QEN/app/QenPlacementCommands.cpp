@@ -5,6 +5,7 @@
 // holds instances across such moves finds them again by reference designator.
 
 #include "QEN/app/BypassCapsTool.h"
+#include "QEN/app/CommandProgress.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
@@ -168,6 +169,23 @@ std::uint8_t SideOfInstance(const CompInstance& instance)
     return bits != 0 ? 1 : 0;
 }
 
+namespace {
+
+// While a command moves many instances, those the workspace refuses are kept here, to be
+// named in one message once it has ended; null otherwise.
+std::vector<std::unique_ptr<DrawObj>>* leavingWorkspace = nullptr;
+
+// Whether a moved instance's place in the view is repainted now: not while a command's
+// progress box is up, whose looks at the windows would otherwise repaint most of a large
+// design's view each time; that command repaints the views once it has ended.
+bool RepaintsMovedNow()
+{
+    const CommandProgress* progress = CommandProgress::Running();
+    return AView::GetActive() && !(progress && progress->Shown());
+}
+
+}  // namespace
+
 bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
 {
     QenDesign* design = ActiveQenDesign();
@@ -189,7 +207,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
         old->SetSelected(false);
     }
     clone->SetSelected(false);
-    if (AView::GetActive())
+    if (RepaintsMovedNow())
         old->Invalidate(false);
 
     clone->MoveBy(&offset, nullptr);
@@ -209,8 +227,11 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
 
     const GenRect& workspace = design->GetLayerMgr() ? design->GetLayerMgr()->GetWorkspaceExtent() : clone->box;
     if (!Contains(workspace, clone->box)) {
-        tools::ShowLeavingWorkspace({clone.get()}, GetFrameHandle());
-        if (AView::GetActive())
+        if (leavingWorkspace)
+            leavingWorkspace->push_back(std::move(clone));
+        else
+            tools::ShowLeavingWorkspace({clone.get()}, GetFrameHandle());
+        if (RepaintsMovedNow())
             old->Invalidate(false);
         return false;
     }
@@ -226,7 +247,7 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
     // The history keeps the instance taken out; without a history it goes now.
     if (!recorded)
         delete old;
-    if (AView::GetActive())
+    if (RepaintsMovedNow())
         placed->Invalidate(false);
     return true;
 }
@@ -315,10 +336,28 @@ bool QenMainFrame::OnSwapComponents()
 
 namespace {
 
+// Rotate To and Side: their progress boxes' titles and texts, and what a stop says.
+constexpr int kRotateToTitle = 21320;
+constexpr int kSideTitle = 21321;
+constexpr int kTurningProgress = 21322;
+constexpr int kTopSideProgress = 21323;
+constexpr int kBottomSideProgress = 21324;
+constexpr int kTurningStopped = 21325;
+constexpr int kSideStopped = 21326;
+
+// What a command that moves the selected components shows while it works and when the
+// user stops it.
+struct MoveTexts {
+    int titleId;
+    int progressId;
+    int stoppedId;
+};
+
 // Moves every free selected instance to the place `target` gives it, as one undo step, and
-// selects them again.
+// selects them again. A long one shows its progress box: stopped there, it keeps what it
+// had moved (one undo step still) and says so.
 template <class Target>
-void MoveFreeSelection(QenMainFrame& frame, Target target)
+void MoveFreeSelection(QenMainFrame& frame, const MoveTexts& texts, Target target)
 {
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
@@ -328,35 +367,59 @@ void MoveFreeSelection(QenMainFrame& frame, Target target)
         return;
     const std::vector<AString> names = SelectedInstanceNames(*selection);
     NetMgr& nets = *design->GetNetMgr();
-    CommandDrawing drawing(true);
-    nets.BeginUndoStep();
-    selection->DeselectAll();
-    for (const AString& name : names) {
-        CompInstance* instance = FindInstance(*design, name);
-        if (!GEN_CHECK(instance != nullptr) || instance->GetFixedState() != DrawObj::kFree)
-            continue;
-        frame.MoveComponentInstance(target(name, *instance));
+    CommandProgress progress(texts.titleId, texts.progressId, static_cast<int>(names.size()));
+    // Those the workspace refuses are named in one message once the command has ended.
+    std::vector<std::unique_ptr<DrawObj>> leaving;
+    {
+        const struct Collecting {
+            explicit Collecting(std::vector<std::unique_ptr<DrawObj>>* list) { leavingWorkspace = list; }
+            ~Collecting() { leavingWorkspace = nullptr; }
+        } collecting(&leaving);
+        CommandDrawing drawing(true);
+        nets.BeginUndoStep();
+        selection->DeselectAll();
+        for (const AString& name : names) {
+            CompInstance* instance = FindInstance(*design, name);
+            if (GEN_CHECK(instance != nullptr) && instance->GetFixedState() == DrawObj::kFree)
+                frame.MoveComponentInstance(target(name, *instance));
+            if (!progress.Step())
+                break;
+        }
+        nets.UpdateNets(1, drawing.Port());
+        Reselect(*design, *selection, names);
+        selection->UpdateSelectionState();
+        nets.EndUndoStep(false);
     }
-    nets.UpdateNets(1, drawing.Port());
-    Reselect(*design, *selection, names);
-    selection->UpdateSelectionState();
-    nets.EndUndoStep(false);
+    if (progress.Shown())
+        design->UpdateAllViews(0);
+    if (!leaving.empty()) {
+        std::vector<DrawObj*> named;
+        for (const std::unique_ptr<DrawObj>& obj : leaving)
+            named.push_back(obj.get());
+        tools::ShowLeavingWorkspace(named, frame.GetFrameHandle());
+    }
+    if (progress.CutShort())
+        InfoBox(kButtonsOk, texts.stoppedId, frame.GetFrameHandle(), progress.Done(), progress.Total());
 }
 
 }  // namespace
 
 void QenMainFrame::RotateSelectionTo(int angle)
 {
-    MoveFreeSelection(*this, [angle](const AString& name, const CompInstance& instance) {
-        return ComponentMove{name, instance.location, SideOfInstance(instance), angle};
-    });
+    MoveFreeSelection(*this, {kRotateToTitle, kTurningProgress, kTurningStopped},
+                      [angle](const AString& name, const CompInstance& instance) {
+                          return ComponentMove{name, instance.location, SideOfInstance(instance), angle};
+                      });
 }
 
 void QenMainFrame::SetSelectionSide(int side)
 {
-    MoveFreeSelection(*this, [side](const AString& name, const CompInstance& instance) {
-        return ComponentMove{name, instance.location, static_cast<std::uint8_t>(side), instance.rotation};
-    });
+    const int progressId = side == 0 ? kTopSideProgress : kBottomSideProgress;
+    MoveFreeSelection(*this, {kSideTitle, progressId, kSideStopped},
+                      [side](const AString& name, const CompInstance& instance) {
+                          return ComponentMove{name, instance.location, static_cast<std::uint8_t>(side),
+                                               instance.rotation};
+                      });
 }
 
 void QenMainFrame::SelectSingleSidedComponents()

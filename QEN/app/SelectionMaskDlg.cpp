@@ -18,9 +18,6 @@ namespace {
 constexpr int kNoSwitchMessage = 21037;
 // The value that asks for an attribute's removal.
 constexpr int kDeleteText = 2027;
-// Lengths the attribute walk reads names and values with.
-constexpr int kNameLength = 21;
-constexpr int kValueLength = 255;
 
 enum : int { kStateOff = 0, kStatePartly = 1, kStateOn = 2 };
 
@@ -158,20 +155,16 @@ bool SelectionMaskDlg::EditInstanceAttributes()
         return false;
     AttrMgr& attributes = static_cast<CompInstance*>(edited)->GetAttributes();
     const AString deleteText(kDeleteText);
-    std::vector<std::string> marked;
+    // The marked attributes themselves: a name is no key once it is read cut.
+    std::vector<Attr*> marked;
     for (Attr* attr : attributes.Items()) {
-        char name[kNameLength + 1] = "";
-        char value[kValueLength + 1] = "";
-        attr->GetName(name, sizeof name);
-        attr->GetValue(value, sizeof value);
-        if (platform::AsciiEqualNoCase(value, deleteText.GetString() ? deleteText.GetString() : ""))
-            marked.emplace_back(name);
+        AString value;
+        attr->GetValueString(&value);
+        if (platform::AsciiEqualNoCase(value.GetString() ? value.GetString() : "",
+                                       deleteText.GetString() ? deleteText.GetString() : ""))
+            marked.push_back(attr);
     }
-    for (const std::string& name : marked) {
-        Attr* attr = attributes.FindByName(name.c_str());
-        if (!GEN_CHECK(attr != nullptr))
-            continue;
+    for (Attr* attr : marked)
         delete attributes.Remove(attr);
-    }
     return true;
 }

@@ -40,8 +40,8 @@ constexpr int kPropValue = 18029;
 
 constexpr int kErrorNameTooLong = 5955;
 constexpr int kErrorValueTooLong = 5956;
-// Attribute names take at most 20 characters, values at most 1999.
-constexpr std::size_t kMaxAttributeName = 20;
+// Attribute names take at most the 99 characters a host's record carries, values at most 1999.
+constexpr std::size_t kMaxAttributeName = Attr::kMaxNameLength;
 constexpr std::size_t kMaxAttributeValue = 1999;
 
 constexpr int kTextBufferSize = 260;

@@ -369,6 +369,11 @@ std::string LoadStageText()
     return FormattedText(state.stageMessage, state.stageCount);
 }
 
+std::uint32_t ProgressClockNow()
+{
+    return Now();
+}
+
 void SetProgressClock(std::function<std::uint32_t()> clock)
 {
     HostLinkState& state = State();

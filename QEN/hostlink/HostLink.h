@@ -147,6 +147,8 @@ inline constexpr std::uint32_t kProgressPollInterval = 100;
 // The millisecond clock of the progress steps; the system tick count unless a test sets
 // another. An empty function restores the tick count.
 void SetProgressClock(std::function<std::uint32_t()> clock);
+// The progress clock's time now, for the progress boxes of QEN's other long work.
+std::uint32_t ProgressClockNow();
 
 // While one lives, a load or a write-back runs: from its first request to its last
 // message, its reconnects included. They nest; the outermost one counts.

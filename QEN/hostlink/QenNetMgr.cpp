@@ -110,7 +110,9 @@ bool QenNetMgr::IsNameTaken(DrawObj* obj)
 {
     if (!GetObjectHash().HasBuckets())
         return false;
-    char name[kPlacedNameSize] = "";
+    // Read as the table of placed objects reads names, so that a long name is not taken
+    // for another that begins as it does.
+    char name[kObjectNameSize] = "";
     obj->GetName(name, sizeof name, 0);
     DrawObj* holder = FindPlacedObject(name);
     return holder != nullptr && holder != obj;

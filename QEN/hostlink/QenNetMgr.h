@@ -26,9 +26,6 @@ class QenPad;
 // pattern graphics.
 class QenNetMgr : public NetMgr {
 public:
-    // Placed-object names are read into a buffer of this size.
-    static constexpr int kPlacedNameSize = 81;
-
     // Ready for nets at once: ids from 1, names in 1009 buckets.
     explicit QenNetMgr(std::unique_ptr<model::UndoRecorder> undo = nullptr);
     // The pending list must be empty by now.

@@ -11,8 +11,9 @@ class ADialog;
 // each a name and a value, driven by messages sent to its window. The layers above the
 // framework reach it through these functions only.
 //
-// A row record is kRecordSize bytes: the name, NUL-terminated, in bytes 0-20 (at most 20
-// characters), then the value, NUL-terminated, from byte 21 (at most 1999 characters).
+// A row record is kRecordSize bytes: the name, NUL-terminated, in bytes 0-99 (at most 99
+// characters, the longest name a host's record carries), then the value, NUL-terminated,
+// from byte 100 (at most 1999 characters).
 //
 // A position packs a cell into two signed 16-bit halves: the column low, the row high.
 //
@@ -26,9 +27,9 @@ class ADialog;
 // Changes the program makes by message send nothing.
 namespace framework::table {
 
-constexpr int kRecordSize = 2021;
-constexpr int kNameField = 21;
-constexpr int kMaxNameLength = 20;
+constexpr int kRecordSize = 2100;
+constexpr int kNameField = 100;
+constexpr int kMaxNameLength = 99;
 constexpr int kMaxValueLength = 1999;
 
 // Messages; the answer is 0 unless told otherwise.

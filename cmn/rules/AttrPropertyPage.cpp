@@ -1,5 +1,6 @@
 #include "cmn/rules/AttrPropertyPage.h"
 
+#include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/framework/TableControl.h"
@@ -37,7 +38,7 @@ constexpr int kDatasheetLinkName = 14537;
 constexpr int kUserDefinedName = 14525;
 
 // The row record with room to spare, zero-filled.
-using RowRecord = std::array<char, 2024>;
+using RowRecord = std::array<char, table::kRecordSize + 3>;
 static_assert(table::kRecordSize <= static_cast<int>(sizeof(RowRecord)));
 
 bool EqualsText(const char* value, int stringId)
@@ -48,9 +49,9 @@ bool EqualsText(const char* value, int stringId)
 
 std::string NameOf(const Attr* attr)
 {
-    char name[table::kNameField] = {};
-    attr->GetName(name, sizeof(name));
-    return name;
+    AString name;
+    attr->GetNameString(&name);
+    return name.GetString();
 }
 
 RowRecord BuildRecord(const Attr* attr)
@@ -107,15 +108,16 @@ int AttrPropertyPage::GetCurrentRow()
     return table::PositionRow(SendToTable(table::kGetCurrent, 0, 0));
 }
 
+// The row's attribute, not the list's attribute of the row's name: the name column holds
+// a name only as far as the table's field reaches.
 Attr* AttrPropertyPage::GetSelectedAttr()
 {
     if (!control || !attributes)
         return nullptr;
-    RowRecord record{};
-    if (SendToTable(table::kGetCurrentRecord, 0, RecordParam(record)) == 0)
+    const int row = GetCurrentRow();
+    if (row < 0 || row >= static_cast<int>(rows.size()))
         return nullptr;
-    record[table::kNameField - 1] = '\0';
-    return attributes->FindByName(record.data());
+    return rows[static_cast<std::size_t>(row)];
 }
 
 void AttrPropertyPage::AddRow(Attr* attr)
@@ -125,7 +127,9 @@ void AttrPropertyPage::AddRow(Attr* attr)
     const RowRecord record = BuildRecord(attr);
     EnableItem(kDeleteButton, true);
     EnableItem(kEditButton, true);
-    SendToTable(table::kAppendRow, 0, RecordParam(record));
+    const win::LRESULT row = SendToTable(table::kAppendRow, 0, RecordParam(record));
+    if (GEN_CHECK(row == static_cast<win::LRESULT>(rows.size())))
+        rows.push_back(attr);
 }
 
 void AttrPropertyPage::UpdateRow(Attr* attr)
@@ -176,6 +180,7 @@ bool AttrPropertyPage::OnInitPage()
     EnableItem(kDeleteButton, false);
     EnableItem(kEditButton, false);
     SendToTable(table::kRemoveAll, 0, 0);
+    rows.clear();
     SendToTable(table::kSetRedraw, 1, 0);
     if (GEN_CHECK(attributes != nullptr))
         for (Attr* attr : attributes->Items())
@@ -288,7 +293,9 @@ void AttrPropertyPage::DeleteAttribute()
         return;
     attributes->Remove(attr);
     UpdateHostWindow();
-    SendToTable(table::kDeleteRow, static_cast<win::WPARAM>(GetCurrentRow()), 0);
+    const int row = GetCurrentRow();
+    if (SendToTable(table::kDeleteRow, static_cast<win::WPARAM>(row), 0) != 0)
+        rows.erase(rows.begin() + row);
     SendToTable(table::kRowsChanged, 1, 0);
     if (SendToTable(table::kGetRowCount, 0, 0) == 0) {
         EnableItem(kDeleteButton, false);

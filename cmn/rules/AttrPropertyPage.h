@@ -51,6 +51,8 @@ private:
     void UpdateHostWindow();
 
     platform::WindowHandle control = nullptr;
+    // The attribute of each row of the table, in the table's order.
+    std::vector<Attr*> rows;
     std::vector<Attr*> deleted;
     std::vector<Attr*> added;
     std::vector<Attr*> backups;

@@ -14,6 +14,8 @@
 #include "gen/GenAssert.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,8 +24,6 @@ constexpr int kSheetTitleText = 2008;
 constexpr int kRoomKind = 6;
 constexpr int kSheetAccepted = 1;
 constexpr int kAttrListExtent = 1000;
-constexpr std::size_t kLineBufferSize = 277;
-constexpr std::size_t kShownNameLength = 21;
 constexpr std::size_t kShownValueLength = 254;
 constexpr int kMaxRoomName = 20;
 
@@ -145,8 +145,7 @@ void RoomRulesPage::FillRoomAttrList()
         return;
     SetItemRedraw(kAttrList, false);
     for (const Attr* attr : room->GetAttributes()->Items()) {
-        const std::string line = rules::AttrName(*attr).substr(0, kShownNameLength) + "=" +
-                                 rules::AttrValue(*attr).substr(0, kShownValueLength);
+        const std::string line = rules::AttrName(*attr) + "=" + rules::AttrValue(*attr).substr(0, kShownValueLength);
         ListAddString(kAttrList, line.c_str());
     }
     SetItemRedraw(kAttrList, true);
@@ -233,13 +232,13 @@ void RoomRulesPage::EditRoomAttrAt()
     Room* room = CurrentRoom();
     if (!room || !GEN_CHECK(GetHost() != nullptr))
         return;
-    const std::string line = ListCaretText(kAttrList);
-    if (line.empty() || line.size() >= kLineBufferSize)
+    // The list holds the room's attributes in their order; a line's text is no key, as a
+    // name may hold '='.
+    const std::vector<Attr*>& attrs = room->GetAttributes()->Items();
+    int row = -1;
+    if (!ListGetCaretIndex(kAttrList, &row) || row < 0 || !GEN_CHECK(row < static_cast<int>(attrs.size())))
         return;
-    const std::size_t equals = line.find('=');
-    if (!GEN_CHECK(equals != std::string::npos && equals > 0))
-        return;
-    const std::string name = line.substr(0, equals);
+    const std::string name = rules::AttrName(*attrs[static_cast<std::size_t>(row)]);
     AttrMgr saved;
     if (!GEN_CHECK(room->GetAttributes()->CopyTo(&saved)))
         return;

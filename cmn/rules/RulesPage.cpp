@@ -451,12 +451,13 @@ void RulesPage::EditAttributeAt()
 {
     if (!GEN_CHECK(commonAttrs != nullptr) || !GEN_CHECK(GetHost() != nullptr))
         return;
-    const std::string line = ListCaretText(kAttrList);
-    if (line.empty())
+    // The list holds the common attributes in their order; a line's text is no key, as a
+    // name may hold '='.
+    int row = -1;
+    if (!ListGetCaretIndex(kAttrList, &row) || row < 0 ||
+        !GEN_CHECK(row < static_cast<int>(commonAttrs->Items().size())))
         return;
-    const std::string name = line.substr(0, line.find('='));
-    if (!GEN_CHECK(!name.empty()))
-        return;
+    const std::string name = rules::AttrName(*commonAttrs->Items()[static_cast<std::size_t>(row)]);
     if (!commonAttrs->EditAttrDialog(GetHost()->GetHandle(), name.c_str(), 0, 1))
         return;
     ApplyAttributeEdits();
@@ -555,16 +556,23 @@ void RulesPage::EditLayerRuleAt()
         ApplyLayerRuleEdits({line}, edited);
         commonLayerRules->RemoveEmptyLayers();
     } else {
-        std::string name = line.substr(0, line.find('='));
-        name.erase(0, name.find_first_not_of(" \t"));
+        // The rule's layer: the nearest line above without a tab; the rule: the layer's
+        // rule of the line's place under it (a name may hold '=').
         std::string layer;
+        int ruleIndex = -1;
         for (int i = index - 1; i >= 0 && layer.empty(); --i) {
             std::string above;
-            if (GetHost()->ListGetTextString(kLayerRuleList, i, above) && !above.empty() && above[0] != '\t')
+            if (GetHost()->ListGetTextString(kLayerRuleList, i, above) && !above.empty() && above[0] != '\t') {
                 layer = above;
+                ruleIndex = index - i - 1;
+            }
         }
         AttrMgr* rules = commonLayerRules->GetLayerRules(layer.c_str());
-        if (!GEN_CHECK(rules != nullptr) || !rules->EditAttrDialog(parent, name.c_str(), 0, 1))
+        if (!GEN_CHECK(rules != nullptr) ||
+            !GEN_CHECK(ruleIndex >= 0 && ruleIndex < static_cast<int>(rules->Items().size())))
+            return;
+        const std::string name = rules::AttrName(*rules->Items()[static_cast<std::size_t>(ruleIndex)]);
+        if (!rules->EditAttrDialog(parent, name.c_str(), 0, 1))
             return;
         ApplyLayerRuleEdits({layer}, *rules);
     }

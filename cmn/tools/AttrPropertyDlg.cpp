@@ -50,7 +50,7 @@ constexpr int kRightReadingRotationMessage = 5054;
 // Justification code of each radio button, 1208 to 1216.
 constexpr std::array<int, 9> kJustificationCodes = {8, 4, 0, 9, 5, 1, 10, 6, 2};
 
-constexpr int kMaxNameLength = 20;
+constexpr int kMaxNameLength = Attr::kMaxNameLength;
 constexpr int kTypedValueLimit = 254;
 constexpr int kMaxValueLength = 1999;
 constexpr int kMaxNumberLength = 29;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kClassNameRule = 4;
 constexpr int kNameReadLength = 128;
-constexpr int kAttrNameShown = 20;
 constexpr int kAttrValueShown = 128;
 constexpr int kAttrExtent = 3030;
 constexpr int kAttrSheetTitle = 8485;
@@ -55,8 +54,7 @@ std::string AttrLine(const Attr& attr)
     AString value;
     attr.GetNameString(&name);
     attr.GetValueString(&value);
-    return std::string(name.GetString()).substr(0, kAttrNameShown) + "=" +
-           std::string(value.GetString()).substr(0, kAttrValueShown);
+    return std::string(name.GetString()) + "=" + std::string(value.GetString()).substr(0, kAttrValueShown);
 }
 
 std::string TextOf(int id)
@@ -66,10 +64,16 @@ std::string TextOf(int id)
     return text ? *text : std::string();
 }
 
-// The attribute name of a "name=value" row.
-std::string NameOfRow(const std::string& row)
+// The whole name of the attribute of a row of the attribute list, which lists the
+// attributes in their order; empty when the row has none. A row's text is no key: a
+// name may hold '='.
+std::string NameOfRow(const AttrMgr& attrs, int row)
 {
-    return row.substr(0, row.find('='));
+    if (row < 0 || row >= static_cast<int>(attrs.Items().size()))
+        return {};
+    AString name;
+    attrs.Items()[static_cast<std::size_t>(row)]->GetNameString(&name);
+    return name.GetString();
 }
 
 std::vector<int> SelectedRows(ADialog& dialog, int listId)
@@ -289,8 +293,11 @@ bool NetClassDlg::OnControl(int controlId, int code, LPARAM)
         break;
     case kAttrList:
         if (code == win::LBN_DBLCLK) {
-            if (NetClass* netClass = SelectedClass(); netClass && ListHasCurSel(kAttrList))
-                netClass->EditAttrDialog(GetHandle(), NameOfRow(ListCaretText(kAttrList)).c_str());
+            if (NetClass* netClass = SelectedClass(); netClass && ListHasCurSel(kAttrList)) {
+                const std::string name = NameOfRow(netClass->GetAttrs(), ListCaretIndex(kAttrList));
+                if (GEN_CHECK(!name.empty()))
+                    netClass->EditAttrDialog(GetHandle(), name.c_str());
+            }
             UpdateControls(kAttrList);
             FillClassLists();
         }
@@ -684,8 +691,13 @@ bool EditClassToClassDlg::OnControl(int controlId, int code, LPARAM)
         if (code == win::LBN_DBLCLK && ListHasCurSel(kAttrList)) {
             short a = 0;
             short b = 0;
-            if (NetClassMgr* classes = Classes(); classes && SelectedPair(&a, &b))
-                classes->EditClassToClassAttr(a, b, GetHandle(), NameOfRow(ListCaretText(kAttrList)).c_str());
+            NetClassMgr* classes = Classes();
+            ClassToClassRule* pair = classes && SelectedPair(&a, &b) ? classes->GetClassToClassRecord(a, b) : nullptr;
+            if (pair && GEN_CHECK(pair->attributes != nullptr)) {
+                const std::string name = NameOfRow(*pair->attributes, ListCaretIndex(kAttrList));
+                if (GEN_CHECK(!name.empty()))
+                    classes->EditClassToClassAttr(a, b, GetHandle(), name.c_str());
+            }
             FillAttrs();
         }
         return true;

@@ -3,6 +3,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/NetMgr.h"
 
 #include <set>
 
@@ -17,7 +18,8 @@ constexpr int kLeavingLineId = 3040;
 constexpr int kMoreNamesId = 3041;
 // Names listed before the rest are only counted.
 constexpr std::size_t kListedNames = 5;
-constexpr int kNameSize = 64;
+// Names are read as the table of placed objects reads them: whole.
+constexpr int kNameSize = NetMgr::kObjectNameSize;
 
 }  // namespace
 

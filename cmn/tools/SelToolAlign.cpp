@@ -41,19 +41,6 @@ GenPoint PositionOf(DrawObj* obj)
     return GenPoint((obj->box.x1 + obj->box.x2) / 2, (obj->box.y1 + obj->box.y2) / 2);
 }
 
-bool IsArranged(const DrawObj* obj)
-{
-    return (obj->displayFlags & SelectTool::kArrangedMark) != 0;
-}
-
-void SetArranged(DrawObj* obj, bool on)
-{
-    if (on)
-        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags | SelectTool::kArrangedMark);
-    else
-        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~SelectTool::kArrangedMark);
-}
-
 void RecordAlign(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)
 {
     char keyword[kWordSize];
@@ -100,47 +87,33 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
     nets->BeginUndoStep();
 
-    // One object a pass, marked arranged until every one is; its copy goes to the moving
-    // list and its original to `sources`, so that the two stay paired.
+    // The objects in the order they are arranged: the last selected first, or, with an equal pitch
+    // along an axis, by their place along it (those at one place as selected). Each is the
+    // only one selected while it is copied; its copy goes to the moving list and its
+    // original to `sources`, so that the two stay paired.
+    const std::vector<DrawObj*> members = selection.GetMembers();
+    std::vector<std::pair<int, DrawObj*>> order;
+    order.reserve(members.size());
+    for (DrawObj* obj : members) {
+        const GenPoint p = PositionOf(obj);
+        order.emplace_back(!equalPitch ? 0 : alongX ? p.x : alongY ? p.y : 0, obj);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Without an equal pitch the last selected goes first, as it always has: the copies
+    // come back into the selection in that order.
+    if (!equalPitch)
+        std::reverse(order.begin(), order.end());
     std::vector<DrawObj*> sources;
     GenRect extent;
     bool any = false;
     int previous = 0;
-    const std::vector<DrawObj*> members = selection.GetMembers();
-    // The order the passes choose in, of those not yet arranged: the last first; with equal
-    // steps along an axis, the least position along it first (ties as they come), along
-    // none, as they come. Positions are read from the originals, which stay where they are.
-    std::vector<DrawObj*> order;
-    for (DrawObj* obj : members)
-        if (!IsArranged(obj))
-            order.push_back(obj);
-    if (!equalPitch) {
-        std::reverse(order.begin(), order.end());
-    } else if (alongX || alongY) {
-        std::vector<std::pair<int, DrawObj*>> keyed;
-        keyed.reserve(order.size());
-        for (DrawObj* obj : order) {
-            const GenPoint p = PositionOf(obj);
-            keyed.emplace_back(alongX ? p.x : p.y, obj);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            order[i] = keyed[i].second;
-    }
-    // Each pass copies its choice with it alone selected.
     for (DrawObj* obj : members)
         obj->SetSelected(false);
-    DrawObj* chosen = nullptr;
-    for (std::size_t pass = 0; pass < members.size(); ++pass) {
-        if (chosen)
-            chosen->SetSelected(false);
-        chosen = pass < order.size() ? order[pass] : nullptr;
-        if (!GEN_CHECK(chosen != nullptr))
-            break;
+    for (const auto& [key, chosen] : order) {
         chosen->SetSelected(true);
         DrawObj* copy = chosen->Clone();
-        SetArranged(chosen, true);
+        chosen->SetSelected(false);
         if (!GEN_CHECK(copy != nullptr))
             continue;
         if (!movingList.Add(copy, nullptr)) {
@@ -172,11 +145,8 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
             extent = copy->box;
         any = true;
     }
-    // The arranged mark is cleared whatever happens next.
-    for (DrawObj* obj : members) {
+    for (DrawObj* obj : members)
         obj->SetSelected(true);
-        SetArranged(obj, false);
-    }
     if (MarkerShown() && any)
         extent.Union(refMarker.box);
 

@@ -80,6 +80,59 @@ TEST(MatchedLengthsTest, ToleranceBoundsAndDifferences)
     EXPECT_DOUBLE_EQ(MatchedLength(routed), 7.0);
 }
 
+// With violations only, the report is the full report without its "OK" lines, whatever the
+// lengths: on a bound of the band, equal to others, of no length, not a number, the same
+// net listed twice; with the band's bounds crossed by a negative tolerance.
+TEST(MatchedLengthsTest, ViolationsOnlyListsWhatTheFullReportMarks)
+{
+    struct Net {
+        std::int32_t id;
+        const char* name;
+        double copper;
+        double manhattan;
+    };
+    const Net kNets[] = {
+        {1, "A", 100.0, 0.0},   {2, "B", 130.0, 0.0},  {3, "C", 70.0, 0.0},    {4, "D", 0.0, 0.0},
+        {1, "A_AGAIN", 100.0, 0.0}, {5, "E", 125.0, 0.0}, {6, "F", 75.0, 0.0}, {7, "G", 0.0, 126.0},
+        {8, "H", 74.0, 0.0},    {9, "I", 100.0, 0.0},  {10, "J", std::nan(""), 0.0}, {11, "K", -40.0, 0.0},
+    };
+    AnalysisNets nets;
+    for (const Net& n : kNets) {
+        nets.push_back(std::make_unique<AnalysisNet>(n.id, n.name, n.copper));
+        nets.back()->manhattanLength = n.manhattan;
+    }
+    for (double tolerance : {25.0, 0.0, 30.5, -10.0, 1000.0}) {
+        SCOPED_TRACE(tolerance);
+        olktest::ReportBytes full;
+        olktest::ReportBytes violations;
+        olktest::SilentUi ui;
+        WriteMatchedLengthsReport(full, {"CPU.PCB", 2540.0, tolerance, "25", false}, nets, ui);
+        WriteMatchedLengthsReport(violations, {"CPU.PCB", 2540.0, tolerance, "25", true}, nets, ui);
+        std::string expected;
+        for (std::size_t at = 0; at < full.bytes.size();) {
+            const std::size_t end = full.bytes.find("\r\n", at) + 2;
+            const std::string line = full.bytes.substr(at, end - at);
+            if (line.find("    OK   ") == std::string::npos)
+                expected += line;
+            at = end;
+        }
+        EXPECT_EQ(violations.bytes, expected);
+    }
+    // By hand, against A (100, 25 %): the nets from 75 to 125 are in the band.
+    olktest::ReportBytes report;
+    olktest::SilentUi ui;
+    WriteMatchedLengthsReport(report, {"CPU.PCB", 2540.0, 25.0, "25", true}, nets, ui);
+    const std::size_t start = report.bytes.find("\r\nA ");
+    const std::string ofA = report.bytes.substr(start, report.bytes.find("\r\n\r\n", start) + 2 - start);
+    EXPECT_EQ(ofA, "\r\nA                    100\r\n---------------------------------------------------\r\n"
+                   "B                    130        VIOLATION       30%\r\n"
+                   "C                    70         VIOLATION       30%\r\n"
+                   "D                     0         VIOLATION       100%\r\n"
+                   "G                    126        VIOLATION       26%\r\n"
+                   "H                    74         VIOLATION       26%\r\n"
+                   "K                    -40        VIOLATION       140%\r\n");
+}
+
 struct ParallelCase {
     const char* what;
     // Segments in mils.

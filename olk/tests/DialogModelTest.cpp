@@ -2,6 +2,7 @@
 #include "olk/LayerStackupModel.h"
 #include "olk/OlkText.h"
 #include "olk/PreferencesModel.h"
+#include "olk/StatusCodeText.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
@@ -98,6 +99,90 @@ TEST(AnalysisDialogModelTest, SavedNamesAndSelectionComeBackWithoutReading)
     EXPECT_EQ(back.attributeName, "N");
     // The main form's copy is untouched until it takes the dialog's back.
     EXPECT_EQ(settings.selectedNets, (std::vector<int> {0, 2, 7}));
+}
+
+// Reading the net list for the dialog is stopped from its progress box at the k-th net:
+// no further request reaches the host, the message says how many nets the list holds, and
+// that list is not kept as the design's: the next dialog reads it again. A Refresh that is
+// not stopped brings the whole list back, and it is kept.
+TEST(AnalysisDialogModelTest, AStoppedNetListSaysWhatItHoldsAndIsNotKept)
+{
+    struct StopAtNet : RecordingUi {
+        FakeExchangeClient* client = nullptr;
+        int stopAt = 0;
+        int inputs = 0;
+        int callsAtStop = -1;
+        void TakeInput() override
+        {
+            if (++inputs == stopAt) {
+                cancelled = true;
+                callsAtStop = client->calls;
+            }
+        }
+    };
+    for (const int k : {1, 7, 30}) {
+        SCOPED_TRACE(k);
+        FakeExchangeClient client;
+        for (int i = 0; i < 30; ++i)
+            client.AddNet(i + 1, "N" + std::to_string(i), kMil);
+        StopAtNet ui;
+        ui.client = &client;
+        ui.stopAt = k;
+        OlkSettings settings;
+        AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+        dialog.Initialise();
+        ASSERT_GE(ui.callsAtStop, 0);
+        // The net whose input stopped the read is in the list; no further net is asked
+        // for, only the design's name before the connection closes.
+        EXPECT_EQ(client.calls, ui.callsAtStop + 1);
+        EXPECT_EQ(client.opens, client.closes);
+        EXPECT_EQ(dialog.Entries().size(), static_cast<std::size_t>(k));
+        EXPECT_FALSE(dialog.NetsWhole());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "Reading the nets was cancelled: the list holds the " + std::to_string(k) +
+                                      (k == 1 ? " net" : " nets") + " read so far.\nRefresh Nets reads them all again.");
+        EXPECT_EQ(ui.progress.back(), "hide");
+        dialog.SetAllNets();
+        const OlkSettings back = dialog.Accept();
+        EXPECT_TRUE(back.netNames.empty());
+        EXPECT_TRUE(back.selectedNets.empty());
+
+        ui.cancelled = false;
+        ui.stopAt = 0;
+        dialog.RefreshNets();
+        EXPECT_EQ(dialog.Entries().size(), 30u);
+        EXPECT_TRUE(dialog.NetsWhole());
+        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(dialog.Accept().netNames.size(), 30u);
+    }
+}
+
+// A host that fails in the middle of the net list says so once, with its reason and how
+// many nets the list holds; one that cannot be reached at all says only why.
+TEST(AnalysisDialogModelTest, ANetListThatFailsIsSaidOnceWithItsReason)
+{
+    FakeExchangeClient client;
+    for (int i = 0; i < 30; ++i)
+        client.AddNet(i + 1, "N" + std::to_string(i), kMil);
+    client.failNetAt = 12;
+    RecordingUi ui;
+    OlkSettings settings;
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    EXPECT_EQ(dialog.Entries().size(), 12u);
+    EXPECT_FALSE(dialog.NetsWhole());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], ErrorMessage(client.failStatus) +
+                                  "\n\nThe nets were read in part: the list holds the 12 nets read so far.\n"
+                                  "Refresh Nets reads them all again.");
+    EXPECT_EQ(client.opens, client.closes);
+
+    client.openStatus = 32005;
+    ui.messages.clear();
+    dialog.RefreshNets();
+    EXPECT_TRUE(dialog.Entries().empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string> {ErrorMessage(32005)});
+    EXPECT_TRUE(dialog.Accept().netNames.empty());
 }
 
 TEST(AnalysisDialogModelTest, UnitsAndParameterEdits)
@@ -269,34 +354,40 @@ TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
     const Case kCases[] = {
         {AnalysisKind::MatchedLengths,
          "Reading net connections (11 of 25)",
-         {"show Check Matched Lengths", "Reading nets...", "Reading net connections (1 of 25)",
+         {"show Check Matched Lengths", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net connections (1 of 25)",
           "Reading net connections (11 of 25)", "hide"}},
         {AnalysisKind::MatchedLengths,
          "Creating report (11 of 25)",
-         {"show Check Matched Lengths", "Reading nets...", "Reading net connections (1 of 25)",
+         {"show Check Matched Lengths", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net connections (1 of 25)",
           "Reading net connections (11 of 25)", "Reading net connections (21 of 25)", "Calculating net lengths...",
           "Creating report...", "Creating report (1 of 25)", "Creating report (11 of 25)", "hide"}},
         {AnalysisKind::Parallelism,
          "Creating report (21 of 25)",
-         {"show Check Parallelism", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+         {"show Check Parallelism", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
           "Reading net traces (21 of 25)", "Creating report...", "Creating report (1 of 25)",
           "Creating report (11 of 25)", "Creating report (21 of 25)", "hide"}},
         // The reports written net by net count the nets they have written.
         {AnalysisKind::Parallelism,
          "Writing report (11 of 25 nets)",
-         {"show Check Parallelism", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+         {"show Check Parallelism", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
           "Reading net traces (21 of 25)", "Creating report...", "Creating report (1 of 25)",
           "Creating report (11 of 25)", "Creating report (21 of 25)", "Writing report (1 of 25 nets)",
           "Writing report (11 of 25 nets)", "hide"}},
         {AnalysisKind::ConnectionLengths,
          "Writing report (21 of 25 nets)",
-         {"show Check Connection Length", "Reading nets...", "Reading net connections (1 of 25)",
+         {"show Check Connection Length", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net connections (1 of 25)",
           "Reading net connections (11 of 25)", "Reading net connections (21 of 25)", "Calculating net lengths...",
           "Creating report...", "Writing report (1 of 25 nets)", "Writing report (11 of 25 nets)",
           "Writing report (21 of 25 nets)", "hide"}},
         {AnalysisKind::Impedance,
          "Writing report (1 of 25 nets)",
-         {"show Check Impedance", "Reading nets...", "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
+         {"show Check Impedance", "Reading nets...", "Reading nets (1 of 25)", "Reading nets (11 of 25)", "Reading nets (21 of 25)",
+          "Reading net traces (1 of 25)", "Reading net traces (11 of 25)",
           "Reading net traces (21 of 25)", "Creating report...", "Writing report (1 of 25 nets)", "hide"}},
     };
     for (const Case& c : kCases) {

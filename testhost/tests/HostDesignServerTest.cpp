@@ -568,6 +568,39 @@ TEST(HostDesignComponentsTest, FoundByNameWhileThere)
     EXPECT_EQ(copy.FindComponentSerial("R7"), second);
 }
 
+// A net is found by its name in any letter case, however the nets came: generated,
+// added, given a new name in place, or taken out and put in by a test.
+TEST(HostDesignNetsTest, FoundByNameWhileThere)
+{
+    HostDesign design = testsupport::GenerateDesign(4, 30, 100);
+    EXPECT_EQ(design.FindNetByName("n7")->id, 7);
+    HostNet added;
+    added.name = "Clk";
+    const std::int32_t clk = design.AddNet(added);
+    ASSERT_EQ(clk, 31);
+    EXPECT_EQ(design.AddNet(added), 0);
+    EXPECT_EQ(design.FindNetByName("CLK")->id, clk);
+    EXPECT_EQ(design.FindNetByName("N30")->id, 30);
+    EXPECT_EQ(design.FindNetByName("N31"), nullptr);
+    EXPECT_EQ(design.FindNetByName("N"), nullptr);
+    EXPECT_EQ(design.FindNetByName(""), nullptr);
+
+    design.nets[7].name = "RESET";
+    EXPECT_EQ(design.FindNetByName("N7"), nullptr);
+    EXPECT_EQ(design.FindNetByName("reset")->id, 7);
+    // Of two nets of one name the first in id order is found.
+    design.nets[3].name = "reset";
+    EXPECT_EQ(design.FindNetByName("Reset")->id, 3);
+
+    design.nets.erase(clk);
+    design.nets.emplace(40, HostNet {40, "DATA", 0, 0, {}, {}, {}});
+    EXPECT_EQ(design.FindNetByName("clk"), nullptr);
+    EXPECT_EQ(design.FindNetByName("data")->id, 40);
+    design.nets.emplace(2000, HostNet {2000, "LATE", 0, 0, {}, {}, {}});
+    EXPECT_EQ(design.FindNetByName("late")->id, 2000);
+    EXPECT_EQ(design.FindNetByName("N12")->id, 12);
+}
+
 // The generated design has the counts asked for and walks like any other.
 TEST(HostDesignGeneratorTest, CountsAndShape)
 {

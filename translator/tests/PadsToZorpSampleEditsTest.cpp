@@ -130,6 +130,49 @@ TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
          {"(COMPINST \"R_1\"", "(COMPINST \"R_1_2\""},
          {},
          {"are both written as R_1;"}},
+        {"four designators of one form, one number of it taken by a designator of its own",
+         {{"*ROUTE*      ROUTING ITEMS",
+           "R_1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\nR-1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n"
+           "R_1_3 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\nR\xe9" "1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n"
+           "r\xea" "1 HEADER2 0 0 0.000 U N 0 -1 0 -1 0\r\n\r\n*ROUTE*      ROUTING ITEMS"}},
+         PadsExit::Written,
+         {"(COMPINST \"R_1\"", "(COMPINST \"R_1_2\"", "(COMPINST \"R_1_3\"", "(COMPINST \"R_1_4\"",
+          "(COMPINST \"r_1_5\""},
+         {"(COMPINST \"R_1_6\"", "(COMPINST \"r_1_6\""},
+         {"names R-1 and R_1 are both written as R_1; R_1 is written as R_1_2.",
+          "names R-1 and R\xe9" "1 are both written as R_1; R\xe9" "1 is written as R_1_4.",
+          "names R-1 and r\xea" "1 are both written as r_1; r\xea" "1 is written as r_1_5."}},
+        {"rules for single nets and for several nets of one FOR scope",
+         {{"RULE_SET (1)",
+           "RULE_SET (2)\r\n{\r\nFOR :\r\n{\r\nNET GND\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\nLAYER 0\r\n"
+           "CLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 20\r\n}\r\n}\r\n"
+           "RULE_SET (3)\r\n{\r\nFOR :\r\n{\r\nNET GND\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\nLAYER 0\r\n"
+           "CLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 30\r\n}\r\n}\r\n"
+           "RULE_SET (4)\r\n{\r\nFOR :\r\n{\r\nNET led_a\r\nNET gnd\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\n"
+           "LAYER 0\r\nCLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 40\r\n}\r\n}\r\n"
+           "RULE_SET (1)"}},
+         PadsExit::Written,
+         // GND takes the first of its own rules; LED_A, named in another letter case in the
+         // FOR scope of two nets, takes the clearance the rules of that scope's class give.
+         {"(NET \"GND\"\r\n    (node \"D1\" \"2\")\r\n    (node \"J1\" \"2\")\r\n"
+          "    (attr \"LineToLineClearance\" \"20.000mil\"",
+          "(NET \"LED_A\"\r\n    (node \"R1\" \"2\")\r\n    (node \"D1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"8.000mil\""},
+         {"\"30.000mil\"", "(NET \"VBAT\"\r\n    (node \"J1\" \"1\")\r\n    (node \"R1\" \"1\")\r\n    (attr"},
+         {}},
+        {"a rule for several nets after the default rule",
+         {{"MIN_TRACK_WIDTH 10\r\n}\r\n}\r\n",
+           "MIN_TRACK_WIDTH 10\r\n}\r\n}\r\n"
+           "RULE_SET (2)\r\n{\r\nFOR :\r\n{\r\nNET LED_A\r\nNET VBAT\r\n}\r\nAGAINST :\r\n{\r\nDEFAULT :\r\n}\r\n"
+           "LAYER 0\r\nCLEARANCE_RULE :\r\n{\r\nTRACK_TO_TRACK 40\r\n}\r\n}\r\n"}},
+         PadsExit::Written,
+         // The later of the default rule and the rule of the two nets' class is theirs.
+         {"(NET \"LED_A\"\r\n    (node \"R1\" \"2\")\r\n    (node \"D1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"40.000mil\"",
+          "(NET \"VBAT\"\r\n    (node \"J1\" \"1\")\r\n    (node \"R1\" \"1\")\r\n"
+          "    (attr \"LineToLineClearance\" \"40.000mil\""},
+         {"(NET \"GND\"\r\n    (node \"D1\" \"2\")\r\n    (node \"J1\" \"2\")\r\n    (attr"},
+         {}},
         {"a designator given twice",
          {{"J1 HEADER2 200", "R1 HEADER2 200"}},
          PadsExit::Incomplete,

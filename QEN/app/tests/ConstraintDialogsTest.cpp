@@ -166,15 +166,46 @@ TEST_F(AddConstraintDlgTest, AnEmptyNameIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(dialog.GetName(), "");
 }
 
-TEST_F(AddConstraintDlgTest, NamesAreLimitedToTwentyCharacters)
+// A constraint's name is an attribute's: a registered name longer than 20 characters is
+// taken whole from the list, and a typed name up to the 99 characters a host's record
+// carries.
+TEST_F(AddConstraintDlgTest, NamesAreKeptWholeUpToTheHostsLength)
 {
-    ScriptedModalDriver driver;
-    driver.Then([&](DialogInput& input) {
-        input.Type(AddConstraintDlg::kNameBox, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        input.Click(win::IDOK);
-    });
-    dialog.RunModal();
-    EXPECT_EQ(dialog.GetName(), "ABCDEFGHIJKLMNOPQRST");
+    const std::string longest = "CLEARANCE_TO_BOARD_EDGE_" + std::string(74, 'T') + "1";
+    ASSERT_EQ(longest.size(), 99u);
+    struct Case {
+        std::string typed;
+        std::string name;
+    };
+    const Case kCases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        {longest + "X", longest},
+    };
+    for (const Case& c : kCases) {
+        AddConstraintDlg typed(nullptr);
+        ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& input) {
+            input.Type(AddConstraintDlg::kNameBox, c.typed.c_str());
+            input.Click(win::IDOK);
+        });
+        typed.RunModal();
+        EXPECT_EQ(typed.GetName(), c.name);
+    }
+    const std::string registered = AString(14556).GetString();
+    ASSERT_GT(registered.size(), 20u);
+    for (const std::string& name : {registered, std::string("CLEARANCE_TO_BOARD_EDGE_TOP_SIDE")}) {
+        AddConstraintDlg picked(nullptr, [] { return std::vector<std::string>{"CLEARANCE_TO_BOARD_EDGE_TOP_SIDE"}; });
+        ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& input) {
+            const std::vector<std::string> offered = picked.GetOfferedNames();
+            const auto at = std::find(offered.begin(), offered.end(), name);
+            ASSERT_NE(at, offered.end()) << name;
+            input.Choose(AddConstraintDlg::kNameBox, static_cast<int>(at - offered.begin()));
+            input.Click(win::IDOK);
+        });
+        picked.RunModal();
+        EXPECT_EQ(picked.GetName(), name);
+    }
 }
 
 class ConstraintErrorDlgEndingTest : public ::testing::Test {

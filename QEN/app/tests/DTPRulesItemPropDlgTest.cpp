@@ -173,6 +173,28 @@ TEST_F(DTPRulesItemPropDlgTest, DoubleClicksEditTheAttributeOrTheRuleOfTheLayerA
     EXPECT_EQ(ValueOf(layers.FindRuleByName("BOTTOM", "CLEAR")), "6mil");
 }
 
+// A name may hold '=': a double-click edits the attribute or rule of its line, not the
+// one named by the line's text up to its first '='.
+TEST_F(DTPRulesItemPropDlgTest, DoubleClicksEditTheLinesOwnAttributeOrRuleWhateverItsName)
+{
+    attributes.Add(MakeAttr("WIDTH=TOP", "1mil"));
+    layers.AddRule("top", MakeAttr("CLEAR=PAD", "2mil"));
+    dialogs.editAttr = [](Attr& attr) { attr.SetValue("7mil"); };
+    const bool changed = Run(false, 21, [&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        ASSERT_EQ(Lines(d, DTPRulesItemPropDlg::kAttributeList)[2], "WIDTH=TOP=1mil");
+        input.DoubleClick(DTPRulesItemPropDlg::kAttributeList, 2);
+        ASSERT_EQ(Lines(d, DTPRulesItemPropDlg::kLayerRuleList)[5], "\tCLEAR=PAD=2mil");
+        input.DoubleClick(DTPRulesItemPropDlg::kLayerRuleList, 5);
+    });
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"attribute WIDTH=TOP", "attribute CLEAR=PAD"}));
+    EXPECT_EQ(ValueOf(attributes.FindByName("WIDTH=TOP")), "7mil");
+    EXPECT_EQ(ValueOf(attributes.FindByName("WIDTH")), "10mil");
+    EXPECT_EQ(ValueOf(layers.FindRuleByName("TOP", "CLEAR=PAD")), "7mil");
+    EXPECT_EQ(ValueOf(layers.FindRuleByName("TOP", "CLEAR")), "5mil");
+}
+
 TEST_F(DTPRulesItemPropDlgTest, TheDeleteTextRemovesARuleAndAnEmptiedLayerDisappears)
 {
     // The sheet over BOTTOM's rules asks to delete its only rule.

@@ -105,13 +105,43 @@ TEST_F(ComponentListTest, TypeAheadStepsRefinesAndStartsAfresh)
     EXPECT_EQ(Focused(), "U3");  // "UC" matches nothing
 }
 
-TEST_F(ComponentListTest, TheTwentiethCharacterStartsANewPrefix)
+TEST_F(ComponentListTest, TheHundredthCharacterStartsANewPrefix)
 {
-    Type("QWERTYQWERTYQWERTYQ");  // 19 characters, none found
+    const std::string typed = "QWERTYQWERTYQWERTYQ" + std::string(80, 'W');  // 99 characters, none found
+    Type(typed.substr(0, 98).c_str());
+    EXPECT_EQ(view->GetTypeAheadPrefix(), typed.substr(0, 98));
+    Type("W");
     EXPECT_EQ(view->GetTypeAheadPrefix(), "");
     Type("U");
     EXPECT_EQ(view->GetTypeAheadPrefix(), "U");
     EXPECT_EQ(Focused(), "U3");
+}
+
+// Reference designators that agree in their first 20 characters and more: typing each
+// whole reaches its own row.
+class LongNamesListTest : public DesignManagerFixture {
+protected:
+    void SetUp() override
+    {
+        g_designManagerSortColumn = 0;
+        for (const char* refDes : {"CONNECTOR0123456789A", "CONNECTOR0123456789ABCDEF1", "CONNECTOR0123456789ABCDEF2"})
+            AddInstance({refDes, "", true, nullptr});
+        Show();
+    }
+    std::string TypedAfresh(const char* keys)
+    {
+        if (timers.running.count(DesignManagerView::kTypeAheadTimerId) != 0)
+            timers.Fire(DesignManagerView::kTypeAheadTimerId);
+        for (const char* key = keys; *key; ++key)
+            view->OnListKeyDown(*key);
+        return view->GetComponentList().GetItemText(view->GetComponentList().GetFocusedRow(), 0);
+    }
+};
+
+TEST_F(LongNamesListTest, TypingALongNameWholeReachesItsRow)
+{
+    for (const char* refDes : {"CONNECTOR0123456789ABCDEF2", "CONNECTOR0123456789ABCDEF1", "CONNECTOR0123456789A"})
+        EXPECT_EQ(TypedAfresh(refDes), refDes);
 }
 
 TEST_F(ComponentListTest, RowRefreshRecomputesOnlyTheLastThreeColumns)

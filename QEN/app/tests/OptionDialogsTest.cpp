@@ -500,13 +500,17 @@ protected:
     Environment environment;
 };
 
+// Names that agree in their first 21 characters and more: the marked one goes, the one
+// of its first characters stays.
 TEST_F(SelectionMaskDesignTest, TheAttributeButtonDropsTheDefaultsAttributesMarkedForDeletion)
 {
+    const std::string prefix = "CLEARANCE_TO_BOARD_ED";
+    const std::string marked = "CLEARANCE_TO_BOARD_EDGE_TOP";
     auto* defaults = new CompInstance();
-    for (const char* name : {"KEEP", "DROP"}) {
+    for (const std::string& name : {std::string("KEEP"), std::string("DROP"), prefix, marked}) {
         auto* attr = new Attr();
-        attr->SetName(name);
-        attr->SetValue(std::string(name) == "DROP" ? Text(2027).c_str() : "x");
+        attr->SetName(name.c_str());
+        attr->SetValue(name == "DROP" || name == marked ? Text(2027).c_str() : "x");
         ASSERT_TRUE(defaults->GetAttributes().Add(attr));
     }
     ASSERT_TRUE(environment.SetDefaultObject(defaults));
@@ -531,6 +535,9 @@ TEST_F(SelectionMaskDesignTest, TheAttributeButtonDropsTheDefaultsAttributesMark
     EXPECT_EQ(sheets, 1);
     EXPECT_NE(defaults->GetAttributes().FindByName("KEEP"), nullptr);
     EXPECT_EQ(defaults->GetAttributes().FindByName("DROP"), nullptr);
+    EXPECT_NE(defaults->GetAttributes().FindByName(prefix.c_str()), nullptr);
+    EXPECT_EQ(defaults->GetAttributes().FindByName(marked.c_str()), nullptr);
+    EXPECT_EQ(defaults->GetAttributes().GetCount(), 2);
 }
 
 // --- the running program ---

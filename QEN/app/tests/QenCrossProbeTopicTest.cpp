@@ -379,6 +379,19 @@ TEST_F(CrossProbeExchangeTest, WithCrossProbingOffNothingIsPoked)
     EXPECT_TRUE(partner.pokes.empty());
 }
 
+// The partner's field holds 30 characters of a name: a component whose reference
+// designator is longer is not told, as its cut name would light the partner's component
+// of that name; one of exactly 30 characters is told whole.
+TEST_F(CrossProbeExchangeTest, AComponentWhoseNameTheFieldCannotHoldIsNotTold)
+{
+    const std::string thirty(30, 'R');
+    CompInstance* fits = AddInstance(thirty.c_str(), {});
+    CompInstance* longer = AddInstance((thirty + "1").c_str(), {});
+    EXPECT_TRUE(topic.PokeComponent(longer, 3));
+    EXPECT_TRUE(topic.PokeComponent(fits, 4));
+    EXPECT_EQ(partner.pokes, (std::vector<std::string>{"COMPONENT:" + Payload(thirty.c_str(), 4)}));
+}
+
 TEST_F(CrossProbeExchangeTest, TheSchematicEditorsHighlightsLightQenAndAreNotSentBack)
 {
     // Its advise loops: a change of its highlighted net.

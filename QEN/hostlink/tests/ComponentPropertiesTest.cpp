@@ -127,7 +127,16 @@ TEST_F(ComponentPropertiesTest, SettersRefuseLongNamesAndValues)
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
     bool changed = true;
-    const std::string longName(25, 'N');
+    // A name of the 99 characters a host's record carries is taken; one more is refused.
+    const std::string hostName = "CLEARANCE_TO_BOARD_EDGE_" + std::string(75, 'N');
+    std::unique_ptr<Property> hostNamed(UserProperty(hostName.c_str(), "1"));
+    EXPECT_TRUE(component.SetProperty(hostNamed.get(), &changed));
+    EXPECT_TRUE(changed);
+    ASSERT_NE(component.FindAttributeByName(hostName.c_str()), nullptr);
+    EXPECT_EQ(component.FindAttributeByName(hostName.substr(0, 20).c_str()), nullptr);
+    delete component.GetAttributes()->Remove(component.FindAttributeByName(hostName.c_str()));
+    changed = true;
+    const std::string longName = hostName + "X";
     std::unique_ptr<Property> named(UserProperty(longName.c_str(), "1"));
     EXPECT_FALSE(component.SetProperty(named.get(), &changed));
     EXPECT_FALSE(changed);
@@ -138,11 +147,12 @@ TEST_F(ComponentPropertiesTest, SettersRefuseLongNamesAndValues)
     Property valueProperty(18029, CString(), value);
     valueProperty.SetReadOnly(false);
     EXPECT_FALSE(component.SetProperty(&valueProperty, &changed));
-    EXPECT_EQ(component.GetAttributes(), nullptr) << "nothing was added";
+    EXPECT_EQ(component.GetAttributes()->GetCount(), 0) << "nothing was added";
 
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5955"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[0].request.text.find(longName), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("at most 99 characters"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[1].request.caption.find("5956"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[1].request.text.find("Note"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[2].request.text.find(AString(14528).GetString()), std::string::npos);
@@ -201,7 +211,7 @@ TEST_F(ComponentPropertiesTest, ApplyingStopsAtTheFirstFailure)
     boxes.Answer(MessageBoxChoice::Ok);
     PropertyList list;
     Property* first = UserProperty("A", "1");
-    Property* bad = UserProperty(std::string(21, 'B').c_str(), "2");
+    Property* bad = UserProperty(std::string(100, 'B').c_str(), "2");
     Property* last = UserProperty("C", "3");
     list.Add(first);
     list.Add(bad);

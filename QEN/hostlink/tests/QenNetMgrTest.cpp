@@ -73,6 +73,27 @@ TEST_F(QenNetMgrTest, RefusedObjectsAreInNoLocator)
     EXPECT_FALSE(LocatorHolds(line.get(), 1));
 }
 
+// Reference designators are held whole up to the host's 99 characters: one that begins
+// with another's whole name is a name of its own, and a name given twice is refused
+// however long it is.
+TEST_F(QenNetMgrTest, LongReferenceDesignatorsAreTakenAndRefusedByTheirWholeNames)
+{
+    const std::string shorter = "R" + std::string(79, 'X');
+    const std::string longer = shorter + "1";
+    const std::string longest = shorter + std::string(18, 'Y') + "2";
+    ASSERT_EQ(longest.size(), 99u);
+    CompInstance* first = Place(MakeInstance(shorter.c_str(), {}));
+    CompInstance* second = Place(MakeInstance(longer.c_str(), {}));
+    CompInstance* third = Place(MakeInstance(longest.c_str(), {}));
+    EXPECT_EQ(nets.FindPlacedObject(shorter.c_str()), first);
+    EXPECT_EQ(nets.FindPlacedObject(longer.c_str()), second);
+    EXPECT_EQ(nets.FindPlacedObject(longest.c_str()), third);
+    auto duplicate = MakeInstance(longest.c_str(), {});
+    EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
+    EXPECT_FALSE(nets.ReinsertObject(duplicate.get()));
+    EXPECT_FALSE(LocatorHolds(duplicate.get(), 1));
+}
+
 TEST_F(QenNetMgrTest, RemovingAnInstanceBeforeAnyWasAddedFailsOutOfItsLocator)
 {
     auto instance = MakeInstance("U1", {});

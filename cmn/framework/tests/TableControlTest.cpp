@@ -15,13 +15,14 @@ namespace {
 
 namespace table = framework::table;
 
-using Record = std::array<char, 2024>;
+// The row record laid out by hand: the name in bytes 0-99, the value from byte 100.
+using Record = std::array<char, 2104>;
 
 Record Make(const std::string& name, const std::string& value)
 {
     Record record{};
-    std::memcpy(record.data(), name.data(), std::min<std::size_t>(name.size(), 21));
-    std::memcpy(record.data() + 21, value.data(), std::min<std::size_t>(value.size(), 2000));
+    std::memcpy(record.data(), name.data(), std::min<std::size_t>(name.size(), 100));
+    std::memcpy(record.data() + 100, value.data(), std::min<std::size_t>(value.size(), 2000));
     return record;
 }
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(TableControlTest, RowsKeepACurrentRowThroughAppendsAndDeletes)
 {
-    EXPECT_EQ(widget().SendMessage(table::kGetRecordSize, 0, 0), 2021);
+    EXPECT_EQ(widget().SendMessage(table::kGetRecordSize, 0, 0), 2100);
     EXPECT_EQ(table::PositionRow(widget().SendMessage(table::kGetCurrent, 0, 0)), -1);
     EXPECT_EQ(CurrentName(), "<none>");
     for (const char* name : {"A", "B", "C"})
@@ -76,8 +77,14 @@ TEST_F(TableControlTest, RecordsAreReplacedAndOverlongFieldsEndInTheirRoom)
     widget().SendMessage(table::kAppendRow, 0, Param(overlong));
     Record out{};
     ASSERT_EQ(widget().SendMessage(table::kGetCurrentRecord, 0, Param(out)), 1);
-    EXPECT_EQ(std::strlen(out.data()), 20u);
-    EXPECT_EQ(std::strlen(out.data() + 21), 1999u);
+    EXPECT_EQ(std::strlen(out.data()), 99u);
+    EXPECT_EQ(std::strlen(out.data() + 100), 1999u);
+
+    // A name of 99 characters, the longest a host gives, is kept and shown whole.
+    const std::string longest = std::string(98, 'N') + "2";
+    EXPECT_EQ(widget().SendMessage(table::kSetRecord, 0, Param(Make(longest, "v"))), 1);
+    EXPECT_EQ(CurrentName(), longest);
+    EXPECT_EQ(platform::FromQString(widget().topLevelItem(0)->text(0)), longest);
 
     EXPECT_EQ(widget().SendMessage(table::kSetRecord, 0, Param(Make("Name", "Value"))), 1);
     EXPECT_EQ(platform::FromQString(widget().topLevelItem(0)->text(1)), "Value");

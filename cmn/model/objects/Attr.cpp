@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kReportBufferSize = 2000;
-constexpr int kStoredNameSize = 22;
 
 // Report texts, by string id.
 constexpr unsigned kReportAttr = 10013;
@@ -231,8 +230,9 @@ bool Attr::Read(FileObj* file)
 
 bool Attr::ReadAttrPart(FileObj* file)
 {
-    char name[kStoredNameSize];
-    if (file->ReadString(name, kStoredNameSize) < 0 || !SetName(name))
+    // The name whole, as Write stores it: a name cut here would be another attribute's.
+    CString name;
+    if (!file->ReadCString(name) || !SetName(name.GetString()))
         return false;
     if (!file->MoreInRecord()) {
         formula = "";

@@ -21,6 +21,8 @@ public:
     static constexpr std::int32_t kUserDefinedName = 14525;
     static constexpr std::int32_t kMixedValueType = -1;
     static constexpr int kMaxTextLength = 2000;
+    // The longest name a user gives an attribute: what a host's attribute record carries.
+    static constexpr int kMaxNameLength = 99;
 
     Attr();
     ~Attr() override;

@@ -420,6 +420,81 @@ TEST_F(AttrPropertyPageTest, EditUpdatesTheRowAndCancelOfTheSheetRestoresTheFirs
     EXPECT_EQ(dialogs.calls[0].extra, 1);
 }
 
+// Two attributes whose names agree in their first 24 characters, as the host may give
+// them: each row shows its whole name and stands for its own attribute, so Edit, Open
+// and Delete reach the attribute of the chosen row, and an added name longer than the
+// table's old field is told apart from both.
+TEST_F(AttrPropertyPageTest, RowsOfNamesThatAgreeInTheirFirstCharactersReachTheirOwnAttributes)
+{
+    const std::string top = "CLEARANCE_TO_BOARD_EDGE_TOP_SIDE";
+    const std::string bottom = "CLEARANCE_TO_BOARD_EDGE_BOTTOM_SIDE";
+    const std::string prefix = top.substr(0, 20);
+    const std::string longest = std::string(98, 'N') + "1";
+    Append(prefix, "p");
+    Append(top, "1");
+    Append(bottom, "2");
+    Append(longest, "x");
+    dialogs.edits.push_back([](Attr* attr) {
+        attr->SetValue("10");
+        return 1;
+    });
+    dialogs.edits.push_back([](Attr* attr) {
+        attr->SetValue("20");
+        return 1;
+    });
+    dialogs.edits.push_back([&](Attr* attr) {
+        attr->SetName((bottom + "_X").c_str());
+        return 1;
+    });
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    EXPECT_EQ(RunSheet({},
+                       [&](DialogInput& input) {
+                           EXPECT_EQ(Shown(input.Dialog()),
+                                     (Rows{{prefix, "p"}, {top, "1"}, {bottom, "2"}, {longest, "x"}}));
+                           ChooseRow(input, 2);
+                           input.Click(kEdit);
+                           ChooseRow(input, 1);
+                           input.DoubleClick(kTable, 1);
+                           EXPECT_EQ(Shown(input.Dialog()),
+                                     (Rows{{prefix, "p"}, {top, "20"}, {bottom, "10"}, {longest, "x"}}));
+                           EXPECT_EQ(Contents(list),
+                                     (Rows{{prefix, "p"}, {top, "20"}, {bottom, "10"}, {longest, "x"}}));
+                           // The row after the one deleted stands for its own attribute still.
+                           ChooseRow(input, 1);
+                           input.Click(kDelete);
+                           EXPECT_EQ(Shown(input.Dialog()), (Rows{{prefix, "p"}, {bottom, "10"}, {longest, "x"}}));
+                           input.Click(kAdd);
+                           EXPECT_EQ(Shown(input.Dialog()).back(), (Rows::value_type{bottom + "_X", "{" + bottom + "_X}"}));
+                           input.PressEnter();
+                       }),
+              1);
+    EXPECT_EQ(Contents(list),
+              (Rows{{prefix, "p"}, {bottom, "10"}, {longest, "x"}, {bottom + "_X", "{" + bottom + "_X}"}}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, gen::FormatChecked(Text(5404).c_str(), top.c_str()).value_or(""));
+}
+
+// The message of a name already listed names it whole.
+TEST_F(AttrPropertyPageTest, AddOfALongNameAlreadyListedNamesItWhole)
+{
+    const std::string name = "CLEARANCE_TO_BOARD_EDGE_TOP_SIDE";
+    Append(name, "1");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    dialogs.edits.push_back([&](Attr* attr) {
+        attr->SetName(name.c_str());
+        return 1;
+    });
+    RunSheet({}, [](DialogInput& input) {
+        input.Click(kAdd);
+        input.PressEnter();
+    });
+    EXPECT_EQ(Contents(list), (Rows{{name, "1"}}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, gen::FormatChecked(Text(5105).c_str(), name.c_str()).value_or(""));
+}
+
 TEST_F(AttrPropertyPageTest, EditThenOkKeepsTheEdit)
 {
     Append("A", "1");

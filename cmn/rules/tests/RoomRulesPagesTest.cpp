@@ -160,6 +160,30 @@ TEST_F(RoomRulesPagesTest, ADoubleClickedAttributeIsEditedAndPosted)
     EXPECT_EQ(Heard(), (Lines{"RoomAttrModified(R1,A=2)"}));
 }
 
+// Names that agree in their first 21 characters and more, or hold '=': each line shows
+// its attribute's whole name, and a double-click edits the attribute of its line.
+TEST_F(RoomRulesPagesTest, ADoubleClickedLineEditsItsOwnAttributeWhateverItsName)
+{
+    const std::string prefix = "CLEARANCE_TO_BOARD_ED";
+    const std::string top = "CLEARANCE_TO_BOARD_EDGE_TOP";
+    const std::string bottom = "CLEARANCE_TO_BOARD_EDGE_BOTTOM";
+    AddRoom("R1", {{prefix.c_str(), "1"}, {top.c_str(), "1"}, {bottom.c_str(), "1"}, {"A=B", "1"}});
+    for (const char* value : {"2", "3"})
+        attrDialogs.dialogEdits.push_back([value](Attr& attr) {
+            attr.SetValue(value);
+            return 1;
+        });
+    Heard();
+    RunPage(RoomRulesPage::kTemplate, MakeRoomPage, [&](DialogInput& input, VaskoPropertyPage&) {
+        EXPECT_EQ(ListLines(input.Dialog(), kAttrs), (Lines{prefix + "=1", top + "=1", bottom + "=1", "A=B=1"}));
+        input.DoubleClick(kAttrs, 2);
+        input.DoubleClick(kAttrs, 3);
+        EXPECT_EQ(ListLines(input.Dialog(), kAttrs), (Lines{prefix + "=1", top + "=1", bottom + "=2", "A=B=3"}));
+        input.PressEnter();
+    });
+    EXPECT_EQ(Heard(), (Lines{"RoomAttrModified(R1," + bottom + "=2)", "RoomAttrModified(R1,A=B=3)"}));
+}
+
 TEST_F(RoomRulesPagesTest, TheDefaultPageEditsTheDesignsAttributesAndMarksTheDesignOnClosing)
 {
     designAttrs.Add(ecotest::MakeAttr("DESIGN", "1").release());

@@ -2,6 +2,7 @@
 #include "cmn/rules/EditNetLayerAttrsDlg.h"
 #include "cmn/rules/NetRulesPages.h"
 #include "cmn/rules/RulesPage.h"
+#include "cmn/rules/RulesText.h"
 #include "cmn/rules/tests/RulesPagesFixture.h"
 #include "testsupport/AssertCapture.h"
 
@@ -191,6 +192,35 @@ TEST_F(RulesPageTest, ADoubleClickedAttributeIsEditedOnEverySelectedNet)
         input.PressEnter();
     });
     EXPECT_EQ(Heard(), (Lines{"NetAttrModify(N1,W=4)", "NetAttrModify(N2,W=4)"}));
+}
+
+// A name may hold '=': a double-click edits the attribute or layer rule of its line, not
+// the one named by the line's text up to its first '='.
+TEST_F(RulesPageTest, ADoubleClickedLineEditsItsOwnAttributeOrRuleWhateverItsName)
+{
+    Net* n1 = AddNet("N1", {{"W", "1"}, {"W=TOP", "2"}});
+    AddRule(n1->GetLayerRules(), "TOP", "CLR", "5");
+    AddRule(n1->GetLayerRules(), "TOP", "CLR=PAD", "6");
+    std::vector<std::string> edited;
+    for (int i = 0; i < 2; ++i)
+        attrDialogs.dialogEdits.push_back([&edited](Attr& attr) {
+            edited.push_back(rules::AttrName(attr));
+            attr.SetValue("9");
+            return 1;
+        });
+    RunPage(NetRulesPage::kTemplate, MakeNetPage, [&](DialogInput& input, VaskoPropertyPage&) {
+        input.Choose(kObjects, 0);
+        ASSERT_EQ(ListLines(input.Dialog(), kAttrs), (Lines{"W=1", "W=TOP=2"}));
+        input.DoubleClick(kAttrs, 1);
+        ASSERT_EQ(ListLines(input.Dialog(), kLayerRules), (Lines{"TOP", "\tCLR=5", "\tCLR=PAD=6"}));
+        input.DoubleClick(kLayerRules, 2);
+        input.PressEnter();
+    });
+    EXPECT_EQ(edited, (std::vector<std::string>{"W=TOP", "CLR=PAD"}));
+    EXPECT_EQ(ValueOf(n1->GetAttrMgr()->FindByName("W")), "1");
+    EXPECT_EQ(ValueOf(n1->GetAttrMgr()->FindByName("W=TOP")), "9");
+    EXPECT_EQ(ValueOf(n1->GetLayerRules()->FindRuleByName("TOP", "CLR")), "5");
+    EXPECT_EQ(ValueOf(n1->GetLayerRules()->FindRuleByName("TOP", "CLR=PAD")), "9");
 }
 
 // The layer dialog chooses TOP, the sheet changes and adds a rule; the nets get them

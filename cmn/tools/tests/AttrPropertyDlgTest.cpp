@@ -227,6 +227,34 @@ TEST_F(AttrPropertyDlgTest, ChoosingAKindRefillsTheNamesAndTheUserEntryClearsThe
     });
 }
 
+// Registered names longer than 20 characters are taken whole from the list, and a typed
+// name is kept up to the 99 characters a host's attribute record carries.
+TEST_F(AttrPropertyDlgTest, NamesChosenOrTypedAreKeptWholeUpToTheHostsLength)
+{
+    for (const int id : {14555, 14556, 14599}) {
+        std::unique_ptr<Attr> attr(new Attr());
+        ASSERT_GT(Text(id).size(), 20u) << id;
+        Run(*attr, false, AttrPropertyDlg::kModeAdd, [&](DialogInput& input) {
+            int row = -1;
+            ASSERT_TRUE(input.Dialog().ListFindStringExact(kNames, -1, Text(id).c_str(), &row)) << id;
+            input.Choose(kNames, row);
+            EXPECT_EQ(input.Dialog().GetItemTextString(kName), Text(id));
+            input.PressEnter();
+        });
+        EXPECT_TRUE(attr->HasNameId(id)) << id;
+    }
+    const std::string longest = "CLEARANCE_TO_BOARD_EDGE_" + std::string(74, 'T') + "1";
+    ASSERT_EQ(longest.size(), 99u);
+    std::unique_ptr<Attr> attr(new Attr());
+    Run(*attr, false, AttrPropertyDlg::kModeAdd, [&](DialogInput& input) {
+        input.Type(kName, (longest + "X").c_str());  // typing cannot go past the host's length
+        EXPECT_EQ(input.Dialog().GetItemTextString(kName), longest);
+        input.PressEnter();
+    });
+    EXPECT_TRUE(attr->IsUserDefined());
+    EXPECT_EQ(NameOf(*attr), longest);
+}
+
 TEST_F(AttrPropertyDlgTest, RotationChecksStopOkAfterNameValueAndStyleWereApplied)
 {
     struct Case {

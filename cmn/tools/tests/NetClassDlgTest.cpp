@@ -50,6 +50,28 @@ public:
 // The design, with a side for the main frame the test points at its fake.
 class FramedDesign : public netclasstest::Design, public frametest::FrameSideHolder {};
 
+// The single-attribute dialog as a double-click runs it: it notes the name of the
+// attribute it edits and gives it the next value.
+class EditingAttrDialogs : public model::AttrDialogs {
+public:
+    EditingAttrDialogs() { model::AttrDialogs::Install(this); }
+    ~EditingAttrDialogs() override { model::AttrDialogs::Install(nullptr); }
+    int RunAttrPropertyDlg(Attr* attribute, int, int, int, platform::WindowHandle, int) override
+    {
+        AString name;
+        attribute->GetNameString(&name);
+        edited.push_back(name.GetString());
+        attribute->SetValue(std::to_string(edited.size() * 100).c_str());
+        return 1;
+    }
+    int RunAttrPropertySheet(AttrMgr*, const char*, int, int, int, int, platform::WindowHandle, int) override
+    {
+        ADD_FAILURE() << "a double-click opens no sheet";
+        return 0;
+    }
+    std::vector<std::string> edited;
+};
+
 class NetClassDlgTest : public testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApplication(); }
@@ -404,6 +426,63 @@ TEST_F(NetClassDlgTest, PairsAreAddedInTheChosenOrderReplacedAndDeleted)
     const std::vector<std::string> heard = design.Heard();
     EXPECT_EQ(heard.front(), "ClassToClassAdd(C,A)");
     EXPECT_EQ(heard.back(), "ClassToClassDelete(A,C)");
+}
+
+// Attributes whose names agree in their first 20 characters and more, or hold '=':
+// each row shows its attribute's whole name, and a double-click edits the attribute
+// of its row, in the net-class dialog and in the class-to-class dialog.
+TEST_F(NetClassDlgTest, ADoubleClickedAttributeRowEditsItsOwnAttributeWhateverItsName)
+{
+    const std::string prefix = "CLEARANCE_TO_BOARD_E";
+    const std::string top = "CLEARANCE_TO_BOARD_EDGE_TOP";
+    const std::string bottom = "CLEARANCE_TO_BOARD_EDGE_BOTTOM";
+    const std::string equals = "A=B";
+    NetClass* a = AddClass(1, "A");
+    NetClass* b = AddClass(2, "B");
+    for (const std::string* name : {&prefix, &top, &bottom, &equals})
+        a->GetAttrs().Add(netclasstest::MakeAttr(name->c_str(), "1"));
+    VaskoSList attrs;
+    for (const std::string* name : {&prefix, &top, &bottom})
+        attrs.Add(netclasstest::MakeAttr(name->c_str(), "1"));
+    ASSERT_TRUE(design.classMgr.AddClassToClass(a, b, &attrs, nullptr));
+    while (attrs.GetCount() > 0)
+        delete static_cast<Attr*>(attrs.Pop());
+    const std::vector<std::string> shown{prefix + "=1", top + "=1", bottom + "=1", equals + "=1"};
+
+    EditingAttrDialogs dialogs;
+    {
+        ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& input) {
+            ADialog& d = input.Dialog();
+            ASSERT_EQ(d.ListCaretText(D::kClassList), "A");
+            EXPECT_EQ(Rows(d, D::kAttrList), shown);
+            input.DoubleClick(D::kAttrList, 2);
+            input.DoubleClick(D::kAttrList, 1);
+            input.DoubleClick(D::kAttrList, 3);
+            EXPECT_EQ(Rows(d, D::kAttrList),
+                      (std::vector<std::string>{prefix + "=1", top + "=200", bottom + "=100", equals + "=300"}));
+            input.PressEnter();
+        });
+        D dialog(nullptr, true);
+        EXPECT_EQ(dialog.RunModal(), 1);
+    }
+    EXPECT_EQ(dialogs.edited, (std::vector<std::string>{bottom, top, equals}));
+
+    dialogs.edited.clear();
+    {
+        ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& input) {
+            ADialog& d = input.Dialog();
+            EXPECT_EQ(Rows(d, P::kAttrList), (std::vector<std::string>(shown.begin(), shown.end() - 1)));
+            input.DoubleClick(P::kAttrList, 2);
+            EXPECT_EQ(Rows(d, P::kAttrList),
+                      (std::vector<std::string>{prefix + "=1", top + "=1", bottom + "=100"}));
+            input.PressEnter();
+        });
+        P dialog(P::kTemplate, nullptr);
+        EXPECT_EQ(dialog.RunModal(), 1);
+    }
+    EXPECT_EQ(dialogs.edited, (std::vector<std::string>{bottom}));
 }
 
 TEST_F(NetClassDlgTest, OkOfThePairDialogFlushesTheChanges)

@@ -28,6 +28,10 @@ TEST(RefusedMoves, NamesTheFirstObjectsOnceAndCountsTheRest)
         {{"U1", ""}, "It would take U1 and 1 more out of the workspace."},
         {{"", ""}, ""},
         {{}, ""},
+        // Names are named whole: two that agree in their first 63 characters are two.
+        {{std::string(63, 'R') + "1", std::string(63, 'R') + "2"},
+         "It would take RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR1, "
+         "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR2 out of the workspace."},
     };
     for (const Case& c : kCases) {
         std::vector<std::unique_ptr<Block>> blocks;

@@ -5,7 +5,7 @@
 // has acted, so the test knows how far the run had come: after it, the run may finish
 // that net's walk and close its connection, and no more.
 // The user also stops Find Parallelism while its report is written, and the earlier
-// report stays as it was.
+// report stays as it was, and stops the reading of the analysis dialog's net list.
 #include "platform/FileSystem.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
@@ -32,15 +32,19 @@
 namespace {
 
 // The host's answer to the first item of the net `netIndex` (counted from 1 in the run's
-// order) waits until the test lets it go.
+// order) waits until the test lets it go; or the answer to the `netIndex`-th request of
+// another command.
 class HeldAnswer {
 public:
-    HeldAnswer(testsupport::ZubTestHost& host, int netIndex) : m_host(host), m_netIndex(netIndex) {}
+    HeldAnswer(testsupport::ZubTestHost& host, int netIndex, const char* command = "ZUB_TGetFirstNetItem")
+        : m_host(host), m_netIndex(netIndex), m_command(command)
+    {
+    }
 
     void Install()
     {
         m_host.SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
-            if (std::strcmp(command, "ZUB_TGetFirstNetItem") != 0)
+            if (std::strcmp(command, m_command) != 0)
                 return;
             std::unique_lock lock(m_mutex);
             if (++m_firstItems != m_netIndex)
@@ -73,6 +77,7 @@ public:
 private:
     testsupport::ZubTestHost& m_host;
     const int m_netIndex;
+    const char* const m_command;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_firstItems = 0;
@@ -413,6 +418,110 @@ TEST(OlkSession, AStopWhileTheReportIsWrittenKeepsTheEarlierReport)
         for (int tries = 1; lost && tries <= 3; ++tries) {
             lost = false;
             StopTheWriting(screen, c, tries == 3, &lost);
+        }
+    }
+    alarm(0);
+}
+
+// The net list of the analysis dialog, read from a large design as the dialog opens, stopped
+// by the user from its box "Nets" at the 50th net, from OLK's start to its end: the host is
+// asked for no further net, a message says what the list holds, the dialog opens on it, and
+// the next opening reads the whole list again instead of keeping the part.
+void StopTheNetList(testsupport::XSession& screen, const Case& c, bool lastTry, bool* lost)
+{
+    testsupport::TempDir temp;
+    const testsupport::PrivateUserFolders folders;
+    const std::string output = temp.File("olk.txt");
+    constexpr int kNets = 600;
+    testsupport::HostDesign design = testsupport::GenerateDesign(200, kNets, 12000);
+    design.info.name = platform::ToWindowsPath(temp.File("board.pcb"));
+    testsupport::ZubTestHost host;
+    host.ServeDesign(std::move(design));
+    HeldAnswer held(host, 50, "ZUB_TGetNextNet");
+    held.Install();
+    const struct LetGo {
+        HeldAnswer& held;
+        testsupport::ZubTestHost& host;
+        ~LetGo()
+        {
+            held.Release();
+            host.Stop();
+        }
+    } letGo{held, host};
+    ASSERT_TRUE(host.Start());
+    const auto lose = [&](const std::string& step) {
+        const std::string what = step + "\n" + testsupport::ReadFileBytes(output) + "on the screen:\n" + screen.VisibleTitles();
+        if (lastTry)
+            ADD_FAILURE() << what;
+        else
+            std::printf("The way to the held net was lost (%s); it is taken again.\n", what.c_str());
+        *lost = !lastTry;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(screen.Start(c.windowManager));
+    testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+    ASSERT_TRUE(olk.Started());
+    const std::string main = screen.WaitForWindow("^ZUB$");
+    if (main.empty())
+        return lose("no main form");
+    const std::string box =
+        screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}), "^Nets$");
+    if (box.empty())
+        return lose("no progress box");
+    std::uint64_t heldAt = 0;
+    if (!held.WaitUntilHeld(&heldAt))
+        return lose("the read did not reach the held net");
+    screen.Xdotool(StopInput(c.stop, box));
+    held.Release();
+
+    // The message says what the list holds; after the held net only the design's name and
+    // the close of the connection reach the host.
+    const std::string said = screen.WaitForWindow("^OLK$");
+    ASSERT_FALSE(said.empty()) << "the read did not stop: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
+                               << screen.VisibleTitles();
+    const std::uint64_t stoppedAt = host.RequestCount();
+    EXPECT_LE(stoppedAt - heldAt, 3u) << "requests after the user stopped the read";
+    EXPECT_EQ(screen.WindowsNamed("^Nets$"), 0);
+    const std::string dialog = screen.GiveUntilWindow(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}),
+                                                      "^Connection Lengths$");
+    ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output) << screen.VisibleTitles();
+    EXPECT_EQ(host.RequestCount(), stoppedAt);
+
+    // Back to the main form and into the dialog again: the whole list is read.
+    ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}),
+                                         "^Connection Lengths$"))
+        << testsupport::ReadFileBytes(output);
+    const std::string again =
+        screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}), "^Connection Lengths$");
+    ASSERT_FALSE(again.empty()) << testsupport::ReadFileBytes(output) << screen.VisibleTitles();
+    EXPECT_GE(host.RequestCount() - stoppedAt, static_cast<std::uint64_t>(kNets)) << "the part was kept";
+    EXPECT_EQ(screen.WindowsNamed("^OLK$"), 0) << "the whole read says nothing";
+    ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(again, c.windowManager), {"key", "alt+r"}),
+                                         "^Connection Lengths$"));
+    ASSERT_TRUE(screen.GiveUntilNoWindow(
+        testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
+    ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+    host.Stop();
+}
+
+TEST(OlkSession, AStoppedNetListSaysWhatItHoldsAndIsReadAgain)
+{
+    const Case kCases[] = {
+        {"Escape", Stop::EscapeKey, false},
+        {"Cancel under a window manager", Stop::CancelButton, true},
+        {"the box closed", Stop::CloseBox, true},
+    };
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "openbox"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(900);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        bool lost = true;
+        for (int tries = 1; lost && tries <= 3; ++tries) {
+            lost = false;
+            StopTheNetList(screen, c, tries == 3, &lost);
         }
     }
     alarm(0);

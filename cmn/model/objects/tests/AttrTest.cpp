@@ -97,6 +97,11 @@ TEST_F(AttrTest, ListWritesAndReadsBack)
     speed->valueType = 2;
     list.Add(speed);
     list.Add(Make("RefDes", "U1"));
+    // Names are read back whole: two that agree in their first 21 characters stay two.
+    const std::string top = "CLEARANCE_TO_BOARD_EDGE_TOP";
+    const std::string longest = "CLEARANCE_TO_BOARD_EDGE_" + std::string(74, 'B') + "1";
+    list.Add(Make(top.c_str(), "5mil"));
+    list.Add(Make(longest.c_str(), "6mil"));
 
     testsupport::MemoryStore store(8192, 16384);
     store.Open(nullptr, FileObj::kWrite);
@@ -109,10 +114,14 @@ TEST_F(AttrTest, ListWritesAndReadsBack)
     // The list makes its attributes with text style 0, which no design here holds.
     ASSERT_TRUE(read.Read(&store));
     testsupport::TakeAsserts();
-    ASSERT_EQ(read.GetCount(), 2);
+    ASSERT_EQ(read.GetCount(), 4);
     const Attr* first = read.GetFirst();
     EXPECT_TRUE(first->IsEqual(speed));
     EXPECT_EQ(Value(*read.GetNext()), "U1");
+    ASSERT_NE(read.FindByName(top.c_str()), nullptr);
+    EXPECT_EQ(Value(*read.FindByName(top.c_str())), "5mil");
+    ASSERT_NE(read.FindByName(longest.c_str()), nullptr);
+    EXPECT_EQ(Value(*read.FindByName(longest.c_str())), "6mil");
 }
 
 TEST_F(AttrTest, ListReadEndsOnlyAtTheListEnd)
