@@ -61,6 +61,16 @@ void StopCounting()
 #endif
 }
 
+void EndStretch(const char* name)
+{
+#ifdef SUITE_HAVE_CALLGRIND
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(name);
+#else
+    static_cast<void>(name);
+#endif
+}
+
 std::optional<std::vector<std::string>> UnderCallgrind(const std::string& program,
                                                        const std::vector<std::string>& arguments,
                                                        const std::string& countFile)
@@ -98,6 +108,67 @@ std::optional<std::uint64_t> CountInstructions(const std::string& program, const
         // The counts were zeroed where the stretch began and nothing is collected after it.
         if (run.Started() && run.End() == 0)
             counted = ReadCount(countFile);
+    }
+    std::remove(countFile.c_str());
+    std::remove(output.c_str());
+    rmdir(folder);
+    return counted;
+#endif
+}
+
+std::optional<std::vector<CountedStretch>> CountStretches(const std::string& program,
+                                                         const std::vector<std::string>& arguments)
+{
+#ifndef SUITE_HAVE_CALLGRIND
+    static_cast<void>(program);
+    static_cast<void>(arguments);
+    return std::nullopt;
+#else
+    char folder[] = "/tmp/instructionsXXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return std::nullopt;
+    const std::string countFile = std::string(folder) + "/callgrind.out";
+    const std::string output = std::string(folder) + "/output";
+    std::optional<std::vector<CountedStretch>> counted;
+    bool ended = false;
+    if (const auto words = Callgrind(program, arguments, countFile, false)) {
+        HostProgram run(words->front(), {words->begin() + 1, words->end()}, output);
+        ended = run.Started() && run.End() == 0;
+    }
+    // Each dump is a file of its own, numbered from 1, which names the stretch it ended.
+    std::vector<CountedStretch> stretches;
+    for (int part = 1;; ++part) {
+        const std::string file = countFile + "." + std::to_string(part);
+        std::ifstream counts(file);
+        if (!counts)
+            break;
+        CountedStretch stretch;
+        bool named = false;
+        bool totalled = false;
+        const std::string trigger = "desc: Trigger: Client Request: ";
+        for (std::string line; std::getline(counts, line);) {
+            if (line.rfind(trigger, 0) == 0) {
+                stretch.name = line.substr(trigger.size());
+                named = true;
+            } else if (line.rfind("totals: ", 0) == 0) {
+                stretch.instructions = std::strtoull(line.c_str() + 8, nullptr, 10);
+                totalled = true;
+            }
+        }
+        counts.close();
+        std::remove(file.c_str());
+        if (named && totalled)
+            stretches.push_back(stretch);
+        else
+            ended = false;
+    }
+    if (ended) {
+        counted = std::move(stretches);
+    } else {
+        // What the failed run said goes with the failure.
+        std::ifstream said(output);
+        for (std::string line; std::getline(said, line);)
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
     std::remove(countFile.c_str());
     std::remove(output.c_str());

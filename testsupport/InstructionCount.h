@@ -22,6 +22,20 @@ void StopCounting();
 // is not installed or the run failed.
 std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments);
 
+// A run that counts several stretches, one after another: each begins with StartCounting
+// and ends with EndStretch, which names it. Outside a counting run EndStretch does nothing.
+void EndStretch(const char* name);
+
+struct CountedStretch {
+    std::string name;
+    std::uint64_t instructions = 0;
+};
+
+// Runs `program` with `arguments` under callgrind and answers each stretch it ended with
+// EndStretch, in order; nothing when valgrind is not installed or the run failed.
+std::optional<std::vector<CountedStretch>> CountStretches(const std::string& program,
+                                                         const std::vector<std::string>& arguments);
+
 // For a program counted whole from outside, such as a server a benchmark talks to:
 // the argument vector that runs `program` under callgrind writing its counts to
 // `countFile` (nothing without valgrind), and the count from that file once the

@@ -237,6 +237,8 @@ void DesignManagerView::RemoveFromPartitions()
 {
     PartitionMgr& partitions = design->GetPartitionMgr();
     Item unassigned = FirstRoot(partitionsTree);
+    std::vector<std::pair<Partition*, std::vector<AString>>> taken;
+    std::vector<std::string> moved;
     for (Item item : partitionsTree.GetSelectedItems()) {
         Item parent = partitionsTree.GetParentItem(item);
         if (Depth(partitionsTree, item) != 2 || parent == unassigned)
@@ -245,11 +247,20 @@ void DesignManagerView::RemoveFromPartitions()
         Partition* partition = partitions.FindByName(partitionsTree.GetItemText(parent).c_str());
         if (!GEN_CHECK(partition != nullptr))
             continue;
-        partition->RemoveComponentFromPartition(refDes.c_str());
+        auto group = std::find_if(taken.begin(), taken.end(), [&](const auto& each) { return each.first == partition; });
+        if (group == taken.end())
+            group = taken.insert(taken.end(), {partition, {}});
+        group->second.emplace_back(refDes.c_str());
         partitionsTree.DeleteItem(item);
-        partitionsTree.SetItemImage(partitionsTree.InsertSortedItem(refDes, unassigned), kComponentImage);
-        PostToPane(QM_UPDATE_COMPONENT_ROW, reinterpret_cast<win::LPARAM>(new AString(refDes.c_str())));
+        moved.push_back(refDes);
     }
+    // Each partition gives up its members at once, and they go among the unassigned at once.
+    for (const auto& [partition, members] : taken)
+        partition->RemoveComponentsFromPartition(members);
+    for (Item item : partitionsTree.InsertEachSorted(moved, unassigned))
+        partitionsTree.SetItemImage(item, kComponentImage);
+    for (const std::string& refDes : moved)
+        PostToPane(QM_UPDATE_COMPONENT_ROW, reinterpret_cast<win::LPARAM>(new AString(refDes.c_str())));
     design->SetModified();
 }
 
@@ -262,6 +273,7 @@ void DesignManagerView::MoveComponentsToPartition(Item q, const std::vector<AStr
         return;
     PartitionMgr& partitions = design->GetPartitionMgr();
     Item unassigned = FirstRoot(partitionsTree);
+    std::vector<std::pair<Partition*, std::vector<AString>>> taken;
     for (Item item : partitionsTree.GetSelectedItems()) {
         // Only members move; a selected group stays.
         if (Depth(partitionsTree, item) != 2) {
@@ -271,20 +283,30 @@ void DesignManagerView::MoveComponentsToPartition(Item q, const std::vector<AStr
         Item parent = partitionsTree.GetParentItem(item);
         if (parent != unassigned) {
             Partition* from = partitions.FindByName(partitionsTree.GetItemText(parent).c_str());
-            if (GEN_CHECK(from != nullptr))
-                from->RemoveComponentFromPartition(partitionsTree.GetItemText(item).c_str());
+            if (GEN_CHECK(from != nullptr)) {
+                auto group = std::find_if(taken.begin(), taken.end(), [&](const auto& each) { return each.first == from; });
+                if (group == taken.end())
+                    group = taken.insert(taken.end(), {from, {}});
+                group->second.emplace_back(partitionsTree.GetItemText(item).c_str());
+            }
         }
         partitionsTree.DeleteItem(item);
     }
+    for (const auto& [from, members] : taken)
+        from->RemoveComponentsFromPartition(members);
     Partition* target = group == unassigned ? nullptr : partitions.FindByName(partitionsTree.GetItemText(group).c_str());
     if (group != unassigned && !GEN_CHECK(target != nullptr))
         return;
-    for (const AString& name : names) {
-        if (target)
-            target->AddMember(name.GetString());
-        partitionsTree.SetItemImage(partitionsTree.InsertSortedItem(name.GetString(), group), kComponentImage);
+    if (target)
+        target->AddMembers(names);
+    std::vector<std::string> texts;
+    texts.reserve(names.size());
+    for (const AString& name : names)
+        texts.emplace_back(name.GetString());
+    for (Item item : partitionsTree.InsertEachSorted(texts, group))
+        partitionsTree.SetItemImage(item, kComponentImage);
+    for (const AString& name : names)
         PostToPane(QM_UPDATE_COMPONENT_ROW, reinterpret_cast<win::LPARAM>(new AString(name)));
-    }
     design->SetModified();
     partitionsTree.Expand(group, true);
     partitionsTree.EnsureItemVisible(group);
@@ -301,15 +323,15 @@ void DesignManagerView::AddSelectionToRoom()
     Room* room = roomMgr->FindRoomByName(AString(roomsTree.GetItemText(selected.front()).c_str()));
     if (!GEN_CHECK(room != nullptr))
         return;
-    bool changed = false;
-    for (const AString& refDes : GetPlacementSelection()) {
-        if (room->ContainsComponent(refDes))
-            continue;
-        room->AddComponent(refDes);
-        roomsTree.SetItemImage(roomsTree.InsertSortedItem(refDes.GetString(), selected.front()), kComponentImage);
-        changed = true;
-    }
-    if (changed)
+    const std::vector<AString> chosen = GetPlacementSelection();
+    const std::vector<bool> held = room->AddComponentsNotListed(chosen);
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        if (!held[i])
+            shown.emplace_back(chosen[i].GetString());
+    for (Item item : roomsTree.InsertEachSorted(shown, selected.front()))
+        roomsTree.SetItemImage(item, kComponentImage);
+    if (!shown.empty())
         design->SetModified();
 }
 
@@ -318,15 +340,30 @@ void DesignManagerView::RemoveFromRooms()
     RoomMgr* roomMgr = design->GetRoomMgr();
     if (!GEN_CHECK(roomMgr != nullptr))
         return;
+    // The selection runs room by room in display order: each run leaves its room at once,
+    // in the order a removal a name at a time would.
+    Room* room = nullptr;
+    std::vector<AString> run;
+    const auto removeRun = [&] {
+        if (room)
+            for (bool listed : room->RemoveComponents(run))
+                GEN_CHECK(listed);
+        run.clear();
+    };
     for (Item item : roomsTree.GetSelectedItems()) {
         if (Depth(roomsTree, item) != 3)
             continue;
-        Room* room = roomMgr->FindRoomByName(AString(roomsTree.GetItemText(roomsTree.GetParentItem(item)).c_str()));
-        if (!GEN_CHECK(room != nullptr))
+        Room* owner = roomMgr->FindRoomByName(AString(roomsTree.GetItemText(roomsTree.GetParentItem(item)).c_str()));
+        if (!GEN_CHECK(owner != nullptr))
             continue;
-        GEN_CHECK(room->RemoveComponent(AString(roomsTree.GetItemText(item).c_str())));
+        if (owner != room) {
+            removeRun();
+            room = owner;
+        }
+        run.emplace_back(roomsTree.GetItemText(item).c_str());
         roomsTree.DeleteItem(item);
     }
+    removeRun();
     design->SetModified();
     InvalidateBoard();
 }
@@ -357,13 +394,14 @@ void DesignManagerView::AddComponentsToRoom(Item q, const std::vector<AString>& 
         Room* room = roomMgr->FindRoomByName(AString(roomsTree.GetItemText(target).c_str()));
         bool changed = false;
         if (GEN_CHECK(room != nullptr)) {
-            for (const AString& name : names) {
-                if (room->ContainsComponent(name))
-                    continue;
-                room->AddComponent(name);
-                roomsTree.SetItemImage(roomsTree.InsertSortedItem(name.GetString(), target), kComponentImage);
-                changed = true;
-            }
+            const std::vector<bool> held = room->AddComponentsNotListed(names);
+            std::vector<std::string> shown;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (!held[i])
+                    shown.emplace_back(names[i].GetString());
+            for (Item item : roomsTree.InsertEachSorted(shown, target))
+                roomsTree.SetItemImage(item, kComponentImage);
+            changed = !shown.empty();
         }
         // The room's list is part of the design: a changed room is a changed design.
         if (changed)
@@ -442,6 +480,8 @@ void DesignManagerView::RemoveNetsFromClasses()
     if (!GEN_CHECK(netMgr != nullptr) || !GEN_CHECK(classes != nullptr))
         return;
     Item noClass = FirstRoot(netClassesTree);
+    // The nets go among those of no class at once, after the loop: it takes no item of theirs.
+    std::vector<std::string> classless;
     for (Item item : netClassesTree.GetSelectedItems()) {
         if (Depth(netClassesTree, item) != 2 || netClassesTree.GetParentItem(item) == noClass)
             continue;
@@ -454,10 +494,12 @@ void DesignManagerView::RemoveNetsFromClasses()
             if (GEN_CHECK(netClass != nullptr))
                 netClass->RemoveNet(net);
             net->SetNetClassId(0);
-            netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name, noClass), kNetImageIndex);
+            classless.push_back(name);
         }
         netClassesTree.DeleteItem(item);
     }
+    for (Item item : netClassesTree.InsertEachSorted(classless, noClass))
+        netClassesTree.SetItemImage(item, kNetImageIndex);
     design->SetModified();
     ShowNetImage(netClassesTree);
     RefillNetClassTrees();
@@ -493,14 +535,17 @@ void DesignManagerView::MoveNetsToNetClass(Item q, const std::vector<AString>& n
     NetClass* target = group == noClass ? nullptr : classes->FindByName(netClassesTree.GetItemText(group).c_str());
     if (group != noClass && !GEN_CHECK(target != nullptr))
         return;
+    std::vector<std::string> shown;
     for (const AString& name : names) {
         Net* net = netMgr->FindByName(name.GetString());
         if (!GEN_CHECK(net != nullptr))
             continue;
         if (target && target->AddNet(net))
             net->SetNetClassId(target->id);
-        netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name.GetString(), group), kNetImageIndex);
+        shown.emplace_back(name.GetString());
     }
+    for (Item item : netClassesTree.InsertEachSorted(shown, group))
+        netClassesTree.SetItemImage(item, kNetImageIndex);
     design->SetModified();
     netClassesTree.EnsureItemVisible(group);
     ShowNetImage(netClassesTree);

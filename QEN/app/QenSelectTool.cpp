@@ -309,10 +309,11 @@ std::vector<CompInstance*> QenSelectTool::SortForArrange() const
             continue;
         ArrangeKey key = KeyOf(instance);
         ReadKeysOfMode(arrangeMode, &key);
-        const auto before = std::find_if(keys.begin(), keys.end(),
-                                         [&](const ArrangeKey& other) { return Precedes(arrangeMode, key, other); });
-        keys.insert(before, std::move(key));
+        keys.push_back(std::move(key));
     }
+    // Those that tie keep the order of the moving list.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const ArrangeKey& a, const ArrangeKey& b) { return Precedes(arrangeMode, a, b); });
     std::vector<CompInstance*> sorted;
     sorted.reserve(keys.size());
     for (const ArrangeKey& key : keys)

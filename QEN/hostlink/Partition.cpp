@@ -5,10 +5,15 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <climits>
 #include <memory>
 #include <new>
+#include <string>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -108,6 +113,22 @@ void Partition::AddMember(const char* refDes)
     members.emplace_back(refDes);
 }
 
+void Partition::AddMembers(const std::vector<AString>& refDesList)
+{
+    std::unordered_set<std::string> held;
+    for (const AString& member : members)
+        held.insert(platform::AsciiLower(member.GetString()));
+    for (const AString& refDes : refDesList) {
+        const char* text = refDes.GetString();
+        if (!GEN_CHECK(text != nullptr && text[0] != '\0'))
+            continue;
+        if (!held.insert(platform::AsciiLower(text)).second)
+            continue;
+        SetPartitionAttribute(FindInstance(text), displayName);
+        members.emplace_back(text);
+    }
+}
+
 bool Partition::AddComponent(const char* refDes)
 {
     AddMember(refDes);
@@ -130,6 +151,39 @@ bool Partition::RemoveComponentFromPartition(const char* refDes)
         return false;
     members.erase(member);
     return true;
+}
+
+void Partition::RemoveComponentsFromPartition(const std::vector<AString>& refDesList)
+{
+    // The places of the members under each folded name, first first: each name takes the
+    // first member of its name still there, as a removal in turn would.
+    std::unordered_map<std::string, std::deque<std::size_t>> places;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        places[platform::AsciiLower(members[i].GetString())].push_back(i);
+    std::vector<bool> gone(members.size(), false);
+    for (const AString& refDes : refDesList) {
+        const char* text = refDes.GetString();
+        if (!GEN_CHECK(text != nullptr && text[0] != '\0'))
+            continue;
+        const auto found = places.find(platform::AsciiLower(text));
+        const bool member = found != places.end() && !found->second.empty();
+        const std::size_t at = member ? found->second.front() : 0;
+        CompInstance* instance = FindInstance(member ? members[at].GetString() : text);
+        if (GEN_CHECK(instance != nullptr))
+            GEN_CHECK(RemovePartitionAttribute(instance));
+        if (!GEN_CHECK(member))
+            continue;
+        found->second.pop_front();
+        gone[at] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i)
+                members[kept] = std::move(members[i]);
+            ++kept;
+        }
+    members.resize(kept);
 }
 
 void Partition::SetMembers(const std::vector<AString>& refDesList)

@@ -32,10 +32,14 @@ public:
     // Appends the member (no duplicate, ignoring case) and gives its instance, when the
     // design has one of that name, the partition attribute.
     void AddMember(const char* refDes);
+    // AddMember for each name in turn, with one look-up a name however many members there are.
+    void AddMembers(const std::vector<AString>& refDesList);
     bool AddComponent(const char* refDes);
     // Takes the partition attribute off the instance and the name off the list; true when
     // it was a member.
     bool RemoveComponentFromPartition(const char* refDes);
+    // RemoveComponentFromPartition for each name in turn, with one look-up a name.
+    void RemoveComponentsFromPartition(const std::vector<AString>& refDesList);
     // The members become the list; each named instance carries the partition attribute.
     void SetMembers(const std::vector<AString>& refDesList);
     const std::vector<AString>& GetMembers() const { return members; }

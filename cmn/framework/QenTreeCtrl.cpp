@@ -928,6 +928,85 @@ QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item pa
     return item;
 }
 
+std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<std::string>& texts, Item parent)
+{
+    std::vector<Item> made(texts.size(), nullptr);
+    if (!parent || texts.empty())
+        return made;
+    const int count = parent->childCount();
+    std::vector<std::string> old;
+    old.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        old.push_back(GetItemText(parent->child(i)));
+    const auto after = [](const std::string& a, const std::string& b) {
+        return GenStrNaturalCompare(a.c_str(), b.c_str()) > 0;
+    };
+    // Children out of order put each text where the first greater child stands: only a
+    // text at a time finds that place.
+    if (std::adjacent_find(old.begin(), old.end(), after) != old.end()) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            made[i] = InsertSortedItem(texts[i], parent);
+        return made;
+    }
+    // In order, each text goes after every child and every earlier text equal to it: the
+    // texts in stable order, each after the old children not greater than it.
+    std::vector<std::size_t> order;
+    order.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i].empty())
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return after(texts[b], texts[a]); });
+    // Runs of new items, each with the number of old children before it.
+    std::vector<std::pair<int, QList<QTreeWidgetItem*>>> runs;
+    int place = 0;
+    for (std::size_t index : order) {
+        while (place < count && !after(old[static_cast<std::size_t>(place)], texts[index]))
+            ++place;
+        QTreeWidgetItem* item = NewItem(texts[index].c_str());
+        made[index] = item;
+        if (runs.empty() || runs.back().first != place)
+            runs.emplace_back(place, QList<QTreeWidgetItem*>());
+        runs.back().second.push_back(item);
+    }
+    bool leaves = true;
+    for (int i = 0; i < count && leaves; ++i)
+        leaves = parent->child(i)->childCount() == 0;
+    if (runs.size() <= 16 || !leaves || editedItem) {
+        // From the last run back, so that the places of the runs before stay.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            parent->insertChildren(run->first, run->second);
+        return made;
+    }
+    // Many runs among childless children: all of them go in again at once, those that
+    // were selected selected again and the current one current again.
+    ++quiet;
+    std::vector<bool> selected(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        selected[static_cast<std::size_t>(i)] = parent->child(i)->isSelected();
+    QTreeWidget* window = parent->treeWidget();
+    QTreeWidgetItem* current = window ? window->currentItem() : nullptr;
+    QList<QTreeWidgetItem*> taken = parent->takeChildren();
+    QList<QTreeWidgetItem*> merged;
+    merged.reserve(taken.size() + static_cast<qsizetype>(order.size()));
+    place = 0;
+    for (const auto& [before, run] : runs) {
+        for (; place < before; ++place)
+            merged.push_back(taken[place]);
+        merged.append(run);
+    }
+    for (; place < count; ++place)
+        merged.push_back(taken[place]);
+    parent->addChildren(merged);
+    for (int i = 0; i < count; ++i)
+        if (selected[static_cast<std::size_t>(i)])
+            taken[i]->setSelected(true);
+    if (window && current && current->parent() == parent && window->currentItem() != current)
+        window->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    --quiet;
+    return made;
+}
+
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItemText(const char* text, Item parent)
 {
     if (!text)

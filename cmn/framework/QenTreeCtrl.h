@@ -119,6 +119,9 @@ public:
     // after the children equal to it. Null for an empty text or a null parent.
     Item InsertSortedItem(const std::string& text, Item parent);
     Item InsertSortedItemText(const char* text, Item parent);
+    // The same as InsertSortedItem for each text in turn, in one pass over the children:
+    // the new items, one per text (null for an empty text), in the order of the texts.
+    std::vector<Item> InsertEachSorted(const std::vector<std::string>& texts, Item parent);
     // Inserts the texts in ascending natural order in front of the parent's children;
     // true for an empty batch, false at the first insertion that fails. Each new item
     // shows `image` when one is given.

@@ -63,10 +63,27 @@ void ViewQtWindow::UpdateViewport(const win::RECT* deviceRect, bool now)
     const int y = deviceRect->top;
     const int w = deviceRect->right - deviceRect->left;
     const int h = deviceRect->bottom - deviceRect->top;
-    if (now)
+    if (now) {
         area->repaint(x, y, w, h);
-    else
-        area->update(x, y, w, h);
+        return;
+    }
+    // Qt keeps what waits for the paint as a region, and each rectangle added costs more
+    // the more it holds. Past a few hundred, the box around them all waits in their place,
+    // and a rectangle inside a box already given adds nothing. The paint shows the back
+    // image as it stands wherever it paints, so the larger part shows the same.
+    constexpr int kMostWaitingRects = 256;
+    const QRect rect(x, y, w, h);
+    if (rect.isEmpty())
+        return;
+    waitingBox = waitingBox.united(rect);
+    if (++waitingRects <= kMostWaitingRects) {
+        area->update(rect);
+        return;
+    }
+    if (givenBox.contains(rect))
+        return;
+    givenBox = waitingBox;
+    area->update(givenBox);
 }
 
 void ViewQtWindow::UpdateWidget()
@@ -168,6 +185,10 @@ void ViewQtWindow::PaintWindow(QImage* image, const win::RECT& paintRect)
 {
     if (!image)
         return;
+    // Whatever waited is painted now.
+    waitingRects = 0;
+    waitingBox = QRect();
+    givenBox = QRect();
     if (!backImage || !view.portWindow) {
         Render(image, &paintRect);
         return;

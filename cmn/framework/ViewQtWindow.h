@@ -91,6 +91,11 @@ private:
     QWidget* widget = nullptr;
     std::unique_ptr<QImage> backImage;
     QRegion unpainted;
+    // The rectangles given to be painted since the last paint: how many, the box around
+    // them, and the box last given in their place (see UpdateViewport).
+    int waitingRects = 0;
+    QRect waitingBox;
+    QRect givenBox;
 };
 
 }  // namespace framework

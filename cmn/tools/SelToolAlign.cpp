@@ -87,7 +87,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
     nets->BeginUndoStep();
 
-    // The objects in the order they are arranged: as selected, or, with an equal pitch
+    // The objects in the order they are arranged: the last selected first, or, with an equal pitch
     // along an axis, by their place along it (those at one place as selected). Each is the
     // only one selected while it is copied; its copy goes to the moving list and its
     // original to `sources`, so that the two stay paired.
@@ -100,6 +100,10 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Without an equal pitch the last selected goes first, as it always has: the copies
+    // come back into the selection in that order.
+    if (!equalPitch)
+        std::reverse(order.begin(), order.end());
     std::vector<DrawObj*> sources;
     GenRect extent;
     bool any = false;

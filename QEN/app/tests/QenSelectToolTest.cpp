@@ -10,10 +10,13 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
+#include "gen/GenStr.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,62 @@ TEST_F(QenSelectToolSortTest, ValueGroupsMatchWithoutRegardToCase)
     Add("U2", GenRect(0, 0, 1, 1), name, "TOP");
     Add("U1", GenRect(0, 0, 1, 1), name, "Bottom");
     EXPECT_EQ(Sorted(QenSelectTool::kByValueGroup), (std::vector<std::string>{"U2", "U1", "U4", "U3"}));
+}
+
+// Many components, with designators that tie without regard to case and areas that tie,
+// come out as an insertion in turn puts them: each before the first it goes before, so that
+// those that tie keep the order of the moving list.
+TEST_F(QenSelectToolSortTest, LargeSelectionsSortAsAnInsertionInTurnDoes)
+{
+    const auto designatorBefore = [](const CompInstance* a, const CompInstance* b) {
+        return GenStrNaturalCompareNoCase(a->GetRefDes().GetString(), b->GetRefDes().GetString()) < 0;
+    };
+    const auto areaOf = [](const CompInstance* instance) {
+        const std::int64_t width = (static_cast<std::int64_t>(instance->box.x2) - instance->box.x1) / 2540;
+        const std::int64_t height = (static_cast<std::int64_t>(instance->box.y2) - instance->box.y1) / 2540;
+        return width * height;
+    };
+    std::mt19937 random(20261217);
+    const char* const prefixes[] = {"R", "r", "U", "C", "c", "IC"};
+    for (int mode : {static_cast<int>(QenSelectTool::kByRefDes), static_cast<int>(QenSelectTool::kByArea)}) {
+        for (int round = 0; round < 20; ++round) {
+            const int count = 1 + static_cast<int>(random() % 60);
+            std::vector<CompInstance*> added;
+            for (int i = 0; i < count; ++i) {
+                const std::string name = prefixes[random() % 6] + std::to_string(random() % 12) +
+                                         (random() % 4 == 0 ? "a" : "");
+                const int width = 2540 * static_cast<int>(1 + random() % 4) + static_cast<int>(random() % 2540);
+                const int height = 2540 * static_cast<int>(1 + random() % 4);
+                added.push_back(Add(name.c_str(), GenRect(0, 0, width, height)));
+            }
+            std::vector<const CompInstance*> model;
+            for (const CompInstance* instance : added) {
+                auto before = model.begin();
+                while (before != model.end()) {
+                    const bool goesBefore =
+                        mode == QenSelectTool::kByRefDes
+                            ? designatorBefore(instance, *before)
+                            : (areaOf(instance) != areaOf(*before) ? areaOf(instance) > areaOf(*before)
+                                                                   : designatorBefore(instance, *before));
+                    if (goesBefore)
+                        break;
+                    ++before;
+                }
+                model.insert(before, instance);
+            }
+            tool.StartArrange(mode);
+            tool.SetState(SelectTool::kIdle);
+            const std::vector<CompInstance*> sorted = tool.SortForArrange();
+            ASSERT_EQ(sorted.size(), model.size());
+            for (std::size_t i = 0; i < model.size(); ++i)
+                ASSERT_EQ(sorted[i], model[i]) << "mode " << mode << ", round " << round << ", place " << i;
+            DrawObj* obj = nullptr;
+            DrawObj* owner = nullptr;
+            while (tool.movingList.PopFirst(&obj, &owner)) {
+            }
+            instances.clear();
+        }
+    }
 }
 
 TEST_F(QenSelectToolSortTest, OneSelectedComponentShowsItsReferenceDesignator)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,66 @@ TEST_F(PartitionTest, MembersCarryThePartitionAttributeAndAreUniqueIgnoringCase)
     power->AddMember("C9");
     EXPECT_EQ(power->GetMembers().size(), 2u);
     EXPECT_TRUE(power->HasComponent("c9"));
+}
+
+// Many names added or removed at once, with case variants, repeats and names of no member
+// or no instance, leave the members, the partition attributes and the failed checks as
+// AddMember and RemoveComponentFromPartition a name at a time do.
+TEST_F(PartitionTest, ManyMembersAtOnceEqualEachInTurn)
+{
+    for (int i = 0; i < 12; ++i)
+        Make(("U" + std::to_string(i)).c_str(), GenPoint(1000000 + 100000 * i, 1000000));
+    std::mt19937 random(9);
+    const char* const stems[] = {"U", "u", "R"};
+    const auto names = [&](int most) {
+        std::vector<AString> list;
+        for (int i = 0; i < static_cast<int>(random() % most); ++i)
+            list.emplace_back((stems[random() % 3] + std::to_string(random() % 14)).c_str());
+        return list;
+    };
+    const auto attributes = [&] {
+        std::vector<std::string> values;
+        for (int i = 0; i < 12; ++i)
+            values.push_back(PartitionOf(("U" + std::to_string(i)).c_str()));
+        return values;
+    };
+    for (int round = 0; round < 30; ++round) {
+        Partition* batch = AddPartition(("B" + std::to_string(round)).c_str());
+        Partition* each = AddPartition(("E" + std::to_string(round)).c_str());
+        ASSERT_NE(batch, nullptr);
+        ASSERT_NE(each, nullptr);
+        const std::vector<AString> added = names(30);
+        const std::vector<AString> removed = names(30);
+
+        batch->AddMembers(added);
+        const std::vector<std::string> batchAttributes = attributes();
+        batch->RemoveComponentsFromPartition(removed);
+        const std::vector<std::string> batchAfter = attributes();
+        const std::size_t batchChecks = testsupport::TakeAssertCount();
+        for (const AString& name : added)
+            each->AddMember(name.GetString());
+        // The attribute names the partition: the other one's name stands in for the batch's.
+        std::vector<std::string> eachAttributes = attributes();
+        for (std::string& value : eachAttributes)
+            if (value == each->GetPartitionName().GetString())
+                value = batch->GetPartitionName().GetString();
+        for (const AString& name : removed)
+            each->RemoveComponentFromPartition(name.GetString());
+        std::vector<std::string> eachAfter = attributes();
+        for (std::string& value : eachAfter)
+            if (value == each->GetPartitionName().GetString())
+                value = batch->GetPartitionName().GetString();
+        EXPECT_EQ(testsupport::TakeAssertCount(), batchChecks) << "round " << round;
+        EXPECT_EQ(batchAttributes, eachAttributes) << "round " << round;
+        EXPECT_EQ(batchAfter, eachAfter) << "round " << round;
+        EXPECT_EQ(batch->GetMembers(), each->GetMembers()) << "round " << round;
+        // Neither keeps a member for the next round.
+        batch->RemoveComponentsFromPartition(std::vector<AString>(batch->GetMembers()));
+        std::vector<AString> left = each->GetMembers();
+        for (const AString& name : left)
+            each->RemoveComponentFromPartition(name.GetString());
+        testsupport::TakeAssertCount();
+    }
 }
 
 TEST_F(PartitionTest, NamesAreFoundRegardlessOfCaseAndKeepTheirOwn)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,84 @@ TEST_F(QenTreeCtrlTest, SortedInsertKeepsCaseSensitiveNaturalOrderAfterEqualName
             ASSERT_NE(tree.InsertSortedItem(text, parent), nullptr) << text;
         EXPECT_EQ(tree.GetChildTexts(parent), c.children) << c.inserted.front();
     }
+}
+
+// Texts inserted at once land where InsertSortedItem puts them one after another, on random
+// children (in order or not, with equal and case-different names, empty texts among the new
+// ones), in one place or many; the children that were selected stay selected, the current
+// one stays current, and each text answers its own new item.
+TEST_F(QenTreeCtrlTest, InsertingManyAtOnceEqualsInsertingEachInTurn)
+{
+    std::mt19937 random(17);
+    const char* const stems[] = {"R", "r", "U", "C", "NET_", ""};
+    const auto text = [&] {
+        const std::string stem = stems[random() % 6];
+        if (stem.empty() && random() % 3 == 0)
+            return std::string();
+        return stem + (random() % 5 == 0 ? "0" : "") + std::to_string(random() % 40);
+    };
+    for (int round = 0; round < 120; ++round) {
+        QenTreeCtrl batch(891);
+        QenTreeCtrl each(892);
+        QenTreeCtrl::Item batchParent = batch.AppendItem("Group", batch.GetRootItem());
+        QenTreeCtrl::Item eachParent = each.AppendItem("Group", each.GetRootItem());
+        const bool ordered = round % 3 != 0;
+        const int oldCount = static_cast<int>(random() % 50);
+        for (int i = 0; i < oldCount; ++i) {
+            std::string name = text();
+            if (name.empty())
+                name = "X";
+            if (ordered) {
+                batch.InsertSortedItem(name, batchParent);
+                each.InsertSortedItem(name, eachParent);
+            } else {
+                batch.AppendItem(name.c_str(), batchParent);
+                each.AppendItem(name.c_str(), eachParent);
+            }
+        }
+        // Some children selected, one of them current, as a user leaves them.
+        std::vector<bool> selected;
+        for (int i = 0; i < oldCount; ++i) {
+            selected.push_back(random() % 4 == 0);
+            batchParent->child(i)->setSelected(selected.back());
+        }
+        QTreeWidgetItem* current = oldCount > 0 ? batchParent->child(static_cast<int>(random() % oldCount)) : nullptr;
+        if (current)
+            Window(batch)->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        std::vector<QTreeWidgetItem*> oldItems;
+        for (int i = 0; i < oldCount; ++i)
+            oldItems.push_back(batchParent->child(i));
+
+        Texts texts;
+        const int newCount = static_cast<int>(random() % 80);
+        for (int i = 0; i < newCount; ++i)
+            texts.push_back(text());
+        const std::vector<QenTreeCtrl::Item> made = batch.InsertEachSorted(texts, batchParent);
+        for (const std::string& t : texts)
+            each.InsertSortedItem(t, eachParent);
+
+        ASSERT_EQ(batch.GetChildTexts(batchParent), each.GetChildTexts(eachParent)) << "round " << round;
+        ASSERT_EQ(made.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].empty()) {
+                EXPECT_EQ(made[i], nullptr);
+                continue;
+            }
+            ASSERT_NE(made[i], nullptr);
+            EXPECT_EQ(made[i]->parent(), batchParent);
+            EXPECT_EQ(batch.GetItemText(made[i]), texts[i]);
+            EXPECT_FALSE(made[i]->isSelected());
+        }
+        for (int i = 0; i < oldCount; ++i) {
+            EXPECT_EQ(oldItems[i]->parent(), batchParent) << "round " << round;
+            EXPECT_EQ(oldItems[i]->isSelected(), selected[static_cast<std::size_t>(i)]) << "round " << round;
+        }
+        if (current) {
+            EXPECT_EQ(Window(batch)->currentItem(), current) << "round " << round;
+        }
+    }
+    QenTreeCtrl tree(893);
+    EXPECT_EQ(tree.InsertEachSorted({"R1"}, nullptr), (std::vector<QenTreeCtrl::Item>{nullptr}));
 }
 
 TEST_F(QenTreeCtrlTest, SortedInsertRefusesEmptyTextsAndMissingParents)

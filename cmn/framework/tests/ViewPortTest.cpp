@@ -21,6 +21,8 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -604,6 +606,52 @@ TEST_F(ManagedViewTest, ManyMarkedBoxesPaintAsAFewRectanglesThatCoverThemAll)
                 uncovered += covered[static_cast<std::size_t>(y * w + x)] ? 0 : 1;
     EXPECT_EQ(uncovered, 0);
     EXPECT_EQ(Shown(), before);
+}
+
+// Hundreds of small rectangles given to the window to paint later: one paint of the
+// window covers every one of them, whether it came before the box took their place or
+// after, inside the box or beyond it.
+TEST_F(ManagedViewTest, ManyRectanglesWaitingForThePaintAreAllPainted)
+{
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(view.QtWindow().GetWidget())->viewport();
+    struct PaintLog : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } log;
+    QCoreApplication::processEvents();
+    viewport->installEventFilter(&log);
+    // Inside the viewport, which a paint can reach.
+    const int w = viewport->width();
+    const int h = viewport->height();
+    std::vector<win::RECT> marked;
+    // Rows from the top down, so that later ones lie beyond the box of the earlier ones.
+    for (int y = 1; y + 3 < h; y += 5)
+        for (int x = 1 + y % 4; x + 3 < w; x += 6)
+            marked.push_back({x, y, x + 2, y + 2});
+    ASSERT_GT(marked.size(), 400U);
+    for (const win::RECT& box : marked)
+        view.InvalidateView(&box, false);
+    QCoreApplication::processEvents();
+    viewport->removeEventFilter(&log);
+    int missed = 0;
+    for (const win::RECT& box : marked)
+        missed += log.painted.contains(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top)) ? 0 : 1;
+    EXPECT_EQ(missed, 0);
+
+    // After the paint, rectangles wait one by one again.
+    log.painted = QRegion();
+    viewport->installEventFilter(&log);
+    const win::RECT one{3, 3, 5, 5};
+    view.InvalidateView(&one, false);
+    QCoreApplication::processEvents();
+    viewport->removeEventFilter(&log);
+    EXPECT_TRUE(log.painted.contains(QRect(3, 3, 2, 2)));
+    EXPECT_LT(log.painted.boundingRect().width(), w / 2) << "a small rectangle alone, not a box of earlier ones";
 }
 
 TEST_F(ManagedViewTest, AHiddenViewIsNotExposed)

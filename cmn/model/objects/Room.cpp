@@ -13,12 +13,16 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -627,11 +631,70 @@ bool Room::AddComponent(const AString& component)
     return true;
 }
 
+std::vector<bool> Room::AddComponentsNotListed(const std::vector<AString>& names)
+{
+    const auto key = [](const AString& name) { return platform::AsciiLower(name.GetString()); };
+    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string> either;
+    for (const AString& component : components) {
+        listed.insert(key(component));
+        either.insert(key(component));
+    }
+    for (const AString& component : secondary)
+        either.insert(key(component));
+    std::vector<bool> held;
+    held.reserve(names.size());
+    for (const AString& name : names) {
+        std::string folded = key(name);
+        held.push_back(listed.count(folded) != 0);
+        if (held.back())
+            continue;
+        GEN_CHECK(!name.IsEmpty());
+        if (!either.insert(folded).second)
+            continue;
+        listed.insert(std::move(folded));
+        components.push_back(name);
+        PostComponentEvent(true, name);
+    }
+    return held;
+}
+
 bool Room::RemoveComponent(const AString& component)
 {
     GEN_CHECK(!component.IsEmpty());
     PostComponentEvent(false, component);
     return RemoveFirstNoCase(&components, component);
+}
+
+std::vector<bool> Room::RemoveComponents(const std::vector<AString>& names)
+{
+    // The places of the components under each folded name, first first: each name takes the
+    // first one of its name still listed, as a removal in turn would.
+    std::unordered_map<std::string, std::deque<std::size_t>> places;
+    for (std::size_t i = 0; i < components.size(); ++i)
+        places[platform::AsciiLower(components[i].GetString())].push_back(i);
+    std::vector<bool> gone(components.size(), false);
+    std::vector<bool> listed;
+    listed.reserve(names.size());
+    for (const AString& name : names) {
+        GEN_CHECK(!name.IsEmpty());
+        PostComponentEvent(false, name);
+        const auto found = places.find(platform::AsciiLower(name.GetString()));
+        listed.push_back(found != places.end() && !found->second.empty());
+        if (!listed.back())
+            continue;
+        gone[found->second.front()] = true;
+        found->second.pop_front();
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i)
+                components[kept] = std::move(components[i]);
+            ++kept;
+        }
+    components.resize(kept);
+    return listed;
 }
 
 bool Room::ContainsComponent(const AString& component) const

@@ -154,8 +154,14 @@ public:
 
     // A name is held at most once over both lists (case ignored).
     bool AddComponent(const AString& component);
+    // For each name in turn: true when the components hold it already; otherwise false,
+    // and AddComponent adds it. One look-up a name, however long the lists.
+    std::vector<bool> AddComponentsNotListed(const std::vector<AString>& names);
     // Posts the delete event whether or not the name is listed; answers whether it was.
     bool RemoveComponent(const AString& component);
+    // RemoveComponent for each name in turn, with one look-up a name: for each, whether it
+    // was listed.
+    std::vector<bool> RemoveComponents(const std::vector<AString>& names);
     bool ContainsComponent(const AString& component) const;
     CStringVector* GetComponentList() { return &components; }
     const CStringVector* GetComponentList() const { return &components; }

@@ -9,7 +9,12 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
 #include <climits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace seltest {
 namespace {
@@ -286,6 +291,54 @@ TEST_F(SelToolArrangeTest, SnappingPutsEveryPositionOnTheGrid)
     Select({d});
     EXPECT_TRUE(tool.ArrangeSelection(false, false, false, 0, true));
     EXPECT_EQ(Centre(Find("D")), GenPoint(200, 900));
+}
+
+// Many objects, with centres that tie along the axis: with equal steps they line up from
+// the least position (ties in selection order), each a step after the one before; without,
+// each keeps its place along the axis and they come back in the reverse selection order.
+TEST_F(SelToolArrangeTest, ManyObjectsLineUpInTheOrderOfThePasses)
+{
+    std::mt19937 random(3);
+    for (bool equalPitch : {true, false}) {
+        tool.Deselect(false, true, nullptr);
+        std::vector<std::pair<std::string, GenPoint>> placed;
+        std::vector<DrawObj*> blocks;
+        for (int i = 0; i < 60; ++i) {
+            // Inside the 1000 x 1000 workspace, before and after.
+            const int x = 50 + 20 * static_cast<int>(random() % 10);
+            const int y = 50 + 15 * static_cast<int>(random() % 60);
+            const std::string name = (equalPitch ? "P" : "Q") + std::to_string(i);
+            blocks.push_back(Put(name.c_str(), GenRect(x - 5, y - 5, x + 5, y + 5)));
+            placed.emplace_back(name, GenPoint(x, y));
+        }
+        for (DrawObj* block : blocks)
+            tool.SetObjectSelected(block, false, static_cast<DrawObj*>(nullptr));
+        model::DrawPort* port = model::DrawPort::Current();
+        port->BeginDraw();
+        tool.UpdateSelectionState();
+        port->EndDraw();
+        tool.refMarker.SetPosition(GenPoint(200, 300));
+        tool.refMarker.SetShown(true);
+        ASSERT_TRUE(tool.ArrangeSelection(true, false, equalPitch, 10, false));
+
+        std::vector<std::pair<std::string, GenPoint>> expected = placed;
+        if (equalPitch) {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+            for (std::size_t i = 1; i < expected.size(); ++i)
+                expected[i].second.x = expected[i - 1].second.x + 10;
+        } else {
+            std::reverse(expected.begin(), expected.end());
+        }
+        for (auto& [name, at] : expected)
+            at.y = 300;
+        std::vector<std::pair<std::string, GenPoint>> now;
+        for (DrawObj* obj : Selected())
+            now.emplace_back(static_cast<Block*>(obj)->label, Centre(obj));
+        EXPECT_EQ(now, expected) << (equalPitch ? "equal steps" : "no steps");
+        EXPECT_FALSE(AnyArrangedMark());
+        CheckInvariants();
+    }
 }
 
 TEST_F(SelToolArrangeTest, AResultOutsideTheWorkspaceIsTakenBackAndClearsEveryMark)

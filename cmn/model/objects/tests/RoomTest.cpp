@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,55 @@ TEST_F(RoomTest, ComponentsAreHeldOnceOverBothListsAndAnnounced)
     EXPECT_EQ(room.GetComponentCount(), 0);
     EXPECT_TRUE(room.RemoveSecondaryComponent("u2"));
     EXPECT_TRUE(Events().empty());
+}
+
+// Many names at once, with case variants, repeats and names of the secondary list, leave
+// both lists and the events as ContainsComponent and AddComponent a name at a time do, and
+// say for each name whether the components held it already; many taken out at once leave
+// them and the events as RemoveComponent a name at a time does.
+TEST_F(RoomTest, ManyNamesAtOnceEqualEachInTurn)
+{
+    std::mt19937 random(5);
+    const char* const stems[] = {"U", "u", "R", "r"};
+    for (int round = 0; round < 40; ++round) {
+        TestRoom batch(RoomRect("R1", 0, 0, 10, 10));
+        TestRoom each(RoomRect("R1", 0, 0, 10, 10));
+        for (int i = 0; i < static_cast<int>(random() % 8); ++i) {
+            const AString name((stems[random() % 4] + std::to_string(random() % 12)).c_str());
+            const bool second = random() % 2 == 0;
+            for (TestRoom* room : {&batch, &each})
+                second ? room->AddSecondaryComponent(name) : room->AddComponent(name);
+        }
+        static_cast<void>(Events());
+        std::vector<AString> names;
+        for (int i = 0; i < static_cast<int>(random() % 40); ++i)
+            names.emplace_back((stems[random() % 4] + std::to_string(random() % 12)).c_str());
+
+        const std::vector<bool> held = batch.AddComponentsNotListed(names);
+        const std::vector<std::string> batchEvents = Events();
+        std::vector<bool> heldInTurn;
+        for (const AString& name : names) {
+            heldInTurn.push_back(each.ContainsComponent(name));
+            if (!heldInTurn.back())
+                each.AddComponent(name);
+        }
+        EXPECT_EQ(held, heldInTurn) << "round " << round;
+        EXPECT_EQ(batchEvents, Events()) << "round " << round;
+        EXPECT_EQ(*batch.GetComponentList(), *each.GetComponentList()) << "round " << round;
+        EXPECT_EQ(*batch.GetSecondaryList(), *each.GetSecondaryList()) << "round " << round;
+
+        std::vector<AString> gone;
+        for (int i = 0; i < static_cast<int>(random() % 40); ++i)
+            gone.emplace_back((stems[random() % 4] + std::to_string(random() % 12)).c_str());
+        const std::vector<bool> listed = batch.RemoveComponents(gone);
+        const std::vector<std::string> removeEvents = Events();
+        std::vector<bool> listedInTurn;
+        for (const AString& name : gone)
+            listedInTurn.push_back(each.RemoveComponent(name));
+        EXPECT_EQ(listed, listedInTurn) << "round " << round;
+        EXPECT_EQ(removeEvents, Events()) << "round " << round;
+        EXPECT_EQ(*batch.GetComponentList(), *each.GetComponentList()) << "round " << round;
+    }
 }
 
 TEST_F(RoomTest, EventsNeedTheDesignsChangeEventsAndARoomName)
