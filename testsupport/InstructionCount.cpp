@@ -89,54 +89,42 @@ std::optional<std::uint64_t> ReadCount(const std::string& countFile)
     return counted;
 }
 
-std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments)
-{
-#ifndef SUITE_HAVE_CALLGRIND
-    // Without the client requests nothing would be collected.
-    static_cast<void>(program);
-    static_cast<void>(arguments);
-    return std::nullopt;
-#else
-    char folder[] = "/tmp/instructionsXXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return std::nullopt;
-    const std::string countFile = std::string(folder) + "/callgrind.out";
-    const std::string output = std::string(folder) + "/output";
-    std::optional<std::uint64_t> counted;
-    if (const auto words = Callgrind(program, arguments, countFile, false)) {
-        HostProgram run(words->front(), {words->begin() + 1, words->end()}, output);
-        // The counts were zeroed where the stretch began and nothing is collected after it.
-        if (run.Started() && run.End() == 0)
-            counted = ReadCount(countFile);
-    }
-    std::remove(countFile.c_str());
-    std::remove(output.c_str());
-    rmdir(folder);
-    return counted;
-#endif
-}
+#ifdef SUITE_HAVE_CALLGRIND
+namespace {
 
-std::optional<std::vector<CountedStretch>> CountStretches(const std::string& program,
-                                                         const std::vector<std::string>& arguments)
+// Runs `program` under callgrind, collecting only between its own StartCounting and
+// StopCounting, in a scratch folder that is gone afterwards. `read` takes the count file's
+// name, whether the run ended well, and the file of what the run said, and answers the
+// count.
+template <typename Read>
+auto CountedRun(const std::string& program, const std::vector<std::string>& arguments, Read read)
+    -> decltype(read(std::string(), false, std::string()))
 {
-#ifndef SUITE_HAVE_CALLGRIND
-    static_cast<void>(program);
-    static_cast<void>(arguments);
-    return std::nullopt;
-#else
     char folder[] = "/tmp/instructionsXXXXXX";
     if (mkdtemp(folder) == nullptr)
         return std::nullopt;
     const std::string countFile = std::string(folder) + "/callgrind.out";
     const std::string output = std::string(folder) + "/output";
-    std::optional<std::vector<CountedStretch>> counted;
     bool ended = false;
     if (const auto words = Callgrind(program, arguments, countFile, false)) {
         HostProgram run(words->front(), {words->begin() + 1, words->end()}, output);
         ended = run.Started() && run.End() == 0;
     }
-    // Each dump is a file of its own, numbered from 1, which names the stretch it ended.
+    auto counted = read(countFile, ended, output);
+    std::remove(countFile.c_str());
+    std::remove(output.c_str());
+    rmdir(folder);
+    return counted;
+}
+
+// The stretches of a counted run, each dump a file of its own numbered from 1 that names
+// the stretch it ended; nothing when the run failed or a dump is incomplete, and then what
+// the run said goes to standard error with the failure.
+std::optional<std::vector<CountedStretch>> ReadStretches(const std::string& countFile, bool ended,
+                                                         const std::string& output)
+{
     std::vector<CountedStretch> stretches;
+    const std::string trigger = "desc: Trigger: Client Request: ";
     for (int part = 1;; ++part) {
         const std::string file = countFile + "." + std::to_string(part);
         std::ifstream counts(file);
@@ -145,7 +133,6 @@ std::optional<std::vector<CountedStretch>> CountStretches(const std::string& pro
         CountedStretch stretch;
         bool named = false;
         bool totalled = false;
-        const std::string trigger = "desc: Trigger: Client Request: ";
         for (std::string line; std::getline(counts, line);) {
             if (line.rfind(trigger, 0) == 0) {
                 stretch.name = line.substr(trigger.size());
@@ -162,18 +149,45 @@ std::optional<std::vector<CountedStretch>> CountStretches(const std::string& pro
         else
             ended = false;
     }
-    if (ended) {
-        counted = std::move(stretches);
-    } else {
-        // What the failed run said goes with the failure.
-        std::ifstream said(output);
-        for (std::string line; std::getline(said, line);)
-            std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    std::remove(countFile.c_str());
-    std::remove(output.c_str());
-    rmdir(folder);
-    return counted;
+    if (ended)
+        return stretches;
+    std::ifstream said(output);
+    for (std::string line; std::getline(said, line);)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    return std::nullopt;
+}
+
+}  // namespace
+#endif
+
+std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments)
+{
+#ifndef SUITE_HAVE_CALLGRIND
+    // Without the client requests nothing would be collected.
+    static_cast<void>(program);
+    static_cast<void>(arguments);
+    return std::nullopt;
+#else
+    return CountedRun(program, arguments,
+                      [](const std::string& countFile, bool ended, const std::string&) -> std::optional<std::uint64_t> {
+                          // The counts were zeroed where the stretch began and nothing is
+                          // collected after it.
+                          if (!ended)
+                              return std::nullopt;
+                          return ReadCount(countFile);
+                      });
+#endif
+}
+
+std::optional<std::vector<CountedStretch>> CountStretches(const std::string& program,
+                                                         const std::vector<std::string>& arguments)
+{
+#ifndef SUITE_HAVE_CALLGRIND
+    static_cast<void>(program);
+    static_cast<void>(arguments);
+    return std::nullopt;
+#else
+    return CountedRun(program, arguments, ReadStretches);
 #endif
 }
 
