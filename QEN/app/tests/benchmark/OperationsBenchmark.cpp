@@ -13,6 +13,7 @@
 // failure when one is wrong, so a figure is printed only for a checked step. The growth
 // exponent between the two larger sizes follows each step: 1 grows as the design does.
 //   qenapp_operations_benchmark [COMPONENTS COMPONENTS COMPONENTS]
+//   qenapp_operations_benchmark --check COMPONENTS   the steps run and checked once, uncounted
 // Without valgrind the steps run and are checked once at the first size, uncounted.
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
@@ -715,7 +716,8 @@ int CountRun(int components)
 int main(int argc, char** argv)
 {
     const qenbench::QuietOffscreenPlugin quiet;
-    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
+    // A counting run, or a check: the same steps, counted only under callgrind.
+    if (argc == 3 && (std::strcmp(argv[1], "--count") == 0 || std::strcmp(argv[1], "--check") == 0)) {
         const int components = qenbench::Count(argv[2], 1, 100000);
         return components < 0 ? 2 : CountRun(components);
     }
