@@ -1,8 +1,11 @@
 #pragma once
 
-// What QEN's benchmark programs share: reading their counts, timing, and the message
-// boxes the program shows, printed instead of waiting for a click.
+// What QEN's benchmark programs share: reading their counts, timing, the message boxes
+// the program shows, printed instead of waiting for a click, and finding a rule in the
+// constraint editor.
 
+#include "QEN/app/ConstraintPrecedenceView.h"
+#include "cmn/framework/QenTreeCtrl.h"
 #include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 
@@ -121,6 +124,23 @@ inline std::unique_ptr<testsupport::HostProgram> StartGeneratedHost(const char* 
         return nullptr;
     }
     return host;
+}
+
+// Selects the constraint editor's tree item at `path` and answers the grid row of the rule
+// named `rule`; 0 when the item or the rule is not there.
+inline int ShowRule(ConstraintPrecedenceView& editor, const std::vector<std::string>& path, const char* rule)
+{
+    QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
+    QenTreeCtrl::Item item = tree.FindItemByPath(path);
+    if (!item)
+        return 0;
+    tree.ClearSelection();
+    tree.SelectItem(item, true);
+    editor.OnTreeSelChanged();
+    for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
+        if (editor.GetGrid().GetValueRowCol(row, 0) == rule)
+            return row;
+    return 0;
 }
 
 }  // namespace qenbench

@@ -65,15 +65,7 @@ public:
     {
         frame = board.App().GetMainFrame();
         tool = dynamic_cast<QenSelectTool*>(design.GetSelectTool());
-        // A window of a user's size, shown, the whole board in view.
-        if (QWidget* window = frame ? frame->GetFrameWidget() : nullptr) {
-            window->resize(1600, 1200);
-            window->show();
-        }
-        testsupport::SetActiveView(&view);
-        QApplication::processEvents();
-        board.views->ZoomAll();
-        QApplication::processEvents();
+        board.ShowWholeBoard();
         for (DrawObj* obj = nets.GetFirstObject(); obj; obj = nets.GetNextObject())
             if (auto* instance = dynamic_cast<CompInstance*>(obj))
                 before.push_back({instance->GetRefDes().GetString(), instance->GetLocation(), instance->rotation});

@@ -5,6 +5,7 @@
 // printed instead of waiting for a click.
 
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewMgr.h"
 #include "QEN/app/tests/QenAppFixture.h"
@@ -12,8 +13,12 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -64,6 +69,22 @@ public:
     // True once the whole design is loaded and shown in a view.
     bool Loaded() const { return loaded; }
     qenapptest::TestApp& App() { return *app; }
+
+    // Shows the main window at a user's size, 1600 by 1200, with the loaded view active
+    // and the whole board in it.
+    void ShowWholeBoard()
+    {
+        if (QenMainFrame* frame = app->GetMainFrame()) {
+            if (QWidget* window = frame->GetFrameWidget()) {
+                window->resize(1600, 1200);
+                window->show();
+            }
+        }
+        testsupport::SetActiveView(view);
+        QApplication::processEvents();
+        views->ZoomAll();
+        QApplication::processEvents();
+    }
 
     QenDesign* design = nullptr;
     QenView* view = nullptr;

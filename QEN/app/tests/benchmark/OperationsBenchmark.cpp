@@ -111,14 +111,7 @@ public:
     {
         frame = board.App().GetMainFrame();
         tool = dynamic_cast<QenSelectTool*>(design.GetSelectTool());
-        if (QWidget* window = frame ? frame->GetFrameWidget() : nullptr) {
-            window->resize(1600, 1200);
-            window->show();
-        }
-        testsupport::SetActiveView(&view);
-        QApplication::processEvents();
-        board.views->ZoomAll();
-        QApplication::processEvents();
+        board.ShowWholeBoard();
         for (DrawObj* obj = nets.GetFirstObject(); obj; obj = nets.GetNextObject())
             if (auto* instance = dynamic_cast<CompInstance*>(obj)) {
                 refDes.push_back(instance->GetRefDes().GetString());
@@ -542,27 +535,11 @@ private:
 
     using NameList = std::vector<CString>;
 
-    // Selects the constraint tree's item at the path and answers the grid row of the rule.
-    int ShowRule(ConstraintPrecedenceView& editor, const std::vector<std::string>& path, const char* rule)
-    {
-        QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
-        Item item = tree.FindItemByPath(path);
-        if (!item)
-            return 0;
-        tree.ClearSelection();
-        tree.SelectItem(item, true);
-        editor.OnTreeSelChanged();
-        for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
-            if (editor.GetGrid().GetValueRowCol(row, 0) == rule)
-                return row;
-        return 0;
-    }
-
     bool Constraints()
     {
         ConstraintPrecedenceView& editor = *frame->GetConstraintEditorView();
         NetClass* class1 = design.GetNetClassMgr()->FindByName("CLASS1");
-        const int width = ShowRule(editor, {"Net Classes", "CLASS1"}, "Width");
+        const int width = qenbench::ShowRule(editor, {"Net Classes", "CLASS1"}, "Width");
         if (width == 0)
             return Failed("no Width rule of CLASS1 in the editor");
         if (!Step("change a rule of a large class", [&] {
@@ -583,7 +560,7 @@ private:
                       return value == "16.0mil" ? std::string() : "the class's width is " + value;
                   }))
             return false;
-        const int clearance = ShowRule(editor, {"Design", "Design"}, "Clearance");
+        const int clearance = qenbench::ShowRule(editor, {"Design", "Design"}, "Clearance");
         if (clearance == 0)
             return Failed("no Clearance rule of the design in the editor");
         if (!Step("change the design's clearance", [&] {

@@ -88,23 +88,6 @@ std::string ValueOf(Attr* attr)
     return attr ? attr->GetValueString(&value)->GetString() : "<none>";
 }
 
-// Selects the constraint tree's item at the path as the user would, and the grid follows;
-// the grid row of the named rule, 0 when the item or the rule is not there.
-int ShowRule(ConstraintPrecedenceView& editor, const std::vector<std::string>& path, const char* rule)
-{
-    QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
-    QenTreeCtrl::Item item = tree.FindItemByPath(path);
-    if (!item)
-        return 0;
-    tree.ClearSelection();
-    tree.SelectItem(item, true);
-    editor.OnTreeSelChanged();
-    for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
-        if (editor.GetGrid().GetValueRowCol(row, 0) == rule)
-            return row;
-    return 0;
-}
-
 // A report file's text; empty when it cannot be read.
 std::string FileText(const std::string& path)
 {
@@ -499,7 +482,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const Clock::time_point formulaAt = Clock::now();
-        const int width = ShowRule(*editor, {"Net Classes", "CLASS1"}, "Width");
+        const int width = qenbench::ShowRule(*editor, {"Net Classes", "CLASS1"}, "Width");
         if (width != 0) {
             editor->GetGrid().EditCell(width, 3, "Design.Clearance * 2");
             editor->DispatchPostedMessages();
@@ -507,7 +490,7 @@ int main(int argc, char** argv)
         const double formulaSeconds = Seconds(formulaAt);
         const std::string followed = ValueOf(class1->GetAttrs().FindByName("Width"));
         const Clock::time_point changeAt = Clock::now();
-        const int clearance = ShowRule(*editor, {"Design", "Design"}, "Clearance");
+        const int clearance = qenbench::ShowRule(*editor, {"Design", "Design"}, "Clearance");
         if (clearance != 0) {
             editor->GetGrid().EditCell(clearance, 1, "10mil");
             editor->DispatchPostedMessages();
