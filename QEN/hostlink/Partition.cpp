@@ -1,6 +1,7 @@
 #include "QEN/hostlink/Partition.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "cmn/core/NameList.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -11,8 +12,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <deque>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -155,35 +154,21 @@ bool Partition::RemoveComponentFromPartition(const char* refDes)
 
 void Partition::RemoveComponentsFromPartition(const std::vector<AString>& refDesList)
 {
-    // The places of the members under each folded name, first first: each name takes the
-    // first member of its name still there, as a removal in turn would.
-    std::unordered_map<std::string, std::deque<std::size_t>> places;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        places[platform::AsciiLower(members[i].GetString())].push_back(i);
-    std::vector<bool> gone(members.size(), false);
-    for (const AString& refDes : refDesList) {
-        const char* text = refDes.GetString();
-        if (!GEN_CHECK(text != nullptr && text[0] != '\0'))
+    // Each name takes the first member of its name still there, as a removal in turn would.
+    std::vector<std::ptrdiff_t> places = FirstPlacesNoCase(members, refDesList);
+    for (std::size_t i = 0; i < refDesList.size(); ++i) {
+        const char* text = refDesList[i].GetString();
+        if (!GEN_CHECK(text != nullptr && text[0] != '\0')) {
+            places[i] = kNoPlace;
             continue;
-        const auto found = places.find(platform::AsciiLower(text));
-        const bool member = found != places.end() && !found->second.empty();
-        const std::size_t at = member ? found->second.front() : 0;
-        CompInstance* instance = FindInstance(member ? members[at].GetString() : text);
+        }
+        const bool member = places[i] != kNoPlace;
+        CompInstance* instance = FindInstance(member ? members[static_cast<std::size_t>(places[i])].GetString() : text);
         if (GEN_CHECK(instance != nullptr))
             GEN_CHECK(RemovePartitionAttribute(instance));
-        if (!GEN_CHECK(member))
-            continue;
-        found->second.pop_front();
-        gone[at] = true;
+        GEN_CHECK(member);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if (!gone[i]) {
-            if (kept != i)
-                members[kept] = std::move(members[i]);
-            ++kept;
-        }
-    members.resize(kept);
+    RemovePlaces(members, places);
 }
 
 void Partition::SetMembers(const std::vector<AString>& refDesList)

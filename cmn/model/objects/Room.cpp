@@ -1,6 +1,7 @@
 #include "cmn/model/objects/Room.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/NameList.h"
 #include "cmn/core/ResourceString.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
@@ -20,8 +21,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <deque>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -668,32 +667,15 @@ bool Room::RemoveComponent(const AString& component)
 
 std::vector<bool> Room::RemoveComponents(const std::vector<AString>& names)
 {
-    // The places of the components under each folded name, first first: each name takes the
-    // first one of its name still listed, as a removal in turn would.
-    std::unordered_map<std::string, std::deque<std::size_t>> places;
-    for (std::size_t i = 0; i < components.size(); ++i)
-        places[platform::AsciiLower(components[i].GetString())].push_back(i);
-    std::vector<bool> gone(components.size(), false);
+    const std::vector<std::ptrdiff_t> places = FirstPlacesNoCase(components, names);
     std::vector<bool> listed;
     listed.reserve(names.size());
-    for (const AString& name : names) {
-        GEN_CHECK(!name.IsEmpty());
-        PostComponentEvent(false, name);
-        const auto found = places.find(platform::AsciiLower(name.GetString()));
-        listed.push_back(found != places.end() && !found->second.empty());
-        if (!listed.back())
-            continue;
-        gone[found->second.front()] = true;
-        found->second.pop_front();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        GEN_CHECK(!names[i].IsEmpty());
+        PostComponentEvent(false, names[i]);
+        listed.push_back(places[i] != kNoPlace);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < components.size(); ++i)
-        if (!gone[i]) {
-            if (kept != i)
-                components[kept] = std::move(components[i]);
-            ++kept;
-        }
-    components.resize(kept);
+    RemovePlaces(components, places);
     return listed;
 }
 
