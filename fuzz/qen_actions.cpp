@@ -40,6 +40,7 @@
 #include "cmn/document/Design.h"
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/AFileDialog.h"
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ColorChooser.h"
 #include "cmn/framework/DialogControls.h"
@@ -766,6 +767,16 @@ public:
             return;  // the sequence closed the design
         Key(Qt::Key_Escape, Qt::NoModifier);
         Settle();
+        // Escape ends a pending arrange, paste or drag only with the cursor over the
+        // workspace; the user who had it elsewhere moves it there and presses Escape again.
+        const GenRect* workspace = design->GetWorkspaceExtent();
+        if (AMainFrame::IsToolBusy() && view != nullptr && workspace != nullptr) {
+            const GenPoint middle =
+                Device(GenPoint(workspace->x1 / 2 + workspace->x2 / 2, workspace->y1 / 2 + workspace->y2 / 2));
+            view->OnMouseMove(middle.x, middle.y);
+            Key(Qt::Key_Escape, Qt::NoModifier);
+            Settle();
+        }
         if (design != baselineDesign)
             Baseline();
         if (std::getenv("QEN_ACTIONS_TRACE"))
