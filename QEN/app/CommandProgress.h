@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/hostlink/HostLink.h"
+#include "cmn/model/objects/WorkProgress.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,19 +18,33 @@ class CancelDlg;
 // kWorkPerPoll times as long as the last look took (the repaint of a large design's view
 // takes a second). While one lives, a close of the main window waits for the command to
 // end, as it waits for a load or a write.
-class CommandProgress {
+// Work that cannot stop part way shows the box without Cancel: Escape and a close of the
+// box then do nothing, and the box counts on until the work has ended.
+// Work of the layers below, which cannot reach this box, is handed it as their
+// model::WorkProgress: the command makes it, and the work begins it once it knows how many
+// objects it goes through.
+class CommandProgress : public model::WorkProgress {
 public:
     static constexpr std::uint32_t kShowAfter = 500;
     static constexpr std::uint32_t kWorkPerPoll = 4;
 
-    CommandProgress(int titleId, int messageId, int total);
-    ~CommandProgress();
+    enum class Stop { kOffered, kNotOffered };
+
+    CommandProgress(int titleId, int messageId, int total, Stop stop = Stop::kOffered);
+    ~CommandProgress() override;
     CommandProgress(const CommandProgress&) = delete;
     CommandProgress& operator=(const CommandProgress&) = delete;
 
+    // The work starts over now on `total` objects: the box's time counts from here (a
+    // dialog the command showed first is not counted). Only before the first step.
+    void Begin(int total) override;
     // One more object done; false once the user has asked to stop, and the command then
     // stops before the next.
-    bool Step();
+    bool Step() override;
+    // The work goes on without an object done: the box comes up, repaints and takes its
+    // Cancel as at a step, and keeps its count. A stop taken here is too late to cut the
+    // work short: the command says nothing of it.
+    void Continue() override;
     int Done() const { return done; }
     int Total() const { return total; }
     bool Stopped() const { return stopped; }
@@ -44,11 +59,15 @@ public:
 
 private:
     void ShowCount();
+    // Brings the box up once the work has taken long, then lets the windows repaint and
+    // takes the box's Cancel, at most as often as the poll gap allows.
+    void Look();
 
     hostlink::HostWorkScope work;
     int titleId;
     int messageId;
     int total;
+    bool cancellable;
     int done = 0;
     bool stopped = false;
     bool shown = false;

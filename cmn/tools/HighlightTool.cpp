@@ -14,6 +14,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/tools/HighlightTopicObj.h"
+#include "cmn/model/objects/WorkProgress.h"
 #include "gen/GenAssert.h"
 
 #include <array>
@@ -89,12 +90,16 @@ int HighlightTool::HighlightColour()
     return display->HighlightColorIndex();
 }
 
-bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour, HighlightTopicObj* topic)
+bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour, HighlightTopicObj* topic,
+                                           model::WorkProgress* progress)
 {
     if (!GEN_CHECK(objects != nullptr))
         return false;
     const model::DrawingBracket bracket(port);
+    if (progress)
+        progress->Begin(objects->GetCount());
     NetSet nets;
+    int recoloured = 0;
     void* item = nullptr;
     for (bool more = objects->MoveFirst(&item); more; more = objects->MoveNext(&item)) {
         auto* object = static_cast<DrawObj*>(item);
@@ -103,10 +108,14 @@ bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour,
         if (Net* net = NetOf(*object))
             nets.Add(net);
         Recolour(*object, colour);
+        ++recoloured;
+        if (progress && !progress->Step())
+            break;
     }
     if (!topic)
         return true;
-    for (bool more = objects->MoveFirst(&item); more; more = objects->MoveNext(&item)) {
+    int told = 0;
+    for (bool more = objects->MoveFirst(&item); more && told < recoloured; more = objects->MoveNext(&item), ++told) {
         auto* object = static_cast<DrawObj*>(item);
         if (!GEN_CHECK(object != nullptr))
             return false;
@@ -116,14 +125,14 @@ bool HighlightTool::SetCollectionHighlight(VaskoCollection* objects, int colour,
     return true;
 }
 
-void HighlightTool::HighlightNet(VaskoCollection* objects, HighlightTopicObj* topic)
+void HighlightTool::HighlightNet(VaskoCollection* objects, HighlightTopicObj* topic, model::WorkProgress* progress)
 {
-    SetCollectionHighlight(objects, HighlightColour(), topic);
+    SetCollectionHighlight(objects, HighlightColour(), topic, progress);
 }
 
-void HighlightTool::UnhighlightNet(VaskoCollection* objects, HighlightTopicObj* topic)
+void HighlightTool::UnhighlightNet(VaskoCollection* objects, HighlightTopicObj* topic, model::WorkProgress* progress)
 {
-    SetCollectionHighlight(objects, 0, topic);
+    SetCollectionHighlight(objects, 0, topic, progress);
 }
 
 bool HighlightTool::SetObjectHighlight(DrawObj* object, int colour, HighlightTopicObj* topic)

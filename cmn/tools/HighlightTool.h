@@ -7,6 +7,7 @@ class NetClass;
 class VaskoCollection;
 namespace model {
 class DrawPort;
+class WorkProgress;
 }
 
 // Lights objects, nets and net classes of the active design in a highlight colour, or puts
@@ -25,10 +26,13 @@ public:
     virtual ~HighlightTool() = default;
 
     // Every object of the collection, then (with a topic) each object and each net the
-    // objects belong to, each net once.
-    bool SetCollectionHighlight(VaskoCollection* objects, int colour, HighlightTopicObj* topic);
-    void HighlightNet(VaskoCollection* objects, HighlightTopicObj* topic);
-    void UnhighlightNet(VaskoCollection* objects, HighlightTopicObj* topic);
+    // objects belong to, each net once. With a progress each object recoloured is a step;
+    // a stop leaves the objects recoloured so far, and the topic hears of those and their
+    // nets only.
+    bool SetCollectionHighlight(VaskoCollection* objects, int colour, HighlightTopicObj* topic,
+                                model::WorkProgress* progress = nullptr);
+    void HighlightNet(VaskoCollection* objects, HighlightTopicObj* topic, model::WorkProgress* progress = nullptr);
+    void UnhighlightNet(VaskoCollection* objects, HighlightTopicObj* topic, model::WorkProgress* progress = nullptr);
 
     // One object; with a topic it is announced, and so is the net it belongs to.
     bool SetObjectHighlight(DrawObj* object, int colour, HighlightTopicObj* topic);

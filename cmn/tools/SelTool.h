@@ -7,6 +7,7 @@
 #include "cmn/tools/SelectRefPoint.h"
 #include "cmn/tools/SelectionList.h"
 #include "cmn/tools/Tool.h"
+#include "cmn/model/objects/WorkProgress.h"
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
@@ -305,8 +306,14 @@ public:
     // As Paste, from a file: a ".WMF" or ".EMF" file is one placed picture on the current
     // layer, any other file is read by the design.
     virtual bool ImportFile(const char* path);
-    // Selects every visible object of every displayed layer (Idle only).
+    // Selects every visible object of every displayed layer (Idle only). With a work
+    // progress set, each object selected is a step, and a stop leaves those selected so far.
     virtual void SelectAll();
+    // The progress that the tool's long work on many objects steps (Select All, the
+    // alignment), set by the application's tool while it runs one; null when none is
+    // shown. The work begins it and steps it; the one who set it shows how a stop ended.
+    void SetWorkProgress(model::WorkProgress* progress) { workProgress = progress; }
+    model::WorkProgress* GetWorkProgress() const { return workProgress; }
     // Selects the connections of the nets (the net-class dialog's command), telling the
     // observers once afterwards; true.
     bool SelectNets(const std::vector<Net*>& nets);
@@ -583,6 +590,9 @@ protected:
     bool ReleaseListed(const GenPoint& point);
     bool RightReleaseListed(const GenPoint& point);
     bool StepListed(bool forward);
+
+private:
+    model::WorkProgress* workProgress = nullptr;
 };
 
 namespace tools {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -155,36 +156,55 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     if (any && FitsWorkspace(extent)) {
         model::ChangeRecorder* changes = design->GetChangeRecorder();
         const bool changeEvents = changes && changes->AreChangeEventsEnabled();
-        if (changes)
-            changes->EnableChangeEvents(false);
+        GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
+        // Each original goes and its copy comes in its place, one pair after another, each
+        // pair a step of the work's progress: a stop leaves the pairs done so far arranged
+        // and the others where they were, still selected. A selected object that has no copy
+        // stays.
+        if (workProgress)
+            workProgress->Begin(static_cast<int>(sources.size()));
+        const std::unordered_set<DrawObj*> arranged(sources.begin(), sources.end());
+        std::vector<std::pair<DrawObj*, DrawObj*>> kept;
         DrawObj* obj = nullptr;
         DrawObj* owner = nullptr;
-        while (selection.PopFirst(&obj, &owner)) {
-            obj->SetSelected(false);
-            obj->Erase(GetPort());
-            GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
-        }
-        if (changes)
-            changes->EnableChangeEvents(changeEvents);
-        if (LayerMgr* layers = ActiveLayerMgr())
-            layers->UpdateLocatorExtents();
-        GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
-        for (std::size_t pair = 0; movingList.PopFirst(&obj, &owner); ++pair) {
+        while (selection.PopFirst(&obj, &owner))
+            if (!arranged.contains(obj))
+                kept.emplace_back(obj, owner);
+        for (const auto& [member, associated] : kept)
+            selection.Add(member, associated);
+        std::size_t pair = 0;
+        bool going = true;
+        for (; going && movingList.PopFirst(&obj, &owner); ++pair) {
+            DrawObj* source = sources[pair];
+            if (changes)
+                changes->EnableChangeEvents(false);
+            source->SetSelected(false);
+            source->Erase(GetPort());
+            GEN_CHECK(nets->RemoveObject(source, 0, 0, pair + 1 == sources.size() ? 1 : 0, 1));
+            if (changes)
+                changes->EnableChangeEvents(changeEvents);
             obj->SetSelected(true);
             if (nets->AddObject(obj, 1, 1)) {
                 selection.Add(obj, nullptr);
                 obj->Draw(port, 0, 0);
-                if (pair < sources.size() && !FollowArrangedObject(sources[pair], obj))
+                if (!FollowArrangedObject(source, obj))
                     dimensionsFollowed = false;
             } else {
-                if (pair < sources.size())
-                    DimensionsForgetObject(sources[pair]);
+                DimensionsForgetObject(source);
                 ErrorBox(kButtonsOk, kMessageArrangeRefused, FrameHandle());
                 obj->SetSelected(false);
                 delete obj;
             }
+            going = !workProgress || workProgress->Step();
         }
-        nets->UpdateNets(1, GetPort());
+        // Stopped: the copies not placed go, and their originals stay selected where they are.
+        for (; pair < sources.size(); ++pair)
+            selection.Add(sources[pair], nullptr);
+        while (movingList.PopFirst(&obj, &owner))
+            delete obj;
+        if (LayerMgr* layers = ActiveLayerMgr())
+            layers->UpdateLocatorExtents();
+        nets->UpdateNets(1, GetPort(), workProgress);
         nets->EndUndoStep(false);
         refPoint = ComputeRefPoint();
         state = kIdle;
@@ -264,23 +284,35 @@ void SelectTool::SelectAll()
     rotationTotal = 0;
     ResetPickCycle();
 
+    // The visible objects of each displayed layer, layer by layer; a layer whose object the
+    // selection refuses gives no more.
+    std::vector<std::vector<DrawObj*>> visible;
+    std::size_t total = 0;
     if (LayerMgr* layers = ActiveLayerMgr()) {
         for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
             if (!layer->displayed || !layer->locator)
                 continue;
-            std::vector<DrawObj*> visible;
+            std::vector<DrawObj*>& onLayer = visible.emplace_back();
             layer->locator->AnyObject([&](const DrawObj& each) {
                 if (each.IsVisible())
-                    visible.push_back(const_cast<DrawObj*>(&each));
+                    onLayer.push_back(const_cast<DrawObj*>(&each));
                 return false;
             });
-            for (DrawObj* each : visible) {
-                each->SetSelected(true);
-                if (!selection.Add(each, nullptr)) {
-                    each->SetSelected(false);
-                    break;
-                }
+            total += onLayer.size();
+        }
+    }
+    if (workProgress)
+        workProgress->Begin(static_cast<int>(total));
+    bool going = true;
+    for (const std::vector<DrawObj*>& onLayer : visible) {
+        for (std::size_t i = 0; going && i < onLayer.size(); ++i) {
+            DrawObj* each = onLayer[i];
+            each->SetSelected(true);
+            if (!selection.Add(each, nullptr)) {
+                each->SetSelected(false);
+                break;
             }
+            going = !workProgress || workProgress->Step();
         }
     }
     UpdateSelectionState();

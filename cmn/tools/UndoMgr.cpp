@@ -12,18 +12,28 @@
 #include <cstdint>
 #include <utility>
 
-void UndoStep::Undo(model::DrawPort* port)
+void UndoStep::Undo(model::DrawPort* port, model::WorkProgress* progress)
 {
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (progress)
+        progress->Begin(static_cast<int>(events.size()));
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
         if (GEN_CHECK(*it))
             (*it)->Undo(port);
+        if (progress)
+            progress->Step();
+    }
 }
 
-void UndoStep::Redo(model::DrawPort* port)
+void UndoStep::Redo(model::DrawPort* port, model::WorkProgress* progress)
 {
-    for (auto& event : events)
+    if (progress)
+        progress->Begin(static_cast<int>(events.size()));
+    for (auto& event : events) {
         if (GEN_CHECK(event))
             event->Redo(port);
+        if (progress)
+            progress->Step();
+    }
 }
 
 void UndoStep::Forget()
@@ -113,7 +123,7 @@ bool UndoMgr::EndStep(bool rollBack, model::DrawPort* port)
     return true;
 }
 
-void UndoMgr::Undo(model::DrawPort* port)
+void UndoMgr::Undo(model::DrawPort* port, model::WorkProgress* progress)
 {
     if (stepOpen || !CanUndo()) {
         SoundBeep();
@@ -122,14 +132,14 @@ void UndoMgr::Undo(model::DrawPort* port)
     model::DrawingBracket drawing(port);
     const bool previous = BeginReplay();
     if (GEN_CHECK(current >= 0 && current < GetStepCount())) {
-        steps[current].Undo(port);
+        steps[current].Undo(port, progress);
         --current;
     }
     EndReplay(previous);
     undo::FlushDesignEvents();
 }
 
-void UndoMgr::Redo(model::DrawPort* port)
+void UndoMgr::Redo(model::DrawPort* port, model::WorkProgress* progress)
 {
     if (stepOpen || !CanRedo()) {
         SoundBeep();
@@ -139,7 +149,7 @@ void UndoMgr::Redo(model::DrawPort* port)
     const bool previous = BeginReplay();
     ++current;
     if (GEN_CHECK(current >= 0 && current < GetStepCount()))
-        steps[current].Redo(port);
+        steps[current].Redo(port, progress);
     EndReplay(previous);
     undo::FlushDesignEvents();
 }

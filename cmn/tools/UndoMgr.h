@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/UndoRecorder.h"
 #include "cmn/tools/UndoEvent.h"
+#include "cmn/model/objects/WorkProgress.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,10 +19,11 @@ class UndoStep {
 public:
     explicit UndoStep(std::int32_t stepId) : id(stepId) {}
 
-    // Last event to first, drawing on the port.
-    void Undo(model::DrawPort* port);
-    // First event to last, drawing on the port.
-    void Redo(model::DrawPort* port);
+    // Last event to first, drawing on the port; each event is a step of the progress, when
+    // one is given, whose stop it does not take.
+    void Undo(model::DrawPort* port, model::WorkProgress* progress = nullptr);
+    // First event to last, drawing on the port; each event a step of the progress.
+    void Redo(model::DrawPort* port, model::WorkProgress* progress = nullptr);
     // First to last: each event forgets, then goes; the step is left empty.
     void Forget();
     // Last to first: each event purges, then goes; the step is left empty.
@@ -93,9 +95,11 @@ public:
 
     bool CanUndo() const { return current >= 0; }
     bool CanRedo() const { return !steps.empty() && current != static_cast<int>(steps.size()) - 1; }
-    // Beep and do nothing while a step is open or when there is nothing to do.
-    void Undo(model::DrawPort* port);
-    void Redo(model::DrawPort* port);
+    // Beep and do nothing while a step is open or when there is nothing to do. A progress,
+    // when one is given, begins on the step's events and steps once an event: a step is
+    // replayed whole, so a stop asked for meanwhile is not taken.
+    void Undo(model::DrawPort* port, model::WorkProgress* progress = nullptr);
+    void Redo(model::DrawPort* port, model::WorkProgress* progress = nullptr);
     // Deletes the redo steps, newest first, purging their events.
     void TruncateRedo();
     // Forgets every step up to and including the current one; redo steps stay.

@@ -2,6 +2,7 @@
 
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/WorkProgress.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/ModelChanges.h"
@@ -207,15 +208,18 @@ bool NetMgr::WithdrawObject(DrawObj*, int, int, int)
     return false;
 }
 
-void NetMgr::UpdateNets(int mode, model::DrawPort* port)
+void NetMgr::UpdateNets(int mode, model::DrawPort* port, model::WorkProgress* progress)
 {
     const std::unique_ptr<VaskoIterArray> nets = CreateIterator();
     if (!nets)
         return;
     void* item = nullptr;
-    for (bool more = nets->First(&item); more; more = nets->Next(&item))
+    for (bool more = nets->First(&item); more; more = nets->Next(&item)) {
         if (item)
             static_cast<Net*>(item)->Update(mode, port);
+        if (progress)
+            progress->Continue();
+    }
 }
 
 void NetMgr::CheckNets()

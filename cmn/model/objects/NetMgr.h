@@ -20,6 +20,8 @@ class StyleObj;
 
 namespace model {
 
+class WorkProgress;
+
 // How the object hash reads a placed object's name.
 struct DrawObjNameOf {
     void operator()(const DrawObj& obj, char* buffer, int size) const
@@ -110,8 +112,9 @@ public:
     virtual bool RemoveObject(DrawObj* obj, int, int, int, int recordUndo);
     virtual bool ReinsertObject(DrawObj* obj);
     virtual bool WithdrawObject(DrawObj* obj, int, int, int);
-    // Every net's Update(mode, port), in id order.
-    virtual void UpdateNets(int mode, model::DrawPort* port);
+    // Every net's Update(mode, port), in id order; with a progress, the work goes on
+    // (Continue) after each net.
+    virtual void UpdateNets(int mode, model::DrawPort* port, model::WorkProgress* progress = nullptr);
     // Asks every net its consistency query and reports each that fails it.
     virtual void CheckNets();
     // Each is UpdateNets(1, port).
