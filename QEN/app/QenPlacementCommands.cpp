@@ -385,7 +385,7 @@ void MoveFreeSelection(QenMainFrame& frame, const MoveTexts& texts, Target targe
             if (!progress.Step())
                 break;
         }
-        nets.UpdateNets(1, drawing.Port());
+        nets.UpdateNets(1, drawing.Port(), &progress);
         Reselect(*design, *selection, names);
         selection->UpdateSelectionState();
         nets.EndUndoStep(false);
@@ -450,6 +450,12 @@ void QenMainFrame::SelectSingleSidedComponents()
 
 namespace {
 
+// Undo and Redo: their progress boxes' titles and texts.
+constexpr int kUndoTitle = 21327;
+constexpr int kRedoTitle = 21328;
+constexpr int kUndoProgress = 21329;
+constexpr int kRedoProgress = 21330;
+
 bool UndoOrRedo(bool redo)
 {
     QenDesign* design = ActiveQenDesign();
@@ -467,10 +473,15 @@ bool UndoOrRedo(bool redo)
         return true;
     // The frame's command has no view at hand: the replay draws on the active view's port.
     model::DrawPort* port = ContextMgr::GetActivePort();
+    // A long replay counts the step's changes in a box. It offers no stop: a step half
+    // replayed would be neither in effect nor taken back, and the history keeps steps
+    // whole.
+    CommandProgress progress(redo ? kRedoTitle : kUndoTitle, redo ? kRedoProgress : kUndoProgress, 0,
+                             CommandProgress::Stop::kNotOffered);
     if (redo)
-        undo->Redo(port);
+        undo->Redo(port, &progress);
     else
-        undo->Undo(port);
+        undo->Undo(port, &progress);
     if (Tool* tool = design->GetCurrentTool())
         tool->Activate();
     return true;
@@ -579,8 +590,18 @@ bool CollectSelection(PlacementSelection& selection, VaskoArray* out)
 
 namespace {
 
-// Lights or puts out the nets of every selected object.
-void SetSelectionHighlight(bool light)
+// Highlight and Unhighlight of the selection: their progress box's title and texts, and
+// what a stop says.
+constexpr int kHighlightTitle = 21337;
+constexpr int kLightingProgress = 21338;
+constexpr int kPuttingOutProgress = 21339;
+constexpr int kLightingStopped = 21343;
+constexpr int kPuttingOutStopped = 21344;
+
+// Lights or puts out the nets of every selected object. A long one counts the objects in
+// a box and stops at its Cancel, keeping those it had done; highlights are not edits, so
+// there is no undo step to make.
+void SetSelectionHighlight(bool light, platform::WindowHandle owner)
 {
     QenDesign* design = ActiveQenDesign();
     PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
@@ -589,20 +610,24 @@ void SetSelectionHighlight(bool light)
     VaskoArray objects;
     if (!CollectSelection(*selection, &objects))
         return;
+    CommandProgress progress(kHighlightTitle, light ? kLightingProgress : kPuttingOutProgress, objects.GetCount());
     HighlightTool highlighter(ContextMgr::GetActivePort());
     if (light)
-        highlighter.HighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.HighlightNet(&objects, QenHighlightTopicObj::Current(), &progress);
     else
-        highlighter.UnhighlightNet(&objects, QenHighlightTopicObj::Current());
+        highlighter.UnhighlightNet(&objects, QenHighlightTopicObj::Current(), &progress);
     objects.Truncate(nullptr);
     design->UpdateAllViews(0);
+    if (progress.CutShort())
+        InfoBox(kButtonsOk, light ? kLightingStopped : kPuttingOutStopped, owner, progress.Done(),
+                progress.Total());
 }
 
 }  // namespace
 
-void QenMainFrame::HighlightSelection() { SetSelectionHighlight(true); }
+void QenMainFrame::HighlightSelection() { SetSelectionHighlight(true, GetFrameHandle()); }
 
-void QenMainFrame::UnhighlightSelection() { SetSelectionHighlight(false); }
+void QenMainFrame::UnhighlightSelection() { SetSelectionHighlight(false, GetFrameHandle()); }
 
 void QenMainFrame::ClearAllHighlights()
 {

@@ -1,5 +1,6 @@
 #include "QEN/app/QenSelectTool.h"
 
+#include "QEN/app/CommandProgress.h"
 #include "QEN/app/CommandTable.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
@@ -431,6 +432,17 @@ bool QenSelectTool::CanAlignSelection()
     return true;
 }
 
+bool QenSelectTool::AlignSelection()
+{
+    CommandProgress progress(kAlignTitle, kAlignProgress, selection.GetCount());
+    SetWorkProgress(&progress);
+    const bool aligned = SelectTool::AlignSelection();
+    SetWorkProgress(nullptr);
+    if (progress.CutShort())
+        InfoBox(kButtonsOk, kAlignStopped, FrameHandle(), progress.Done(), progress.Total());
+    return aligned;
+}
+
 bool QenSelectTool::RotateOrFlipSelection(int type)
 {
     const bool turned = SelectTool::RotateOrFlipSelection(type);
@@ -444,11 +456,18 @@ void QenSelectTool::SelectAll()
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     Layer* hidden = layers ? layers->GetLayerById(kUnselectableLayer) : nullptr;
     GEN_CHECK(hidden != nullptr && hidden->displayed);
+    // A long one counts the objects in a box and stops at its Cancel, keeping those it
+    // had selected.
+    CommandProgress progress(kSelectAllTitle, kSelectAllProgress, 0);
+    SetWorkProgress(&progress);
     if (hidden)
         hidden->displayed = 0;
     SelectTool::SelectAll();
     if (hidden)
         hidden->displayed = 1;
+    SetWorkProgress(nullptr);
+    if (progress.CutShort())
+        InfoBox(kButtonsOk, kSelectAllStopped, FrameHandle(), progress.Done(), progress.Total());
 }
 
 bool QenSelectTool::RunApplicationCommand(int commandId)

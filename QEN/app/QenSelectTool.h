@@ -33,6 +33,13 @@ public:
     static constexpr int kValueGroupAttributeName = 14710;
     static constexpr int kFirstValueGroup = 7157;
     static constexpr int kSecondValueGroup = 7158;
+    // Select All and Align: their progress boxes' titles and texts, and what a stop says.
+    static constexpr int kSelectAllTitle = 21331;
+    static constexpr int kSelectAllProgress = 21332;
+    static constexpr int kSelectAllStopped = 21333;
+    static constexpr int kAlignTitle = 21334;
+    static constexpr int kAlignProgress = 21335;
+    static constexpr int kAlignStopped = 21336;
 
     QenSelectTool() = default;
 
@@ -80,8 +87,11 @@ public:
     // Select-tool commands: only selections of component instances align; cut, copy and
     // delete do nothing; a turn announces the changed selection; select-all leaves layer
     // 3 out; the context menu lights or puts out the nets on the selected instances' pads.
+    // A long alignment or select-all counts its objects in a progress box and stops at
+    // its Cancel, keeping what it had done (the alignment as one undo step) and saying so.
     static constexpr int kUnselectableLayer = 3;
     bool CanAlignSelection() override;
+    bool AlignSelection() override;
     bool CutSelection() override { return false; }
     bool CopySelection() override { return false; }
     bool DeleteSelection() override { return false; }

@@ -11,6 +11,8 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "cmn/framework/CancelDlg.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/tools/UndoMgr.h"
 #include "gen/FormatChecked.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -158,6 +160,265 @@ TEST_F(QenLongCommandsTest, ACancelledTurnOrSideKeepsWhatItDidAsOneStepAndSaysHo
         ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
         EXPECT_EQ(Placements(), before);
     }
+}
+
+// An undo or a redo of a long step counts the step's changes in a box that offers no stop:
+// Cancel pressed there does nothing, the step is replayed whole and nothing is said. The
+// history stays whole: the step is undone and redone again as often as asked.
+TEST_F(QenLongCommandsTest, AnUndoOrRedoOfALongStepCountsItsChangesAndReplaysItWhole)
+{
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kUnfix));
+    const auto before = Placements();
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kRotateTo180));
+    const auto turned = Placements();
+    ASSERT_NE(turned, before);
+    auto* history = dynamic_cast<UndoMgr*>(design->GetNetMgr()->GetUndoRecorder());
+    ASSERT_NE(history, nullptr);
+    const std::size_t changes = history->GetStep(history->GetCurrent())->events.size();
+    ASSERT_GT(changes, 4u);
+
+    struct ReplayCase {
+        int command;
+        const char* progress;
+        const std::map<std::string, std::pair<int, int>>* after;
+    };
+    const ReplayCase cases[] = {
+        {qencmd::kUndo, "Taking back the last edit: %d of %d changes", &before},
+        {qencmd::kRedo, "Doing the edit again: %d of %d changes", &turned},
+        {qencmd::kUndo, "Taking back the last edit: %d of %d changes", &before},
+    };
+    for (const ReplayCase& c : cases) {
+        SCOPED_TRACE(c.progress);
+        shownTexts.clear();
+        // The clock's first two looks are the command's start and the replay's; the box comes
+        // up at the first change's step, and Cancel is pressed at its first look.
+        StopAtLook(4);
+        testsupport::ScriptedMessageBox boxes;
+        ASSERT_TRUE(frame->OnCommand(c.command));
+        hostlink::SetProgressClock({});
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(CommandProgress::Running(), nullptr) << "the progress box is gone";
+        EXPECT_TRUE(frame->GetFrameWidget()->isEnabled());
+        // The box stayed through the press and counted the changes on to the last.
+        ASSERT_GE(shownTexts.size(), 2u);
+        EXPECT_EQ(shownTexts.front(), gen::FormatChecked(c.progress, 1, static_cast<int>(changes)).value_or(""));
+        EXPECT_NE(shownTexts.back(), shownTexts.front());
+        EXPECT_EQ(Placements(), *c.after);
+    }
+    EXPECT_TRUE(history->CanRedo());
+    ASSERT_TRUE(frame->OnCommand(qencmd::kRedo));
+    EXPECT_EQ(Placements(), turned);
+}
+
+// Select All, Align and the lighting of the selection's nets, each stopped at its box's
+// Cancel: what was done stays (the alignment as one undo step), and a message says how far
+// it came.
+class QenLongSelectionCommandsTest : public QenLongCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(QenLongCommandsTest::SetUp());
+        tool = dynamic_cast<QenSelectTool*>(design->GetSelectTool());
+        ASSERT_NE(tool, nullptr);
+    }
+    int Selected() const { return tool->selection.GetCount(); }
+    // Every component selected, and nothing else.
+    void SelectComponents()
+    {
+        ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+        for (DrawObj* obj : tool->selection.GetMembers())
+            if (!dynamic_cast<CompInstance*>(obj))
+                tool->DeselectObject(obj);
+        tool->UpdateSelectionState();
+    }
+    // The selected objects that are lit.
+    int Lit()
+    {
+        int lit = 0;
+        for (DrawObj* obj : tool->selection.GetMembers())
+            lit += obj->GetHighlight(0) != 0 ? 1 : 0;
+        return lit;
+    }
+    // Each component's place, by reference designator.
+    std::map<std::string, AppPoint> Places()
+    {
+        std::map<std::string, AppPoint> placed;
+        for (DrawObj* obj = design->GetNetMgr()->GetFirstObject(); obj; obj = design->GetNetMgr()->GetNextObject())
+            if (auto* instance = dynamic_cast<CompInstance*>(obj))
+                placed[instance->GetRefDes().GetString()] = instance->GetLocation();
+        return placed;
+    }
+    static int Differing(const std::map<std::string, AppPoint>& a, const std::map<std::string, AppPoint>& b)
+    {
+        int differing = 0;
+        for (const auto& [refDes, at] : a)
+            differing += b.count(refDes) && b.at(refDes) == at ? 0 : 1;
+        return differing;
+    }
+
+    QenSelectTool* tool = nullptr;
+};
+
+TEST_F(QenLongSelectionCommandsTest, ACancelledSelectAllKeepsThoseItSelectedAndSaysHowFarItCame)
+{
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    const int all = Selected();
+    ASSERT_GE(all, 4);
+    ASSERT_TRUE(frame->OnCommand(qencmd::kDeselectAll));
+    // The clock's first two looks are the command's start and the work's; the box comes up
+    // at the first object's step and takes its first input at the next look, so that a
+    // Cancel there stops after one object; the next look is the second object's step.
+    for (const int look : {4, 5}) {
+        SCOPED_TRACE(look);
+        shownTexts.clear();
+        StopAtLook(look);
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+        hostlink::SetProgressClock({});
+        const int done = look - 3;
+        EXPECT_EQ(Selected(), done);
+        ASSERT_FALSE(shownTexts.empty());
+        EXPECT_EQ(shownTexts.front(), gen::FormatChecked("Selecting all objects: %d of %d", 1, all).value_or(""));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].request.text,
+                  gen::FormatChecked("Select All was cancelled after %d of the %d objects: those are selected, the "
+                                     "others are not.",
+                                     done, all)
+                      .value_or(""));
+        EXPECT_EQ(CommandProgress::Running(), nullptr);
+        EXPECT_TRUE(frame->GetFrameWidget()->isEnabled());
+        ASSERT_TRUE(frame->OnCommand(qencmd::kDeselectAll));
+    }
+    // Shown but not stopped, it selects them all and says nothing.
+    StopAtLook(0);
+    testsupport::ScriptedMessageBox boxes;
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    hostlink::SetProgressClock({});
+    EXPECT_GT(looks, 3) << "the box came up";
+    EXPECT_EQ(Selected(), all);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(QenLongSelectionCommandsTest, ACancelledHighlightKeepsThoseItLitAndSaysHowFarItCame)
+{
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    const int all = Selected();
+    ASSERT_EQ(Lit(), 0);
+    struct LightCase {
+        int command;
+        int look;  // the clock's look that presses Cancel
+        int done;  // the objects done by then
+        const char* said;
+    };
+    const LightCase cases[] = {
+        {qencmd::kHighlightSelection, 4, 1,
+         "Lighting the nets was cancelled after %d of the %d selected objects: theirs are lit, the others' are as "
+         "they were."},
+        {qencmd::kHighlightSelection, 5, 2,
+         "Lighting the nets was cancelled after %d of the %d selected objects: theirs are lit, the others' are as "
+         "they were."},
+        // All lit first, then put out in part.
+        {qencmd::kUnhighlightSelection, 4, 1, nullptr},
+    };
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(c.look);
+        if (c.command == qencmd::kUnhighlightSelection) {
+            ASSERT_TRUE(frame->OnCommand(qencmd::kHighlightSelection));
+            ASSERT_EQ(Lit(), all);
+        } else {
+            ASSERT_TRUE(frame->OnCommand(qencmd::kClearHighlights));
+        }
+        StopAtLook(c.look);
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        ASSERT_TRUE(frame->OnCommand(c.command));
+        hostlink::SetProgressClock({});
+        const int done = c.look - 3;
+        ASSERT_EQ(done, c.done);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        if (c.command == qencmd::kHighlightSelection) {
+            EXPECT_EQ(Lit(), done);
+            EXPECT_EQ(boxes.Boxes()[0].request.text, gen::FormatChecked(c.said, done, all).value_or(""));
+        } else {
+            EXPECT_EQ(Lit(), all - done);
+            EXPECT_EQ(boxes.Boxes()[0].request.text,
+                      gen::FormatChecked("Putting out the nets was cancelled after %d of the %d selected objects: "
+                                         "theirs are out, the others' are as they were.",
+                                         done, all)
+                          .value_or(""));
+        }
+        EXPECT_EQ(CommandProgress::Running(), nullptr);
+        EXPECT_EQ(Selected(), all) << "the selection stays";
+    }
+    // Shown but not stopped, it lights them all and says nothing.
+    ASSERT_TRUE(frame->OnCommand(qencmd::kClearHighlights));
+    StopAtLook(0);
+    testsupport::ScriptedMessageBox boxes;
+    ASSERT_TRUE(frame->OnCommand(qencmd::kHighlightSelection));
+    hostlink::SetProgressClock({});
+    EXPECT_GT(looks, 3) << "the box came up";
+    EXPECT_EQ(Lit(), all);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(QenLongSelectionCommandsTest, ACancelledAlignKeepsWhatItAlignedAsOneStepAndSaysHowFarItCame)
+{
+    ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kUnfix));
+    ASSERT_NO_FATAL_FAILURE(SelectComponents());
+    const int components = Selected();
+    ASSERT_EQ(components, 4);
+    const auto before = Places();
+    // The dialog's one choice without a reference point is the grid: OK snaps each
+    // component to it.
+    const auto align = [&] {
+        framework::ScriptedModalDriver driver;
+        driver.ThenOk();
+        EXPECT_TRUE(frame->OnCommand(qencmd::kAlign));
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    };
+    align();
+    const auto aligned = Places();
+    ASSERT_EQ(Differing(before, aligned), components) << "every component is off the grid";
+    ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
+    ASSERT_EQ(Places(), before);
+
+    for (const int look : {4, 5}) {
+        SCOPED_TRACE(look);
+        ASSERT_NO_FATAL_FAILURE(SelectComponents());
+        StopAtLook(look);
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        align();
+        hostlink::SetProgressClock({});
+        const int done = look - 3;
+        // Those done stand where the whole alignment puts them, the others where they were.
+        const auto now = Places();
+        EXPECT_EQ(Differing(before, now), done);
+        EXPECT_EQ(Differing(aligned, now), components - done);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].request.text,
+                  gen::FormatChecked("Aligning the components was cancelled after %d of the %d selected: those are "
+                                     "aligned, the others are as they were. Edit, Undo puts them back.",
+                                     done, components)
+                      .value_or(""));
+        EXPECT_EQ(CommandProgress::Running(), nullptr);
+        // One step takes back all that was done.
+        ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
+        EXPECT_EQ(Places(), before);
+    }
+    // Shown but not stopped, it aligns them all and says nothing.
+    ASSERT_NO_FATAL_FAILURE(SelectComponents());
+    StopAtLook(0);
+    testsupport::ScriptedMessageBox boxes;
+    align();
+    hostlink::SetProgressClock({});
+    EXPECT_GT(looks, 3) << "the box came up";
+    EXPECT_EQ(Places(), aligned);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // A command that ends before the box's time shows no box and says nothing.
