@@ -75,12 +75,15 @@ protected:
     void StopAtLook(int k)
     {
         looks = 0;
+        pressedAt = 0;
         hostlink::SetProgressClock([this, k] {
             ++looks;
             if (CancelDlg* box = ShownBox(); box && !box->IsCancelled()) {
                 shownTexts.push_back(box->GetItemTextString(CancelDlg::kMessageControl));
-                if (looks == k)
+                if (looks == k) {
                     box->OnControl(2, 0, 0);
+                    pressedAt = looks;
+                }
             }
             return now += 1000;
         });
@@ -94,6 +97,8 @@ protected:
 
     QenMainFrame* frame = nullptr;
     int looks = 0;
+    // The look at which Cancel was pressed in a box that was up; 0 when none.
+    int pressedAt = 0;
     std::uint32_t now = 0;
     std::vector<std::string> shownTexts;
 };
@@ -202,6 +207,7 @@ TEST_F(QenLongCommandsTest, AnUndoOrRedoOfALongStepCountsItsChangesAndReplaysItW
         EXPECT_EQ(CommandProgress::Running(), nullptr) << "the progress box is gone";
         EXPECT_TRUE(frame->GetFrameWidget()->isEnabled());
         // The box stayed through the press and counted the changes on to the last.
+        EXPECT_EQ(pressedAt, 4);
         ASSERT_GE(shownTexts.size(), 2u);
         EXPECT_EQ(shownTexts.front(), gen::FormatChecked(c.progress, 1, static_cast<int>(changes)).value_or(""));
         EXPECT_NE(shownTexts.back(), shownTexts.front());
@@ -410,15 +416,24 @@ TEST_F(QenLongSelectionCommandsTest, ACancelledAlignKeepsWhatItAlignedAsOneStepA
         ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
         EXPECT_EQ(Places(), before);
     }
-    // Shown but not stopped, it aligns them all and says nothing.
-    ASSERT_NO_FATAL_FAILURE(SelectComponents());
-    StopAtLook(0);
-    testsupport::ScriptedMessageBox boxes;
-    align();
-    hostlink::SetProgressClock({});
-    EXPECT_GT(looks, 3) << "the box came up";
-    EXPECT_EQ(Places(), aligned);
-    EXPECT_TRUE(boxes.Boxes().empty());
+    // Shown but not stopped, it aligns them all and says nothing; so does one whose Cancel
+    // comes while the nets are brought up to date after the last component (the fourth
+    // component's step is the seventh look), which is too late to stop it.
+    for (const int look : {0, 8}) {
+        SCOPED_TRACE(look);
+        ASSERT_NO_FATAL_FAILURE(SelectComponents());
+        StopAtLook(look);
+        testsupport::ScriptedMessageBox boxes;
+        align();
+        hostlink::SetProgressClock({});
+        EXPECT_GT(looks, 3) << "the box came up";
+        EXPECT_EQ(pressedAt, look) << "the Cancel was pressed in the box";
+        EXPECT_EQ(Places(), aligned);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(CommandProgress::Running(), nullptr);
+        ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
+        EXPECT_EQ(Places(), before);
+    }
 }
 
 // A command that ends before the box's time shows no box and says nothing.
