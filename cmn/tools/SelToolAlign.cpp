@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -156,54 +155,65 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     if (any && FitsWorkspace(extent)) {
         model::ChangeRecorder* changes = design->GetChangeRecorder();
         const bool changeEvents = changes && changes->AreChangeEventsEnabled();
-        GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
-        // Each original goes and its copy comes in its place, one pair after another, each
-        // pair a step of the work's progress: a stop leaves the pairs done so far arranged
-        // and the others where they were, still selected. A selected object that has no copy
-        // stays.
+        // The originals go first, then their copies come in one by one, each a step of the
+        // work's progress: a stop puts the originals of the copies not placed back where they
+        // were, selected, so that those done so far are arranged and the others are as they
+        // were, all in the one undo step. The first step comes after every original has gone,
+        // so that a stop is never asked for before a copy is placed.
         if (workProgress)
             workProgress->Begin(static_cast<int>(sources.size()));
-        const std::unordered_set<DrawObj*> arranged(sources.begin(), sources.end());
-        std::vector<std::pair<DrawObj*, DrawObj*>> kept;
+        if (changes)
+            changes->EnableChangeEvents(false);
         DrawObj* obj = nullptr;
         DrawObj* owner = nullptr;
-        while (selection.PopFirst(&obj, &owner))
-            if (!arranged.contains(obj))
-                kept.emplace_back(obj, owner);
-        for (const auto& [member, associated] : kept)
-            selection.Add(member, associated);
+        while (selection.PopFirst(&obj, &owner)) {
+            obj->SetSelected(false);
+            obj->Erase(GetPort());
+            GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        }
+        if (changes)
+            changes->EnableChangeEvents(changeEvents);
+        if (LayerMgr* layers = ActiveLayerMgr())
+            layers->UpdateLocatorExtents();
+        GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
         std::size_t pair = 0;
         bool going = true;
         for (; going && movingList.PopFirst(&obj, &owner); ++pair) {
-            DrawObj* source = sources[pair];
-            if (changes)
-                changes->EnableChangeEvents(false);
-            source->SetSelected(false);
-            source->Erase(GetPort());
-            GEN_CHECK(nets->RemoveObject(source, 0, 0, pair + 1 == sources.size() ? 1 : 0, 1));
-            if (changes)
-                changes->EnableChangeEvents(changeEvents);
             obj->SetSelected(true);
             if (nets->AddObject(obj, 1, 1)) {
                 selection.Add(obj, nullptr);
                 obj->Draw(port, 0, 0);
-                if (!FollowArrangedObject(source, obj))
+                if (pair < sources.size() && !FollowArrangedObject(sources[pair], obj))
                     dimensionsFollowed = false;
             } else {
-                DimensionsForgetObject(source);
+                if (pair < sources.size())
+                    DimensionsForgetObject(sources[pair]);
                 ErrorBox(kButtonsOk, kMessageArrangeRefused, FrameHandle());
                 obj->SetSelected(false);
                 delete obj;
             }
             going = !workProgress || workProgress->Step();
         }
-        // Stopped: the copies not placed go, and their originals stay selected where they are.
-        for (; pair < sources.size(); ++pair)
-            selection.Add(sources[pair], nullptr);
+        // Stopped: the copies not placed go, and each of their originals comes back as a copy
+        // where it was (the step's history owns the original it took out).
         while (movingList.PopFirst(&obj, &owner))
             delete obj;
-        if (LayerMgr* layers = ActiveLayerMgr())
-            layers->UpdateLocatorExtents();
+        for (; pair < sources.size(); ++pair) {
+            DrawObj* source = sources[pair];
+            DrawObj* back = source->Clone();
+            if (!GEN_CHECK(back != nullptr))
+                continue;
+            back->SetSelected(true);
+            if (GEN_CHECK(nets->AddObject(back, 1, 1))) {
+                selection.Add(back, nullptr);
+                back->Draw(port, 0, 0);
+                if (!FollowArrangedObject(source, back))
+                    dimensionsFollowed = false;
+            } else {
+                DimensionsForgetObject(source);
+                delete back;
+            }
+        }
         nets->UpdateNets(1, GetPort(), workProgress);
         nets->EndUndoStep(false);
         refPoint = ComputeRefPoint();

@@ -412,7 +412,11 @@ TEST_F(QenLongSelectionCommandsTest, ACancelledAlignKeepsWhatItAlignedAsOneStepA
                                      done, components)
                       .value_or(""));
         EXPECT_EQ(CommandProgress::Running(), nullptr);
-        // One step takes back all that was done.
+        // One step takes back all that was done, and does it again.
+        ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
+        EXPECT_EQ(Places(), before);
+        ASSERT_TRUE(frame->OnCommand(qencmd::kRedo));
+        EXPECT_EQ(Places(), now);
         ASSERT_TRUE(frame->OnCommand(qencmd::kUndo));
         EXPECT_EQ(Places(), before);
     }
