@@ -452,22 +452,21 @@ bool QenSelectTool::RotateOrFlipSelection(int type)
 
 void QenSelectTool::SelectAll()
 {
-    QenDesign* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
-    Layer* hidden = layers ? layers->GetLayerById(kUnselectableLayer) : nullptr;
-    GEN_CHECK(hidden != nullptr && hidden->displayed);
     // A long one counts the objects in a box and stops at its Cancel, keeping those it
     // had selected.
     CommandProgress progress(kSelectAllTitle, kSelectAllProgress, 0);
     SetWorkProgress(&progress);
-    if (hidden)
-        hidden->displayed = 0;
     SelectTool::SelectAll();
-    if (hidden)
-        hidden->displayed = 1;
     SetWorkProgress(nullptr);
     if (progress.CutShort())
         InfoBox(kButtonsOk, kSelectAllStopped, FrameHandle(), progress.Done(), progress.Total());
+}
+
+bool QenSelectTool::SelectAllTakes(const Layer& layer) const
+{
+    // Layer 3 stays shown while its objects are left out, also while the box lets the
+    // view repaint.
+    return layer.id != kUnselectableLayer && SelectTool::SelectAllTakes(layer);
 }
 
 bool QenSelectTool::RunApplicationCommand(int commandId)

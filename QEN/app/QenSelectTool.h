@@ -97,6 +97,7 @@ public:
     bool DeleteSelection() override { return false; }
     bool RotateOrFlipSelection(int type) override;
     void SelectAll() override;
+    bool SelectAllTakes(const Layer& layer) const override;
     bool RunApplicationCommand(int commandId) override;
     // Highlights (on) or unhighlights every net on the pads of the selected instances;
     // beeps and answers false for an empty or mixed selection.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class DragRect;
+class Layer;
 class Net;
 class VaskoSList;
 
@@ -309,6 +310,8 @@ public:
     // Selects every visible object of every displayed layer (Idle only). With a work
     // progress set, each object selected is a step, and a stop leaves those selected so far.
     virtual void SelectAll();
+    // Whether Select All takes the visible objects of the layer: the displayed layers.
+    virtual bool SelectAllTakes(const Layer& layer) const;
     // The progress that the tool's long work on many objects steps (Select All, the
     // alignment), set by the application's tool while it runs one; null when none is
     // shown. The work begins it and steps it; the one who set it shows how a stop ended.

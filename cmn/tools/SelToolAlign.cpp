@@ -272,6 +272,11 @@ bool SelectTool::AlignSelection()
     return true;
 }
 
+bool SelectTool::SelectAllTakes(const Layer& layer) const
+{
+    return layer.displayed != 0;
+}
+
 void SelectTool::SelectAll()
 {
     GEN_CHECK(state == kIdle);
@@ -300,7 +305,7 @@ void SelectTool::SelectAll()
     std::size_t total = 0;
     if (LayerMgr* layers = ActiveLayerMgr()) {
         for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
-            if (!layer->displayed || !layer->locator)
+            if (!SelectAllTakes(*layer) || !layer->locator)
                 continue;
             std::vector<DrawObj*>& onLayer = visible.emplace_back();
             layer->locator->AnyObject([&](const DrawObj& each) {
