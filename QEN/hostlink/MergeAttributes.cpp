@@ -782,6 +782,22 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
     return status;
 }
 
+namespace {
+
+// The name under which a layer's rules go to the host: the name of the design's layer as
+// the host spells it. QEN keeps the names of its rule sets in capitals; the host matches
+// layer names without regard to case but keeps the text it is given, so a set sent under
+// QEN's key would rename the layer in the host's rule list. A name no layer has goes as
+// QEN holds it.
+std::string HostLayerName(Design& document, const char* name)
+{
+    LayerMgr* layers = document.GetLayerMgr();
+    const auto* layer = dynamic_cast<const QenLayer*>(layers != nullptr ? layers->FindLayerByName(name) : nullptr);
+    return layer != nullptr ? std::string(layer->GetLayerName().GetString()) : std::string(name);
+}
+
+}  // namespace
+
 std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                              const std::string& ownerName, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules)
@@ -822,6 +838,7 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             continue;
         const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
         const GoneForms& gone = goneRules[platform::AsciiUpper(layer.GetString())];
+        const std::string hostName = HostLayerName(write.Document(), layer.GetString());
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
@@ -830,7 +847,7 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             // user chooses QEN's version.
             if (KeepsGone(write, owner, record, gone))
                 continue;
-            if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
+            if (const std::int32_t status = calls.AddRule(context, hostName.c_str(), &record); status != 0)
                 return status;
             inventory.Remember(owner, name);
             inventory.RememberForm(owner, name, record);

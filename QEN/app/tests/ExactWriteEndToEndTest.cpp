@@ -22,6 +22,8 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/SelectLayerNameDlg.h"
+#include "gen/GenStr.h"
 #include "cmn/framework/StatusLine.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/tools/Tool.h"
@@ -248,6 +250,37 @@ struct Session {
             if (step != "No Constraints")
                 ruled.push_back(step);
         EditCell(ruled, rule, 1, value);
+    }
+
+        // Adds a rule on a layer to the object of the path: the layer chosen from the layer
+    // list, then the rule from Add Constraint, then its value typed.
+    void AddLayerRule(const std::vector<std::string>& path, int command, const std::string& layer,
+                      const std::string& rule, const std::string& value) const
+    {
+        SelectRules(path);
+        auto* panes = dynamic_cast<ConstraintPaneCommands*>(editor->GetCommandHandler());
+        ASSERT_NE(panes, nullptr);
+        ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& input) {
+            ADialog& dialog = input.Dialog();
+            for (int i = 0; i < dialog.ListGetCount(SelectLayerNameDlg::kList); ++i) {
+                std::string text;
+                dialog.ListGetTextString(SelectLayerNameDlg::kList, i, text);
+                if (GenStrCompareNoCase(text.c_str(), layer.c_str()) == 0)
+                    input.Choose(SelectLayerNameDlg::kList, i);
+            }
+            input.Click(win::IDOK);
+        });
+        driver.Then([&](DialogInput& input) {
+            input.Type(AddConstraintDlg::kNameBox, rule.c_str());
+            input.Click(win::IDOK);
+        });
+        EXPECT_EQ(panes->GetCommands().OnCommand(command), 1);
+        editor->DispatchPostedMessages();
+        std::vector<std::string> onLayer = path;
+        onLayer.push_back("Layers");
+        onLayer.push_back(layer);
+        EditCell(onLayer, rule, 1, value);
     }
 
     // The design manager.
@@ -756,6 +789,20 @@ const EditCase kRules[] = {
      Added(OfDesign(), "Width", "7mil", 54)},
     {"UserRuleOfAUnitAdded", "qen-board.json", true, true,
      AddRule(kU1, qencmd::kComponentsAddConstraint, "Gap", "0.5mm", kUnitMm), Added(OfComponent("U1"), "Gap", "0.5mm", 2)},
+    {"ClassRuleOnANewLayerAdded", "qen-board.json", true, false,
+     [](Session& s) { s.AddLayerRule({"Net Classes", "SIGNAL"}, qencmd::kClassesAddLayerRule, "Bottom", "Clearance", "9mil"); },
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         testsupport::HostLayerRule rule{"Bottom", {}};
+         expected.AppendAttribute(rule.attributes, {0, "Clearance", "9mil", "", "", 1});
+         expected.FindNetClassByName("SIGNAL")->layerRules.push_back(rule);
+     }},
+    {"NetRuleOnANewLayerAdded", "qen-board.json", true, false,
+     [](Session& s) { s.AddLayerRule({"Nets", "GND"}, qencmd::kNetsAddLayerRule, "Bottom", "Clearance", "9mil"); },
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         testsupport::HostLayerRule rule{"Bottom", {}};
+         expected.AppendAttribute(rule.attributes, {0, "Clearance", "9mil", "", "", 1});
+         expected.FindNetByName("GND")->layerRules.push_back(rule);
+     }},
     {"RegisteredRuleAdded", "qen-board.json", true, true,
      AddRule(kGnd, qencmd::kNetsAddConstraint, "Trace Width", "9mil"), Added(OfNet("GND"), "Trace Width", "9mil", 1)},
 };
@@ -804,12 +851,28 @@ std::string NewClassName(const HostDesign& before, const HostDesign& after)
     return {};
 }
 
+// Selects the member of a group (the second level of a design-manager tree) by its text,
+// as a drag starts with the members the user picked.
+void PickMember(QenTreeCtrl& tree, const std::string& member)
+{
+    tree.ClearSelection();
+    for (Item group = tree.GetChildItem(tree.GetRootItem()); group; group = tree.GetNextSiblingItem(group))
+        for (Item item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == member) {
+                tree.SelectItem(item, true);
+                return;
+            }
+    ADD_FAILURE() << "no member " << member;
+}
+
+// A drag of the net from its class (or from the nets without one) onto a class.
 Edit MoveNet(const char* net, const char* toClass)
 {
     return [=](Session& s) {
         QenTreeCtrl& tree = s.manager->GetNetClassesTree();
         Item target = Session::Path(tree, {toClass});
         ASSERT_NE(target, nullptr);
+        PickMember(tree, net);
         s.manager->MoveNetsToNetClass(target, {AString(net)});
         s.manager->DispatchPostedMessages();
     };
@@ -833,8 +896,11 @@ Edit NewClassWithNet(const char* name)
         QenTreeCtrl& tree = s.manager->GetNetClassesTree();
         Session::Choose(tree, {{"POWER"}});
         s.Manager(qencmd::kNewNetClass);
+        const std::vector<Item> made = tree.GetSelectedItems();
+        ASSERT_EQ(made.size(), 1u);
+        const std::string given = tree.GetItemText(made[0]);
         ASSERT_NO_FATAL_FAILURE(s.Label(tree, name));
-        MoveNet("SIG2", name != nullptr ? name : "NetClass1")(s);
+        MoveNet("SIG2", name != nullptr ? name : given.c_str())(s);
     };
 }
 
@@ -997,7 +1063,8 @@ Expect PartitionIs(std::vector<std::pair<const char*, const char*>> members)
             } else if (attribute != nullptr) {
                 attribute->value = partition;
             } else {
-                EXPECT_NE(expected.AddAttribute(list, {0, "Partition", partition, "", "", 0}), 0);
+                // A text of no unit.
+                EXPECT_NE(expected.AddAttribute(list, {0, "Partition", partition, "", "", 54}), 0);
             }
         }
     };
@@ -1038,6 +1105,7 @@ Edit MoveToPartition(const char* refDes, const char* partition)
     return [=](Session& s) {
         Item target = Session::Path(s.manager->GetPartitionsTree(), {partition});
         ASSERT_NE(target, nullptr);
+        PickMember(s.manager->GetPartitionsTree(), refDes);
         s.manager->MoveComponentsToPartition(target, {AString(refDes)});
         s.manager->DispatchPostedMessages();
     };
