@@ -24,6 +24,7 @@
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/SelectLayerNameDlg.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "cmn/framework/StatusLine.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/tools/Tool.h"
@@ -869,11 +870,13 @@ void PickMember(QenTreeCtrl& tree, const std::string& member)
 Edit MoveNet(const char* net, const char* toClass)
 {
     return [=](Session& s) {
+        // QEN shows nets and classes by their names in capitals.
+        const std::string netName = platform::AsciiUpper(net);
         QenTreeCtrl& tree = s.manager->GetNetClassesTree();
-        Item target = Session::Path(tree, {toClass});
+        Item target = Session::Path(tree, {platform::AsciiUpper(toClass)});
         ASSERT_NE(target, nullptr);
-        PickMember(tree, net);
-        s.manager->MoveNetsToNetClass(target, {AString(net)});
+        PickMember(tree, netName);
+        s.manager->MoveNetsToNetClass(target, {AString(netName.c_str())});
         s.manager->DispatchPostedMessages();
     };
 }
@@ -1165,8 +1168,9 @@ std::string LongName(const std::string& head, std::size_t length)
 
 const std::string kLongRule = LongName("Rule", 99);
 const std::string kLongValue = LongName("keep ", 255);
-const std::string kLongClass = LongName("CLASS", 99);
-const std::string kLongNet = LongName("NET", 99);
+// Net and class names QEN holds up to 30 characters (a longer one refuses the load).
+const std::string kLongClass = LongName("CLASS", 30);
+const std::string kLongNet = LongName("NET", 30);
 const std::string kOddRule = "Note \x80\xE9=\"x\" 'y'";
 const std::string kOddValue = "a = \"b\" \xFC\xFF";
 const std::string kOddClass = "Cl\xE4ss =\"1\" x";
@@ -1191,7 +1195,21 @@ void LongAndOddNames(HostDesign& design)
     design.AddNetClass(odd);
 }
 
+// A net the host names in small letters, first of its class: QEN holds it in capitals.
+void SmallLetters(HostDesign& design)
+{
+    design.FindNetByName("SIG1")->name = "Sig1";
+}
+
 const EditCase kNames[] = {
+    {"AClassMemberInSmallLettersStays", "qen-board.json", true, true, TypeValue(kU1, "Height", "2mm"),
+     ValueIs(OfComponent("U1"), "Height", "2mm"), SmallLetters},
+    {"AMemberInSmallLettersMoved", "qen-board.json", true, true, MoveNet("SIG1", "POWER"),
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         TakeOut(expected.FindNetClassByName("SIGNAL")->nets, NetId(expected, "Sig1"));
+         expected.FindNetClassByName("POWER")->nets.push_back(NetId(expected, "Sig1"));
+     },
+     SmallLetters},
     {"UntouchedLongAndOddNamesStay", "qen-board.json", true, true, TypeValue(kU1, "Height", "2mm"),
      ValueIs(OfComponent("U1"), "Height", "2mm"), LongAndOddNames},
     {"LongRuleNameValue", "qen-board.json", true, true, TypeValue(kGnd, kLongRule, "6mil"),
