@@ -11,7 +11,6 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/QenViewMgr.h"
 #include "QEN/app/AddConstraintDlg.h"
 #include "QEN/app/tests/ConstraintEditorInput.h"
 #include "QEN/app/tests/QenAppFixture.h"
@@ -19,15 +18,12 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/WriteBack.h"
 #include "cmn/core/Units.h"
-#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/SelectLayerNameDlg.h"
 #include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
 #include "cmn/framework/StatusLine.h"
-#include "cmn/framework/ViewMgr.h"
-#include "cmn/tools/Tool.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
@@ -41,7 +37,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -560,42 +555,6 @@ Edit Drag(const char* refDes, int dx, int dy)
     };
 }
 
-Edit Arrange(std::vector<const char*> refDes)
-{
-    return [=](Session& s) {
-        if (QWidget* window = s.frame->GetFrameWidget()) {
-            window->resize(1600, 1200);
-            window->show();
-        }
-        QApplication::processEvents();
-        if (auto* views = dynamic_cast<QenViewMgr*>(ViewMgr::Get()))
-            views->ZoomAll();
-        QApplication::processEvents();
-        s.Command(qencmd::kSelectAll);
-        QApplication::processEvents();
-        s.Command(qencmd::kArrangeByRefDes);
-        // Where the rows start: near the board's left edge.
-        const GenPoint at = s.Device(635000, 3048000);
-        testsupport::ScriptedMessageBox boxes;
-        auto* tool = dynamic_cast<Tool*>(s.design->GetSelectTool());
-        std::fprintf(stderr, "at %d %d state %d\n", at.x, at.y, tool->GetState());
-        s.view->OnMouseMove(at.x, at.y);
-        std::fprintf(stderr, "state %d\n", tool->GetState());
-        s.view->OnLButtonDown(at.x, at.y);
-        std::fprintf(stderr, "state %d\n", tool->GetState());
-        for (const auto& box : boxes.Boxes())
-            std::fprintf(stderr, "box %s\n", box.request.text.c_str());
-        QApplication::processEvents();
-        s.view->OnMouseMove(at.x + 40, at.y + 40);
-        std::fprintf(stderr, "state %d\n", tool->GetState());
-        s.view->OnLButtonUp(at.x + 40, at.y + 40);
-        std::fprintf(stderr, "state %d\n", tool->GetState());
-        for (const auto& box : boxes.Boxes())
-            std::fprintf(stderr, "box %s\n", box.request.text.c_str());
-        QApplication::processEvents();
-    };
-}
-
 Edit Align(std::vector<const char*> refDes)
 {
     return [=](Session& s) {
@@ -607,8 +566,38 @@ Edit Align(std::vector<const char*> refDes)
     };
 }
 
+// C1 on the bottom under a flip word of 2, as another program leaves it.
+void OddFlags(HostDesign& design)
+{
+    design.FindComponent("C1")->flipped = 2;
+}
+
+// Only the turn and what follows from it: the host's flip and fixed words stay.
+Expect TurnedOnly(const char* refDes, std::int32_t rotation)
+{
+    return [=](HostDesign& expected, const HostDesign& after, const Session&) {
+        HostComponent* component = expected.FindComponent(refDes);
+        component->rotation = rotation;
+        for (const std::int32_t pad : component->pads)
+            expected.items[pad] = after.items.at(pad);
+    };
+}
+
 const EditCase kPlacement[] = {
+    {"RotateKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kRotateTo180}),
+     TurnedOnly("C1", 1800), OddFlags},
+    {"FixKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kFix}),
+     [](HostDesign& expected, const HostDesign&, const Session&) { expected.FindComponent("C1")->fixed = 1; }, OddFlags},
     {"MoveByDrag", "qen-board.json", true, false, Drag("U1", 40, 24), Placed({"U1"})},
+    {"MoveOfAnotherKeepsTheHostsFlags", "qen-board.json", true, false, Drag("U1", 40, 24),
+     [](HostDesign& expected, const HostDesign& after, const Session& s) {
+         HostComponent* u1 = expected.FindComponent("U1");
+         u1->x = s.Instance("U1")->location.x;
+         u1->y = s.Instance("U1")->location.y;
+         for (const std::int32_t pad : u1->pads)
+             expected.items[pad] = after.items.at(pad);
+     },
+     OddFlags},
     {"RotateTo0", "small-board.json", true, false, Commands({"C1"}, {qencmd::kRotateTo0}), Rotated("C1", 0),
      TurnedAndFixed},
     {"RotateTo90", "small-board.json", true, false, Commands({"U1"}, {qencmd::kRotateTo90}), Rotated("U1", 900),
@@ -770,6 +759,26 @@ const EditCase kRules[] = {
      ValueIs(OfDesign(), "Clearance", "9mil")},
     {"LayerRuleValue", "qen-board.json", true, false, TypeValue({"Layers", "Top"}, "Copper Thickness", "1.2mil"),
      ValueIs(OfLayer("Top"), "Copper Thickness", "1.2mil")},
+    {"RuleComment", "qen-board.json", true, true, [](Session& s) { s.EditCell(kGnd, "Width", 4, "keep it wide"); },
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         FindAttribute(expected.FindNetByName("GND")->attributes, "Width")->auxiliary = "keep it wide";
+     }},
+    {"RuleFormula", "qen-board.json", true, true, [](Session& s) { s.EditCell(kPower, "Width", 3, "Net.GND.Width * 2"); },
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         HostAttribute* width = FindAttribute(expected.FindNetClassByName("POWER")->attributes, "Width");
+         width->value = "40.0mil";
+         width->formula = "Net.GND.Width * 2";
+     }},
+    {"TheLastRuleOfANetLayerDeleted", "qen-board.json", true, false, DeleteRule({"Nets", "GND", "Layers", "TOP"}, "Clearance"),
+     [](HostDesign& expected, const HostDesign& after, const Session& s) {
+         Deleted(OfNetOnLayer("GND", "Top"), "Clearance")(expected, after, s);
+         // The host keeps the layer's empty list or drops it; QEN has no say in that.
+         if (after.nets.at(1).layerRules.empty())
+             expected.nets.at(1).layerRules.clear();
+     }},
+    {"RuleAddedToAComponentWithoutRules", "qen-board.json", true, true,
+     AddRule({"Components", "No Constraints", "C1"}, qencmd::kComponentsAddConstraint, "Height", "1mm"),
+     Added(OfComponent("C1"), "Height", "1mm", 54)},
     {"ComponentRuleDeleted", "qen-board.json", true, true, DeleteRule(kU1, "Height"),
      Deleted(OfComponent("U1"), "Height")},
     {"NetRuleDeleted", "qen-board.json", true, true, DeleteRule(kGnd, "Width"), Deleted(OfNet("GND"), "Width")},
@@ -870,11 +879,13 @@ void PickMember(QenTreeCtrl& tree, const std::string& member)
 Edit MoveNet(const char* net, const char* toClass)
 {
     return [=](Session& s) {
-        // QEN shows nets and classes by their names in capitals.
+        // QEN holds nets and classes by their names in capitals.
         const std::string netName = platform::AsciiUpper(net);
         QenTreeCtrl& tree = s.manager->GetNetClassesTree();
-        Item target = Session::Path(tree, {platform::AsciiUpper(toClass)});
-        ASSERT_NE(target, nullptr);
+        Item target = tree.GetChildItem(tree.GetRootItem());
+        while (target != nullptr && GenStrCompareNoCase(tree.GetItemText(target).c_str(), toClass) != 0)
+            target = tree.GetNextSiblingItem(target);
+        ASSERT_NE(target, nullptr) << toClass;
         PickMember(tree, netName);
         s.manager->MoveNetsToNetClass(target, {AString(netName.c_str())});
         s.manager->DispatchPostedMessages();
