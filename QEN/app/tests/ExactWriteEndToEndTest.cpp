@@ -19,6 +19,7 @@
 #include "QEN/hostlink/WriteBack.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/QenTreeCtrl.h"
+#include "cmn/framework/ReportListCtrl.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/SelectLayerNameDlg.h"
 #include "gen/GenStr.h"
@@ -555,6 +556,38 @@ Edit Drag(const char* refDes, int dx, int dy)
     };
 }
 
+// Arrange by reference designator from the design manager's component list: the rows
+// chosen, the command, then a click in the placement view where the rows start and a
+// release away from it (a release where the press was takes the arrangement back).
+Edit Arrange(std::vector<const char*> refDes)
+{
+    return [=](Session& s) {
+        framework::ReportListCtrl& list = s.manager->GetComponentList();
+        list.ClearSelection();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            for (const char* name : refDes)
+                if (list.GetItemText(row, 0) == name)
+                    list.SetSelected(row, true);
+        s.Manager(qencmd::kListArrangeFirst);
+        // A release a grid step or more away from the press.
+        const GenPoint at = s.Device(1270000, 2794000);
+        const GenPoint to = s.Device(2540000, 2286000);
+        testsupport::ScriptedMessageBox boxes;
+        s.view->OnMouseMove(at.x, at.y);
+        s.view->OnLButtonDown(at.x, at.y);
+        s.view->OnMouseMove(to.x, to.y);
+        s.view->OnLButtonUp(to.x, to.y);
+        QApplication::processEvents();
+        for (const auto& box : boxes.Boxes())
+            ADD_FAILURE() << box.request.text;
+        for (const char* name : refDes) {
+            const HostComponent& was = s.before->components.at(s.before->FindComponentSerial(name));
+            const AppPoint now = s.Instance(name)->location;
+            EXPECT_TRUE(now.x != was.x || now.y != was.y) << name << " stays where it was";
+        }
+    };
+}
+
 Edit Align(std::vector<const char*> refDes)
 {
     return [=](Session& s) {
@@ -616,6 +649,7 @@ const EditCase kPlacement[] = {
     {"Unfix", "small-board.json", true, false, Commands({"U2"}, {qencmd::kUnfix}), Placed({"U2"}), TurnedAndFixed},
     {"Swap", "qen-board.json", true, false, Commands({"R1", "C1"}, {qencmd::kSwap}), Placed({"R1", "C1"})},
     {"Align", "qen-board.json", true, false, Align({"U1", "C1", "R1"}), Placed({"U1", "C1", "R1"})},
+    {"Arrange", "qen-board.json", true, false, Arrange({"U1", "C1"}), Placed({"U1", "C1"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Placement, ExactWriteTest, ::testing::ValuesIn(kPlacement),
