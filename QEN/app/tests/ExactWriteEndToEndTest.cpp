@@ -1246,7 +1246,62 @@ void SmallLetters(HostDesign& design)
     design.FindNetByName("SIG1")->name = "Sig1";
 }
 
+// U1 under a reference designator of 99 characters, C1 under one of odd bytes, R1 under
+// one in small letters.
+const std::string kLongRefDes = LongName("U", 99);
+const std::string kOddRefDes = "C\xE9=\"1\" x";
+void OddDesignators(HostDesign& design)
+{
+    design.FindComponent("U1")->refDes = kLongRefDes;
+    design.FindComponent("C1")->refDes = kOddRefDes;
+    design.FindComponent("R1")->refDes = "r1";
+}
+
+// The component QEN holds under the host's designator (QEN may hold it in capitals).
+CompInstance* InstanceNamed(const Session& s, const std::string& refDes)
+{
+    auto* instance = dynamic_cast<CompInstance*>(s.design->GetNetMgr()->FindPlacedObject(refDes.c_str()));
+    if (instance == nullptr)
+        instance = dynamic_cast<CompInstance*>(
+            s.design->GetNetMgr()->FindPlacedObject(platform::AsciiUpper(refDes).c_str()));
+    EXPECT_NE(instance, nullptr) << refDes;
+    return instance;
+}
+
+Edit TurnNamed(std::string refDes)
+{
+    return [=](Session& s) {
+        EXPECT_TRUE(s.frame->OnCommand(qencmd::kDeselectAll));
+        CompInstance* instance = InstanceNamed(s, refDes);
+        ASSERT_NE(instance, nullptr);
+        dynamic_cast<model::SelectionLinks*>(s.design->GetSelectTool())->SetObjectSelected(instance, true, true);
+        s.Command(qencmd::kRotateTo180);
+    };
+}
+
+Expect TurnedNamed(std::string refDes, std::int32_t rotation)
+{
+    return [=](HostDesign& expected, const HostDesign& after, const Session&) {
+        HostComponent* component = expected.FindComponent(refDes);
+        ASSERT_NE(component, nullptr);
+        component->rotation = rotation;
+        for (const std::int32_t pad : component->pads)
+            expected.items[pad] = after.items.at(pad);
+    };
+}
+
 const EditCase kNames[] = {
+    {"LongDesignatorTurned", "qen-board.json", true, false, TurnNamed(kLongRefDes), TurnedNamed(kLongRefDes, 1800),
+     OddDesignators},
+    {"OddDesignatorTurned", "qen-board.json", true, false, TurnNamed(kOddRefDes), TurnedNamed(kOddRefDes, 1800),
+     OddDesignators},
+    {"SmallLetterDesignatorTurned", "qen-board.json", true, false, TurnNamed("r1"), TurnedNamed("r1", 1800),
+     OddDesignators},
+    {"RuleOfALongDesignator", "qen-board.json", true, true, TypeValue({"Components", kLongRefDes}, "Height", "2mm"),
+     [](HostDesign& expected, const HostDesign&, const Session&) {
+         FindAttribute(expected.FindComponent(kLongRefDes)->attributes, "Height")->value = "2mm";
+     },
+     OddDesignators},
     {"AClassMemberInSmallLettersStays", "qen-board.json", true, true, TypeValue(kU1, "Height", "2mm"),
      ValueIs(OfComponent("U1"), "Height", "2mm"), SmallLetters},
     {"AMemberInSmallLettersMoved", "qen-board.json", true, true, MoveNet("SIG1", "POWER"),
