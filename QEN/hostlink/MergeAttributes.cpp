@@ -784,14 +784,28 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
 
 namespace {
 
-// The name under which a layer's rules go to the host: the name of the design's layer as
-// the host spells it. QEN keeps the names of its rule sets in capitals; the host matches
-// layer names without regard to case but keeps the text it is given, so a set sent under
-// QEN's key would rename the layer in the host's rule list. A name no layer has goes as
-// QEN holds it.
-std::string HostLayerName(Design& document, const char* name)
+// The name under which a layer's rules go to the host: the layer's name as the host
+// spells it in its layer list. QEN keeps the names of its rule sets in capitals (and some
+// layers under names of its own); the host matches layer names without regard to case but
+// keeps the text it is given, so a set sent under QEN's key would rename the layer in the
+// host's rule list. A name the host's list lacks, or a list that cannot be read, leaves
+// the name of the design's layer of that name, else the name as QEN holds it.
+std::string HostLayerName(WriteSession& write, const char* name)
 {
-    LayerMgr* layers = document.GetLayerMgr();
+    if (!write.hostLayerNamesRead) {
+        write.hostLayerNamesRead = true;
+        ZubContext* context = &GetHostContext();
+        LayerRecord record;
+        WriteWalkBound bound(kMaxLayerNameWalk);
+        for (std::int32_t status = TGetFirstLayer(context, &record); status == 0 && bound.Step();
+             status = TGetNextLayer(context, &record)) {
+            const std::string hostName = FieldText(record.name);
+            write.hostLayerNames.emplace(platform::AsciiUpper(hostName), hostName);
+        }
+    }
+    if (const auto found = write.hostLayerNames.find(platform::AsciiUpper(name)); found != write.hostLayerNames.end())
+        return found->second;
+    LayerMgr* layers = write.Document().GetLayerMgr();
     const auto* layer = dynamic_cast<const QenLayer*>(layers != nullptr ? layers->FindLayerByName(name) : nullptr);
     return layer != nullptr ? std::string(layer->GetLayerName().GetString()) : std::string(name);
 }
@@ -838,7 +852,7 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             continue;
         const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
         const GoneForms& gone = goneRules[platform::AsciiUpper(layer.GetString())];
-        const std::string hostName = HostLayerName(write.Document(), layer.GetString());
+        const std::string hostName = HostLayerName(write, layer.GetString());
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
