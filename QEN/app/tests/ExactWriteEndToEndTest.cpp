@@ -775,7 +775,8 @@ const EditCase kRules[] = {
      ValueIs(OfComponent("U1"), "Height", "2mm")},
     {"NetRuleValue", "qen-board.json", true, true, TypeValue(kGnd, "Width", "22mil"),
      ValueIs(OfNet("GND"), "Width", "22mil")},
-    {"NetLayerRuleValue", "qen-board.json", true, true, TypeValue({"Nets", "GND", "Layers", "TOP"}, "Clearance", "11mil"),
+    {"NetLayerRuleValue", "qen-board.json", true, true,
+     TypeValue({"Nets", "GND", "Layers", "TOP"}, "Clearance", "11mil"),
      ValueIs(OfNetOnLayer("GND", "Top"), "Clearance", "11mil")},
     {"ClassRuleValue", "qen-board.json", true, true, TypeValue(kPower, "Width", "26mil"),
      ValueIs(OfClass("POWER"), "Width", "26mil")},
@@ -797,13 +798,15 @@ const EditCase kRules[] = {
      [](HostDesign& expected, const HostDesign&, const Session&) {
          FindAttribute(expected.FindNetByName("GND")->attributes, "Width")->auxiliary = "keep it wide";
      }},
-    {"RuleFormula", "qen-board.json", true, true, [](Session& s) { s.EditCell(kPower, "Width", 3, "Net.GND.Width * 2"); },
+    {"RuleFormula", "qen-board.json", true, true,
+     [](Session& s) { s.EditCell(kPower, "Width", 3, "Net.GND.Width * 2"); },
      [](HostDesign& expected, const HostDesign&, const Session&) {
          HostAttribute* width = FindAttribute(expected.FindNetClassByName("POWER")->attributes, "Width");
          width->value = "40.0mil";
          width->formula = "Net.GND.Width * 2";
      }},
-    {"TheLastRuleOfANetLayerDeleted", "qen-board.json", true, false, DeleteRule({"Nets", "GND", "Layers", "TOP"}, "Clearance"),
+    {"TheLastRuleOfANetLayerDeleted", "qen-board.json", true, false,
+     DeleteRule({"Nets", "GND", "Layers", "TOP"}, "Clearance"),
      [](HostDesign& expected, const HostDesign& after, const Session& s) {
          Deleted(OfNetOnLayer("GND", "Top"), "Clearance")(expected, after, s);
          // The host keeps the layer's empty list or drops it; QEN has no say in that.
@@ -820,9 +823,11 @@ const EditCase kRules[] = {
      Deleted(OfDesign(), "Clearance")},
     {"RoomRuleDeleted", "qen-board.json", true, false, DeleteRule(kAnalog, "Room Height"),
      Deleted(OfRoom("ANALOG"), "Room Height")},
-    {"ComponentRuleAdded", "qen-board.json", true, true, AddRule(kU1, qencmd::kComponentsAddConstraint, "Clearance", "12mil"),
+    {"ComponentRuleAdded", "qen-board.json", true, true,
+     AddRule(kU1, qencmd::kComponentsAddConstraint, "Clearance", "12mil"),
      Added(OfComponent("U1"), "Clearance", "12mil", 1)},
-    {"NetRuleAdded", "qen-board.json", true, true, AddRule({"Nets", "No Constraints", "VCC"}, qencmd::kNetsAddConstraint, "Width", "12mil"),
+    {"NetRuleAdded", "qen-board.json", true, true,
+     AddRule({"Nets", "No Constraints", "VCC"}, qencmd::kNetsAddConstraint, "Width", "12mil"),
      Added(OfNet("VCC"), "Width", "12mil", 54)},
     {"ClassRuleAdded", "qen-board.json", true, true,
      AddRule({"Net Classes", "SIGNAL"}, qencmd::kClassesAddConstraint, "Clearance", "7mil"),
@@ -1172,7 +1177,8 @@ const EditCase kGroups[] = {
     {"ClassCreatedAndNamed", "qen-board.json", true, true, NewClassWithNet("FAST"), NewClassHoldsSig2("FAST")},
     {"ClassRenamed", "qen-board.json", true, true, RenameClass("POWER", "SUPPLY"), ClassRenamed("POWER", "SUPPLY")},
     {"ClassDeleted", "qen-board.json", true, true, DeleteClasses({{"SIGNAL"}}), ClassDeleted("SIGNAL")},
-    {"NetMovedToAnotherClass", "qen-board.json", true, true, MoveNet("SIG1", "POWER"), NetMoved("SIG1", "SIGNAL", "POWER")},
+    {"NetMovedToAnotherClass", "qen-board.json", true, true,
+     MoveNet("SIG1", "POWER"), NetMoved("SIG1", "SIGNAL", "POWER")},
     {"NetTakenOutOfItsClass", "qen-board.json", true, true, RemoveFromClass("SIGNAL", "SIG1"),
      NetMoved("SIG1", "SIGNAL", nullptr)},
     {"PairCreated", "qen-board.json", true, true, NewPair({{"Net Classes", "SIGNAL"}}), PairAdded("SIGNAL", "SIGNAL")},
