@@ -616,7 +616,18 @@ Expect TurnedOnly(const char* refDes, std::int32_t rotation)
     };
 }
 
+// C1 turned by -90 degrees and U1 by -270, as another program may write the host's angles.
+void UnreducedAngles(HostDesign& design)
+{
+    design.FindComponent("C1")->rotation = -900;
+    design.FindComponent("U1")->rotation = -2700;
+}
+
 const EditCase kPlacement[] = {
+    {"RotateFromANegativeAngle", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kRotateTo0}),
+     TurnedOnly("C1", 0), UnreducedAngles},
+    {"RotateToTheAngleOfAnUnreducedOne", "qen-board.json", true, false, Commands({"U1"}, {qencmd::kRotateTo90}),
+     Nothing(), UnreducedAngles, true},
     {"RotateKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kRotateTo180}),
      TurnedOnly("C1", 1800), OddFlags},
     {"FixKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kFix}),
