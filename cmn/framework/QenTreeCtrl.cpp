@@ -453,6 +453,24 @@ QenTreeCtrl::Item QenTreeCtrl::InsertItemFirst(const char* text, Item parent)
     return item;
 }
 
+void QenTreeCtrl::InsertItemsFirst(const std::vector<std::string>& texts, Item parent, std::optional<int> image)
+{
+    if (!parent)
+        return;
+    QList<QTreeWidgetItem*> block;
+    block.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+        if (text.empty())
+            continue;
+        QTreeWidgetItem* item = NewItem(text.c_str());
+        if (image)
+            item->setData(0, kImageRole, *image);
+        block.push_back(item);
+    }
+    if (!block.isEmpty())
+        parent->insertChildren(0, block);
+}
+
 QenTreeCtrl::Item QenTreeCtrl::InsertItemAfter(const char* text, Item parent, Item after)
 {
     if (!parent)
@@ -928,7 +946,8 @@ QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item pa
     return item;
 }
 
-std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<std::string>& texts, Item parent)
+std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<std::string>& texts, Item parent,
+                                                             std::optional<int> image)
 {
     std::vector<Item> made(texts.size(), nullptr);
     if (!parent || texts.empty())
@@ -944,8 +963,11 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<s
     // Children out of order put each text where the first greater child stands: only a
     // text at a time finds that place.
     if (std::adjacent_find(old.begin(), old.end(), after) != old.end()) {
-        for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             made[i] = InsertSortedItem(texts[i], parent);
+            if (made[i] && image)
+                made[i]->setData(0, kImageRole, *image);
+        }
         return made;
     }
     // In order, each text goes after every child and every earlier text equal to it: the
@@ -964,6 +986,8 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<s
         while (place < count && !after(old[static_cast<std::size_t>(place)], texts[index]))
             ++place;
         QTreeWidgetItem* item = NewItem(texts[index].c_str());
+        if (image)
+            item->setData(0, kImageRole, *image);
         made[index] = item;
         if (runs.empty() || runs.back().first != place)
             runs.emplace_back(place, QList<QTreeWidgetItem*>());

@@ -64,6 +64,10 @@ public:
     Item AppendItem(const char* text, Item parent);
     // A new first child of `parent`; null for a null parent or an empty text.
     Item InsertItemFirst(const char* text, Item parent);
+    // The texts, in their order, in front of the parent's children, as InsertItemFirst of
+    // each from the last to the first; empty texts are passed over. Each new item shows
+    // `image` when one is given, set before it joins the tree (see InsertEachSorted).
+    void InsertItemsFirst(const std::vector<std::string>& texts, Item parent, std::optional<int> image = std::nullopt);
     // A new child of `parent` right after `after` (first when `after` is null).
     Item InsertItemAfter(const char* text, Item parent, Item after);
     // Deletes the item with its children; false for a null item or the root.
@@ -121,7 +125,11 @@ public:
     Item InsertSortedItemText(const char* text, Item parent);
     // The same as InsertSortedItem for each text in turn, in one pass over the children:
     // the new items, one per text (null for an empty text), in the order of the texts.
-    std::vector<Item> InsertEachSorted(const std::vector<std::string>& texts, Item parent);
+    // Each new item shows `image` when one is given, set before the item joins the tree:
+    // an item changed in a tree is looked for among its siblings, and a batch of many
+    // would look for each.
+    std::vector<Item> InsertEachSorted(const std::vector<std::string>& texts, Item parent,
+                                       std::optional<int> image = std::nullopt);
     // Inserts the texts in ascending natural order in front of the parent's children;
     // true for an empty batch, false at the first insertion that fails. Each new item
     // shows `image` when one is given.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,11 +115,18 @@ TEST_F(QenTreeCtrlTest, InsertingManyAtOnceEqualsInsertingEachInTurn)
         const int newCount = static_cast<int>(random() % 80);
         for (int i = 0; i < newCount; ++i)
             texts.push_back(text());
-        const std::vector<QenTreeCtrl::Item> made = batch.InsertEachSorted(texts, batchParent);
+        // Every other round the new items show a picture, given with the batch and set on
+        // each item after its insertion.
+        const std::optional<int> image = round % 2 == 0 ? std::optional<int>(3) : std::nullopt;
+        const std::vector<QenTreeCtrl::Item> made = batch.InsertEachSorted(texts, batchParent, image);
         for (const std::string& t : texts)
-            each.InsertSortedItem(t, eachParent);
+            if (QenTreeCtrl::Item item = each.InsertSortedItem(t, eachParent); item && image)
+                each.SetItemImage(item, *image);
 
         ASSERT_EQ(batch.GetChildTexts(batchParent), each.GetChildTexts(eachParent)) << "round " << round;
+        for (int i = 0; i < batch.GetChildCount(batchParent); ++i)
+            ASSERT_EQ(batch.GetItemImage(batchParent->child(i)), each.GetItemImage(eachParent->child(i)))
+                << "round " << round << ", child " << i;
         ASSERT_EQ(made.size(), texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (texts[i].empty()) {
@@ -140,6 +148,44 @@ TEST_F(QenTreeCtrlTest, InsertingManyAtOnceEqualsInsertingEachInTurn)
     }
     QenTreeCtrl tree(893);
     EXPECT_EQ(tree.InsertEachSorted({"R1"}, nullptr), (std::vector<QenTreeCtrl::Item>{nullptr}));
+}
+
+// A block put in front stands as InsertItemFirst of each text from the last leaves it,
+// with the picture each would have been given after it, empty texts passed over.
+TEST_F(QenTreeCtrlTest, ABlockInFrontEqualsEachTextPutFirstFromTheLast)
+{
+    struct Case {
+        Texts old;
+        Texts texts;
+        std::optional<int> image;
+    };
+    const Case kCases[] = {
+        {{}, {"N1", "N2", "N10"}, 2},
+        {{"Z1", "A1"}, {"N2", "", "N1", "N2"}, 4},
+        {{"Z1"}, {"B", "A"}, std::nullopt},
+        {{"Z1"}, {}, 2},
+        {{"Z1"}, {""}, 2},
+    };
+    for (const Case& c : kCases) {
+        QenTreeCtrl block(891);
+        QenTreeCtrl each(892);
+        QenTreeCtrl::Item blockParent = block.AppendItem("Group", block.GetRootItem());
+        QenTreeCtrl::Item eachParent = each.AppendItem("Group", each.GetRootItem());
+        for (const std::string& text : c.old) {
+            block.SetItemImage(block.AppendItem(text.c_str(), blockParent), 1);
+            each.SetItemImage(each.AppendItem(text.c_str(), eachParent), 1);
+        }
+        block.InsertItemsFirst(c.texts, blockParent, c.image);
+        for (auto text = c.texts.rbegin(); text != c.texts.rend(); ++text)
+            if (QenTreeCtrl::Item item = each.InsertItemFirst(text->c_str(), eachParent); item && c.image)
+                each.SetItemImage(item, *c.image);
+        ASSERT_EQ(block.GetChildTexts(blockParent), each.GetChildTexts(eachParent));
+        for (int i = 0; i < block.GetChildCount(blockParent); ++i)
+            EXPECT_EQ(block.GetItemImage(blockParent->child(i)), each.GetItemImage(eachParent->child(i))) << i;
+    }
+    QenTreeCtrl tree(893);
+    tree.InsertItemsFirst({"N1"}, nullptr, 1);
+    EXPECT_EQ(tree.GetChildCount(tree.GetRootItem()), 0);
 }
 
 TEST_F(QenTreeCtrlTest, SortedInsertRefusesEmptyTextsAndMissingParents)
