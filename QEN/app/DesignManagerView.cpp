@@ -755,20 +755,24 @@ void DesignManagerView::ShowNetImage(QenTreeCtrl& tree)
         return;
     // Net items: children of the nets root, of the classes, and of the classes under
     // each class-to-class entry.
+    // All set at once: the tree hears of the change once for each group.
+    std::vector<std::pair<QenTreeCtrl::Item, int>> images;
     auto imageChildren = [&](QenTreeCtrl::Item parent) {
         for (QenTreeCtrl::Item net = tree.GetChildItem(parent); net; net = tree.GetNextSiblingItem(net))
-            tree.SetItemImage(net, NetImage(tree.GetItemText(net).c_str()));
+            images.emplace_back(net, NetImage(tree.GetItemText(net).c_str()));
     };
     QenTreeCtrl::Item top = tree.GetRootItem();
     QenTreeCtrl::Item first = tree.GetChildItem(top);
     if (&tree == &netsTree || &tree == &netClassesTree) {
         for (QenTreeCtrl::Item group = first; group; group = tree.GetNextSiblingItem(group))
             imageChildren(group);
-        return;
+    } else {
+        for (QenTreeCtrl::Item entry = first ? tree.GetNextSiblingItem(first) : nullptr; entry;
+             entry = tree.GetNextSiblingItem(entry)) {
+            for (QenTreeCtrl::Item netClass = tree.GetChildItem(entry); netClass;
+                 netClass = tree.GetNextSiblingItem(netClass))
+                imageChildren(netClass);
+        }
     }
-    for (QenTreeCtrl::Item entry = first ? tree.GetNextSiblingItem(first) : nullptr; entry;
-         entry = tree.GetNextSiblingItem(entry)) {
-        for (QenTreeCtrl::Item netClass = tree.GetChildItem(entry); netClass; netClass = tree.GetNextSiblingItem(netClass))
-            imageChildren(netClass);
-    }
+    tree.SetItemImages(images);
 }

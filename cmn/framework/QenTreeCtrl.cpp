@@ -214,11 +214,8 @@ public:
             return;
         }
         if (column == 0 && role == kImageRole) {
-            const int index = value.toInt();
-            if (index == image)
-                return;
-            image = index;
-            emitDataChanged();
+            if (SetImageQuietly(value.toInt()))
+                emitDataChanged();
             return;
         }
         QTreeWidgetItem::setData(column, role, value);
@@ -236,10 +233,28 @@ public:
         return copy;
     }
 
+    // The picture changed without a word to the tree; false when it was the same.
+    bool SetImageQuietly(int index)
+    {
+        if (index == image)
+            return false;
+        image = index;
+        return true;
+    }
+
 private:
     QString label;
     int image = 0;
 };
+
+// The model index of an item of a tree window (not its invisible root), column 0.
+QModelIndex IndexOf(QAbstractItemModel& model, QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent = item->parent();
+    if (!parent)
+        return model.index(item->treeWidget()->indexOfTopLevelItem(item), 0);
+    return model.index(parent->indexOfChild(item), 0, IndexOf(model, parent));
+}
 
 QTreeWidgetItem* NewItem(const char* text)
 {
@@ -930,6 +945,39 @@ int QenTreeCtrl::GetHorizontalScrollPosition() const
 {
     QTreeWidget* window = Tree();
     return window ? window->horizontalScrollBar()->value() : 0;
+}
+
+void QenTreeCtrl::SetItemImages(const std::vector<std::pair<Item, int>>& images)
+{
+    // The parents in a tree window whose children changed, each once, in the order they came.
+    std::vector<Item> parents;
+    std::unordered_set<Item> seen;
+    for (const auto& [item, image] : images) {
+        if (!item)
+            continue;
+        auto* treeItem = dynamic_cast<TreeItem*>(item);
+        if (!treeItem) {
+            item->setData(0, kImageRole, image);
+            continue;
+        }
+        QTreeWidget* window = item->treeWidget();
+        if (!treeItem->SetImageQuietly(image) || !window)
+            continue;
+        Item parent = item->parent() ? item->parent() : window->invisibleRootItem();
+        if (seen.insert(parent).second)
+            parents.push_back(parent);
+    }
+    // One change over all the children of each parent, as the tree tells a change of many
+    // rows; a view shows them again when it next paints.
+    for (Item parent : parents) {
+        QTreeWidget* window = parent->treeWidget();
+        QAbstractItemModel* model = window->model();
+        const QModelIndex under = parent == window->invisibleRootItem() ? QModelIndex() : IndexOf(*model, parent);
+        const int lastRow = model->rowCount(under) - 1;
+        const int lastColumn = model->columnCount(under) - 1;
+        if (lastRow >= 0 && lastColumn >= 0)
+            emit model->dataChanged(model->index(0, 0, under), model->index(lastRow, lastColumn, under));
+    }
 }
 
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item parent)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -78,6 +79,10 @@ public:
     void SetItemText(Item item, const char* text);
     int GetItemImage(Item item) const;
     void SetItemImage(Item item, int image);
+    // Each item's picture set as SetItemImage sets it, and the tree told of the change once
+    // for the children of each parent whose items changed: told item by item, the tree looks
+    // for each item's row among its siblings.
+    void SetItemImages(const std::vector<std::pair<Item, int>>& images);
 
     // The pictures of the items: bitmap `bitmapId` of the resource library cut into
     // images `imageWidth` pixels wide (as high as the bitmap), its pixels of `maskColour`
