@@ -106,6 +106,9 @@ bool NetClass::RemoveNet(Net* net)
             m_memberAt.erase(net->id);
             if (at != count - 1)
                 m_memberAt[moved] = at;
+        } else {
+            // The id named twice may have gone: the next removal looks again.
+            m_memberIndex = MemberIndexState::kStale;
         }
         if (!m_netIds.Resize(count - 1))
             m_memberIndex = MemberIndexState::kStale;

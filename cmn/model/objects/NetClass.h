@@ -118,7 +118,7 @@ private:
     // Where each member id stands in m_netIds, so that a class emptied net by net does
     // not search its members for each. AddNet and RemoveNet keep it; every other change
     // of the members drops it, and the next removal builds it again. Members that name an
-    // id twice are not indexed: each removal then searches from the front.
+    // id twice are not indexed: a removal then searches from the front.
     enum class MemberIndexState { kStale, kKept, kUnusable };
     std::unordered_map<std::int16_t, std::uint32_t> m_memberAt;
     MemberIndexState m_memberIndex = MemberIndexState::kStale;
