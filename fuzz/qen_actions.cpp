@@ -835,14 +835,23 @@ public:
         Key(Qt::Key_Escape, Qt::NoModifier);
         Settle();
         // Escape ends a pending arrange, paste or drag only with the cursor over the
-        // workspace; the user who had it elsewhere moves it there and presses Escape again.
+        // workspace; the user who had it elsewhere moves it there and presses Escape again:
+        // to the middle of what the view shows of the workspace (the view may be too small
+        // to show the workspace's own middle, as the windows of an earlier session left it).
         const GenRect* workspace = design->GetWorkspaceExtent();
         if (AMainFrame::IsToolBusy() && view != nullptr && workspace != nullptr) {
-            const GenPoint middle =
-                Device(GenPoint(workspace->x1 / 2 + workspace->x2 / 2, workspace->y1 / 2 + workspace->y2 / 2));
-            view->OnMouseMove(middle.x, middle.y);
-            Key(Qt::Key_Escape, Qt::NoModifier);
-            Settle();
+            const GenPoint a = Device(GenPoint(workspace->x1, workspace->y1));
+            const GenPoint b = Device(GenPoint(workspace->x2, workspace->y2));
+            const win::SIZE size = view->GetClientSize();
+            const int left = std::max(std::min(a.x, b.x), 0);
+            const int right = std::min(std::max(a.x, b.x), static_cast<int>(size.cx) - 1);
+            const int top = std::max(std::min(a.y, b.y), 0);
+            const int bottom = std::min(std::max(a.y, b.y), static_cast<int>(size.cy) - 1);
+            if (left <= right && top <= bottom) {
+                view->OnMouseMove(left + (right - left) / 2, top + (bottom - top) / 2);
+                Key(Qt::Key_Escape, Qt::NoModifier);
+                Settle();
+            }
         }
         if (design != baselineDesign)
             Baseline();
