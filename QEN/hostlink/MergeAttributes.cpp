@@ -782,6 +782,36 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
     return status;
 }
 
+namespace {
+
+// The name under which a layer's rules go to the host: the layer's name as the host
+// spells it in its layer list. QEN keeps the names of its rule sets in capitals (and some
+// layers under names of its own); the host matches layer names without regard to case but
+// keeps the text it is given, so a set sent under QEN's key would rename the layer in the
+// host's rule list. A name the host's list lacks, or a list that cannot be read, leaves
+// the name of the design's layer of that name, else the name as QEN holds it.
+std::string HostLayerName(WriteSession& write, const char* name)
+{
+    if (!write.hostLayerNamesRead) {
+        write.hostLayerNamesRead = true;
+        ZubContext* context = &GetHostContext();
+        LayerRecord record;
+        WriteWalkBound bound(kMaxLayerNameWalk);
+        for (std::int32_t status = TGetFirstLayer(context, &record); status == 0 && bound.Step();
+             status = TGetNextLayer(context, &record)) {
+            const std::string hostName = FieldText(record.name);
+            write.hostLayerNames.emplace(platform::AsciiUpper(hostName), hostName);
+        }
+    }
+    if (const auto found = write.hostLayerNames.find(platform::AsciiUpper(name)); found != write.hostLayerNames.end())
+        return found->second;
+    LayerMgr* layers = write.Document().GetLayerMgr();
+    const auto* layer = dynamic_cast<const QenLayer*>(layers != nullptr ? layers->FindLayerByName(name) : nullptr);
+    return layer != nullptr ? std::string(layer->GetLayerName().GetString()) : std::string(name);
+}
+
+}  // namespace
+
 std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
                              const std::string& ownerName, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules)
@@ -822,6 +852,7 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             continue;
         const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
         const GoneForms& gone = goneRules[platform::AsciiUpper(layer.GetString())];
+        const std::string hostName = HostLayerName(write, layer.GetString());
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
@@ -830,7 +861,7 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             // user chooses QEN's version.
             if (KeepsGone(write, owner, record, gone))
                 continue;
-            if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
+            if (const std::int32_t status = calls.AddRule(context, hostName.c_str(), &record); status != 0)
                 return status;
             inventory.Remember(owner, name);
             inventory.RememberForm(owner, name, record);

@@ -163,7 +163,9 @@ std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std
             return kHostListsDisagree;
         if (listed != nullptr)
             listed->insert(platform::AsciiUpper(name));
-        if (hash.Take(name)) {
+        // QEN holds net names in capitals: a host member whose name differs from QEN's in
+        // the case of ASCII letters alone is the same net, as the host finds nets by name.
+        if (hash.Take(name) || hash.Take(platform::AsciiUpper(name))) {
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 &&
                    (inventory.Knows(members, name) ||

@@ -4,6 +4,7 @@
 #include "QEN/hostlink/HostInventory.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ public:
     // The refused change with what the user can do, as a line of a message; empty when
     // none was noted. Taking it forgets it.
     std::string TakeRefusal();
+
+    // The host's layer names by their names in capitals, read from the host once a write
+    // when a writer first needs one (hostLayerNamesRead).
+    std::map<std::string, std::string> hostLayerNames;
+    bool hostLayerNamesRead = false;
 
 private:
     std::set<std::string> writtenComponents;

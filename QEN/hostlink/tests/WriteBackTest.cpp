@@ -478,8 +478,9 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
     }
     EXPECT_EQ(std::count_if(layers.begin(), layers.end(), [](const std::string& n) { return testsupport::HostNamesEqual(n, "Top"); }), 0)
         << "the host-only layer's rules are deleted";
-    EXPECT_EQ(std::count_if(layers.begin(), layers.end(), [](const std::string& n) { return testsupport::HostNamesEqual(n, "GND Plane"); }), 1)
-        << "the layer only QEN had is added";
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), "GND Plane"), 1)
+        << "the layer only QEN had is added, under the layer's name as the host spells it: "
+        << testing::PrintToString(layers);
 }
 
 // Attributes the user did not touch go back as the host keeps them, whatever their unit
@@ -732,6 +733,26 @@ TEST_F(WriteBackTest, NetClassesAndTheirMembers)
     ASSERT_NE(hostSignal, nullptr);
     ASSERT_EQ(hostSignal->nets.size(), 1u);
     EXPECT_EQ(after.FindNet(hostSignal->nets[0])->name, "SIG1");
+}
+
+// The host names SIG1 in small letters; QEN holds it in capitals. The class's members are
+// the same on both sides: nothing is deleted and added again, and the host keeps its order.
+TEST_F(WriteBackTest, AMemberInSmallLettersIsTheNetQenHolds)
+{
+    host->InspectDesign([](HostDesign& d) { d.FindNetByName("SIG1")->name = "Sig1"; });
+    design.reset();
+    hostlink::CloseHostDesign();
+    design = std::make_unique<LoadTestDesign>();
+    ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+    const std::vector<std::int32_t> members = Snapshot().FindNetClassByName("SIGNAL")->nets;
+    ASSERT_EQ(members.size(), 2u);
+    ASSERT_EQ(Snapshot().FindNet(members[0])->name, "Sig1");
+
+    WriteProgressForTest progress;
+    EXPECT_EQ(RunWriter(hostlink::WriteNetClasses), 0);
+    EXPECT_EQ(Count("ZUB_TDeleteNetClassNet"), 0);
+    EXPECT_EQ(Count("ZUB_TAddNetClassNet"), 0);
+    EXPECT_EQ(Snapshot().FindNetClassByName("SIGNAL")->nets, members);
 }
 
 TEST_F(WriteBackTest, ClassToClassRules)

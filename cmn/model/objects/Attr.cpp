@@ -68,6 +68,10 @@ bool Attr::SetName(const char* name)
 {
     if (!GEN_CHECK(name != nullptr))
         return false;
+    // The value starts as the placeholder "{name}": a name too long for that text is
+    // refused (a file can hold one), and the attribute keeps the name it had.
+    if (std::strlen(name) + 2 > static_cast<std::size_t>(VaskoText::kMaxTextLength))
+        return false;
     userName.reset();
     const int id = AttrReg::GetNameId(name);
     if (id == kUserDefinedName) {

@@ -75,6 +75,22 @@ TEST_F(AttrTest, NamesRegisteredAndUserDefined)
     EXPECT_FALSE(attr.CompareName(&other));
 }
 
+TEST_F(AttrTest, ANameTooLongForItsPlaceholderIsRefusedAndTheOldNameStays)
+{
+    Attr attr;
+    attr.styleId = -1;
+    ASSERT_TRUE(attr.SetName("Speed"));
+    // "{" name "}" must fit a text: 1,997 bytes is the longest name that does.
+    const std::string longest(VaskoText::kMaxTextLength - 2, 'n');
+    ASSERT_TRUE(attr.SetName(longest.c_str()));
+    EXPECT_EQ(Value(attr), "{" + longest + "}");
+    EXPECT_FALSE(attr.SetName((longest + "n").c_str()));
+    AString name;
+    attr.GetNameString(&name);
+    EXPECT_EQ(std::string(name.GetString()), longest);
+    EXPECT_EQ(Value(attr), "{" + longest + "}");
+}
+
 TEST_F(AttrTest, CloneIsDeepAndEqual)
 {
     Attr* attr = Make("Speed", "10");
