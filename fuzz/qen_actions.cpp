@@ -11,14 +11,15 @@
 // be what it was right after its load (or its last load, when the sequence loaded again):
 // the components' places, turns, sides, fixed states and attributes, the nets, their
 // classes and attributes, the net classes with their members and rules, the rooms with
-// their components. Two things the program does not take back move that point: Fix and
-// Unfix make no undo step, so the fixed states they changed stay, and opening the
-// technology-template dialog empties the undo history, so the undos go back to the design
-// as the dialog left it. The state is read by this program through the model's reading
-// interfaces. When nothing was written to the host since that load and the history was
-// not emptied, a Write to Host of the design taken back sends the host no change but a
-// component modification for each component Fix or Unfix left other than the load. A
-// failed check of the program aborts (fuzz::Quiet), like a sanitizer report.
+// their components. What the program does not take back moves that point: Fix and Unfix
+// make no undo step, so the fixed states they changed stay, as does a net class the design
+// manager made; and opening the technology-template dialog empties the undo history, so
+// the undos go back to the design as the dialog left it. The state is read by this program
+// through the model's reading interfaces. When nothing was written to the host since that
+// load, the history was not emptied and no net class was made, a Write to Host of the
+// design taken back sends the host no change but a component modification for each
+// component Fix or Unfix left other than the load. A failed check of the program aborts
+// (fuzz::Quiet), like a sanitizer report.
 //
 // The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
 // actions until the input ends (at most kMostActions), each an opcode byte and the bytes it
@@ -524,6 +525,7 @@ public:
         loaded = baseline;
         written = false;
         historyEmptied = false;
+        classesMade = false;
         steps = 0;
     }
 
@@ -613,8 +615,22 @@ public:
         if (rows.empty())
             return;
         const int id = rows[what % rows.size()].id;
-        if (pane->IsCommandEnabled(id))
-            pane->OnCommand(id);
+        if (!pane->IsCommandEnabled(id))
+            return;
+        // A new net class is made outside any undo step (the main frame creates it, adds it
+        // to the net-class manager and marks the design modified): it stays after the undos,
+        // as it was made.
+        const bool newClass = id == qencmd::kNewNetClass;
+        const std::map<std::string, std::string> before = newClass ? Snapshot(*design) : baseline;
+        pane->OnCommand(id);
+        if (newClass && Take()) {
+            for (const auto& [key, line] : Snapshot(*design)) {
+                if (key.rfind("class ", 0) == 0 && before.count(key) == 0 && baseline.count(key) == 0) {
+                    baseline[key] = line;
+                    classesMade = true;
+                }
+            }
+        }
     }
 
     void EditRule(Bytes& in)
@@ -863,8 +879,8 @@ public:
         if (!differences.empty())
             Fault("undoing every step does not take the design back to its load:\n" + differences);
         // The design the undos went back to is the load's unless the history was emptied
-        // on the way; then a write rightly sends what stayed of the changes before.
-        if (!written && !historyEmptied) {
+        // on the way or a net class was made; then a write rightly sends what stayed.
+        if (!written && !historyEmptied && !classesMade) {
             p.changes.commands.clear();
             p.boxes.answer = 0;
             p.app->GetMainFrame()->OnCommand(qencmd::kWriteToHost);
@@ -892,6 +908,7 @@ public:
     std::map<std::string, std::string> loaded;
     bool written = false;
     bool historyEmptied = false;
+    bool classesMade = false;
     std::size_t steps = 0;
     int slow = 0;
     // For the trace: the last action's kind (the opcode's low four bits) and the command
