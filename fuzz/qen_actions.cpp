@@ -305,7 +305,9 @@ struct Program {
               testsupport::Words({testsupport::MoveTo(0, 0), testsupport::DrawTo(1, 1), testsupport::GlyphEnd()})}});
         for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
             WriteFile(start + "/" + face, std::string(font.begin(), font.end()));
-        WriteFile(start + "/QEN.INI", "[Orvanel]\r\nKeyFile=" + start + "/QEN.KEY\r\n");
+        // The undo history keeps 10 steps unless the settings say more; a user who wants
+        // every step of a session back sets it deeper than any sequence goes.
+        WriteFile(start + "/QEN.INI", "[Orvanel]\r\nKeyFile=" + start + "/QEN.KEY\r\nUndoDepth=1000\r\n");
         WriteFile(start + "/QEN.KEY", "# no bindings\r\n");
         const InFolder inside(start);
         static int argc = 1;
