@@ -658,10 +658,12 @@ void DesignManagerView::ShowConnections(int tab, unsigned message)
         }
     }
     std::vector<AString> names;
+    std::vector<std::pair<Item, int>> images;
     for (Item item : netItems) {
-        tree.SetItemImage(item, image);
+        images.emplace_back(item, image);
         names.emplace_back(tree.GetItemText(item).c_str());
     }
+    tree.SetItemImages(images);
     if (!GEN_CHECK(!names.empty()))
         return;
     NameList list = ToNameList(names);

@@ -257,8 +257,7 @@ void DesignManagerView::RemoveFromPartitions()
     // Each partition gives up its members at once, and they go among the unassigned at once.
     for (const auto& [partition, members] : taken)
         partition->RemoveComponentsFromPartition(members);
-    for (Item item : partitionsTree.InsertEachSorted(moved, unassigned))
-        partitionsTree.SetItemImage(item, kComponentImage);
+    partitionsTree.InsertEachSorted(moved, unassigned, kComponentImage);
     for (const std::string& refDes : moved)
         PostToPane(QM_UPDATE_COMPONENT_ROW, reinterpret_cast<win::LPARAM>(new AString(refDes.c_str())));
     design->SetModified();
@@ -303,8 +302,7 @@ void DesignManagerView::MoveComponentsToPartition(Item q, const std::vector<AStr
     texts.reserve(names.size());
     for (const AString& name : names)
         texts.emplace_back(name.GetString());
-    for (Item item : partitionsTree.InsertEachSorted(texts, group))
-        partitionsTree.SetItemImage(item, kComponentImage);
+    partitionsTree.InsertEachSorted(texts, group, kComponentImage);
     for (const AString& name : names)
         PostToPane(QM_UPDATE_COMPONENT_ROW, reinterpret_cast<win::LPARAM>(new AString(name)));
     design->SetModified();
@@ -329,8 +327,7 @@ void DesignManagerView::AddSelectionToRoom()
     for (std::size_t i = 0; i < chosen.size(); ++i)
         if (!held[i])
             shown.emplace_back(chosen[i].GetString());
-    for (Item item : roomsTree.InsertEachSorted(shown, selected.front()))
-        roomsTree.SetItemImage(item, kComponentImage);
+    roomsTree.InsertEachSorted(shown, selected.front(), kComponentImage);
     if (!shown.empty())
         design->SetModified();
 }
@@ -399,8 +396,7 @@ void DesignManagerView::AddComponentsToRoom(Item q, const std::vector<AString>& 
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (!held[i])
                     shown.emplace_back(names[i].GetString());
-            for (Item item : roomsTree.InsertEachSorted(shown, target))
-                roomsTree.SetItemImage(item, kComponentImage);
+            roomsTree.InsertEachSorted(shown, target, kComponentImage);
             changed = !shown.empty();
         }
         // The room's list is part of the design: a changed room is a changed design.
@@ -498,8 +494,7 @@ void DesignManagerView::RemoveNetsFromClasses()
         }
         netClassesTree.DeleteItem(item);
     }
-    for (Item item : netClassesTree.InsertEachSorted(classless, noClass))
-        netClassesTree.SetItemImage(item, kNetImageIndex);
+    netClassesTree.InsertEachSorted(classless, noClass, kNetImageIndex);
     design->SetModified();
     ShowNetImage(netClassesTree);
     RefillNetClassTrees();
@@ -544,8 +539,7 @@ void DesignManagerView::MoveNetsToNetClass(Item q, const std::vector<AString>& n
             net->SetNetClassId(target->id);
         shown.emplace_back(name.GetString());
     }
-    for (Item item : netClassesTree.InsertEachSorted(shown, group))
-        netClassesTree.SetItemImage(item, kNetImageIndex);
+    netClassesTree.InsertEachSorted(shown, group, kNetImageIndex);
     design->SetModified();
     netClassesTree.EnsureItemVisible(group);
     ShowNetImage(netClassesTree);
@@ -591,8 +585,7 @@ void DesignManagerView::NewClassToClass()
         std::sort(netNames.begin(), netNames.end(), [](const std::string& a, const std::string& b) {
             return GenStrNaturalCompareNoCase(a.c_str(), b.c_str()) < 0;
         });
-        for (auto it = netNames.rbegin(); it != netNames.rend(); ++it)
-            classToClassTree.SetItemImage(classToClassTree.InsertItemFirst(it->c_str(), classItem), kNetImageIndex);
+        classToClassTree.InsertItemsFirst(netNames, classItem, kNetImageIndex);
     }
     classToClassTree.ClearSelection();
     classToClassTree.ScrollItemToTop(entry);

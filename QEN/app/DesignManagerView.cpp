@@ -506,16 +506,9 @@ int DesignManagerView::NetImage(const char* netName) const
 void DesignManagerView::InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item parent, std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end(), NaturalLessNoCase);
-    // A parent without children gets them appended in order: the tree finds the row of
-    // the item whose picture is set at once when it is the last, and would search all
-    // its siblings for the first of many.
-    if (!tree.GetChildItem(parent)) {
-        for (const std::string& name : names)
-            tree.SetItemImage(tree.AppendItem(name.c_str(), parent), kNetImage);
-        return;
-    }
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        tree.SetItemImage(tree.InsertItemFirst(it->c_str(), parent), kNetImage);
+    // In one block, each with its picture before it joins the tree: a picture set on an
+    // item of the tree has the tree search its siblings for its row.
+    tree.InsertItemsFirst(names, parent, kNetImage);
 }
 
 void DesignManagerView::FillNetsTree()
@@ -535,7 +528,7 @@ void DesignManagerView::FillNetsTree()
     hasNets = !nets.empty();
     std::stable_sort(nets.begin(), nets.end(),
                      [](const auto& a, const auto& b) { return NaturalLessNoCase(a.first, b.first); });
-    // In order, each appended to the new root (see InsertNetsSorted).
+    // In order, each appended to the new root: the last child's row is found at once.
     for (const auto& [name, net] : nets) {
         QenTreeCtrl::Item item = netsTree.AppendItem(name.c_str(), root);
         netsTree.SetItemImage(item, kNetImage);
@@ -762,20 +755,24 @@ void DesignManagerView::ShowNetImage(QenTreeCtrl& tree)
         return;
     // Net items: children of the nets root, of the classes, and of the classes under
     // each class-to-class entry.
+    // All set at once: the tree hears of the change once for each group.
+    std::vector<std::pair<QenTreeCtrl::Item, int>> images;
     auto imageChildren = [&](QenTreeCtrl::Item parent) {
         for (QenTreeCtrl::Item net = tree.GetChildItem(parent); net; net = tree.GetNextSiblingItem(net))
-            tree.SetItemImage(net, NetImage(tree.GetItemText(net).c_str()));
+            images.emplace_back(net, NetImage(tree.GetItemText(net).c_str()));
     };
     QenTreeCtrl::Item top = tree.GetRootItem();
     QenTreeCtrl::Item first = tree.GetChildItem(top);
     if (&tree == &netsTree || &tree == &netClassesTree) {
         for (QenTreeCtrl::Item group = first; group; group = tree.GetNextSiblingItem(group))
             imageChildren(group);
-        return;
+    } else {
+        for (QenTreeCtrl::Item entry = first ? tree.GetNextSiblingItem(first) : nullptr; entry;
+             entry = tree.GetNextSiblingItem(entry)) {
+            for (QenTreeCtrl::Item netClass = tree.GetChildItem(entry); netClass;
+                 netClass = tree.GetNextSiblingItem(netClass))
+                imageChildren(netClass);
+        }
     }
-    for (QenTreeCtrl::Item entry = first ? tree.GetNextSiblingItem(first) : nullptr; entry;
-         entry = tree.GetNextSiblingItem(entry)) {
-        for (QenTreeCtrl::Item netClass = tree.GetChildItem(entry); netClass; netClass = tree.GetNextSiblingItem(netClass))
-            imageChildren(netClass);
-    }
+    tree.SetItemImages(images);
 }

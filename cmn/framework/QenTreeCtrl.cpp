@@ -214,11 +214,8 @@ public:
             return;
         }
         if (column == 0 && role == kImageRole) {
-            const int index = value.toInt();
-            if (index == image)
-                return;
-            image = index;
-            emitDataChanged();
+            if (SetImageQuietly(value.toInt()))
+                emitDataChanged();
             return;
         }
         QTreeWidgetItem::setData(column, role, value);
@@ -236,10 +233,28 @@ public:
         return copy;
     }
 
+    // The picture changed without a word to the tree; false when it was the same.
+    bool SetImageQuietly(int index)
+    {
+        if (index == image)
+            return false;
+        image = index;
+        return true;
+    }
+
 private:
     QString label;
     int image = 0;
 };
+
+// The model index of an item of a tree window (not its invisible root), column 0.
+QModelIndex IndexOf(QAbstractItemModel& model, QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent = item->parent();
+    if (!parent)
+        return model.index(item->treeWidget()->indexOfTopLevelItem(item), 0);
+    return model.index(parent->indexOfChild(item), 0, IndexOf(model, parent));
+}
 
 QTreeWidgetItem* NewItem(const char* text)
 {
@@ -451,6 +466,24 @@ QenTreeCtrl::Item QenTreeCtrl::InsertItemFirst(const char* text, Item parent)
     QTreeWidgetItem* item = NewItem(text);
     parent->insertChild(0, item);
     return item;
+}
+
+void QenTreeCtrl::InsertItemsFirst(const std::vector<std::string>& texts, Item parent, std::optional<int> image)
+{
+    if (!parent)
+        return;
+    QList<QTreeWidgetItem*> block;
+    block.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+        if (text.empty())
+            continue;
+        QTreeWidgetItem* item = NewItem(text.c_str());
+        if (image)
+            item->setData(0, kImageRole, *image);
+        block.push_back(item);
+    }
+    if (!block.isEmpty())
+        parent->insertChildren(0, block);
 }
 
 QenTreeCtrl::Item QenTreeCtrl::InsertItemAfter(const char* text, Item parent, Item after)
@@ -914,6 +947,39 @@ int QenTreeCtrl::GetHorizontalScrollPosition() const
     return window ? window->horizontalScrollBar()->value() : 0;
 }
 
+void QenTreeCtrl::SetItemImages(const std::vector<std::pair<Item, int>>& images)
+{
+    // The parents in a tree window whose children changed, each once, in the order they came.
+    std::vector<Item> parents;
+    std::unordered_set<Item> seen;
+    for (const auto& [item, image] : images) {
+        if (!item)
+            continue;
+        auto* treeItem = dynamic_cast<TreeItem*>(item);
+        if (!treeItem) {
+            item->setData(0, kImageRole, image);
+            continue;
+        }
+        QTreeWidget* window = item->treeWidget();
+        if (!treeItem->SetImageQuietly(image) || !window)
+            continue;
+        Item parent = item->parent() ? item->parent() : window->invisibleRootItem();
+        if (seen.insert(parent).second)
+            parents.push_back(parent);
+    }
+    // One change over all the children of each parent, as the tree tells a change of many
+    // rows; a view shows them again when it next paints.
+    for (Item parent : parents) {
+        QTreeWidget* window = parent->treeWidget();
+        QAbstractItemModel* model = window->model();
+        const QModelIndex under = parent == window->invisibleRootItem() ? QModelIndex() : IndexOf(*model, parent);
+        const int lastRow = model->rowCount(under) - 1;
+        const int lastColumn = model->columnCount(under) - 1;
+        if (lastRow >= 0 && lastColumn >= 0)
+            emit model->dataChanged(model->index(0, 0, under), model->index(lastRow, lastColumn, under));
+    }
+}
+
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item parent)
 {
     if (text.empty() || !parent)
@@ -928,7 +994,8 @@ QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item pa
     return item;
 }
 
-std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<std::string>& texts, Item parent)
+std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<std::string>& texts, Item parent,
+                                                             std::optional<int> image)
 {
     std::vector<Item> made(texts.size(), nullptr);
     if (!parent || texts.empty())
@@ -944,8 +1011,11 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<s
     // Children out of order put each text where the first greater child stands: only a
     // text at a time finds that place.
     if (std::adjacent_find(old.begin(), old.end(), after) != old.end()) {
-        for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             made[i] = InsertSortedItem(texts[i], parent);
+            if (made[i] && image)
+                made[i]->setData(0, kImageRole, *image);
+        }
         return made;
     }
     // In order, each text goes after every child and every earlier text equal to it: the
@@ -964,6 +1034,8 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::InsertEachSorted(const std::vector<s
         while (place < count && !after(old[static_cast<std::size_t>(place)], texts[index]))
             ++place;
         QTreeWidgetItem* item = NewItem(texts[index].c_str());
+        if (image)
+            item->setData(0, kImageRole, *image);
         made[index] = item;
         if (runs.empty() || runs.back().first != place)
             runs.emplace_back(place, QList<QTreeWidgetItem*>());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -64,6 +65,10 @@ public:
     Item AppendItem(const char* text, Item parent);
     // A new first child of `parent`; null for a null parent or an empty text.
     Item InsertItemFirst(const char* text, Item parent);
+    // The texts, in their order, in front of the parent's children, as InsertItemFirst of
+    // each from the last to the first; empty texts are passed over. Each new item shows
+    // `image` when one is given, set before it joins the tree (see InsertEachSorted).
+    void InsertItemsFirst(const std::vector<std::string>& texts, Item parent, std::optional<int> image = std::nullopt);
     // A new child of `parent` right after `after` (first when `after` is null).
     Item InsertItemAfter(const char* text, Item parent, Item after);
     // Deletes the item with its children; false for a null item or the root.
@@ -74,6 +79,10 @@ public:
     void SetItemText(Item item, const char* text);
     int GetItemImage(Item item) const;
     void SetItemImage(Item item, int image);
+    // Each item's picture set as SetItemImage sets it, and the tree told of the change once
+    // for the children of each parent whose items changed: told item by item, the tree looks
+    // for each item's row among its siblings.
+    void SetItemImages(const std::vector<std::pair<Item, int>>& images);
 
     // The pictures of the items: bitmap `bitmapId` of the resource library cut into
     // images `imageWidth` pixels wide (as high as the bitmap), its pixels of `maskColour`
@@ -121,7 +130,11 @@ public:
     Item InsertSortedItemText(const char* text, Item parent);
     // The same as InsertSortedItem for each text in turn, in one pass over the children:
     // the new items, one per text (null for an empty text), in the order of the texts.
-    std::vector<Item> InsertEachSorted(const std::vector<std::string>& texts, Item parent);
+    // Each new item shows `image` when one is given, set before the item joins the tree:
+    // an item changed in a tree is looked for among its siblings, and a batch of many
+    // would look for each.
+    std::vector<Item> InsertEachSorted(const std::vector<std::string>& texts, Item parent,
+                                       std::optional<int> image = std::nullopt);
     // Inserts the texts in ascending natural order in front of the parent's children;
     // true for an empty batch, false at the first insertion that fails. Each new item
     // shows `image` when one is given.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ bool RowShows(const QenTreeCtrl& tree, QenTreeCtrl::Item item)
     QTreeWidget* window = Window(tree);
     QRect row = window->visualItemRect(item);
     return row.isValid() && window->viewport()->rect().contains(row);
+}
+
+// The model index of an item of the window, column 0, found through rows alone.
+QModelIndex ModelIndex(QTreeWidget& window, QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent = item->parent();
+    if (!parent)
+        return window.model()->index(window.indexOfTopLevelItem(item), 0);
+    return window.model()->index(parent->indexOfChild(item), 0, ModelIndex(window, parent));
 }
 
 void ShowSmall(QenTreeCtrl& tree)
@@ -114,11 +124,18 @@ TEST_F(QenTreeCtrlTest, InsertingManyAtOnceEqualsInsertingEachInTurn)
         const int newCount = static_cast<int>(random() % 80);
         for (int i = 0; i < newCount; ++i)
             texts.push_back(text());
-        const std::vector<QenTreeCtrl::Item> made = batch.InsertEachSorted(texts, batchParent);
+        // Every other round the new items show a picture, given with the batch and set on
+        // each item after its insertion.
+        const std::optional<int> image = round % 2 == 0 ? std::optional<int>(3) : std::nullopt;
+        const std::vector<QenTreeCtrl::Item> made = batch.InsertEachSorted(texts, batchParent, image);
         for (const std::string& t : texts)
-            each.InsertSortedItem(t, eachParent);
+            if (QenTreeCtrl::Item item = each.InsertSortedItem(t, eachParent); item && image)
+                each.SetItemImage(item, *image);
 
         ASSERT_EQ(batch.GetChildTexts(batchParent), each.GetChildTexts(eachParent)) << "round " << round;
+        for (int i = 0; i < batch.GetChildCount(batchParent); ++i)
+            ASSERT_EQ(batch.GetItemImage(batchParent->child(i)), each.GetItemImage(eachParent->child(i)))
+                << "round " << round << ", child " << i;
         ASSERT_EQ(made.size(), texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (texts[i].empty()) {
@@ -140,6 +157,111 @@ TEST_F(QenTreeCtrlTest, InsertingManyAtOnceEqualsInsertingEachInTurn)
     }
     QenTreeCtrl tree(893);
     EXPECT_EQ(tree.InsertEachSorted({"R1"}, nullptr), (std::vector<QenTreeCtrl::Item>{nullptr}));
+}
+
+// A block put in front stands as InsertItemFirst of each text from the last leaves it,
+// with the picture each would have been given after it, empty texts passed over.
+TEST_F(QenTreeCtrlTest, ABlockInFrontEqualsEachTextPutFirstFromTheLast)
+{
+    struct Case {
+        Texts old;
+        Texts texts;
+        std::optional<int> image;
+    };
+    const Case kCases[] = {
+        {{}, {"N1", "N2", "N10"}, 2},
+        {{"Z1", "A1"}, {"N2", "", "N1", "N2"}, 4},
+        {{"Z1"}, {"B", "A"}, std::nullopt},
+        {{"Z1"}, {}, 2},
+        {{"Z1"}, {""}, 2},
+    };
+    for (const Case& c : kCases) {
+        QenTreeCtrl block(891);
+        QenTreeCtrl each(892);
+        QenTreeCtrl::Item blockParent = block.AppendItem("Group", block.GetRootItem());
+        QenTreeCtrl::Item eachParent = each.AppendItem("Group", each.GetRootItem());
+        for (const std::string& text : c.old) {
+            block.SetItemImage(block.AppendItem(text.c_str(), blockParent), 1);
+            each.SetItemImage(each.AppendItem(text.c_str(), eachParent), 1);
+        }
+        block.InsertItemsFirst(c.texts, blockParent, c.image);
+        for (auto text = c.texts.rbegin(); text != c.texts.rend(); ++text)
+            if (QenTreeCtrl::Item item = each.InsertItemFirst(text->c_str(), eachParent); item && c.image)
+                each.SetItemImage(item, *c.image);
+        ASSERT_EQ(block.GetChildTexts(blockParent), each.GetChildTexts(eachParent));
+        for (int i = 0; i < block.GetChildCount(blockParent); ++i)
+            EXPECT_EQ(block.GetItemImage(blockParent->child(i)), each.GetItemImage(eachParent->child(i))) << i;
+    }
+    QenTreeCtrl tree(893);
+    tree.InsertItemsFirst({"N1"}, nullptr, 1);
+    EXPECT_EQ(tree.GetChildCount(tree.GetRootItem()), 0);
+}
+
+// Pictures set together end as SetItemImage of each leaves them, in a shown tree and in
+// one being filled; the window hears of every changed item through a change that covers
+// its row, and of nothing when no picture changed.
+TEST_F(QenTreeCtrlTest, PicturesSetTogetherEqualPicturesSetOneByOne)
+{
+    std::mt19937 random(23);
+    for (int round = 0; round < 30; ++round) {
+        QenTreeCtrl together(891);
+        QenTreeCtrl each(892);
+        const bool filling = round % 5 == 4;
+        if (filling) {
+            together.BeginFill();
+            each.BeginFill();
+        }
+        std::vector<QenTreeCtrl::Item> togetherItems;
+        std::vector<QenTreeCtrl::Item> eachItems;
+        for (int group = 0; group < 3; ++group) {
+            const std::string name = "G" + std::to_string(group);
+            QenTreeCtrl::Item togetherGroup = together.AppendItem(name.c_str(), together.GetRootItem());
+            QenTreeCtrl::Item eachGroup = each.AppendItem(name.c_str(), each.GetRootItem());
+            togetherItems.push_back(togetherGroup);
+            eachItems.push_back(eachGroup);
+            for (int child = 0; child < 20; ++child) {
+                const std::string text = name + "-" + std::to_string(child);
+                togetherItems.push_back(together.AppendItem(text.c_str(), togetherGroup));
+                eachItems.push_back(each.AppendItem(text.c_str(), eachGroup));
+            }
+        }
+        if (filling) {
+            together.EndFill();
+            each.EndFill();
+        }
+        struct Heard {
+            QModelIndex from;
+            QModelIndex to;
+        };
+        std::vector<Heard> heard;
+        QObject::connect(Window(together)->model(), &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to) { heard.push_back({from, to}); });
+        std::vector<std::pair<QenTreeCtrl::Item, int>> images;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < togetherItems.size(); ++i) {
+            if (random() % 3 != 0)
+                continue;
+            const int image = static_cast<int>(random() % 3);
+            if (image != together.GetItemImage(togetherItems[i]))
+                changed.push_back(i);
+            images.emplace_back(togetherItems[i], image);
+            each.SetItemImage(eachItems[i], image);
+        }
+        images.emplace_back(nullptr, 2);
+        together.SetItemImages(images);
+        for (std::size_t i = 0; i < togetherItems.size(); ++i)
+            ASSERT_EQ(together.GetItemImage(togetherItems[i]), each.GetItemImage(eachItems[i])) << "round " << round;
+        if (changed.empty()) {
+            EXPECT_TRUE(heard.empty()) << "round " << round;
+        }
+        for (std::size_t i : changed) {
+            const QModelIndex index = ModelIndex(*Window(together), togetherItems[i]);
+            const bool covered = std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
+                return h.from.parent() == index.parent() && h.from.row() <= index.row() && index.row() <= h.to.row();
+            });
+            EXPECT_TRUE(covered) << "round " << round << ", item " << i;
+        }
+    }
 }
 
 TEST_F(QenTreeCtrlTest, SortedInsertRefusesEmptyTextsAndMissingParents)

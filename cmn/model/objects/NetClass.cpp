@@ -75,9 +75,13 @@ bool NetClass::AddNet(Net* net)
         return false;
     GEN_CHECK(net->GetNetClassId() == 0);
     const std::uint32_t count = m_netIds.GetCount();
-    if (!m_netIds.Resize(count + 1))
+    if (!m_netIds.Resize(count + 1)) {
+        m_memberIndex = MemberIndexState::kStale;
         return false;
+    }
     m_netIds[count] = net->id;
+    if (m_memberIndex == MemberIndexState::kKept && !m_memberAt.emplace(net->id, count).second)
+        m_memberIndex = MemberIndexState::kUnusable;
     net->SetNetClassId(id);
     NoteMembershipChange();
 
@@ -94,12 +98,20 @@ bool NetClass::RemoveNet(Net* net)
         return false;
     GEN_CHECK(net->GetNetClassId() == id);
     const std::uint32_t count = m_netIds.GetCount();
-    std::uint32_t at = 0;
-    while (at < count && m_netIds[at] != net->id)
-        ++at;
+    const std::uint32_t at = MemberIndex(net->id);
     if (GEN_CHECK(at < count)) {
-        m_netIds[at] = m_netIds[count - 1];
-        m_netIds.Resize(count - 1);
+        const std::int16_t moved = m_netIds[count - 1];
+        m_netIds[at] = moved;
+        if (m_memberIndex == MemberIndexState::kKept) {
+            m_memberAt.erase(net->id);
+            if (at != count - 1)
+                m_memberAt[moved] = at;
+        } else {
+            // The id named twice may have gone: the next removal looks again.
+            m_memberIndex = MemberIndexState::kStale;
+        }
+        if (!m_netIds.Resize(count - 1))
+            m_memberIndex = MemberIndexState::kStale;
         NoteMembershipChange();
     }
 
@@ -108,6 +120,29 @@ bool NetClass::RemoveNet(Net* net)
     return model::RecordNetEco(GetDesign(), [&](model::ChangeRecorder& eco, bool undo) {
         return eco.RecordNetClassNetDelete(className.text, netName.text, undo);
     });
+}
+
+std::uint32_t NetClass::MemberIndex(std::int16_t netId)
+{
+    const std::uint32_t count = m_netIds.GetCount();
+    if (m_memberIndex == MemberIndexState::kStale) {
+        m_memberAt.clear();
+        m_memberAt.reserve(count);
+        m_memberIndex = MemberIndexState::kKept;
+        for (std::uint32_t i = 0; i < count && m_memberIndex == MemberIndexState::kKept; ++i)
+            if (!m_memberAt.emplace(m_netIds[i], i).second)
+                m_memberIndex = MemberIndexState::kUnusable;
+        if (m_memberIndex == MemberIndexState::kUnusable)
+            m_memberAt.clear();
+    }
+    if (m_memberIndex == MemberIndexState::kKept) {
+        const auto found = m_memberAt.find(netId);
+        return found == m_memberAt.end() ? kMissing : found->second;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (m_netIds[i] == netId)
+            return i;
+    return kMissing;
 }
 
 bool NetClass::ClearNets()
@@ -119,6 +154,7 @@ bool NetClass::ClearNets()
         net->SetNetClassId(0);
     }
     NoteMembershipChange();
+    m_memberIndex = MemberIndexState::kStale;
     return m_netIds.Resize(0);
 }
 
@@ -237,6 +273,7 @@ bool NetClass::CopyTo(NetClass* other) const
         return false;
     other->m_nets = m_nets;
     NoteMembershipChange();
+    other->m_memberIndex = MemberIndexState::kStale;
     if (!other->m_netIds.Resize(m_netIds.GetCount()))
         return false;
     for (std::uint32_t i = 0; i < m_netIds.GetCount(); ++i)
@@ -280,6 +317,7 @@ bool NetClass::Read(FileObj* store)
     if (!store->ReadRecord(kMembersRecordType) || !store->ReadShort(&count) || count < 0)
         return false;
     NoteMembershipChange();
+    m_memberIndex = MemberIndexState::kStale;
     // Members are found among the nets of the class's manager, which the reader gives it.
     if ((count > 0 && !GEN_CHECK(m_nets != nullptr)) || !m_netIds.Resize(static_cast<std::uint32_t>(count)))
         return false;

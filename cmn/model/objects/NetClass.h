@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Attr;
@@ -103,11 +104,23 @@ public:
 
 private:
     bool RecordAttrEdits(const AttrMgr& before);
+    // The index of the member with the id, kMissing when none; from the index of members
+    // while it can be kept (every id a member once), else by a search from the front.
+    std::uint32_t MemberIndex(std::int16_t netId);
+
+    static constexpr std::uint32_t kMissing = UINT32_MAX;
 
     static inline std::uint64_t s_membershipGeneration = 0;
 
     NetMgr* m_nets = nullptr;
     AttrMgr m_attrs;
     TVector<std::int16_t> m_netIds;
+    // Where each member id stands in m_netIds, so that a class emptied net by net does
+    // not search its members for each. AddNet and RemoveNet keep it; every other change
+    // of the members drops it, and the next removal builds it again. Members that name an
+    // id twice are not indexed: a removal then searches from the front.
+    enum class MemberIndexState { kStale, kKept, kUnusable };
+    std::unordered_map<std::int16_t, std::uint32_t> m_memberAt;
+    MemberIndexState m_memberIndex = MemberIndexState::kStale;
     std::unique_ptr<LayerRulesMgr> m_layerRules;
 };

@@ -5,7 +5,8 @@
 // single-sided ones selected, all arranged by reference designator, the room overlay shown,
 // every component put in a room and a partition and taken out again, every net put in a net
 // class, a rule changed of that class and of the design, every net lit and its connections
-// shown from the design manager, every component selected by name, the five constraint
+// shown from the design manager (as its commands ask the main frame, and with the nets
+// tree's root selected), every component selected by name, the five constraint
 // reports written, a second window opened on the design and the design closed.
 //
 // Each size runs in a process of its own under callgrind (instructions do not move with the
@@ -31,6 +32,7 @@
 #include "QEN/app/tests/benchmark/GeneratedBoard.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetNameDlg.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/QenTreeCtrl.h"
@@ -187,6 +189,17 @@ private:
                     return false;
             return true;
         });
+    }
+
+    // Every net's connections shown (or not).
+    std::string ConnectionsShown(bool shown)
+    {
+        int failing = 0;
+        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext())
+            if (auto* net = dynamic_cast<QenNet*>(set))
+                failing += net->AreConnectionsShown() == shown ? 0 : 1;
+        return failing == 0 ? std::string()
+                            : std::to_string(failing) + (shown ? " nets with hidden connections" : " nets with shown connections");
     }
 
     bool SelectAll()
@@ -469,6 +482,18 @@ private:
                   [&] { frame->SendMessage(qen::QM_HIDE_CONNECTIONS, 0, reinterpret_cast<win::LPARAM>(&allNets)); },
                   [&] { return std::string(); }))
             return false;
+        // The same from the nets tree, the root alone selected: the tree's net items and
+        // the class trees' show the nets' new state.
+        QenTreeCtrl& netsTree = pane.GetNetsTree();
+        Item netsRoot = netsTree.GetChildItem(netsTree.GetRootItem());
+        netsTree.ClearSelection();
+        netsTree.SelectItem(netsRoot, true);
+        if (!Step("show all connections from the nets tree", [&] { pane.OnCommand(qencmd::kNetsShowConnections); },
+                  [&] { return ConnectionsShown(true); }) ||
+            !Step("hide all connections from the nets tree", [&] { pane.OnCommand(qencmd::kNetsHideConnections); },
+                  [&] { return ConnectionsShown(false); }))
+            return false;
+        netsTree.ClearSelection();
         NameList allComponents;
         for (const std::string& name : refDes)
             allComponents.emplace_back(name.c_str());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,76 @@ TEST_F(NetClassTest, WithoutAnEcoManagerMembershipChangesStandUnrecorded)
     EXPECT_ASSERTS(1, EXPECT_TRUE(hs->RemoveNet(nets[1])));
     EXPECT_EQ(hs->GetNetCount(), 0);
     EXPECT_TRUE(design.Heard().empty());
+}
+
+// Members leave one at a time as they always did, the last member taking the place of the
+// one that leaves, however the joins, leaves, clears and copies interleave: compared on
+// random sequences with a plain list searched from the front. A net that joins twice makes
+// a class whose members name an id twice; it keeps leaving by the first of them.
+TEST_F(NetClassTest, LeavingMembersKeepTheOrderOfASearchFromTheFront)
+{
+    constexpr int kNets = 60;
+    std::vector<Net*> nets = AddNets(kNets);
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 40; ++round) {
+        NetClass* hs = AddClass(("HS" + std::to_string(round)).c_str());
+        std::vector<int> expected;
+        for (int step = 0; step < 400; ++step) {
+            const int choice = static_cast<int>(random() % 100);
+            Net* net = nets[1 + random() % kNets];
+            if (choice < 45) {
+                // A net of another class, or a member already, joins all the same
+                // (reported); in a round in two the joins are only of nets of no class.
+                const bool strict = round % 2 == 0;
+                if (strict && net->GetNetClassId() != 0)
+                    continue;
+                (void)testsupport::TakeAsserts();
+                EXPECT_TRUE(hs->AddNet(net));
+                (void)testsupport::TakeAsserts();
+                expected.push_back(net->id);
+            } else if (choice < 95) {
+                // A member, most of the time; a net that is not one leaves nothing changed.
+                if (!expected.empty() && choice < 90)
+                    net = nets[static_cast<std::size_t>(expected[random() % expected.size()])];
+                (void)testsupport::TakeAsserts();
+                EXPECT_TRUE(hs->RemoveNet(net));
+                (void)testsupport::TakeAsserts();
+                const auto at = std::find(expected.begin(), expected.end(), net->id);
+                if (at != expected.end()) {
+                    *at = expected.back();
+                    expected.pop_back();
+                }
+                net->SetNetClassId(0);
+            } else if (choice < 97) {
+                // The members read back from a copy; the copy's members leave as the
+                // original's would.
+                NetClass copy(hs->id);
+                ASSERT_TRUE(hs->CopyTo(&copy));
+                ASSERT_EQ(Members(copy), expected);
+                if (!expected.empty()) {
+                    (void)testsupport::TakeAsserts();
+                    copy.RemoveNet(nets[static_cast<std::size_t>(expected.front())]);
+                    (void)testsupport::TakeAsserts();
+                    std::vector<int> left = expected;
+                    left.front() = left.back();
+                    left.pop_back();
+                    EXPECT_EQ(Members(copy), left);
+                }
+            } else {
+                (void)testsupport::TakeAsserts();
+                EXPECT_TRUE(hs->ClearNets());
+                (void)testsupport::TakeAsserts();
+                expected.clear();
+            }
+            ASSERT_EQ(Members(*hs), expected) << "round " << round << ", step " << step;
+        }
+        (void)testsupport::TakeAsserts();
+        hs->ClearNets();
+        (void)testsupport::TakeAsserts();
+        for (std::size_t i = 1; i < nets.size(); ++i)
+            nets[i]->SetNetClassId(0);
+    }
+    design.Heard();
 }
 
 TEST_F(NetClassTest, ClearNetsReleasesEveryMemberWithoutRecording)
