@@ -11,16 +11,21 @@
 // be what it was right after its load (or its last load, when the sequence loaded again):
 // the components' places, turns, sides, fixed states and attributes, the nets, their
 // classes and attributes, the net classes with their members and rules, the rooms with
-// their components. The state is read by this program through the model's reading
-// interfaces. When nothing was written to the host since that load, a Write to Host of
-// the design taken back sends the host no change. A failed check of the program aborts
+// their components. What the program does not take back moves that point: Fix and Unfix
+// make no undo step, so the fixed states they changed stay, as does a net class the design
+// manager made; and opening the technology-template dialog empties the undo history, so
+// the undos go back to the design as the dialog left it. The state is read by this program
+// through the model's reading interfaces. When nothing was written to the host since that
+// load, the history was not emptied and no net class was made, a Write to Host of the
+// design taken back sends the host no change but a component modification for each
+// component Fix or Unfix left other than the load. A failed check of the program aborts
 // (fuzz::Quiet), like a sanitizer report.
 //
 // The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
 // actions until the input ends (at most kMostActions), each an opcode byte and the bytes it
 // reads. With QEN_ACTIONS_TRACE set in the environment the program says after each action
-// when it ended and the select tool's state, and before the undos how the design differs
-// from its load.
+// when it ended, its kind (and command), and the select tool's state, each change the host
+// is asked to make, and before the undos how the design differs from its load.
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
@@ -65,6 +70,7 @@
 #include "testhost/ZubTestHost.h"
 #include "testhost/program/DesignFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -160,8 +166,12 @@ public:
             for (QWidget* widget : window->findChildren<QWidget*>()) {
                 const int id = framework::ControlId(widget);
                 const std::string kind = framework::ControlClassName(widget);
-                // IDOK and IDCANCEL end the dialog, as Enter and Escape do below.
-                if (id > 2 && widget->isEnabled() && widget->isVisibleTo(window) && (kind == "Edit" || kind == "Button"))
+                // IDOK and IDCANCEL end the dialog, as Enter and Escape do below. A group
+                // box is of the Button class too, but nothing to click; and a control is
+                // worked by its id, so it must be the one control of that id.
+                const bool button = kind == "Button" && qobject_cast<QAbstractButton*>(widget) != nullptr;
+                if (id > 2 && widget->isEnabled() && widget->isVisibleTo(window) && (kind == "Edit" || button) &&
+                    dialog.GetControl(id) == widget)
                     controls.push_back(widget);
             }
             if (controls.empty())
@@ -225,6 +235,8 @@ struct HostChanges {
         for (const char* kind : {"ZUB_TAdd", "ZUB_TDelete", "ZUB_TModify", "ZUB_TCreate", "ZUB_TPlace", "ZUB_TRotate",
                                  "ZUB_TFlip"}) {
             if (name.rfind(kind, 0) == 0) {
+                if (std::getenv("QEN_ACTIONS_TRACE"))
+                    std::fprintf(stderr, "the host is asked: %s\n", command);
                 commands.push_back(name);
                 return;
             }
@@ -293,7 +305,9 @@ struct Program {
               testsupport::Words({testsupport::MoveTo(0, 0), testsupport::DrawTo(1, 1), testsupport::GlyphEnd()})}});
         for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
             WriteFile(start + "/" + face, std::string(font.begin(), font.end()));
-        WriteFile(start + "/QEN.INI", "[Orvanel]\r\nKeyFile=" + start + "/QEN.KEY\r\n");
+        // The undo history keeps 10 steps unless the settings say more; a user who wants
+        // every step of a session back sets it deeper than any sequence goes.
+        WriteFile(start + "/QEN.INI", "[Orvanel]\r\nKeyFile=" + start + "/QEN.KEY\r\nUndoDepth=1000\r\n");
         WriteFile(start + "/QEN.KEY", "# no bindings\r\n");
         const InFolder inside(start);
         static int argc = 1;
@@ -413,9 +427,11 @@ std::map<std::string, std::string> Snapshot(Design& design)
     for (CompInstance* instance : Components(design)) {
         std::ostringstream line;
         const AppPoint at = instance->GetLocation();
-        line << at.x << "," << at.y << " turn " << instance->rotation << " side " << instance->GetSide() << " fixed "
-             << int(instance->GetHostFixed()) << " " << AttrsOf(instance->GetAttributes());
-        lines["component " + std::string(instance->GetRefDes().GetString())] = line.str();
+        line << at.x << "," << at.y << " turn " << instance->rotation << " side " << instance->GetSide() << " "
+             << AttrsOf(instance->GetAttributes());
+        const std::string name = instance->GetRefDes().GetString();
+        lines["component " + name] = line.str();
+        lines["fixed " + name] = std::to_string(instance->GetHostFixed());
     }
     if (NetMgr* nets = design.GetNetMgr()) {
         for (const SetObj* member : Members(*nets)) {
@@ -508,7 +524,10 @@ public:
     {
         baselineDesign = design;
         baseline = Snapshot(*design);
+        loaded = baseline;
         written = false;
+        historyEmptied = false;
+        classesMade = false;
         steps = 0;
     }
 
@@ -598,8 +617,22 @@ public:
         if (rows.empty())
             return;
         const int id = rows[what % rows.size()].id;
-        if (pane->IsCommandEnabled(id))
-            pane->OnCommand(id);
+        if (!pane->IsCommandEnabled(id))
+            return;
+        // A new net class is made outside any undo step (the main frame creates it, adds it
+        // to the net-class manager and marks the design modified): it stays after the undos,
+        // as it was made.
+        const bool newClass = id == qencmd::kNewNetClass;
+        const std::map<std::string, std::string> before = newClass ? Snapshot(*design) : baseline;
+        pane->OnCommand(id);
+        if (newClass && Take()) {
+            for (const auto& [key, line] : Snapshot(*design)) {
+                if (key.rfind("class ", 0) == 0 && before.count(key) == 0 && baseline.count(key) == 0) {
+                    baseline[key] = line;
+                    classesMade = true;
+                }
+            }
+        }
     }
 
     void EditRule(Bytes& in)
@@ -625,7 +658,11 @@ public:
         const int columns = grid.GetColCount();
         if (rows < 1 || columns < 1)
             return;
-        grid.EditCell(1 + row % rows, column % (columns + 1), value);
+        const bool taken = grid.EditCell(1 + row % rows, column % (columns + 1), value);
+        if (std::getenv("QEN_ACTIONS_TRACE"))
+            std::fprintf(stderr, "rule cell %d,%d of %s: \"%s\"%s\n", 1 + row % rows, column % (columns + 1),
+                         tree.GetItemText(items[which % items.size()]).c_str(), value.c_str(),
+                         taken ? "" : " (not taken)");
         editor->DispatchPostedMessages();
     }
 
@@ -633,6 +670,8 @@ public:
     {
         const std::uint8_t op = in.Byte();
         QenMainFrame* frame = p.app->GetMainFrame();
+        lastAction = op % 16;
+        lastCommand = 0;
         switch (op % 16) {
         case 0:
         case 1: {  // a command by key or button
@@ -640,9 +679,21 @@ public:
             const int id = p.commands[static_cast<std::size_t>(at)];
             if (IsSlow(id) && ++slow > kMostSlow)
                 break;
+            lastCommand = id;
             if (id == qencmd::kWriteToHost || id == qencmd::kWriteToHostToo)
                 written = true;
+            const bool fixing = id == qencmd::kFix || id == qencmd::kUnfix;
+            const std::map<std::string, std::string> before = fixing ? Snapshot(*design) : baseline;
+            const int dialogs = p.dialogs.shown;
             frame->SendCommand(id);
+            if (fixing)
+                KeepFixes(before);
+            // Opening the technology-template dialog empties the undo history: what the
+            // design held before, and what the dialog applied, cannot be taken back.
+            if (id == qencmd::kTechnologyTemplates && p.dialogs.shown != dialogs && Take()) {
+                baseline = Snapshot(*design);
+                historyEmptied = true;
+            }
             break;
         }
         case 2: {  // a key in the placement view
@@ -653,7 +704,14 @@ public:
             static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                                                Qt::AltModifier};
             const std::uint8_t key = in.Byte();
-            Key(kKeys[key % std::size(kKeys)], kModifiers[(key >> 5) % std::size(kModifiers)]);
+            const int code = kKeys[key % std::size(kKeys)];
+            const Qt::KeyboardModifiers modifiers = kModifiers[(key >> 5) % std::size(kModifiers)];
+            // Shift+F fixes, Ctrl+F frees the selected components.
+            const bool fixing = code == Qt::Key_F && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier);
+            const std::map<std::string, std::string> before = fixing ? Snapshot(*design) : baseline;
+            Key(code, modifiers);
+            if (fixing)
+                KeepFixes(before);
             break;
         }
         case 3: {  // the k-th component of the design manager's list, alone or added, then Select
@@ -734,6 +792,33 @@ public:
         ++steps;
     }
 
+    // Fix and Unfix make no undo step (the commands say so: "no redraw and no undo step"):
+    // the fixed states they changed stay after the undos, and are what the undos go back
+    // to. Only the fixed states change: anything else they changed is still taken back.
+    void KeepFixes(const std::map<std::string, std::string>& before)
+    {
+        if (!Take())
+            return;
+        for (const auto& [key, line] : Snapshot(*design)) {
+            const auto found = before.find(key);
+            if (key.rfind("fixed ", 0) == 0 && found != before.end() && found->second != line && baseline.count(key) != 0)
+                baseline[key] = line;
+        }
+    }
+
+    // The components whose fixed state Fix or Unfix left other than the load had it: a
+    // write rightly sends each of them as a modified component.
+    std::size_t FixesSinceLoad() const
+    {
+        std::size_t count = 0;
+        for (const auto& [key, line] : baseline) {
+            const auto found = loaded.find(key);
+            if (key.rfind("fixed ", 0) == 0 && found != loaded.end() && found->second != line)
+                ++count;
+        }
+        return count;
+    }
+
     // The commands that talk with the host or write files take a good part of a second
     // each: an input plays a few of them, so that its run stays within the fuzzer's time
     // for one input.
@@ -768,14 +853,23 @@ public:
         Key(Qt::Key_Escape, Qt::NoModifier);
         Settle();
         // Escape ends a pending arrange, paste or drag only with the cursor over the
-        // workspace; the user who had it elsewhere moves it there and presses Escape again.
+        // workspace; the user who had it elsewhere moves it there and presses Escape again:
+        // to the middle of what the view shows of the workspace (the view may be too small
+        // to show the workspace's own middle, as the windows of an earlier session left it).
         const GenRect* workspace = design->GetWorkspaceExtent();
         if (AMainFrame::IsToolBusy() && view != nullptr && workspace != nullptr) {
-            const GenPoint middle =
-                Device(GenPoint(workspace->x1 / 2 + workspace->x2 / 2, workspace->y1 / 2 + workspace->y2 / 2));
-            view->OnMouseMove(middle.x, middle.y);
-            Key(Qt::Key_Escape, Qt::NoModifier);
-            Settle();
+            const GenPoint a = Device(GenPoint(workspace->x1, workspace->y1));
+            const GenPoint b = Device(GenPoint(workspace->x2, workspace->y2));
+            const win::SIZE size = view->GetClientSize();
+            const int left = std::max(std::min(a.x, b.x), 0);
+            const int right = std::min(std::max(a.x, b.x), static_cast<int>(size.cx) - 1);
+            const int top = std::max(std::min(a.y, b.y), 0);
+            const int bottom = std::min(std::max(a.y, b.y), static_cast<int>(size.cy) - 1);
+            if (left <= right && top <= bottom) {
+                view->OnMouseMove(left + (right - left) / 2, top + (bottom - top) / 2);
+                Key(Qt::Key_Escape, Qt::NoModifier);
+                Settle();
+            }
         }
         if (design != baselineDesign)
             Baseline();
@@ -786,16 +880,24 @@ public:
         const std::string differences = Differences(baseline, now);
         if (!differences.empty())
             Fault("undoing every step does not take the design back to its load:\n" + differences);
-        if (!written) {
+        // The design the undos went back to is the load's unless the history was emptied
+        // on the way or a net class was made; then a write rightly sends what stayed.
+        if (!written && !historyEmptied && !classesMade) {
             p.changes.commands.clear();
             p.boxes.answer = 0;
             p.app->GetMainFrame()->OnCommand(qencmd::kWriteToHost);
-            if (!p.changes.commands.empty()) {
-                std::string list;
-                for (const std::string& command : p.changes.commands)
+            // What Fix and Unfix left goes to the host as component modifications, one
+            // each; nothing else may go.
+            std::size_t fixes = FixesSinceLoad();
+            std::string list;
+            for (const std::string& command : p.changes.commands) {
+                if (command == "ZUB_TModifyComponent" && fixes > 0)
+                    --fixes;
+                else
                     list += " " + command;
-                Fault("Write to Host of the design taken back to its load sends changes:" + list);
             }
+            if (!list.empty())
+                Fault("Write to Host of the design taken back to its load sends changes:" + list);
         }
     }
 
@@ -804,9 +906,17 @@ public:
     QenView* view = nullptr;
     QenDesign* baselineDesign = nullptr;
     std::map<std::string, std::string> baseline;
+    // The design as its load left it (baseline is that and what Fix and Unfix changed).
+    std::map<std::string, std::string> loaded;
     bool written = false;
+    bool historyEmptied = false;
+    bool classesMade = false;
     std::size_t steps = 0;
     int slow = 0;
+    // For the trace: the last action's kind (the opcode's low four bits) and the command
+    // it sent, if one.
+    int lastAction = 0;
+    int lastCommand = 0;
 };
 
 constexpr std::size_t kMostActions = 96;
@@ -831,12 +941,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++actions;
         if (std::getenv("QEN_ACTIONS_TRACE")) {
             QenSelectTool* tool = session.Tool();
-            std::fprintf(stderr, "%ld ms: after action %zu: tool state %d, %d selected\n",
+            std::fprintf(stderr, "%ld ms: after action %zu (kind %d, command %d): tool state %d, %d selected\n",
                          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now().time_since_epoch())
                                                .count() %
                                            1000000),
-                         actions,
+                         actions, session.lastAction, session.lastCommand,
                          tool ? int(tool->GetState()) : -1, tool ? int(tool->selection.GetCount()) : -1);
         }
         // A load or a close made another design the active one: its load is the state

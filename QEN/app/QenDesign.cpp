@@ -333,6 +333,14 @@ void QenDesign::OnCloseDocument()
         if (AView* view = AView::GetActive())
             view->RightClickAtMouse();
     }
+    // Any other tool than the select tool is the design's while it is current (the frame
+    // deletes it when it puts another in its place): it is cancelled and deleted while
+    // the views it draws in still stand, and the select tool is current again.
+    if (Tool* tool = GetCurrentTool(); tool != nullptr && selectTool != nullptr && tool != selectTool) {
+        tool->Cancel();
+        SetCurrentTool(selectTool, qencmd::kSelectTool);
+        delete tool;
+    }
     GEN_CHECK(AMainFrame::Get() != nullptr);
     if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
         frame->ResetConstraintModel();

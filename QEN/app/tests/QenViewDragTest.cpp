@@ -15,6 +15,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ViewQtWindow.h"
+#include "cmn/tools/MeasureTool.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
 
@@ -202,6 +203,49 @@ TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
     EXPECT_TRUE(frame->OnCommand(qencmd::kSelectTool));
     ASSERT_NE(design->GetCurrentTool(), nullptr);
     EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
+}
+
+// A measure tool that says when it is cancelled and deleted, and whether its design still
+// had its view then.
+class RecordingMeasureTool : public MeasureTool {
+public:
+    RecordingMeasureTool(qenapptest::Log& log, QenDesign& design) : log(log), design(design) {}
+    ~RecordingMeasureTool() override
+    {
+        log.push_back(design.GetViews().empty() ? "deleted without a view" : "deleted with the view");
+    }
+    void Cancel() override
+    {
+        log.push_back("cancelled");
+        MeasureTool::Cancel();
+    }
+    qenapptest::Log& log;
+    QenDesign& design;
+};
+
+// The tool the user chose goes with the design it works in, whether the design is closed
+// or a new load replaces it: cancelled, then deleted while the view it draws in stands.
+TEST_F(QenViewDragTest, TheCurrentToolGoesWithItsDesign)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const bool load : {false, true}) {
+        qenapptest::Log tool;
+        ASSERT_TRUE(frame->SetTool(new RecordingMeasureTool(tool, *design), qencmd::kMeasure));
+        if (load) {
+            ASSERT_NO_FATAL_FAILURE(Load());
+        } else {
+            EXPECT_TRUE(frame->OnCommand(qencmd::kCloseDesign));
+            design = nullptr;
+            view = nullptr;
+            EXPECT_EQ(Design::GetActiveDesign(), nullptr);
+        }
+        EXPECT_EQ(tool, (qenapptest::Log{"cancelled", "deleted with the view"})) << (load ? "load" : "close");
+        if (!load)
+            ASSERT_NO_FATAL_FAILURE(Load());
+        ASSERT_NE(design->GetCurrentTool(), nullptr);
+        EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
+    }
 }
 
 }  // namespace
