@@ -241,8 +241,9 @@ TEST_F(QenViewDragTest, TheCurrentToolGoesWithItsDesign)
             EXPECT_EQ(Design::GetActiveDesign(), nullptr);
         }
         EXPECT_EQ(tool, (qenapptest::Log{"cancelled", "deleted with the view"})) << (load ? "load" : "close");
-        if (!load)
+        if (!load) {
             ASSERT_NO_FATAL_FAILURE(Load());
+        }
         ASSERT_NE(design->GetCurrentTool(), nullptr);
         EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
     }
