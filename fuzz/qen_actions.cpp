@@ -617,7 +617,9 @@ public:
         if (rows.empty())
             return;
         const int id = rows[what % rows.size()].id;
-        if (!pane->IsCommandEnabled(id))
+        // The pane offers its menus only while the current tool is not busy (an arrange
+        // that follows the pointer included): a command of them is not reachable then.
+        if (AMainFrame::IsToolBusy() || !pane->IsCommandEnabled(id))
             return;
         // A new net class is made outside any undo step (the main frame creates it, adds it
         // to the net-class manager and marks the design modified): it stays after the undos,
