@@ -729,7 +729,8 @@ public:
                 list.SetSelected((k & 0x7F) % count, true);
             else
                 list.SelectOnly((k & 0x7F) % count);
-            if (pane->IsCommandEnabled(qencmd::kListSelect))
+            // Select is a command of the list's menu, offered only while the tool is not busy.
+            if (!AMainFrame::IsToolBusy() && pane->IsCommandEnabled(qencmd::kListSelect))
                 pane->OnCommand(qencmd::kListSelect);
             break;
         }
