@@ -5,6 +5,7 @@
 // constraint editor.
 
 #include "QEN/app/ConstraintPrecedenceView.h"
+#include "cmn/model/objects/Attr.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +144,20 @@ inline int ShowRule(ConstraintPrecedenceView& editor, const std::vector<std::str
         if (editor.GetGrid().GetValueRowCol(row, 0) == rule)
             return row;
     return 0;
+}
+
+// An attribute's value as text; "<none>" for no attribute.
+inline std::string ValueOf(Attr* attr)
+{
+    AString value;
+    return attr ? attr->GetValueString(&value)->GetString() : "<none>";
+}
+
+// A report file's text; empty when it cannot be read.
+inline std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace qenbench

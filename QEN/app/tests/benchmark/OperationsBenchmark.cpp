@@ -75,18 +75,6 @@ constexpr int kMostNets = 32000;
 
 using Item = QenTreeCtrl::Item;
 
-std::string ValueOf(Attr* attr)
-{
-    AString value;
-    return attr ? attr->GetValueString(&value)->GetString() : "<none>";
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The child of `parent` with the text; null when there is none.
 Item Child(QenTreeCtrl& tree, Item parent, const std::string& text)
 {
@@ -572,7 +560,7 @@ private:
                 editor.DispatchPostedMessages();
             },
                   [&] {
-                      const std::string value = ValueOf(class1->GetAttrs().FindByName("Width"));
+                      const std::string value = qenbench::ValueOf(class1->GetAttrs().FindByName("Width"));
                       return value == "12mil" || value == "12.0mil" ? std::string() : "the class's width is " + value;
                   }))
             return false;
@@ -581,7 +569,7 @@ private:
                 editor.DispatchPostedMessages();
             },
                   [&] {
-                      const std::string value = ValueOf(class1->GetAttrs().FindByName("Width"));
+                      const std::string value = qenbench::ValueOf(class1->GetAttrs().FindByName("Width"));
                       return value == "16.0mil" ? std::string() : "the class's width is " + value;
                   }))
             return false;
@@ -593,7 +581,7 @@ private:
                 editor.DispatchPostedMessages();
             },
                   [&] {
-                      const std::string value = ValueOf(class1->GetAttrs().FindByName("Width"));
+                      const std::string value = qenbench::ValueOf(class1->GetAttrs().FindByName("Width"));
                       return value == "20.0mil" ? std::string() : "the class's width followed to " + value;
                   }))
             return false;
@@ -631,7 +619,7 @@ private:
             });
             if (!Step(report.name, [&] { frame->SendMessage(win::WM_COMMAND, qencmd::kConstraintReports, 0); },
                       [&] {
-                          const std::string text = FileText(base + report.suffix);
+                          const std::string text = qenbench::FileText(base + report.suffix);
                           return driver.Runs().size() == 1 && text.size() > 100 ? std::string()
                                                                                  : "the report has " +
                                                                                        std::to_string(text.size()) +

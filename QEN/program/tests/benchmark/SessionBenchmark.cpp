@@ -82,19 +82,6 @@ constexpr int kReportsCommand = 32897;
 // The window class the host serves and QEN looks for.
 constexpr const char* kHostClass = "TIRVO PCB";
 
-std::string ValueOf(Attr* attr)
-{
-    AString value;
-    return attr ? attr->GetValueString(&value)->GetString() : "<none>";
-}
-
-// A report file's text; empty when it cannot be read.
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The processor time of this process so far, user and system.
 double ProcessorSeconds()
 {
@@ -488,7 +475,7 @@ int main(int argc, char** argv)
             editor->DispatchPostedMessages();
         }
         const double formulaSeconds = Seconds(formulaAt);
-        const std::string followed = ValueOf(class1->GetAttrs().FindByName("Width"));
+        const std::string followed = qenbench::ValueOf(class1->GetAttrs().FindByName("Width"));
         const Clock::time_point changeAt = Clock::now();
         const int clearance = qenbench::ShowRule(*editor, {"Design", "Design"}, "Clearance");
         if (clearance != 0) {
@@ -496,7 +483,7 @@ int main(int argc, char** argv)
             editor->DispatchPostedMessages();
         }
         const double changeSeconds = Seconds(changeAt);
-        const std::string evaluated = ValueOf(class1->GetAttrs().FindByName("Width"));
+        const std::string evaluated = qenbench::ValueOf(class1->GetAttrs().FindByName("Width"));
         if (followed != "16.0mil" || evaluated != "20.0mil" || boxes.shown != 0) {
             std::fprintf(stderr,
                          "qen_session_benchmark: CLASS1's width was %s after the formula and %s after the clearance "
@@ -532,11 +519,11 @@ int main(int argc, char** argv)
         long bytes = 0;
         bool whole = driver.Runs().size() == 1 && boxes.shown == 0;
         for (const char* suffix : {"_domains.rpt", "_levels.rpt", "_netclasses.rpt", "_c2c.rpt", "_partitions.rpt"}) {
-            const std::string text = FileText(base + suffix);
+            const std::string text = qenbench::FileText(base + suffix);
             bytes += static_cast<long>(text.size());
             whole = whole && !text.empty();
         }
-        const std::string classes = FileText(base + "_netclasses.rpt");
+        const std::string classes = qenbench::FileText(base + "_netclasses.rpt");
         if (!whole || classes.find("CLASS20") == std::string::npos) {
             std::fprintf(stderr, "qen_session_benchmark: the reports were not all written; no figure to report\n");
             app.ExitInstance();
