@@ -54,8 +54,9 @@ public:
     void* RemoveAt(int index, bool compact);
     void* RemoveItem(void* item, bool compact);
     // The first hole from index 0 or from index 1 (where ids start at 1); -1 when none.
-    // Amortised constant time while entries are only emptied and filled in place; after
-    // an insertion or removal that moves later entries, the next call looks at them all.
+    // While entries are only emptied and filled in place, each hole costs log n: once when
+    // it is made and once when a call drops it from the heap after it was filled. After an
+    // insertion or removal that moves later entries, the next call looks at them all.
     int FindHole(bool fromZero) const;
 
     int GetCursor() const { return m_cursor; }
