@@ -13,15 +13,18 @@ function(suite_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# suite_tests(<library target> [PROGRAM <name>] [DEPS <targets>...] [SOURCES <extra sources>...])
+# suite_tests(<library target> [PROGRAM <name>] [SHARDS <n>] [DEPS <targets>...]
+#             [SOURCES <extra sources>...])
 # One test program of every .cpp file in the folder's tests/, labelled with the folder's path.
 # The program is <library target>_tests unless PROGRAM names it (a library of several folders
-# has one test program per folder).
+# has one test program per folder). SHARDS splits a long program into n ctest tests
+# (<program>_1 of n ...), each running every n-th of its test cases (GoogleTest's sharding),
+# so that each stays well within ctest's time-out on a busy machine and they run side by side.
 function(suite_tests target)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PROGRAM" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources AND NOT ARG_SOURCES)
     return()
@@ -50,9 +53,20 @@ function(suite_tests target)
   # One ctest test per program: a process per test case would cost more in start-up
   # under the sanitizers than the cases themselves. Leaks that outside libraries keep
   # for the process's life are not ours to report.
-  add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${exe} PROPERTIES LABELS ${label}
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
+  set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${exe} PROPERTIES LABELS ${label} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${exe}_${number}_of_${ARG_SHARDS})
+    add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS ${label}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # suite_test_pch(): the target suite_test_pch, once, whose precompiled GoogleTest header every
