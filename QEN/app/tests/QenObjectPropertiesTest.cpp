@@ -47,7 +47,9 @@ constexpr int kSheetTabs = 998;
 constexpr int kAttributeTab = 4;
 constexpr int kAttrValueEdit = 1027;
 
-enum class Picked { kAll, kU1 };
+// Select All (in the PCB editor it takes other kinds of objects too, and the sheet is not
+// offered for those), every component clicked with Shift, or U1 clicked.
+enum class Picked { kAll, kComponents, kU1 };
 
 struct Case {
     const char* name;
@@ -56,7 +58,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"PCB editor, Select All", false, Picked::kAll},
+    {"PCB editor, every component", false, Picked::kComponents},
     {"PCB editor, U1", false, Picked::kU1},
     {"schematic editor, Select All", true, Picked::kAll},
     {"schematic editor, U1", true, Picked::kU1},
@@ -124,9 +126,14 @@ protected:
         if (GetParam().picked == Picked::kAll) {
             ASSERT_TRUE(frame->OnCommand(qencmd::kSelectAll));
         } else {
-            CompInstance* u1 = Instance("U1");
-            ASSERT_NE(u1, nullptr);
-            tool->SetObjectSelected(u1, true, true);
+            const std::vector<const char*> picked =
+                GetParam().picked == Picked::kU1 ? std::vector<const char*>{"U1"}
+                                                 : std::vector<const char*>{"U1", "U2", "R1", "C1"};
+            for (const char* refDes : picked) {
+                CompInstance* instance = Instance(refDes);
+                ASSERT_NE(instance, nullptr) << refDes;
+                tool->SetObjectSelected(instance, true, true);
+            }
             tool->UpdateSelectionState();
         }
         Settle();
@@ -145,7 +152,7 @@ protected:
             Attributes attributes;
             for (const Attr* attr : instance->GetAttributes().Items())
                 if (attr)
-                    attributes[AttrName(*attr)] = AttrValue(*attr);
+                    attributes[rules::AttrName(*attr)] = rules::AttrValue(*attr);
             components[refDes] = {instance->GetLocation().x, instance->GetLocation().y, instance->rotation,
                                   instance->GetSide(), instance->GetFixedState(), attributes};
         }
