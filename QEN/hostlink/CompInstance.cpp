@@ -213,6 +213,8 @@ CompInstance::CompInstance(hostlink::PlacementDesign& design_, const char* refDe
     SetSide(hostFlip & 0x03);
     useOrientationGraphics = 0;
     AttachPattern();
+    if (patternId < 0)
+        ComputeBoundingBox();
 }
 
 CompInstance::~CompInstance()
@@ -658,6 +660,15 @@ void CompInstance::SetHighlight(std::uint8_t colour)
 
 void CompInstance::ComputeBoundingBox()
 {
+    // A component of the schematic editor has no pattern: it takes the room of its place
+    // alone, which the workspace and the view ask for as for any other.
+    if (patternId < 0) {
+        const GenRect place(location.x, location.y, location.x, location.y);
+        box = place;
+        outlineRect = place;
+        padsRect = place;
+        return;
+    }
     const QenPattern* pattern = GetPattern();
     if (!GEN_CHECK(pattern != nullptr))
         return;
@@ -1105,7 +1116,7 @@ int CompInstance::RefDesLayout()
     int height = 0;
     int available = 0;
     const int angle = rotation > 0 ? rotation % kFullTurn : 0;
-    if (angle % kQuarterTurn != 0) {
+    if (angle % kQuarterTurn != 0 && patternId >= 0) {
         const QenPattern* pattern = GetPattern();
         if (!GEN_CHECK(pattern != nullptr))
             return 0;
@@ -1241,13 +1252,42 @@ void CompInstance::SelectIfMatching(const DrawObj* patternObj)
     SetSelected(true);
 }
 
+CompInstance::AttrEdit CompInstance::EditOf(const Attr& edited, const EditMarks& marks, Attr*& mine) const
+{
+    const std::string value = AttrValue(edited);
+    mine = FindAttribute(AttrName(edited).c_str());
+    const bool deletes = EqualNoCase(value, marks.deleteText);
+    const bool leaves = EqualNoCase(value, marks.unchangedText);
+    if (mine) {
+        if (deletes)
+            return AttrEdit::kDelete;
+        return !leaves && !EqualNoCase(value, AttrValue(*mine)) ? AttrEdit::kSetValue : AttrEdit::kKeep;
+    }
+    return deletes || leaves ? AttrEdit::kKeep : AttrEdit::kAdd;
+}
+
+CompInstance::EditMarks CompInstance::LoadedEditMarks()
+{
+    return {LoadedText(kDeleteValueId), LoadedText(kUnchangedValueId)};
+}
+
+bool CompInstance::ChangedBy(const CompInstance& pattern, const EditMarks& marks) const
+{
+    for (const Attr* edited : pattern.attributes.Items()) {
+        Attr* mine = nullptr;
+        if (edited && EditOf(*edited, marks, mine) != AttrEdit::kKeep)
+            return true;
+    }
+    const int fixed = pattern.GetFixedState();
+    return fixed != kMixed && (fixed != kFree ? kFixed : kFree) != GetFixedState();
+}
+
 bool CompInstance::ApplyProperties(const DrawObj* patternObj)
 {
     if (!GEN_CHECK(patternObj != nullptr && patternObj->kind == kCompInstance))
         return false;
     const auto& pattern = static_cast<const CompInstance&>(*patternObj);
-    const std::string deleteText = LoadedText(kDeleteValueId);
-    const std::string unchangedText = LoadedText(kUnchangedValueId);
+    const EditMarks marks = LoadedEditMarks();
     bool redraw = false;
     const auto displayedRule = [this](const Attr& attr) {
         if (!design)
@@ -1262,27 +1302,27 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
     for (const Attr* edited : pattern.attributes.Items()) {
         if (!edited)
             continue;
-        const std::string value = AttrValue(*edited);
-        Attr* mine = FindAttribute(AttrName(*edited).c_str());
-        const bool deletes = EqualNoCase(value, deleteText);
-        const bool leaves = EqualNoCase(value, unchangedText);
-        if (mine) {
-            if (deletes) {
-                delete attributes.Remove(mine);
-                redraw = displayedRule(*edited) || redraw;
-            } else if (!leaves && !EqualNoCase(value, AttrValue(*mine))) {
-                mine->SetValue(value.c_str());
-                redraw = displayedRule(*edited) || redraw;
-            }
+        Attr* mine = nullptr;
+        const AttrEdit edit = EditOf(*edited, marks, mine);
+        if (!mine)
+            GEN_CHECK(edited->styleId != -1);
+        switch (edit) {
+        case AttrEdit::kKeep:
             continue;
+        case AttrEdit::kDelete:
+            delete attributes.Remove(mine);
+            break;
+        case AttrEdit::kSetValue:
+            mine->SetValue(AttrValue(*edited).c_str());
+            break;
+        case AttrEdit::kAdd: {
+            std::unique_ptr<DrawObj> copy(const_cast<Attr*>(edited)->Clone());
+            if (!copy)
+                return false;
+            attributes.Add(static_cast<Attr*>(copy.release()));
+            break;
         }
-        GEN_CHECK(edited->styleId != -1);
-        if (deletes || leaves)
-            continue;
-        std::unique_ptr<DrawObj> copy(const_cast<Attr*>(edited)->Clone());
-        if (!copy)
-            return false;
-        attributes.Add(static_cast<Attr*>(copy.release()));
+        }
         redraw = displayedRule(*edited) || redraw;
     }
     if (pattern.GetFixedState() != kMixed)
@@ -1464,6 +1504,14 @@ DrawObj* CompInstance::EditProperties(bool multiple, SelectTool* selection, int)
         merged->MergeAttributesForEdit(other, unchanged);
     }
     if (!runSheet(merged, true))
+        return nullptr;
+    // OK with nothing that would change an instance is taken as Cancel: the selection is not
+    // replaced, so that the design is neither marked nor given an undo step.
+    const EditMarks marks = LoadedEditMarks();
+    const auto changed = [&](const DrawObj* obj) {
+        return static_cast<const CompInstance*>(obj)->ChangedBy(*merged, marks);
+    };
+    if (std::none_of(selected.begin(), selected.end(), changed))
         return nullptr;
     return clone.release();
 }

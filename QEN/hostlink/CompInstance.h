@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Attr;
@@ -129,6 +130,15 @@ public:
     bool Rotate90(const GenPoint* pivot, const GenRect* limit) override;
     bool Flip(const GenPoint* pivot, int) override;
     bool ApplyProperties(const DrawObj* pattern) override;
+    // The texts by which an edited attribute value asks for the attribute's removal or
+    // leaves the value as each instance has it.
+    struct EditMarks {
+        std::string deleteText;
+        std::string unchangedText;
+    };
+    static EditMarks LoadedEditMarks();
+    // Whether ApplyProperties with this pattern would change the instance.
+    bool ChangedBy(const CompInstance& pattern, const EditMarks& marks) const;
     APopupMenu* CreateContextMenu() override;
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int parent) override;
     bool GetSnapPoint(GenPoint* io) override;
@@ -261,6 +271,10 @@ private:
     void ClassifyPadSides(const QenPatternGraphics& graphics);
     // Each pad and item of the current graphics, pads first.
     void ForEachPart(const std::function<void(DrawObj&)>& visit) const;
+    // What ApplyProperties does with one attribute of the pattern; `mine` is the instance's
+    // attribute of its name, null when it has none.
+    enum class AttrEdit { kKeep, kDelete, kSetValue, kAdd };
+    AttrEdit EditOf(const Attr& edited, const EditMarks& marks, Attr*& mine) const;
     void MergeForEdit(const CompInstance& other);
     void MergeAttributesForEdit(const CompInstance& other, const AString& unchanged);
 

@@ -2,9 +2,12 @@
 
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/ResourceString.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 
+#include <functional>
 #include <set>
 
 namespace tools {
@@ -18,24 +21,58 @@ constexpr int kLeavingLineId = 3040;
 constexpr int kMoreNamesId = 3041;
 // Names listed before the rest are only counted.
 constexpr std::size_t kListedNames = 5;
+constexpr int kNetObjectsId = 3043;
+constexpr int kLayerObjectsId = 3044;
+constexpr int kUnnamedObjectsId = 3045;
 // Names are read as the table of placed objects reads them: whole.
 constexpr int kNameSize = NetMgr::kObjectNameSize;
+constexpr int kNetNameSize = 201;
 
-}  // namespace
+std::string OwnName(DrawObj* obj)
+{
+    char name[kNameSize] = "";
+    if (obj == nullptr || obj->GetName(name, sizeof name, 0) <= 0)
+        return {};
+    return name;
+}
 
-std::string NamedObjects(const std::vector<DrawObj*>& objects)
+// An object without a name of its own (a line of the board outline, a track, a pour) is
+// named by the net it belongs to, else by the layer it lies on; empty when it has neither.
+std::string PlaceName(DrawObj* obj)
+{
+    DesignContext* design = DesignContext::GetActive();
+    if (obj == nullptr || design == nullptr)
+        return {};
+    model::NetLinks* nets = design->GetNetLinks();
+    if (obj->netId != 0 && nets && nets->HasNet(obj->netId)) {
+        char net[kNetNameSize] = "";
+        if (nets->GetNetName(obj->netId, net, sizeof net) > 0)
+            return FormattedText(kNetObjectsId, net);
+    }
+    LayerMgr* layers = design->GetLayerMgr();
+    if (layers && layers->GetLayerById(obj->layerId)) {
+        const AString layer = layers->GetLayerNameStringById(obj->layerId);
+        if (!layer.IsEmpty())
+            return FormattedText(kLayerObjectsId, layer.GetString());
+    }
+    return {};
+}
+
+// The names, each once: the first few of them, then how many more (objects without a name
+// are counted there); empty when none has a name.
+std::string ListedNames(const std::vector<DrawObj*>& objects, const std::function<std::string(DrawObj*)>& nameOf)
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
     std::size_t unnamed = 0;
     for (DrawObj* obj : objects) {
-        char name[kNameSize] = "";
-        if (obj == nullptr || obj->GetName(name, sizeof name, 0) <= 0 || name[0] == '\0') {
+        const std::string name = nameOf(obj);
+        if (name.empty()) {
             ++unnamed;
             continue;
         }
         if (seen.insert(name).second)
-            names.emplace_back(name);
+            names.push_back(name);
     }
     if (names.empty())
         return {};
@@ -48,10 +85,24 @@ std::string NamedObjects(const std::vector<DrawObj*>& objects)
     return listed;
 }
 
+}  // namespace
+
+std::string NamedObjects(const std::vector<DrawObj*>& objects)
+{
+    return ListedNames(objects, OwnName);
+}
+
 std::string LeavingWorkspaceLine(const std::vector<DrawObj*>& leaving)
 {
-    const std::string names = NamedObjects(leaving);
-    return names.empty() ? std::string() : FormattedMessage(kLeavingLineId, names.c_str());
+    if (leaving.empty())
+        return {};
+    std::string names = ListedNames(leaving, [](DrawObj* obj) {
+        std::string name = OwnName(obj);
+        return name.empty() ? PlaceName(obj) : name;
+    });
+    if (names.empty())
+        names = FormattedText(kUnnamedObjectsId, static_cast<int>(leaving.size()));
+    return FormattedMessage(kLeavingLineId, names.c_str());
 }
 
 void ShowLeavingWorkspace(const std::vector<DrawObj*>& leaving, platform::WindowHandle owner)

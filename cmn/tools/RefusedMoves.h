@@ -15,8 +15,9 @@ namespace tools {
 // without a name are counted there); empty when none has a name.
 std::string NamedObjects(const std::vector<DrawObj*>& objects);
 
-// The line that names what a refused move or turn would take out of the workspace; empty
-// when none of the objects has a name.
+// The line that names what a refused move or turn would take out of the workspace: the
+// objects' names, and for objects without one the net they belong to or the layer they lie
+// on; empty when nothing is leaving.
 std::string LeavingWorkspaceLine(const std::vector<DrawObj*>& leaving);
 
 // Error 5142, that the result would leave the workspace, followed by the line above.

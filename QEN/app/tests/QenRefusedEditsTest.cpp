@@ -1,6 +1,6 @@
 // Everything selected (Edit, Select All) and turned or flipped by key, or dragged, where the
 // result would leave the workspace: the edit is refused with message 5142 and a line naming
-// what would leave when it has a name; nothing changes, the design is not marked as
+// what would leave; nothing changes, the design is not marked as
 // modified, no undo step is recorded and the selection stays as it was.
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenMainFrame.h"
@@ -32,18 +32,17 @@ struct Case {
     const char* name;
     const std::string* board;
     Act act;
-    // The line under the message, naming what the edit would take out of the workspace;
-    // empty when what leaves has no name, null when not looked at.
+    // The line under the message, naming what the edit would take out of the workspace.
     const char* named;
 };
 
-// The small board's outline runs along the workspace's edges, 2000 by 1500 mil: a turn of
-// everything about its middle stands the long sides of the outline upright, over the
-// workspace's top and bottom edges. The outline's lines have no names: the message stands
-// alone.
+// The small board: everything selected spans U1 at the left to the free pad MH1 at the top
+// right, which a turn about the selection's middle takes out of the workspace. The pad has
+// no name of its own: the line names the layer it lies on.
+const char* const kSmallBoardLeaving = "It would take the objects on layer Multi out of the workspace.";
 const Case kCases[] = {
-    {"small board, R", &kSmallBoard, Act::kTurn90, ""},
-    {"small board, Shift+R", &kSmallBoard, Act::kTurnByStep, ""},
+    {"small board, R", &kSmallBoard, Act::kTurn90, kSmallBoardLeaving},
+    {"small board, Shift+R", &kSmallBoard, Act::kTurnByStep, kSmallBoardLeaving},
     // placement.pcb: the fixed U2 stays; the rest (U1, C1, R1 and the free pad MH1, without
     // a name) spans (952500, 1206500)-(4602480, 3332480) in a workspace of 5080000 by
     // 3810000. Its middle snaps to (3500000, 1500000) on the design's grid, the point
@@ -134,10 +133,7 @@ TEST_P(QenRefusedEditsTest, ARefusedEditSaysWhyAndChangesNothing)
     const std::string& said = boxes.Boxes()[0].request.text;
     const std::size_t lineBreak = said.find('\n');
     EXPECT_EQ(said.substr(0, lineBreak), LoadedText(5142));
-    if (GetParam().named) {
-        EXPECT_EQ(lineBreak == std::string::npos ? std::string() : said.substr(lineBreak + 1), GetParam().named)
-            << said;
-    }
+    EXPECT_EQ(lineBreak == std::string::npos ? std::string() : said.substr(lineBreak + 1), GetParam().named) << said;
 
     EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
     EXPECT_EQ(Placements(), placed);

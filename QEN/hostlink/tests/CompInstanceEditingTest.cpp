@@ -169,6 +169,7 @@ TEST_F(CompInstanceEditingTest, ASelectionMergesIntoOnePatternWithMixedFields)
     CompInstance::SetPropertySheetRunner([&](CompInstance* pattern, bool mode) {
         shown = pattern;
         selectionMode = mode;
+        pattern->AddAttribute(MakeAttr("Added", "a"));
         return true;
     });
     std::unique_ptr<DrawObj> merged(u1->EditProperties(true, nullptr, 0));
@@ -198,6 +199,21 @@ TEST_F(CompInstanceEditingTest, ASelectionMergesIntoOnePatternWithMixedFields)
     selection.selected = {u1, u2};
     CompInstance::SetPropertySheetRunner([](CompInstance*, bool) { return false; });
     EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
+    // OK on a sheet left as it opened, or edited to what every instance already has, gives
+    // nothing to apply either.
+    CompInstance::SetPropertySheetRunner([](CompInstance*, bool) { return true; });
+    EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
+    CompInstance::SetPropertySheetRunner([](CompInstance* pattern, bool) {
+        pattern->FindAttribute("Same")->SetValue("S");
+        return true;
+    });
+    EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
+    CompInstance::SetPropertySheetRunner([](CompInstance* pattern, bool) {
+        pattern->FindAttribute("Same")->SetValue("t");
+        return true;
+    });
+    std::unique_ptr<DrawObj> changed(u1->EditProperties(true, nullptr, 0));
+    EXPECT_NE(changed, nullptr) << "a value that differs is applied";
     selection.selected.clear();
     EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
     CompInstance::SetPropertySheetRunner(nullptr);

@@ -26,7 +26,8 @@ TEST(RefusedMoves, NamesTheFirstObjectsOnceAndCountsTheRest)
         {{"A", "B", "C", "D", "E", "F", "G"}, "It would take A, B, C, D, E and 2 more out of the workspace."},
         // An object without a name is counted with the rest.
         {{"U1", ""}, "It would take U1 and 1 more out of the workspace."},
-        {{"", ""}, ""},
+        // Objects without a name, and without a net or layer to name them by, are counted.
+        {{"", ""}, "It would take 2 objects out of the workspace."},
         {{}, ""},
         // Names are named whole: two that agree in their first 63 characters are two.
         {{std::string(63, 'R') + "1", std::string(63, 'R') + "2"},
