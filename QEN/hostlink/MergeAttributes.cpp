@@ -773,11 +773,11 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
                             ownerName};
     const auto read = [&]() -> std::int32_t {
         bool differs = false;
-        const HostInventory::Owner attributes = calls.AttributesOwner();
+        const HostInventory::Owner owner = calls.AttributesOwner();
         std::int32_t status = HostListDiffers(
-            inventory, attributes,
-            [&](MAttribute* record) { return calls.Checked(attributes, calls.FirstAttribute(context, record), *record); },
-            [&](MAttribute* record) { return calls.Checked(attributes, calls.NextAttribute(context, record), *record); },
+            inventory, owner,
+            [&](MAttribute* record) { return calls.Checked(owner, calls.FirstAttribute(context, record), *record); },
+            [&](MAttribute* record) { return calls.Checked(owner, calls.NextAttribute(context, record), *record); },
             &differs);
         if (status != 0)
             return status;
