@@ -7,7 +7,8 @@
 //
 // Whatever the host answers, the load ends in one of two ways: it fails and says so, or
 // it succeeds and the design holds every component, room and net class the host served
-// (a room of a name QEN's rooms cannot hold is left out, with a warning).
+// (a room of a name QEN's rooms cannot hold is left out, with a warning), and the host
+// served no attribute or rule whose texts do not all end within their fields.
 // A failed check of the program aborts, like a sanitizer report (fuzz::Quiet).
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
@@ -133,6 +134,27 @@ std::string Text(const std::string& bytes, std::size_t offset, std::size_t size)
     return field.substr(0, field.find('\0'));
 }
 
+// The attribute record as the exchange lays it out: the name, the value, the formula and
+// the auxiliary text, and the lengths that say whether the last two are there.
+constexpr std::size_t kAttributeRecordSize = 1212;
+struct TextField {
+    std::size_t offset;
+    std::size_t size;
+    // The offset of the length that says the text is there; 0 for a text always read.
+    std::size_t lengthOffset;
+};
+constexpr TextField kAttributeTexts[] = {{4, 100, 0}, {104, 256, 0}, {360, 512, 1136}, {872, 256, 1140}};
+
+bool HasUnendedText(const std::string& record)
+{
+    if (record.size() < kAttributeRecordSize)
+        return false;
+    return std::any_of(std::begin(kAttributeTexts), std::end(kAttributeTexts), [&](const TextField& field) {
+        const bool read = field.lengthOffset == 0 || Word(record, field.lengthOffset) != 0;
+        return read && record.find('\0', field.offset) >= field.offset + field.size;
+    });
+}
+
 // A room's name QEN's rooms hold: 1 to 20 characters, the first not a blank. The load
 // leaves out, with a warning, a room of any other name.
 bool IsRoomName(const std::string& name)
@@ -190,6 +212,9 @@ struct Served {
     bool failedReply = false;
     // The command of the first such reply, for the report.
     std::string failedCommand;
+    // An attribute or rule record reached the client with its name or value, or a formula
+    // or auxiliary text its length says it has, running to the end of its field.
+    bool unendedText = false;
 };
 
 // How each list of the host ends, by the exchange's status list: with the list's own "No
@@ -435,6 +460,8 @@ private:
             ++served.classMembers;
         else if ((command == "GetFirstNet" || command == "GetNextNet") && record->id == ParamNet)
             served.schematicNets.insert(platform::AsciiUpper(Text(record->bytes, 4, 100)));
+        else if (record->id == ParamAttribute && HasUnendedText(record->bytes))
+            served.unendedText = true;
     }
 
     struct Repeated {
@@ -569,6 +596,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fault("the load succeeded and showed a message");
         if (!failed && program.spoiler.served.failedReply)
             Fault(("the load took a failed reply of T" + program.spoiler.served.failedCommand + " and succeeded").c_str());
+        if (!failed && program.spoiler.served.unendedText)
+            Fault("the load took an attribute text that does not end within its field and succeeded");
         if (!failed)
             CompareWithServed(program.spoiler.served, design);
         hostlink::CloseHostDesign();

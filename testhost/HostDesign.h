@@ -23,6 +23,10 @@ struct HostAttribute {
     std::string auxiliary;
     // Exchange unit code of the value.
     std::int32_t unitCode = 0;
+    // The host sends each text of the attribute that is as long as its record field or
+    // longer filling the field, without the NUL it owes it: a faulty host, for tests of
+    // what clients make of such a record. Otherwise a text is cut to leave room for it.
+    bool unended = false;
 };
 
 // The rules of one layer of a net, a net class or a class pair.

@@ -112,6 +112,21 @@ void SetText(char (&field)[Size], const std::string& text)
     std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
 }
 
+// A text as a faulty host sends it: filling its field without a NUL when it is as long.
+template <std::size_t Size>
+void SetUnendedText(char (&field)[Size], const std::string& text)
+{
+    std::memset(field, 0, Size);
+    std::memcpy(field, text.data(), std::min(text.size(), Size));
+}
+
+template <std::size_t Size>
+std::int32_t TextLength(const char (&field)[Size])
+{
+    const void* end = std::memchr(field, '\0', Size);
+    return static_cast<std::int32_t>(end != nullptr ? static_cast<const char*>(end) - field : Size);
+}
+
 template <std::size_t Size>
 std::string GetText(const char (&field)[Size])
 {
@@ -126,14 +141,20 @@ AttributeRecord AttributeRecordOf(const HostAttribute& attribute)
 {
     AttributeRecord record;
     record.serialNumber = attribute.id;
-    SetText(record.name, attribute.name);
-    SetText(record.value, attribute.value);
-    SetText(record.formula, attribute.formula);
-    SetText(record.auxiliaryText, attribute.auxiliary);
-    record.nameLength = static_cast<std::int32_t>(std::strlen(record.name));
-    record.valueLength = static_cast<std::int32_t>(std::strlen(record.value));
-    record.formulaLength = static_cast<std::int32_t>(std::strlen(record.formula));
-    record.auxiliaryLength = static_cast<std::int32_t>(std::strlen(record.auxiliaryText));
+    const auto set = [&attribute](auto& field, const std::string& text) {
+        if (attribute.unended)
+            SetUnendedText(field, text);
+        else
+            SetText(field, text);
+    };
+    set(record.name, attribute.name);
+    set(record.value, attribute.value);
+    set(record.formula, attribute.formula);
+    set(record.auxiliaryText, attribute.auxiliary);
+    record.nameLength = TextLength(record.name);
+    record.valueLength = TextLength(record.value);
+    record.formulaLength = TextLength(record.formula);
+    record.auxiliaryLength = TextLength(record.auxiliaryText);
     record.valueType = attribute.unitCode;
     return record;
 }

@@ -173,12 +173,12 @@ void NoteHostUnitCode(LoadSession& load, const HostInventory::Owner& owner, cons
         load.hostUnitCodes.erase(key);
 }
 
-// A record whose name fills its field without an end: the name the host meant is not
-// known, and one read as the whole field would go back to the host as another attribute.
-void RequireEndedName(PlacementDesign& design, const HostInventory::Owner& owner, const AttributeRecord& record)
+// A record with a text that fills its field without an end: the text the host meant is
+// not known. A name read as the whole field would go back to the host as another
+// attribute, and any other text cut to leave room for its end would go over the host's.
+void RequireEndedEntry(PlacementDesign& design, const HostInventory::Owner& owner, const AttributeRecord& record)
 {
-    if (std::memchr(record.name, '\0', sizeof record.name) == nullptr)
-        RefuseUnendedName(DescribeHostEntry(design, owner, FieldText(record.name)), sizeof record.name);
+    RequireEndedTexts(record, [&] { return DescribeHostEntry(design, owner, FieldText(record.name)); });
 }
 
 // Hands the attribute of a host's record to a list.
@@ -213,7 +213,7 @@ void HostAttributeList::Add(Attr* attr, std::int32_t hostUnitCode)
 
 void HostAttributeList::AddRecord(const AttributeRecord& record)
 {
-    RequireEndedName(load.design, owner, record);
+    RequireEndedEntry(load.design, owner, record);
     AddFromRecord(*this, record);
 }
 
@@ -254,7 +254,7 @@ void HostLayerRuleList::AddRecord(const AttributeRecord& record)
 {
     HostInventory::Owner named = owner;
     named.text = layer;
-    RequireEndedName(load.design, named, record);
+    RequireEndedEntry(load.design, named, record);
     AddFromRecord(*this, record);
 }
 

@@ -116,7 +116,8 @@ public:
     // Hands over an attribute read from the host, the list's from then on, and the unit code
     // of the host's record it was read from.
     void Add(Attr* attr, std::int32_t hostUnitCode);
-    // Adds the attribute of a host's record; a record whose name has no end ends the load.
+    // Adds the attribute of a host's record; a record whose name, value, formula or
+    // auxiliary text has no end within its field ends the load.
     void AddRecord(const AttributeRecord& record);
 
 private:

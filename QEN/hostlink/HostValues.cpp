@@ -9,6 +9,7 @@
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
 
+#include "protocol/AttributeRecord.h"
 #include "protocol/ComponentRecords.h"
 #include "protocol/DesignRecords.h"
 #include "protocol/DrawingRecords.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace hostlink {
@@ -52,6 +54,7 @@ constexpr int kNetNotFetchedMessage = 21219;
 constexpr int kRoomsLeftOutMessage = 21221;
 constexpr int kIdTakenMessage = 21222;
 constexpr int kUnendedNameMessage = 21228;
+constexpr int kUnendedTextMessage = 21229;
 constexpr std::size_t kMaxListedRoomNames = 512;
 constexpr int kPrimaryGridText = 21254;
 constexpr int kAlternateGridText = 21255;
@@ -112,6 +115,46 @@ void RefuseRepeated(const std::string& what)
 void RefuseUnendedName(const std::string& what, std::size_t fieldSize)
 {
     Refuse(FailureKind::kValueRefused, kUnendedNameMessage, what.c_str(), static_cast<int>(fieldSize));
+}
+
+namespace {
+
+template <std::size_t Size>
+bool HoldsEnd(const char (&field)[Size])
+{
+    return std::memchr(field, '\0', Size) != nullptr;
+}
+
+}  // namespace
+
+std::optional<UnendedField> FindUnendedField(const AttributeRecord& record)
+{
+    if (!HoldsEnd(record.name))
+        return UnendedField {kFieldName, sizeof record.name};
+    if (!HoldsEnd(record.value))
+        return UnendedField {kFieldValue, sizeof record.value};
+    if (record.formulaLength != 0 && !HoldsEnd(record.formula))
+        return UnendedField {kFieldFormula, sizeof record.formula};
+    if (record.auxiliaryLength != 0 && !HoldsEnd(record.auxiliaryText))
+        return UnendedField {kFieldAuxiliary, sizeof record.auxiliaryText};
+    return std::nullopt;
+}
+
+std::string UnendedFieldText(int messageId, const std::string& what, const UnendedField& field)
+{
+    return FormattedMessage(messageId, what.c_str(), LoadedText(field.fieldId).c_str(),
+                            static_cast<int>(field.fieldSize));
+}
+
+void RequireEndedTexts(const AttributeRecord& record, const HostObjectName& what)
+{
+    const std::optional<UnendedField> unended = FindUnendedField(record);
+    if (!unended)
+        return;
+    if (unended->fieldId == kFieldName)
+        RefuseUnendedName(what(), unended->fieldSize);
+    RaiseRefusal(FailureKind::kValueRefused, kUnendedTextMessage,
+                 UnendedFieldText(kUnendedTextMessage, what(), *unended));
 }
 
 void RefuseValue(const std::string& what, int valueId, const std::string& value, const std::string& low,

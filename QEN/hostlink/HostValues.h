@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class AttrMgr;
 class QenPattern;
 class SetMgr;
 struct ArcRecord;
+struct AttributeRecord;
 struct ComponentRecord;
 struct DesignInfoRecord;
 struct LineRecord;
@@ -104,6 +106,27 @@ inline constexpr int kValuePadStyleId = 21283;
 [[noreturn]] void RefuseRepeated(const std::string& what);
 // A record whose name field of `fieldSize` characters holds no end of the name.
 [[noreturn]] void RefuseUnendedName(const std::string& what, std::size_t fieldSize);
+// A text field of an attribute or rule record that a reader takes and that holds no end
+// of its text: `fieldId` (one of kField...) says which, `fieldSize` how long it is.
+struct UnendedField {
+    int fieldId;
+    std::size_t fieldSize;
+};
+inline constexpr int kFieldName = 21287;
+inline constexpr int kFieldValue = 21284;
+inline constexpr int kFieldFormula = 21285;
+inline constexpr int kFieldAuxiliary = 21286;
+// The first such field of the record: the name and the value are always read, the formula
+// and the auxiliary text only when their length fields say the record has them. None when
+// every text the record gives ends within its field.
+std::optional<UnendedField> FindUnendedField(const AttributeRecord& record);
+// The message that names the record `what` (as DescribeHostEntry names it) and its field
+// without an end: `messageId` is the load's or the write's.
+std::string UnendedFieldText(int messageId, const std::string& what, const UnendedField& field);
+// Ends the load at a record whose name, value, formula or auxiliary text runs to the end of
+// its field: read whole, it would be written back to the host cut to leave room for the end.
+// `what` names the record.
+void RequireEndedTexts(const AttributeRecord& record, const HostObjectName& what);
 [[noreturn]] void RefuseValue(const std::string& what, int valueId, const std::string& value, const std::string& low,
                               const std::string& high);
 [[noreturn]] void RefuseValue(const std::string& what, int valueId, long long value, long long low, long long high);

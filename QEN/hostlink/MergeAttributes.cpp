@@ -3,6 +3,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -184,6 +186,18 @@ std::int32_t MergeAttributeDataInterface::ReadHostList()
     return status == 0 ? end : status;
 }
 
+std::int32_t MergeAttributeDataInterface::CheckedHostRecord(WriteSession& write, const HostInventory::Owner& owner,
+                                                            std::int32_t status, const AttributeRecord& record)
+{
+    if (status != 0)
+        return status;
+    const std::optional<UnendedField> unended = FindUnendedField(record);
+    if (!unended)
+        return 0;
+    write.NoteUnendedText(owner, FieldText(record.name), *unended);
+    return kHostListsDisagree;
+}
+
 MAttribute MergeAttributeDataInterface::AsLoaded(const AttributeRecord& hostRecord, bool designForm)
 {
     MAttribute form;
@@ -319,8 +333,14 @@ void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 // The subclasses: the owner's keys before the record in every call but the next.
 
 #define HOSTLINK_BIND(Name, First, Next, Delete, Add, Modify, ...)                               \
-    std::int32_t Name::GetFirstHost(MAttribute* out) { return First(context, __VA_ARGS__ out); } \
-    std::int32_t Name::GetNextHost(MAttribute* out) { return Next(context, out); }               \
+    std::int32_t Name::GetFirstHost(MAttribute* out)                                             \
+    {                                                                                            \
+        return CheckedHostRecord(write, owner, First(context, __VA_ARGS__ out), *out);           \
+    }                                                                                            \
+    std::int32_t Name::GetNextHost(MAttribute* out)                                              \
+    {                                                                                            \
+        return CheckedHostRecord(write, owner, Next(context, out), *out);                        \
+    }                                                                                            \
     std::int32_t Name::DeleteOnHost(MAttribute* record) { return Delete(context, __VA_ARGS__ record); } \
     std::int32_t Name::AddOnHost(MAttribute* record)                                             \
     {                                                                                            \
@@ -604,6 +624,12 @@ struct OwnerCalls {
         }
         return ZubIllegalOperation;
     }
+    // A step of a walk of one of the owner's host lists (`owner` names it), its record
+    // checked as the merges check theirs.
+    std::int32_t Checked(const HostInventory::Owner& owner, std::int32_t status, const MAttribute& record) const
+    {
+        return MergeAttributeDataInterface::CheckedHostRecord(write, owner, status, record);
+    }
     // Net classes count a layer as theirs only when it holds a rule.
     bool HasLocalRules(const AttrMgr* rules) const
     {
@@ -639,7 +665,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
     const auto walk = [&]() -> std::int32_t {
         MAttribute record;
         WriteWalkBound bound(kMaxAttributeWalk);
-        std::int32_t status = calls.FirstRule(context, layer, &record);
+        std::int32_t status = calls.Checked(owner, calls.FirstRule(context, layer, &record), record);
         while (status == 0) {
             if (!bound.Step())
                 return kRunawayWalk;
@@ -656,7 +682,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
                     ++calls.write.counts.rules;
                 }
             }
-            status = calls.NextRule(context, &record);
+            status = calls.Checked(owner, calls.NextRule(context, &record), record);
         }
         return EndsWalk(HostWalk::kItems, status) ? 0 : status;
     };
@@ -747,10 +773,12 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
                             ownerName};
     const auto read = [&]() -> std::int32_t {
         bool differs = false;
-        std::int32_t status =
-            HostListDiffers(inventory, calls.AttributesOwner(),
-                            [&](MAttribute* record) { return calls.FirstAttribute(context, record); },
-                            [&](MAttribute* record) { return calls.NextAttribute(context, record); }, &differs);
+        const HostInventory::Owner owner = calls.AttributesOwner();
+        std::int32_t status = HostListDiffers(
+            inventory, owner,
+            [&](MAttribute* record) { return calls.Checked(owner, calls.FirstAttribute(context, record), *record); },
+            [&](MAttribute* record) { return calls.Checked(owner, calls.NextAttribute(context, record), *record); },
+            &differs);
         if (status != 0)
             return status;
         std::vector<std::string> layers;
@@ -759,10 +787,14 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
         std::set<std::string> named;
         for (const std::string& layer : layers) {
             named.insert(platform::AsciiUpper(layer));
+            const HostInventory::Owner rules = calls.RulesOwner(layer.c_str());
             status = HostListDiffers(
-                inventory, calls.RulesOwner(layer.c_str()),
-                [&](MAttribute* record) { return calls.FirstRule(context, layer.c_str(), record); },
-                [&](MAttribute* record) { return calls.NextRule(context, record); }, &differs);
+                inventory, rules,
+                [&](MAttribute* record) {
+                    return calls.Checked(rules, calls.FirstRule(context, layer.c_str(), record), *record);
+                },
+                [&](MAttribute* record) { return calls.Checked(rules, calls.NextRule(context, record), *record); },
+                &differs);
             if (status != 0)
                 return status;
         }

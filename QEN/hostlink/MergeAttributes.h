@@ -100,6 +100,12 @@ public:
     // The flags of every attribute merge: one-sided entries added or deleted.
     static constexpr std::uint32_t kFlags = kAddFirstOnly | kDeleteSecondOnly;
 
+    // The status of a step of a host walk that gave `record`: a record with a text that runs
+    // to the end of its field ends the walk (kHostListsDisagree) and is noted in the write,
+    // for read whole it would differ from QEN's, which would then go over it cut short.
+    static std::int32_t CheckedHostRecord(WriteSession& write, const HostInventory::Owner& owner,
+                                          std::int32_t status, const AttributeRecord& record);
+
 protected:
     // The owner's modify call with the host's record.
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;

@@ -2,11 +2,18 @@
 
 #include "QEN/hostlink/HostDescriptions.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/PlacementDesign.h"
 
 #include <utility>
 
 namespace hostlink {
+
+namespace {
+
+constexpr int kUnendedTextMessage = 21350;
+
+}  // namespace
 
 WriteSession::WriteSession(PlacementDesign& written) : design(written), inventory(written.GetHostInventory()) {}
 
@@ -53,6 +60,12 @@ void WriteSession::NoteRefusal(int messageId, const std::string& first, const st
                                std::int32_t status)
 {
     refusal = WriteRefusalText(messageId, first, second, status);
+}
+
+void WriteSession::NoteUnendedText(const HostInventory::Owner& owner, const std::string& name,
+                                   const UnendedField& field)
+{
+    refusal = UnendedFieldText(kUnendedTextMessage, DescribeHostEntry(design, owner, name), field);
 }
 
 std::string WriteSession::TakeRefusal()

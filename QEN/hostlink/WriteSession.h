@@ -14,6 +14,7 @@ class Design;
 namespace hostlink {
 
 class PlacementDesign;
+struct UnendedField;
 
 // What a write sent the host: the components it moved, turned, flipped or fixed; the
 // rules it added, changed or deleted (the attributes and per-layer rules of every owner,
@@ -72,6 +73,9 @@ public:
     // The change the host refused, which ends the running step: `messageId` (one of
     // kWriteRefused...) formatted with the object's names and the host's status.
     void NoteRefusal(int messageId, const std::string& first, const std::string& second, std::int32_t status);
+    // The host's record of an entry whose text `field` runs to the end of its field, which
+    // ends the running step: the write does not go over a record it cannot read whole.
+    void NoteUnendedText(const HostInventory::Owner& owner, const std::string& name, const UnendedField& field);
     // The refused change with what the user can do, as a line of a message; empty when
     // none was noted. Taking it forgets it.
     std::string TakeRefusal();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,29 @@ TEST_F(ZubTestHostDesignTest, JournalAndScriptOverTheDesign)
     EXPECT_EQ(TGetFirstNet(&context, &net), ZubNetNotFound);
     host.InspectDesign([](HostDesign& design) { design.nets.erase(1); });
     EXPECT_EQ(TGetNetByName(&context, "A", &net), ZubNetNotFound);
+}
+
+// An attribute marked unended goes with each text as long as its field filling it without
+// a NUL, its length the field's size; a shorter text keeps its NUL. Unmarked, a text is cut
+// to leave room for the NUL.
+TEST_F(ZubTestHostDesignTest, AnUnendedAttributeFillsItsFieldsWithoutTheirEnds)
+{
+    const std::string value(256, 'V');
+    host.InspectDesign([&](HostDesign& design) {
+        design.AddAttribute(design.FindNet(2)->attributes, {0, "Tail", value, "2*x", "", 0, true});
+        design.AddAttribute(design.FindNet(3)->attributes, {0, "Tail", value, "2*x", "", 0, false});
+    });
+    AttributeRecord record;
+    ASSERT_EQ(TGetFirstNetAttribute(&context, 2, &record), 0);
+    EXPECT_EQ(std::string(record.value, sizeof record.value), value);
+    EXPECT_EQ(record.valueLength, 256);
+    EXPECT_STREQ(record.name, "Tail");
+    EXPECT_STREQ(record.formula, "2*x");
+    EXPECT_EQ(record.formulaLength, 3);
+    EXPECT_EQ(record.auxiliaryLength, 0);
+    ASSERT_EQ(TGetFirstNetAttribute(&context, 3, &record), 0);
+    EXPECT_EQ(std::string(record.value), value.substr(0, 255));
+    EXPECT_EQ(record.valueLength, 255);
 }
 
 // A host without a design answers what it does not serve with 32121.

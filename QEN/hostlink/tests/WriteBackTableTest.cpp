@@ -496,4 +496,157 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
     alarm(0);
 }
 
+// A text of an attribute or rule record the host sends without its end: the name, the
+// value, the formula or the auxiliary text filling its whole field. A load refuses it with
+// one message that names the record and the field, whichever owner it belongs to: read
+// whole it would go back cut short. A write whose reading meets it (the host sent it ended
+// at the load) says so and sends nothing: the untouched design leaves the host as it was.
+struct TextOwner {
+    const char* name;
+    std::vector<testsupport::HostAttribute>& (*list)(HostDesign& d);
+    // How the messages name the attribute: %s is its name as the host sends it.
+    const char* described;
+    bool pcbOnly = false;
+};
+
+std::vector<testsupport::HostAttribute>& RulesOnTop(std::vector<testsupport::HostLayerRule>& rules)
+{
+    for (testsupport::HostLayerRule& rule : rules) {
+        if (testsupport::HostNamesEqual(rule.layerName, "Top"))
+            return rule.attributes;
+    }
+    rules.push_back({"Top", {}});
+    return rules.back().attributes;
+}
+
+testsupport::HostClassToClass& PowerSignalPair(HostDesign& d)
+{
+    return d.classToClass.at(PowerSignal(d));
+}
+
+const TextOwner kTextOwners[] = {
+    {"the design", [](HostDesign& d) -> auto& { return d.attributes; }, "the design's attribute %s"},
+    {"a layer", [](HostDesign& d) -> auto& { return d.FindLayer(1)->attributes; }, "attribute %s of layer Top", true},
+    {"a net", [](HostDesign& d) -> auto& { return d.FindNetByName("GND")->attributes; }, "attribute %s of net GND"},
+    {"a net's rules on Top", [](HostDesign& d) -> auto& { return RulesOnTop(d.FindNetByName("GND")->layerRules); },
+     "rule %s of net GND on layer Top"},
+    {"a component", [](HostDesign& d) -> auto& { return d.FindComponent("U1")->attributes; },
+     "attribute %s of component U1"},
+    {"a net class", [](HostDesign& d) -> auto& { return d.FindNetClassByName("POWER")->attributes; },
+     "attribute %s of net class POWER"},
+    {"a net class's rules on Top",
+     [](HostDesign& d) -> auto& { return RulesOnTop(d.FindNetClassByName("POWER")->layerRules); },
+     "rule %s of net class POWER on layer Top"},
+    {"a class pair", [](HostDesign& d) -> auto& { return PowerSignalPair(d).attributes; },
+     "attribute %s of the rule between net classes POWER and SIGNAL"},
+    {"a class pair's rules on Top", [](HostDesign& d) -> auto& { return RulesOnTop(PowerSignalPair(d).layerRules); },
+     "rule %s between net classes POWER and SIGNAL on layer Top"},
+    {"a room", [](HostDesign& d) -> auto& { return RoomNamed(d, "ANALOG")->attributes; },
+     "attribute %s of room ANALOG", true},
+};
+
+struct TextField {
+    // As the messages name it.
+    const char* name;
+    int size;
+    testsupport::HostAttribute attribute;
+};
+
+const TextField kTextFields[] = {
+    {"a name", 100, {0, std::string(100, 'N'), "1", "", "", 0}},
+    {"a value", 256, {0, "Tail", std::string(256, 'V'), "", "", 0}},
+    {"a formula", 512, {0, "Tail", "1", std::string(512, 'F'), "", 0}},
+    {"an auxiliary text", 256, {0, "Tail", "1", "", std::string(256, 'T'), 0}},
+};
+
+// The host's id of the row's attribute, added to the owner's list of the fixture.
+std::int32_t AddTextRow(HostDesign& d, const TextOwner& owner, const TextField& field, bool unended)
+{
+    testsupport::HostAttribute attribute = field.attribute;
+    attribute.unended = unended;
+    return d.AddAttribute(owner.list(d), attribute);
+}
+
+TEST(WriteBackTable, AHostTextWithoutItsEndIsRefusedAtTheLoadAndNeverWrittenOver)
+{
+    LoadProgram program;
+    alarm(600);
+    const HostDesign original = Fixture("small-board.json");
+    for (const char* topic : {"PCB", "SCH"}) {
+        const bool pcb = std::string(topic) == "PCB";
+        testsupport::ZubTestHost host(pcb ? "TIRVO PCB" : "Tirvo Schematic");
+        host.ServeDesign(original);
+        ASSERT_TRUE(host.Start());
+        hostlink::SetHostTopic(topic);
+        for (const TextOwner& owner : kTextOwners) {
+            if (owner.pcbOnly && !pcb)
+                continue;
+            for (const TextField& field : kTextFields) {
+                const std::string where = std::string(topic) + ", " + owner.name + ", " + field.name;
+                const std::string name = field.attribute.name;
+                std::string described = owner.described;
+                described.replace(described.find("%s"), 2, name);
+                const std::string withinField = "within the " + std::to_string(field.size) + " characters";
+
+                HostDesign served = original;
+                std::int32_t id = AddTextRow(served, owner, field, true);
+                ASSERT_NE(id, 0) << where;
+                host.ServeDesign(served);
+                {
+                    LoadTestDesign design;
+                    AnsweredBoxes boxes;
+                    EXPECT_TRUE(hostlink::LoadDesignFromHost(nullptr)) << where << ": the load refuses";
+                    ASSERT_EQ(boxes.texts.size(), 1u) << where;
+                    for (const std::string& named : {described, std::string(field.name), withinField})
+                        EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << where << ": " << boxes.texts[0];
+                }
+                hostlink::CloseHostDesign();
+
+                // The host sends the text with its end at the load, and without it after.
+                served = original;
+                id = AddTextRow(served, owner, field, false);
+                host.ServeDesign(served);
+                LoadTestDesign design;
+                {
+                    AnsweredBoxes boxes;
+                    ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
+                    ASSERT_TRUE(boxes.texts.empty()) << where << ": " << boxes.texts[0];
+                }
+                host.InspectDesign([&](HostDesign& d) {
+                    for (testsupport::HostAttribute& attribute : owner.list(d)) {
+                        if (attribute.id == id)
+                            attribute.unended = true;
+                    }
+                });
+                const std::string before = host.DumpDesign();
+                std::vector<std::string> changes;
+                host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+                    const std::string sent = command;
+                    for (const char* change : {"ZUB_TModify", "ZUB_TAdd", "ZUB_TDelete", "ZUB_TCreate"}) {
+                        if (sent.rfind(change, 0) == 0)
+                            changes.push_back(sent);
+                    }
+                });
+                AnsweredBoxes boxes(LoadedText(kReconnectCaption));
+                EXPECT_NE(hostlink::UpdateHostDesign(design), 0) << where;
+                host.SetReplyFilter({});
+                EXPECT_EQ(host.DumpDesign(), before) << where;
+                EXPECT_TRUE(changes.empty()) << where << ": " << (changes.empty() ? "" : changes[0]);
+                ASSERT_EQ(boxes.texts.size(), 2u) << where;
+                for (const std::string& named : {described, std::string(field.name), withinField})
+                    EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << where << ": " << boxes.texts[0];
+                EXPECT_EQ(boxes.captions[1], LoadedText(kReconnectCaption)) << where;
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                hostlink::CloseHostDesign();
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
 }  // namespace
