@@ -9,9 +9,11 @@
 #include "olk/ExchangeReads.h"
 #include "olk/OlkText.h"
 #include "olk/OlkUi.h"
+#include "olk/Stackup.h"
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,11 +130,16 @@ private:
             layer.id = m_answers.Number();
             layer.name = m_answers.Name();
             layer.type = m_answers.Number();
+            layerIds.push_back(layer.id);
         }
         return status;
     }
 
     Answers& m_answers;
+
+public:
+    // The ids of the layers answered.
+    std::vector<std::int32_t> layerIds;
 };
 
 class Screen : public olk::OlkUi {
@@ -166,6 +173,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         olk::ReadNetConnections(host, screen, *read, olk::kItemCopperLine);
         olk::ReadNetConnections(host, screen, *read, olk::kItemFromTo);
         olk::ComputeNetLengths(*read, unitsFactor);
+    }
+
+    // Every stack-up line names in its columns 11 and 12 the whole id of a layer the host
+    // answered: a line never stands for a layer it was not read from.
+    host.layerIds.clear();
+    for (const std::string& line : olk::ReadStackupLines(host, screen, true, true)) {
+        std::string idText = line.size() > 10 ? line.substr(10, 2) : std::string();
+        idText.erase(idText.find_last_not_of(' ') + 1);
+        const bool answered = !idText.empty() &&
+                              std::any_of(host.layerIds.begin(), host.layerIds.end(),
+                                          [&](std::int32_t id) { return std::to_string(id) == idText; });
+        if (!answered)
+            std::abort();
     }
     return 0;
 }

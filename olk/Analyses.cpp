@@ -135,7 +135,10 @@ void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, cons
             out.WriteLine("");
             continue;
         }
+        InputPacer pacer(ui);
         for (const auto& s : net->traceSegments) {
+            if (!pacer.Step())
+                return;
             const double z = SegmentImpedance(*s, layers, index, report.parameters);
             out.WriteLine(FitText(PointText(s->x1, s->y1, f), 20, 21) + "  " + FitText(PointText(s->x2, s->y2, f), 20, 21) +
                           " " + FitText(LayerNameOf(names, s->layerId), 12, 11) + " " +
@@ -212,6 +215,7 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
             return;
         const AnalysisNet* reference = nets[r].get();
         const double referenceLength = MatchedLength(*reference);
+        InputPacer pacer(ui);
         out.WriteLine("");
         out.WriteLine(FitText(reference->name, 21, 21) + FormatFixed(referenceLength, 0, 2));
         out.WriteLine(std::string(51, '-'));
@@ -242,13 +246,19 @@ void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& re
                 for (auto net = above; net != byLength.end(); ++net)
                     outside.push_back(net->second);
                 std::sort(outside.begin(), outside.end());
-                for (std::size_t n : outside)
+                for (std::size_t n : outside) {
+                    if (!pacer.Step())
+                        return;
                     writeNet(*nets[n]);
+                }
             }
         }
         if (everyNet) {
-            for (const auto& net : nets)
+            for (const auto& net : nets) {
+                if (!pacer.Step())
+                    return;
                 writeNet(*net);
+            }
         }
     }
     out.WriteLine("");
@@ -560,18 +570,35 @@ private:
     std::map<double, std::vector<SegmentGroup>> m_groups;
 };
 
-// Compares the candidates from `from` to `to` in order; marks both nets on a find.
-void CompareCandidates(Candidates::const_iterator from, Candidates::const_iterator to, AnalysisNet& a,
+// Compares the candidates from `from` to `to` in order; marks both nets on a find. False
+// once the run has stopped.
+bool CompareCandidates(Candidates::const_iterator from, Candidates::const_iterator to, AnalysisNet& a,
                        AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
-                       ParallelPairs& pairs)
+                       ParallelPairs& pairs, InputPacer& pacer)
 {
     const double d = SearchDistance(parameters);
     for (; from != to; ++from) {
+        if (!pacer.Step())
+            return false;
         if (FindParallelSegmentsWithin(*from->traceP, *from->traceQ, parameters, d, index, pairs)) {
             a.hasParallelSegments = 1;
             b.hasParallelSegments = 1;
         }
     }
+    return true;
+}
+
+// The candidates of each of the segments against the index, in order of the segments.
+// False once the run has stopped.
+bool FindCandidates(const SegmentIndex& index, std::vector<std::unique_ptr<TraceSegment>>& traces,
+                    std::optional<std::uint32_t> afterNet, Candidates& found, InputPacer& pacer)
+{
+    for (std::size_t p = 0; p < traces.size(); ++p) {
+        if (!pacer.Step())
+            return false;
+        index.Find(*traces[p], static_cast<std::uint32_t>(p), afterNet, found);
+    }
+    return true;
 }
 
 }  // namespace
@@ -583,15 +610,18 @@ void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismPa
     if (kept.size() == 1) {
         AnalysisNet& k = *kept.front();
         const SegmentIndex others(allNets, k.netId, parameters, index);
-        for (std::size_t p = 0; p < k.traceSegments.size(); ++p)
-            others.Find(*k.traceSegments[p], static_cast<std::uint32_t>(p), std::nullopt, candidates);
+        InputPacer search(ui);
+        if (!FindCandidates(others, k.traceSegments, std::nullopt, candidates, search))
+            return;
         std::sort(candidates.begin(), candidates.end());
         auto next = candidates.begin();
         for (std::size_t o = 0; o < allNets.size(); ++o) {
             if (!NextNet(ui, o, allNets.size()))
                 return;
             const auto end = std::find_if(next, candidates.end(), [o](const Candidate& c) { return c.net != o; });
-            CompareCandidates(next, end, k, *allNets[o], parameters, index, pairs);
+            InputPacer pacer(ui);
+            if (!CompareCandidates(next, end, k, *allNets[o], parameters, index, pairs, pacer))
+                return;
             next = end;
         }
         return;
@@ -601,14 +631,15 @@ void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismPa
         if (!NextNet(ui, i, kept.size()))
             return;
         candidates.clear();
-        auto& traces = kept[i]->traceSegments;
-        for (std::size_t p = 0; p < traces.size(); ++p)
-            all.Find(*traces[p], static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(i), candidates);
+        InputPacer pacer(ui);
+        if (!FindCandidates(all, kept[i]->traceSegments, static_cast<std::uint32_t>(i), candidates, pacer))
+            return;
         std::sort(candidates.begin(), candidates.end());
         for (auto from = candidates.begin(); from != candidates.end();) {
             const auto to =
                 std::find_if(from, candidates.end(), [&](const Candidate& c) { return c.net != from->net; });
-            CompareCandidates(from, to, *kept[i], *kept[from->net], parameters, index, pairs);
+            if (!CompareCandidates(from, to, *kept[i], *kept[from->net], parameters, index, pairs, pacer))
+                return;
             from = to;
         }
     }
@@ -642,8 +673,11 @@ void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, 
             out.WriteLine("");
             continue;
         }
+        InputPacer pacer(ui);
         for (const auto& segment : net->traceSegments) {
             for (const ParallelPair* pair : segment->pairs) {
+                if (!pacer.Step())
+                    return;
                 const bool aIsOther = pair->segmentA->netName != net->name;
                 const TraceSegment& victim = aIsOther ? *pair->segmentB : *pair->segmentA;
                 const TraceSegment& aggressor = aIsOther ? *pair->segmentA : *pair->segmentB;

@@ -34,8 +34,9 @@ struct ConnectionLengthsReport {
     bool violationsOnly = true;
 };
 // The connection-length, impedance and parallelism reports are written net by net: between
-// nets the writer lets the user's input in, shows "Writing report (n of N nets)" every
-// tenth net, and ends, the report unfinished, once the run has stopped.
+// nets, and within a net every few hundred lines (InputPacer), the writer lets the user's
+// input in; it shows "Writing report (n of N nets)" every tenth net, and ends, the report
+// unfinished, once the run has stopped.
 void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets,
                                   OlkUi& ui);
 
@@ -63,8 +64,8 @@ struct MatchedLengthsReport {
     std::string toleranceText;  // as edit 237 shows it
     bool violationsOnly = true;
 };
-// Each net against every other: between nets it lets the user's input in, shows the count
-// every tenth net, and ends once the run has stopped.
+// Each net against every other: between nets, and every few hundred nets listed, it lets
+// the user's input in; it shows the count every tenth net, and ends once the run has stopped.
 void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets,
                                OlkUi& ui);
 
@@ -89,8 +90,8 @@ bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismPar
 // For each pair of nets it finds, in the same order, the pairs that comparing every
 // segment of the one with every segment of the other finds, but looks only at segments of
 // the same angle on layers that meet, whose lines lie within the search distance. Between
-// nets it lets the user's input in, shows the count every tenth net, and ends once the run
-// has stopped.
+// nets, and every few hundred segments searched or pairs compared, it lets the user's
+// input in; it shows the count every tenth net, and ends once the run has stopped.
 void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
                   const LayerIndex& index, ParallelPairs& pairs, OlkUi& ui);
 

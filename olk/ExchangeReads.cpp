@@ -159,8 +159,11 @@ void ReadNetConnections(ExchangeClient& client, OlkUi& ui, AnalysisNets& nets, s
         ++done;
         auto& segments = kind == kItemFromTo ? net->connectionSegments : net->traceSegments;
         ItemInfo item;
+        InputPacer pacer(ui);
         for (std::int32_t status = client.GetFirstNetItem(net->netId, item); WalkContinues(status, ui);
              status = client.GetNextNetItem(item)) {
+            if (!pacer.Step())
+                break;
             if (item.kind == kind)
                 segments.push_back(std::make_unique<TraceSegment>(item.x1, item.y1, item.x2, item.y2, item.layerId,
                                                                   net->name, item.width));

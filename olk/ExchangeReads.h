@@ -39,7 +39,8 @@ AnalysisNets CollectNamedNets(ExchangeClient& client, OlkUi& ui, const std::vect
 AnalysisNets ReadAllNets(ExchangeClient& client, OlkUi& ui, double unitsFactor);
 
 // Appends the nets' items of `kind` (copper lines into the trace segments, from-to
-// connections into the connection segments).
+// connections into the connection segments). The user's input is let in between nets and
+// every few hundred items of a net; a stop asks the host for no further item.
 void ReadNetConnections(ExchangeClient& client, OlkUi& ui, AnalysisNets& nets, std::int32_t kind);
 
 }  // namespace olk

@@ -28,4 +28,24 @@ public:
     virtual void TakeInput() {}
 };
 
+// The user's input inside the work of one net (its items read, its lines written, its
+// segments compared): once every kUnits units, so that a net of any size hears a stop as
+// soon as a run of small nets does. One pacer serves one net.
+class InputPacer {
+public:
+    static constexpr unsigned kUnits = 256;
+    explicit InputPacer(OlkUi& ui) : m_ui(ui) {}
+    // Counts a unit done; false once the run has stopped.
+    bool Step()
+    {
+        if (++m_units % kUnits == 0)
+            m_ui.TakeInput();
+        return !m_ui.Stopped();
+    }
+
+private:
+    OlkUi& m_ui;
+    unsigned m_units = 0;
+};
+
 }  // namespace olk

@@ -24,6 +24,8 @@ std::string MakeStackupLine(const std::string& name, std::int32_t layerId, bool 
     return FitText(name, 10, 10) + FitText(std::to_string(layerId), 2, 2) + (plane ? "G/P" : "   ") + distance;
 }
 
+bool StackupLineHoldsId(std::int32_t layerId) { return std::to_string(layerId).size() <= 2; }
+
 std::string StackupLineName(const std::string& line) { return Columns(line, 0, 10); }
 
 std::int32_t StackupLineId(const std::string& line)
@@ -55,6 +57,16 @@ std::vector<std::string> ReadStackupLines(ExchangeClient& client, OlkUi& ui, boo
     for (std::int32_t status = client.GetFirstLayer(layer); WalkContinues(status, ui); status = client.GetNextLayer(layer)) {
         if (layer.type == kLayerOutsideStackup)
             continue;
+        // A line cut to another layer's id would give the analyses that layer's place
+        // in the stack-up: the whole stack-up is refused instead.
+        if (!StackupLineHoldsId(layer.id)) {
+            ui.ShowMessage("ERROR: The layer \"" + layer.name + "\" has the id " + std::to_string(layer.id) +
+                           ", and a stack-up line holds layer ids of at most two characters: the layer stack-up "
+                           "cannot be read.");
+            lines.clear();
+            bottomLine.clear();
+            break;
+        }
         const bool plane = layer.type == kLayerPlane;
         if (layer.name == "Bottom")
             bottomLine = MakeStackupLine(layer.name, layer.id, plane, bottomDistance);

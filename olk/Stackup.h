@@ -16,6 +16,8 @@ namespace olk {
 class ExchangeClient;
 class OlkUi;
 
+// Whether the line's two id columns hold the id whole (0 to 99, -9 to -1).
+bool StackupLineHoldsId(std::int32_t layerId);
 std::string MakeStackupLine(const std::string& name, std::int32_t layerId, bool plane, const std::string& distance);
 std::string StackupLineName(const std::string& line);
 std::int32_t StackupLineId(const std::string& line);
@@ -33,7 +35,8 @@ inline constexpr double kRefreshDistanceMils = 12.6;
 // layer named "Bottom" goes last (only when another line exists). The first form
 // (`refresh` false) writes "DEFAULT_THICKNESS" and "0" for Bottom; the refresh form
 // writes 12.6 mils (in the current units) and 0. A failed connection is shown and
-// gives no line; a failed walk is shown and keeps the lines read.
+// gives no line; a failed walk is shown and keeps the lines read. A layer whose id a line
+// cannot hold is shown and gives no line at all.
 std::vector<std::string> ReadStackupLines(ExchangeClient& client, OlkUi& ui, bool refresh, bool unitsMils);
 
 // Rewrites every line's distance in the current units when the first line's distance

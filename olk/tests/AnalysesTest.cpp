@@ -1,5 +1,7 @@
 #include "olk/Analyses.h"
 #include "olk/ExchangeReads.h"
+#include "olk/OlkUi.h"
+#include "olk/ReportStream.h"
 
 #include "olk/tests/FakeExchangeClient.h"
 #include "olk/tests/ParallelismReference.h"
@@ -426,6 +428,131 @@ TEST(ReportWritingTest, TheWritersCountTheirNetsAndStopBetweenNetsAtACancel)
             }
             EXPECT_EQ(stopped.bytes.find(part(stop.firstLeftOut)), std::string::npos) << stopped.bytes;
         }
+    }
+}
+
+// A stop raised while one large net is worked on is heard within InputPacer::kUnits of
+// that net's units (items read, lines written, segments searched, pairs compared), not at
+// the next net: the user's input is let in every kUnits units. Each row raises the stop at
+// the second time the input is let in and counts the units the step did in all.
+TEST(StopLatencyTest, AStopInsideALargeNetIsHeardWithinABoundedNumberOfUnits)
+{
+    struct StopAtInput : RecordingUi {
+        int inputs = 0;
+        void TakeInput() override
+        {
+            if (++inputs == 2)
+                cancelled = true;
+        }
+    };
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    constexpr int kLarge = 1200;
+    // Net A: kLarge lines 10 mils long, 20 mils apart along x; net B: the same 5 mils
+    // above, so that each line of A runs parallel to the line of B above it only.
+    const auto twoNets = [] {
+        AnalysisNets nets;
+        for (int n = 0; n < 2; ++n) {
+            const std::string name = n == 0 ? "A" : "B";
+            nets.push_back(std::make_unique<AnalysisNet>(n + 1, name, 0.0));
+            for (int i = 0; i < kLarge; ++i) {
+                const std::int32_t x = i * 20 * kMil;
+                const std::int32_t y = n * 5 * kMil;
+                nets.back()->traceSegments.push_back(
+                    std::make_unique<TraceSegment>(x, y, x + 10 * kMil, y, 1, name, 8 * kMil));
+            }
+        }
+        return nets;
+    };
+    ParallelismParameters parameters;
+    parameters.searchDistance = 8.0;
+    parameters.minimumViolation = 5.0;
+    const std::vector<std::string> stack {"Top       1    10.0mils", "GND       4 G/P10.0mils"};
+
+    struct Row {
+        const char* step;
+        std::function<std::size_t(OlkUi&)> unitsDone;
+        std::size_t wholeUnits = kLarge;
+    };
+    // Every net is listed against every other: enough nets for the first reference's list
+    // to outrun two polls.
+    constexpr int kListed = 3 * InputPacer::kUnits;
+    const Row kRows[] = {
+        {"reading a net's items",
+         [&](OlkUi& ui) {
+             FakeExchangeClient client;
+             auto& net = client.AddNet(1, "A", kMil);
+             for (int i = 0; i < kLarge; ++i)
+                 net.items.push_back(FakeExchangeClient::Line(kItemCopperLine, i, 0, i + 1, 0, 1));
+             AnalysisNets nets;
+             nets.push_back(std::make_unique<AnalysisNet>(1, "A", 1.0));
+             ReadNetConnections(client, ui, nets, kItemCopperLine);
+             EXPECT_EQ(client.opens, client.closes);
+             return nets[0]->traceSegments.size();
+         }},
+        {"writing a net's impedances",
+         [&](OlkUi& ui) {
+             const AnalysisNets nets = twoNets();
+             olktest::ReportBytes out;
+             WriteImpedanceReport(out, {"CPU.PCB", {2540.0, 1.5, 4.7}}, nets, BuildStackupLayers(stack, true),
+                                  LayerIndex(stack), {{1, "Top"}}, ui);
+             return count(out.bytes, " ohms\r\n");
+         },
+         2 * kLarge},
+        {"writing a net's parallel pairs",
+         [&](OlkUi& ui) {
+             AnalysisNets nets = twoNets();
+             AnalysisNets none;
+             ParallelPairs pairs;
+             olktest::SilentUi silent;
+             ComparePairs(nets, none, parameters, LayerIndex(), pairs, silent);
+             EXPECT_EQ(pairs.size(), static_cast<std::size_t>(kLarge));
+             olktest::ReportBytes out;
+             WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}}, ui);
+             // The aggressor's line of each pair ends with its net's name.
+             return count(out.bytes, "Top         A\r\n") + count(out.bytes, "Top         B\r\n");
+         },
+         2 * kLarge},
+        {"comparing several nets",
+         [&](OlkUi& ui) {
+             AnalysisNets nets = twoNets();
+             AnalysisNets none;
+             ParallelPairs pairs;
+             ComparePairs(nets, none, parameters, LayerIndex(), pairs, ui);
+             return pairs.size();
+         }},
+        {"comparing one net with the design",
+         [&](OlkUi& ui) {
+             AnalysisNets nets = twoNets();
+             AnalysisNets kept;
+             kept.push_back(std::move(nets[0]));
+             nets.erase(nets.begin());
+             ParallelPairs pairs;
+             ComparePairs(kept, nets, parameters, LayerIndex(), pairs, ui);
+             return pairs.size();
+         }},
+        {"listing the nets against a reference",
+         [&](OlkUi& ui) {
+             AnalysisNets nets;
+             for (int n = 0; n < kListed; ++n)
+                 nets.push_back(std::make_unique<AnalysisNet>(n + 1, "M" + std::to_string(n), 100.0 + n));
+             olktest::ReportBytes out;
+             WriteMatchedLengthsReport(out, {"CPU.PCB", 2540.0, 25.0, "25.0", false}, nets, ui);
+             return count(out.bytes, "VIOLATION") + count(out.bytes, "    OK   ");
+         },
+         kListed * (kListed - 1)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.step);
+        olktest::SilentUi whole;
+        EXPECT_EQ(row.unitsDone(whole), row.wholeUnits) << "the step does its work unstopped";
+        StopAtInput ui;
+        EXPECT_LE(row.unitsDone(ui), 2 * InputPacer::kUnits) << "units done before the stop was heard";
+        EXPECT_TRUE(ui.cancelled) << "the stop was raised";
     }
 }
 

@@ -57,6 +57,45 @@ TEST(StackupTest, ReadingTheLayersPutsBottomLastAndSkipsNonStackupLayers)
     EXPECT_TRUE(ReadStackupLines(onlyBottom, ui, false, true).empty());
 }
 
+// A line holds the layer id in two columns. An id it holds whole reads back as itself and
+// indexes its own line; one it would cut is refused with the whole stack-up, so that no
+// layer is ever looked up under another layer's id.
+TEST(StackupTest, LayerIdsALineCannotHoldAreRefused)
+{
+    struct Case {
+        std::int32_t id;
+        bool held;
+    };
+    const Case kCases[] = {{1, true}, {99, true}, {100, false}, {123, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        FakeExchangeClient client;
+        client.layers = {{c.id, "Inner", kLayerSignal}, {4, "GND", kLayerPlane}, {2, "Bottom", kLayerSignal}};
+        RecordingUi ui;
+        const std::vector<std::string> lines = ReadStackupLines(client, ui, true, true);
+        EXPECT_EQ(client.opens, client.closes);
+        const LayerIndex index(lines);
+        for (std::int32_t other = 0; other < LayerIndex::kSize; ++other) {
+            if (other != c.id && other != 4 && other != 2) {
+                EXPECT_EQ(index.Position(other), -1) << "layer " << other << " takes another layer's line";
+            }
+        }
+        if (c.held) {
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(StackupLineId(lines[0]), c.id);
+            EXPECT_EQ(index.Position(c.id), 0);
+            EXPECT_EQ(BuildStackupLayers(lines, true)[0].layerId, c.id);
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: The layer \"Inner\" has the id " +
+                                                            std::to_string(c.id) +
+                                                            ", and a stack-up line holds layer ids of at most two "
+                                                            "characters: the layer stack-up cannot be read."});
+        }
+    }
+}
+
 TEST(StackupTest, AFailedConnectionGivesNoLines)
 {
     FakeExchangeClient client = LayeredDesign();
