@@ -15,6 +15,11 @@ Design& WriteSession::Document() const
     return design.GetDocument();
 }
 
+void WriteSession::BeginAttempt()
+{
+    changes.BeginPass();
+}
+
 bool WriteSession::NotesForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
 {
     return !changes.WriteOver(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name),

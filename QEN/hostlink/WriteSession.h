@@ -45,6 +45,9 @@ public:
 
     // The objects the host changed since QEN read them, noted and chosen.
     HostChanges changes;
+    // An attempt of the write begins, the first or one after a reconnect: nothing is noted
+    // for the question.
+    void BeginAttempt();
 
     // Whether the entry another client changed on the host since QEN knew it goes to the
     // question: then its host's version stays in this pass and it is noted, described as
@@ -80,6 +83,10 @@ public:
     // when a writer first needs one (hostLayerNamesRead).
     std::map<std::string, std::string> hostLayerNames;
     bool hostLayerNamesRead = false;
+
+    // The failure the last attempt ended with, as the user was told it with what had been
+    // written by then; empty when none.
+    std::string lastFailure;
 
 private:
     std::set<std::string> writtenComponents;

@@ -1053,7 +1053,8 @@ TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
 
 // How a failed write ends, by what failed: each failure is said once with its cause, and
 // the reconnect question comes only where connecting again can help; the questions are
-// asked in a loop, never one inside another.
+// asked in a loop, never one inside another, and an attempt that fails as the one before
+// it did, with nothing sent in between, ends the loop.
 TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
 {
     struct Case {
@@ -1085,6 +1086,15 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
          1,
          {nets + "\n\n" + LoadedText(21018), question}},
+        {"the host answers the same status at every attempt: the second says so and asks no more",
+         [](WriteBackTest& t) {
+             t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::WithStatus(ZubServerError));
+         },
+         nullptr,
+         {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
+         1,
+         {nets + "\n\n" + LoadedText(21018), question,
+          nets + "\n\n" + LoadedText(21018) + "\n\n" + LoadedText(21350)}},
         {"the host ends, and connecting again finds none",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
