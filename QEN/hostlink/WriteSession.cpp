@@ -18,6 +18,8 @@ Design& WriteSession::Document() const
 void WriteSession::BeginAttempt()
 {
     changes.BeginPass();
+    hostLayerNames.clear();
+    hostLayerNamesRead = false;
 }
 
 bool WriteSession::NotesForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
