@@ -816,30 +816,53 @@ std::int32_t OwnerRulesChangedOnHost(WriteSession& write, RuleOwnerKind kind, st
 
 namespace {
 
-// The name under which a layer's rules go to the host: the layer's name as the host
-// spells it in its layer list. QEN keeps the names of its rule sets in capitals (and some
-// layers under names of its own); the host matches layer names without regard to case but
-// keeps the text it is given, so a set sent under QEN's key would rename the layer in the
-// host's rule list. A name the host's list lacks, or a list that cannot be read, leaves
-// the name of the design's layer of that name, else the name as QEN holds it.
-std::string HostLayerName(WriteSession& write, const char* name)
+// The host's layer list, read whole into `write` once an attempt: 0, else the status of
+// the walk, or kRunawayWalk past its bound. A list read in part is not kept.
+std::int32_t ReadHostLayerList(WriteSession& write)
+{
+    write.hostLayerNames.clear();
+    ZubContext* context = &GetHostContext();
+    LayerRecord record;
+    WriteWalkBound bound(kMaxLayerNameWalk);
+    std::int32_t status = TGetFirstLayer(context, &record);
+    for (; status == 0; status = TGetNextLayer(context, &record)) {
+        if (!bound.Step()) {
+            status = kRunawayWalk;
+            break;
+        }
+        const std::string hostName = FieldText(record.name);
+        write.hostLayerNames.emplace(platform::AsciiUpper(hostName), hostName);
+    }
+    if (!EndsWalk(HostWalk::kLayers, status)) {
+        write.hostLayerNames.clear();
+        return status;
+    }
+    write.hostLayerNamesRead = true;
+    return 0;
+}
+
+// The name under which a layer's rules go to the host, into `hostName`: the layer's name
+// as the host spells it in its layer list. QEN keeps the names of its rule sets in
+// capitals (and some layers under names of its own); the host matches layer names without
+// regard to case but keeps the text it is given, so a set sent under QEN's key would
+// rename the layer in the host's rule list. A name the host's list lacks leaves the name
+// of the design's layer of that name, else the name as QEN holds it. 0, else the status
+// of the read of the host's list that failed: a list read in part cannot tell a layer it
+// lacks from one it did not reach.
+std::int32_t HostLayerName(WriteSession& write, const char* name, std::string* hostName)
 {
     if (!write.hostLayerNamesRead) {
-        write.hostLayerNamesRead = true;
-        ZubContext* context = &GetHostContext();
-        LayerRecord record;
-        WriteWalkBound bound(kMaxLayerNameWalk);
-        for (std::int32_t status = TGetFirstLayer(context, &record); status == 0 && bound.Step();
-             status = TGetNextLayer(context, &record)) {
-            const std::string hostName = FieldText(record.name);
-            write.hostLayerNames.emplace(platform::AsciiUpper(hostName), hostName);
-        }
+        if (const std::int32_t status = ReadHostLayerList(write); status != 0)
+            return status;
     }
-    if (const auto found = write.hostLayerNames.find(platform::AsciiUpper(name)); found != write.hostLayerNames.end())
-        return found->second;
+    if (const auto found = write.hostLayerNames.find(platform::AsciiUpper(name)); found != write.hostLayerNames.end()) {
+        *hostName = found->second;
+        return 0;
+    }
     LayerMgr* layers = write.Document().GetLayerMgr();
     const auto* layer = dynamic_cast<const QenLayer*>(layers != nullptr ? layers->FindLayerByName(name) : nullptr);
-    return layer != nullptr ? std::string(layer->GetLayerName().GetString()) : std::string(name);
+    *hostName = layer != nullptr ? std::string(layer->GetLayerName().GetString()) : std::string(name);
+    return 0;
 }
 
 }  // namespace
@@ -884,7 +907,9 @@ std::int32_t WriteOwnerRules(WriteSession& write, RuleOwnerKind kind, std::int32
             continue;
         const HostInventory::Owner owner = calls.RulesOwner(layer.GetString());
         const GoneForms& gone = goneRules[platform::AsciiUpper(layer.GetString())];
-        const std::string hostName = HostLayerName(write, layer.GetString());
+        std::string hostName;
+        if (const std::int32_t status = HostLayerName(write, layer.GetString(), &hostName); status != 0)
+            return status;
         for (const Attr* rule : rules->Items()) {
             MAttribute record;
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);

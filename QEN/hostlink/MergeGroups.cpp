@@ -586,8 +586,8 @@ namespace {
 // otherwise is still the same class.
 class PairStep {
 public:
-    PairStep(WriteSession& write, NetClassMgr& classes)
-        : write(write), inventory(write.inventory), context(&GetHostContext()), classes(classes),
+    PairStep(WriteSession& write, NetClassMgr& classes, NetMgr& nets)
+        : write(write), inventory(write.inventory), context(&GetHostContext()), classes(classes), nets(nets),
           policy(write, HostInventory::List::ClassToClass)
     {
     }
@@ -623,9 +623,7 @@ public:
     // written whole, as a new rule.
     std::int32_t CreatePairs()
     {
-        if (const std::int32_t status =
-                WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; });
-            status != 0)
+        if (const std::int32_t status = ReadHostClasses(hostClasses); status != 0)
             return status;
         for (int i = 0; i < classes.GetClassToClassCount(); ++i) {
             ClassToClassRule& rule = classes.GetClassToClassAt(i);
@@ -638,12 +636,15 @@ public:
                        rule.attributes.get(),
                        rule.layerRules.get()};
             const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
-            // The net-class step made every class of the design on the host, but for a class
-            // another client deleted whose delete the user kept: the class's rules went with it.
+            // The host may have ended its walk early: a class it did not list is looked for
+            // in a second walk.
+            if (!ListsClassesOf(pair, hostClasses)) {
+                if (const std::int32_t status = ReadHostClasses(hostClasses); status != 0)
+                    return status;
+            }
             if (!HostIdOf(hostClasses, pair.firstName, &pair.firstId) ||
                 !HostIdOf(hostClasses, pair.secondName, &pair.secondId)) {
-                if (!(KeptClass(pair.firstName) || KeptClass(pair.secondName)) ||
-                    !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)))
+                if (!NotesGoneWithClass(pair, hostClasses))
                     return kHostListsDisagree;
                 continue;
             }
@@ -709,6 +710,42 @@ private:
         return HostInventory::SplitClassPairName(pair, &firstName, &secondName) &&
                (KeptClass(firstName) || KeptClass(secondName));
     }
+    // The host's classes, read into `listed` afresh: 0, else the status of the walk.
+    std::int32_t ReadHostClasses(std::vector<HostClass>& listed)
+    {
+        listed.clear();
+        return WalkHostClasses(context, listed, [](NetClassRecord&) { return std::int32_t {0}; });
+    }
+    // Whether `listed` holds each class of the rule that the net-class step did not keep
+    // deleted.
+    bool ListsClassesOf(const Pair& pair, const std::vector<HostClass>& listed) const
+    {
+        std::int32_t id = 0;
+        return (KeptClass(pair.firstName) || HostIdOf(listed, pair.firstName, &id)) &&
+               (KeptClass(pair.secondName) || HostIdOf(listed, pair.secondName, &id));
+    }
+    // A rule whose class the host does not list in `listed` went from the host with the
+    // class. The net-class step made every class of the design there, but for one another
+    // client deleted whose delete the user kept; a class missing otherwise was deleted
+    // there since that step. The question names such a class as the step names a class gone
+    // (Yes makes it again, whole, before its rules), and the rule with it. False when a
+    // missing class or the rule is one the user chose to make again: it went again after
+    // this pass made it.
+    bool NotesGoneWithClass(const Pair& pair, const std::vector<HostClass>& listed)
+    {
+        for (const std::string* name : {&pair.firstName, &pair.secondName}) {
+            std::int32_t id = 0;
+            if (HostIdOf(listed, *name, &id) || KeptClass(*name))
+                continue;
+            NetClass* netClass = classes.FindByName(name->c_str());
+            if (!GEN_CHECK(netClass != nullptr) ||
+                !write.NotesForQuestion({HostInventory::List::NetClass}, *name,
+                                        ClassChangedHere(inventory, *netClass, nets)))
+                return false;
+        }
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
+        return write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair));
+    }
     // Whether the user changed the rule since QEN knew it on the host, or made it.
     bool ChangedHere(const Pair& pair) const
     {
@@ -741,17 +778,21 @@ private:
     }
 
     // A request about the rule ended with `status`. When the host no longer lists the
-    // rule, another client deleted it since the write read the host's rules: like a rule
-    // gone before the write, it is named in the question and left as the host has it in
-    // this pass (0). Otherwise, or when the user chose QEN's version, the failure stands.
+    // rule, another client deleted it since the write read the host's rules, or deleted a
+    // class of it: like a rule gone before the write, it is named in the question (with
+    // the class) and left as the host has it in this pass (0). Otherwise, or when the user
+    // chose QEN's version, the failure stands.
     std::int32_t GoneSinceRead(const Pair& pair, std::int32_t status)
     {
         if (status == 0)
             return 0;
         const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
         std::set<std::string> now;
+        std::vector<HostClass> classesNow;
         if (ListPairs(now, [](const ClassToClassRecord&) {}) != 0 || now.count(pairName) != 0 ||
-            !write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)))
+            ReadHostClasses(classesNow) != 0 ||
+            (!ListsClassesOf(pair, classesNow) && ReadHostClasses(classesNow) != 0) ||
+            !NotesGoneWithClass(pair, classesNow))
             return status;
         // What the host refused was a change of the rule that is no longer there.
         write.TakeRefusal();
@@ -822,6 +863,7 @@ private:
     HostInventory& inventory;
     ZubContext* context;
     NetClassMgr& classes;
+    NetMgr& nets;
     GoneOrKept policy;
     // The rules the last walk listed, by pair name.
     std::set<std::string> listed;
@@ -835,9 +877,10 @@ private:
 std::int32_t WriteClassToClass(WriteSession& write)
 {
     NetClassMgr* classes = write.Document().GetNetClassMgr();
-    if (!GEN_CHECK(classes != nullptr))
+    NetMgr* nets = write.Document().GetNetMgr();
+    if (!GEN_CHECK(classes != nullptr && nets != nullptr))
         return ZubIllegalOperation;
-    PairStep step(write, *classes);
+    PairStep step(write, *classes, *nets);
     std::int32_t status = step.DeletePairs();
     if (status == 0)
         status = step.CreatePairs();

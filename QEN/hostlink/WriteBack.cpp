@@ -57,6 +57,7 @@ constexpr int kOtherDesignAdvice = 21306;
 constexpr int kCancelledMessage = 21340;
 constexpr int kCancelledWaitingMessage = 21341;
 constexpr int kNothingWrittenMessage = 21342;
+constexpr int kSameFailureMessage = 21351;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -276,15 +277,22 @@ std::string FailureCause(std::int32_t status, bool writing)
 }
 
 // Says why the write failed: the message of `messageId`, its cause and what had been
-// written before.
-void ShowWriteFailure(const WriteSession& write, int messageId, const std::string& cause)
+// written before. kFailed; kRefused when the attempt before failed the same way and
+// nothing went since: another attempt would meet the same failure again, and the message
+// says so.
+AttemptEnd ShowWriteFailure(WriteSession& write, int messageId, const std::string& cause)
 {
     std::string text = LoadedText(messageId);
     if (!cause.empty() && cause != text)
         text += "\n\n" + cause;
     if (const std::string written = WrittenBeforeText(write.Counts()); !written.empty())
         text += "\n\n" + written;
+    const bool repeated = text == write.lastFailure;
+    write.lastFailure = text;
+    if (repeated)
+        text += "\n\n" + LoadedText(kSameFailureMessage);
     ShowHostErrorText(messageId, text);
+    return repeated ? AttemptEnd::kRefused : AttemptEnd::kFailed;
 }
 
 bool Cancelled()
@@ -327,8 +335,7 @@ Attempt RunWriters(WriteSession& write, WriteProgress& progress)
         std::string cause = write.TakeRefusal();
         if (cause.empty())
             cause = FailureCause(status, true);
-        ShowWriteFailure(write, step.messageId, cause);
-        return {AttemptEnd::kFailed, 1};
+        return {ShowWriteFailure(write, step.messageId, cause), 1};
     }
     return {AttemptEnd::kWritten, 0};
 }
@@ -352,7 +359,7 @@ Attempt WriteOverHostChanges(WriteSession& write, WriteProgress& progress)
 }
 
 // Connects to the host again for another attempt: the host topic is kept across the close.
-Attempt Reconnect(const WriteSession& write, WriteProgress& progress)
+Attempt Reconnect(WriteSession& write, WriteProgress& progress)
 {
     progress.Show(kReconnectingMessage);
     const AString topic = GetHostTopic();
@@ -366,16 +373,16 @@ Attempt Reconnect(const WriteSession& write, WriteProgress& progress)
     if (cancelled)
         return {AttemptEnd::kCancelled, opened};
     const int messageId = HostErrorMessageId(opened);
-    ShowWriteFailure(write, messageId,
-                     HostStoppedAnswering(opened) ? LoadedText(kStoppedAnsweringMessage) : std::string());
+    const AttemptEnd end = ShowWriteFailure(
+        write, messageId, HostStoppedAnswering(opened) ? LoadedText(kStoppedAnsweringMessage) : std::string());
     // No host to connect to: asking again would find none again.
-    return {opened == ZubConnectionError ? AttemptEnd::kRefused : AttemptEnd::kFailed, opened};
+    return {opened == ZubConnectionError ? AttemptEnd::kRefused : end, opened};
 }
 
 // One attempt of the write, on the connection as it is or, with `reconnect`, on a new one.
 Attempt WriteOnce(WriteSession& write, bool reconnect)
 {
-    write.changes.BeginPass();
+    write.BeginAttempt();
     Design* document = &write.Document();
     WriteProgress progress(LoadedText(kWritingTitle) + DocumentNameExt(*document));
     if (reconnect) {
@@ -390,8 +397,7 @@ Attempt WriteOnce(WriteSession& write, bool reconnect)
         progress.Close();
         if (cancelled)
             return {AttemptEnd::kCancelled, status};
-        ShowWriteFailure(write, HostErrorMessageId(status), FailureCause(status, false));
-        return {AttemptEnd::kFailed, status};
+        return {ShowWriteFailure(write, HostErrorMessageId(status), FailureCause(status, false)), status};
     }
     if (!IsSameDesign(info, *document, progress.title)) {
         progress.Close();
@@ -418,9 +424,12 @@ Attempt WriteOnce(WriteSession& write, bool reconnect)
     return WriteOverHostChanges(write, progress);
 }
 
-// Asks whether to connect again and write the whole design once more; the attempts go on
-// while the user says yes and an attempt fails in a way that another may mend.
-int AskAndWriteAgain(int status, WriteSession& write)
+// Asks whether to connect again and write the whole design once more: `status` when the
+// user declines, else the result of the attempt. The attempts go on while the user says
+// yes and an attempt fails in a way that another may mend; one that cannot be mended (no
+// host to connect to, another design open in the host, components that differ, the same
+// failure as the attempt before) or that the user cancelled ends the asking.
+int ReconnectAndWriteDesign(int status, WriteSession& write)
 {
     const std::string caption = LoadedText(kReconnectCaption);
     for (;;) {
@@ -447,26 +456,23 @@ std::string WrittenBeforeText(const WriteCounts& counts)
 namespace {
 
 // The write of `write`'s design, its attempts after a reconnect included.
-int WriteDesign(WriteSession& write, int status, bool firstAttempt)
+int WriteDesign(WriteSession& write)
 {
     const HostWorkScope work;
     const ComparisonSwitchesOff switches;
-    if (firstAttempt) {
-        Design& document = write.Document();
-        if (!GEN_CHECK(document.GetNetMgr() != nullptr))
-            return 1;
-        if (!CheckRulesBeforeWrite(write.design) || !CheckLayerRulesBeforeWrite(document))
-            return kWriteDeclined;
-        // A connection given up earlier (a request the user cancelled while it waited for
-        // the host) is made again first.
-        const Attempt attempt = WriteOnce(write, !IsHostConnected());
-        if (attempt.end == AttemptEnd::kCancelled)
-            ShowWriteCancelled(write, attempt.status);
-        if (attempt.end != AttemptEnd::kFailed)
-            return attempt.status;
-        status = attempt.status;
-    }
-    return AskAndWriteAgain(status, write);
+    Design& document = write.Document();
+    if (!GEN_CHECK(document.GetNetMgr() != nullptr))
+        return 1;
+    if (!CheckRulesBeforeWrite(write.design) || !CheckLayerRulesBeforeWrite(document))
+        return kWriteDeclined;
+    // A connection given up earlier (a request the user cancelled while it waited for the
+    // host) is made again first.
+    const Attempt attempt = WriteOnce(write, !IsHostConnected());
+    if (attempt.end == AttemptEnd::kCancelled)
+        ShowWriteCancelled(write, attempt.status);
+    if (attempt.end != AttemptEnd::kFailed)
+        return attempt.status;
+    return ReconnectAndWriteDesign(attempt.status, write);
 }
 
 }  // namespace
@@ -474,16 +480,10 @@ int WriteDesign(WriteSession& write, int status, bool firstAttempt)
 int UpdateHostDesign(PlacementDesign& design, WriteCounts* counts)
 {
     WriteSession write(design);
-    const int result = WriteDesign(write, 0, true);
+    const int result = WriteDesign(write);
     if (counts != nullptr)
         *counts = write.Counts();
     return result;
-}
-
-int ReconnectAndWriteDesign(int status, PlacementDesign& design)
-{
-    WriteSession write(design);
-    return WriteDesign(write, status, false);
 }
 
 }  // namespace hostlink

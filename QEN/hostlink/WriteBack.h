@@ -27,11 +27,6 @@ class PlacementDesign;
 // non-zero (kWriteDeclined when nothing was sent). `counts`, when given, gets what the
 // write sent and kept, whatever its result.
 int UpdateHostDesign(PlacementDesign& design, WriteCounts* counts = nullptr);
-// Asks whether to reconnect: status when the user declines, else the result of a fresh
-// attempt. An attempt that fails in a way another may mend is said and asked about again,
-// in a loop; one that cannot be mended (no host to connect to, another design open in the
-// host, components that differ) or that the user cancelled ends the asking.
-int ReconnectAndWriteDesign(int status, PlacementDesign& design);
 // True when no rule of the design is in error. Otherwise the user is told which rules
 // hold an evaluation error instead of a value, and nothing may be written: an error
 // message never reaches the host as a rule's value.

@@ -22,6 +22,13 @@ Design& WriteSession::Document() const
     return design.GetDocument();
 }
 
+void WriteSession::BeginAttempt()
+{
+    changes.BeginPass();
+    hostLayerNames.clear();
+    hostLayerNamesRead = false;
+}
+
 bool WriteSession::NotesForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere)
 {
     return !changes.WriteOver(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name),

@@ -46,6 +46,9 @@ public:
 
     // The objects the host changed since QEN read them, noted and chosen.
     HostChanges changes;
+    // An attempt of the write begins, the first or one after a reconnect: nothing is noted
+    // for the question, and the host's layer list is read again when a writer needs it.
+    void BeginAttempt();
 
     // Whether the entry another client changed on the host since QEN knew it goes to the
     // question: then its host's version stays in this pass and it is noted, described as
@@ -80,10 +83,14 @@ public:
     // none was noted. Taking it forgets it.
     std::string TakeRefusal();
 
-    // The host's layer names by their names in capitals, read from the host once a write
-    // when a writer first needs one (hostLayerNamesRead).
+    // The host's layer names by their names in capitals, read whole from the host once an
+    // attempt when a writer first needs one (hostLayerNamesRead).
     std::map<std::string, std::string> hostLayerNames;
     bool hostLayerNamesRead = false;
+
+    // The failure the last attempt ended with, as the user was told it with what had been
+    // written by then; empty when none.
+    std::string lastFailure;
 
 private:
     std::set<std::string> writtenComponents;

@@ -116,8 +116,11 @@ std::map<std::string, Placement> Edit(LoadTestDesign& design)
     EXPECT_TRUE(classes.AddClassToClass(held, power, nullptr, nullptr));
     classes.GetClassToClassAttrMgr("FAST", "POWER")->Add(NewAttr("Clearance", "9mil"));
 
-    AttrMgr* room = design.rooms->GetRooms().front()->GetAttributes();
-    delete room->Remove(room->FindByName("Room Height"));
+    // A schematic load holds no rooms.
+    if (!design.rooms->GetRooms().empty()) {
+        AttrMgr* room = design.rooms->GetRooms().front()->GetAttributes();
+        delete room->Remove(room->FindByName("Room Height"));
+    }
     return wanted;
 }
 
@@ -643,6 +646,124 @@ TEST(WriteBackTable, AHostTextWithoutItsEndIsRefusedAtTheLoadAndNeverWrittenOver
                     return;
             }
         }
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// Another client deletes net class SIGNAL, and with it the host's rule between POWER and
+// SIGNAL, before a request of the write's net-class step or any later one. A write that
+// meets the class gone names the class in its question whenever it names the rule, for
+// the rule cannot be made without it: Yes makes the class again with its member and its
+// rule, then the rule with its attribute and its per-layer rule, and the write succeeds;
+// No leaves both deleted. A write that never met the delete (it came after the write was
+// done with both) names neither. Every other edit of the user's is written either way.
+TEST(WriteBackTable, AClassAnotherClientDeletesDuringTheWriteIsNamedAndYesMakesItAgainWithItsRule)
+{
+    struct Topic {
+        const char* topic;
+        const char* windowClass;
+    };
+    LoadProgram program;
+    for (const Topic& t : {Topic {"PCB", "TIRVO PCB"}, Topic {"SCH", "Tirvo Schematic"}}) {
+        SCOPED_TRACE(t.topic);
+        alarm(600);
+        hostlink::SetHostTopic(t.topic);
+        const HostDesign original = Fixture("small-board.json");
+        testsupport::ZubTestHost host(t.windowClass);
+        host.ServeDesign(original);
+        ASSERT_TRUE(host.Start());
+
+        std::vector<std::string> commands;
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            Edit(design);
+            host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+                commands.push_back(command);
+            });
+            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
+            host.SetReplyFilter({});
+        }
+        hostlink::CloseHostDesign();
+        const auto classStep = std::find(commands.begin(), commands.end(), "ZUB_TGetFirstNetClass");
+        ASSERT_NE(classStep, commands.end());
+        const auto first = static_cast<std::uint64_t>(classStep - commands.begin());
+
+        int named = 0;
+        for (std::uint64_t position = first; position < commands.size(); ++position) {
+            for (const bool writeOurs : {true, false}) {
+                const std::string where = "before request " + std::to_string(position) + " (" + commands[position] +
+                                          (writeOurs ? "), QEN's version chosen" : "), the host's kept");
+                host.InspectDesign([&](HostDesign& d) { d = original; });
+                LoadTestDesign design;
+                ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
+                const std::map<std::string, Placement> wanted = Edit(design);
+                std::uint64_t seen = 0;
+                host.SetReplyFilter([&](const char*, const std::string&, std::string&, std::uint32_t&) {
+                    if (++seen == position)
+                        host.InspectDesign([](HostDesign& d) { d.DeleteNetClass(d.FindNetClassByName("SIGNAL")->id); });
+                });
+                AnsweredQuestion question(writeOurs);
+                // A failure is declined at the reconnect question.
+                AnsweredBoxes boxes(LoadedText(kReconnectCaption));
+                const int result = hostlink::UpdateHostDesign(design);
+                host.SetReplyFilter({});
+                EXPECT_EQ(result, 0) << where;
+                EXPECT_TRUE(boxes.texts.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+                EXPECT_LE(question.asked.size(), 1u) << where;
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+
+                const std::string asked = question.asked.empty() ? std::string() : question.asked[0];
+                const bool namesClass = asked.find("net class SIGNAL") != std::string::npos;
+                const bool namesRule = asked.find("class-to-class rule POWER \x96 SIGNAL") != std::string::npos;
+                EXPECT_EQ(namesRule, namesClass) << where << ": " << asked;
+                named += namesClass ? 1 : 0;
+                host.InspectDesign([&](HostDesign& d) {
+                    std::string missing = MissingEdits(d, wanted);
+                    if (!hostlink::IsPcbTopic()) {
+                        // A schematic write places no components, and its load holds no rooms.
+                        std::vector<std::string> lines = {"ANALOG's height deleted\n"};
+                        for (const auto& [refDes, to] : wanted)
+                            lines.push_back("component " + refDes + "\n");
+                        for (const std::string& line : lines) {
+                            if (const std::size_t at = missing.find(line); at != std::string::npos)
+                                missing.erase(at, line.size());
+                        }
+                    }
+                    EXPECT_EQ(missing, "") << where;
+                    EXPECT_FALSE(NetInClass(d, "SIG1", "FAST")) << where;
+                    const testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
+                    const std::int32_t pair = PowerSignal(d);
+                    if (!(writeOurs && namesClass)) {
+                        EXPECT_EQ(signal, nullptr) << where;
+                        EXPECT_EQ(pair, 0) << where;
+                        return;
+                    }
+                    ASSERT_NE(signal, nullptr) << where;
+                    EXPECT_TRUE(NetInClass(d, "SIG1", "SIGNAL")) << where;
+                    EXPECT_EQ(signal->nets.size(), 1u) << where;
+                    const testsupport::HostAttribute* width = FindAttribute(signal->attributes, "Width");
+                    EXPECT_TRUE(width != nullptr && width->value == "8mil") << where;
+                    ASSERT_NE(pair, 0) << where;
+                    const testsupport::HostClassToClass& rule = d.classToClass.at(pair);
+                    const testsupport::HostAttribute* clearance = FindAttribute(rule.attributes, "Clearance");
+                    EXPECT_TRUE(clearance != nullptr && clearance->value == "12mil") << where;
+                    ASSERT_EQ(rule.layerRules.size(), 1u) << where;
+                    EXPECT_EQ(rule.layerRules[0].layerName, "Bottom") << where;
+                    const testsupport::HostAttribute* onBottom =
+                        FindAttribute(rule.layerRules[0].attributes, "Clearance");
+                    EXPECT_TRUE(onBottom != nullptr && onBottom->value == "15mil") << where;
+                });
+                hostlink::CloseHostDesign();
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        // The class-to-class step meets the delete before many of its requests.
+        EXPECT_GT(named, 4) << "writes whose question named the class";
         host.Stop();
     }
     hostlink::SetHostTopic("");

@@ -483,6 +483,57 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
         << testing::PrintToString(layers);
 }
 
+// A rule on a layer the owner has no rules on yet goes to the host under the layer's name
+// as the host's layer list spells it. A host that answers an error in the middle of that
+// list fails the step that needed it, with the step's message and the host's answer, and
+// the reconnect question: a list read in part would send the rule under QEN's own spelling,
+// which renames the layer in the host's rule list.
+TEST_F(WriteBackTest, ALayerListTheHostCutsShortFailsTheStepThatNeedsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WriteBackTest&)> edit;
+        int stepMessage;
+    };
+    const Case cases[] = {
+        {"a net's rule",
+         [](WriteBackTest& t) { t.NetNamed("GND").GetLayerRules()->AddRule("BOTTOM", NewAttr("Width", "9mil")); },
+         5513},
+        {"a net class's rule",
+         [](WriteBackTest& t) {
+             t.design->GetNetClassMgr()->FindByName("POWER")->GetLayerRules().AddRule("BOTTOM",
+                                                                                       NewAttr("Width", "9mil"));
+         },
+         5517},
+        {"a class-to-class rule's rule",
+         [](WriteBackTest& t) {
+             t.design->GetNetClassMgr()->GetClassToClassLayerRules("POWER", "SIGNAL")->AddRule(
+                 "TOP", NewAttr("Clearance", "9mil"));
+         },
+         5518},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.edit(*this);
+        host->SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+            if (std::string(command) == "ZUB_TGetFirstLayer")
+                host->InjectAtRequest(host->RequestCount(), ZubScriptedAnswer::WithStatus(ZubServerError));
+        });
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Cancel);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 1);
+        host->SetReplyFilter({});
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_NE(boxes.Boxes()[0].request.caption.find(std::to_string(c.stepMessage)), std::string::npos)
+            << boxes.Boxes()[0].request.caption;
+        EXPECT_EQ(boxes.Boxes()[0].request.text.rfind(LoadedText(c.stepMessage) + "\n\n" + LoadedText(21018), 0), 0u)
+            << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(boxes.Boxes()[1].request.text, LoadedText(21060));
+    }
+}
+
 // Attributes the user did not touch go back as the host keeps them, whatever their unit
 // code: 0 and a code beyond the exchange's table both read as "no unit" here, and 6 as
 // the display unit; none of them is rewritten to the code QEN would give a new one.
@@ -1026,6 +1077,27 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
     EXPECT_EQ(Snapshot().FindComponent("U2")->x, Instance("U2").location.x);
 }
 
+// The host's layer list is read again at each attempt of a write: a layer another client
+// spelled anew while the reconnect question was up gets the rule under its new spelling.
+TEST_F(WriteBackTest, AReconnectReadsTheHostsLayerListAgain)
+{
+    NetNamed("GND").GetLayerRules()->AddRule("BOTTOM", NewAttr("Width", "9mil"));
+    host->Inject("ZUB_TAddNetLayerRule", 0, ZubScriptedAnswer::WithStatus(ZubServerError));
+    BoxesWithActions boxes;
+    boxes.before = [&](const platform::MessageBoxRequest& request) {
+        if (request.caption == LoadedText(21061))
+            host->InspectDesign([](HostDesign& d) { d.FindLayer(2)->name = "bottom"; });
+    };
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    HostDesign after = Snapshot();
+    std::vector<std::string> layers;
+    for (const testsupport::HostLayerRule& rule : after.FindNetByName("GND")->layerRules)
+        layers.push_back(rule.layerName);
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), "bottom"), 1) << testing::PrintToString(layers);
+}
+
 // A write that failed part way, then a reconnect that finds the host's components other
 // than QEN's: the refusal says what the first attempt had written.
 TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
@@ -1053,7 +1125,8 @@ TEST_F(WriteBackTest, AReconnectRefusedForItsComponentsSaysWhatWasWrittenBefore)
 
 // How a failed write ends, by what failed: each failure is said once with its cause, and
 // the reconnect question comes only where connecting again can help; the questions are
-// asked in a loop, never one inside another.
+// asked in a loop, never one inside another, and an attempt that fails as the one before
+// it did, with nothing sent in between, ends the loop.
 TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
 {
     struct Case {
@@ -1085,6 +1158,15 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
          1,
          {nets + "\n\n" + LoadedText(21018), question}},
+        {"the host answers the same status at every attempt: the second says so and asks no more",
+         [](WriteBackTest& t) {
+             t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::WithStatus(ZubServerError));
+         },
+         nullptr,
+         {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
+         1,
+         {nets + "\n\n" + LoadedText(21018), question,
+          nets + "\n\n" + LoadedText(21018) + "\n\n" + LoadedText(21350)}},
         {"the host ends, and connecting again finds none",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
