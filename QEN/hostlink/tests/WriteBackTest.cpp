@@ -1166,7 +1166,7 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
          1,
          {nets + "\n\n" + LoadedText(21018), question,
-          nets + "\n\n" + LoadedText(21018) + "\n\n" + LoadedText(21350)}},
+          nets + "\n\n" + LoadedText(21018) + "\n\n" + LoadedText(21351)}},
         {"the host ends, and connecting again finds none",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
