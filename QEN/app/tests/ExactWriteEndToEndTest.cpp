@@ -345,28 +345,36 @@ void PrintTo(const EditCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// The component's placement fields as QEN holds them now; its pads as the host moved them.
-void PlacedAsInQen(HostDesign& expected, const HostDesign& after, const Session& s, const char* refDes)
+// The component's place, turn and graphic as QEN holds them now; its pads as the host moved
+// them. The host's flip and fixed words are what the host must hold after the write, written
+// out as the host's own words (1 on the bottom or fixed, 0 on top or free).
+struct PlacedWords {
+    const char* refDes;
+    std::int32_t flipped;
+    std::int32_t fixed;
+};
+
+void PlacedAsInQen(HostDesign& expected, const HostDesign& after, const Session& s, const PlacedWords& words)
 {
-    HostComponent* component = expected.FindComponent(refDes);
+    HostComponent* component = expected.FindComponent(words.refDes);
     ASSERT_NE(component, nullptr);
-    CompInstance* instance = s.Instance(refDes);
+    CompInstance* instance = s.Instance(words.refDes);
     ASSERT_NE(instance, nullptr);
     component->x = instance->location.x;
     component->y = instance->location.y;
     component->rotation = instance->rotation;
-    component->flipped = instance->GetHostFlip();
-    component->fixed = instance->GetHostFixed();
+    component->flipped = words.flipped;
+    component->fixed = words.fixed;
     component->graphicName = instance->GetCurrentGraphicsName().GetString();
     for (const std::int32_t pad : component->pads)
         expected.items[pad] = after.items.at(pad);
 }
 
-Expect Placed(std::vector<const char*> refDes)
+Expect Placed(std::vector<PlacedWords> placed)
 {
-    return [refDes](HostDesign& expected, const HostDesign& after, const Session& s) {
-        for (const char* name : refDes)
-            PlacedAsInQen(expected, after, s, name);
+    return [placed](HostDesign& expected, const HostDesign& after, const Session& s) {
+        for (const PlacedWords& words : placed)
+            PlacedAsInQen(expected, after, s, words);
     };
 }
 
@@ -526,7 +534,10 @@ void TurnedAndFixed(HostDesign& design)
 Expect Rotated(const char* refDes, std::int32_t rotation)
 {
     return [=](HostDesign& expected, const HostDesign& after, const Session& s) {
-        PlacedAsInQen(expected, after, s, refDes);
+        const HostComponent* before = expected.FindComponent(refDes);
+        ASSERT_NE(before, nullptr);
+        // A turn keeps the host's flip and fixed words.
+        PlacedAsInQen(expected, after, s, {refDes, before->flipped, before->fixed});
         EXPECT_EQ(expected.FindComponent(refDes)->rotation, rotation);
     };
 }
@@ -632,7 +643,7 @@ const EditCase kPlacement[] = {
      TurnedOnly("C1", 1800), OddFlags},
     {"FixKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kFix}),
      [](HostDesign& expected, const HostDesign&, const Session&) { expected.FindComponent("C1")->fixed = 1; }, OddFlags},
-    {"MoveByDrag", "qen-board.json", true, false, Drag("U1", 40, 24), Placed({"U1"})},
+    {"MoveByDrag", "qen-board.json", true, false, Drag("U1", 40, 24), Placed({{"U1", 0, 0}})},
     {"MoveOfAnotherKeepsTheHostsFlags", "qen-board.json", true, false, Drag("U1", 40, 24),
      [](HostDesign& expected, const HostDesign& after, const Session& s) {
          HostComponent* u1 = expected.FindComponent("U1");
@@ -652,15 +663,17 @@ const EditCase kPlacement[] = {
      TurnedAndFixed},
     {"RotateToTheAngleItHas", "small-board.json", true, false, Commands({"C1"}, {qencmd::kRotateTo90}), Nothing(),
      TurnedAndFixed, true},
-    {"FlipToBottom", "small-board.json", true, false, Commands({"U1"}, {qencmd::kSideBottom}), Placed({"U1"}),
+    {"FlipToBottom", "small-board.json", true, false, Commands({"U1"}, {qencmd::kSideBottom}), Placed({{"U1", 1, 0}}),
      TurnedAndFixed},
-    {"FlipToTop", "small-board.json", true, false, Commands({"R1"}, {qencmd::kSideTop}), Placed({"R1"}),
+    {"FlipToTop", "small-board.json", true, false, Commands({"R1"}, {qencmd::kSideTop}), Placed({{"R1", 0, 0}}),
      TurnedAndFixed},
-    {"Fix", "small-board.json", true, false, Commands({"U1"}, {qencmd::kFix}), Placed({"U1"}), TurnedAndFixed},
-    {"Unfix", "small-board.json", true, false, Commands({"U2"}, {qencmd::kUnfix}), Placed({"U2"}), TurnedAndFixed},
-    {"Swap", "qen-board.json", true, false, Commands({"R1", "C1"}, {qencmd::kSwap}), Placed({"R1", "C1"})},
-    {"Align", "qen-board.json", true, false, Align({"U1", "C1", "R1"}), Placed({"U1", "C1", "R1"})},
-    {"Arrange", "qen-board.json", true, false, Arrange({"U1", "C1"}), Placed({"U1", "C1"})},
+    {"Fix", "small-board.json", true, false, Commands({"U1"}, {qencmd::kFix}), Placed({{"U1", 0, 1}}), TurnedAndFixed},
+    {"Unfix", "small-board.json", true, false, Commands({"U2"}, {qencmd::kUnfix}), Placed({{"U2", 0, 0}}), TurnedAndFixed},
+    {"Swap", "qen-board.json", true, false, Commands({"R1", "C1"}, {qencmd::kSwap}),
+     Placed({{"R1", 0, 0}, {"C1", 1, 0}})},
+    {"Align", "qen-board.json", true, false, Align({"U1", "C1", "R1"}),
+     Placed({{"U1", 0, 0}, {"C1", 0, 0}, {"R1", 1, 0}})},
+    {"Arrange", "qen-board.json", true, false, Arrange({"U1", "C1"}), Placed({{"U1", 0, 0}, {"C1", 0, 0}})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Placement, ExactWriteTest, ::testing::ValuesIn(kPlacement),
