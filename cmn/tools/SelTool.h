@@ -198,6 +198,8 @@ public:
     // Pressing: once the pointer moved far enough, starts a drag (inside the outline or on
     // the handle of the one selected object) or a rubber band.
     void DecideDrag(const GenPoint& point);
+    // The drag's point for a point of the pointer.
+    GenPoint DragPointOf(const GenPoint& pointer) const;
 
     // Moving (move) or copying the selection by dragging copies of it. BeginDrag answers
     // false when nothing could be dragged; CommitDrag answers false only when a listed
@@ -445,6 +447,13 @@ public:
     // The current press, and the one before (also the anchor of pasted objects).
     GenPoint pickPoint;
     GenPoint prevPickPoint;
+    // What a drag the pointer took hold of adds to the pointer's (snapped) point: the
+    // drag's snap point where the pointer was when it pressed. The selection then moves
+    // by the pointer's own movement wherever its snap point lies; zero in other drags.
+    GenPoint pointerShift;
+    // Set while the pointer's press begins a drag: the drawing cursor stays with the
+    // pointer instead of jumping onto the snap point.
+    bool pointerHolds = false;
     // The outline of the selection; null when nothing is selected.
     std::unique_ptr<DragRect> dragRect;
     // The selection's reference point; null when there is none.

@@ -217,6 +217,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     const bool outlineOnly = OutlineOnlyDragging();
     gestureDrawing.emplace(GetPort());
     turnedInDrag = false;
+    pointerShift = GenPoint();
     moveCount = selection.GetCount();
     GEN_CHECK(moveCount >= 1);
 
@@ -339,7 +340,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         return false;
     }
     prevPickPoint = pickPoint = snap;
-    if (state != kDraggingHandle && state != kPlacingListed)
+    if (state != kDraggingHandle && state != kPlacingListed && !pointerHolds)
         ACursor::JumpCursorTo(&snap);
     if (dragRect)
         dragRect->Show();

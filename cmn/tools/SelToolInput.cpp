@@ -145,7 +145,7 @@ bool SelectTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
         [[fallthrough]];
     case kMovingSelection:
     case kCopyDragging:
-        TrackDrag(point, state != kCopyDragging);
+        TrackDrag(DragPointOf(point), state != kCopyDragging);
         break;
     case kRubberBand:
         StretchRubberBand(point);
@@ -186,11 +186,23 @@ void SelectTool::DecideDrag(const GenPoint& point)
             state = kCopyDragging;
         else
             state = handle ? kDraggingHandle : kMovingSelection;
-        BeginDrag(point, state != kCopyDragging);
+        // The selection stays where the pointer took hold of it: the drag does not bring
+        // its snap point under the pointer but moves it as far as the pointer moves.
+        const GenPoint heldAt = Snapped(pickPoint);
+        pointerHolds = state != kDraggingHandle;
+        const bool begun = BeginDrag(point, state != kCopyDragging);
+        pointerHolds = false;
+        if (begun && state != kDraggingHandle)
+            pointerShift = pickPoint - heldAt;
         return;
     }
     state = kRubberBand;
     BeginRubberBand(point);
+}
+
+GenPoint SelectTool::DragPointOf(const GenPoint& pointer) const
+{
+    return GenPoint(pointer.x + pointerShift.x, pointer.y + pointerShift.y);
 }
 
 bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
@@ -253,8 +265,8 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
         if (keyStartedDrag) {
             keyStartedDrag = false;
         } else {
-            TrackDrag(point, move);
-            end = Snapped(point);
+            TrackDrag(DragPointOf(point), move);
+            end = DragPointOf(Snapped(point));
         }
         ok = CommitDrag(end, move, true);
         break;
@@ -316,7 +328,7 @@ bool SelectTool::OnRButtonUp(const GenPoint& point, bool inside)
     case kMovingSelection:
     case kDraggingHandle:
     case kCopyDragging:
-        ok = CancelDrag(Snapped(point), state != kCopyDragging);
+        ok = CancelDrag(DragPointOf(Snapped(point)), state != kCopyDragging);
         break;
     case kRubberBand:
         CancelRubberBand(point);

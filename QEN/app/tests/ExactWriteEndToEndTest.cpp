@@ -542,7 +542,7 @@ Expect Rotated(const char* refDes, std::int32_t rotation)
     };
 }
 
-// A drag by dx, dy device units.
+// A drag by dx, dy world units: the pointer moves that far over the view.
 Edit Drag(const char* refDes, int dx, int dy)
 {
     return [=](Session& s) {
@@ -552,7 +552,7 @@ Edit Drag(const char* refDes, int dx, int dy)
         ASSERT_FALSE(instance->GetPads().empty());
         const GenPoint grab = instance->GetPads()[0]->location;
         const GenPoint from = s.Device(grab.x, grab.y);
-        const GenPoint to(from.x + dx, from.y + dy);
+        const GenPoint to = s.Device(grab.x + dx, grab.y + dy);
         // A click selects it, a press on it and a move with the button held drag it.
         s.view->OnMouseMove(from.x, from.y);
         s.view->OnLButtonDown(from.x, from.y);
@@ -643,8 +643,8 @@ const EditCase kPlacement[] = {
      TurnedOnly("C1", 1800), OddFlags},
     {"FixKeepsTheHostsFlags", "qen-board.json", true, false, Commands({"C1"}, {qencmd::kFix}),
      [](HostDesign& expected, const HostDesign&, const Session&) { expected.FindComponent("C1")->fixed = 1; }, OddFlags},
-    {"MoveByDrag", "qen-board.json", true, false, Drag("U1", 40, 24), Placed({{"U1", 0, 0}})},
-    {"MoveOfAnotherKeepsTheHostsFlags", "qen-board.json", true, false, Drag("U1", 40, 24),
+    {"MoveByDrag", "qen-board.json", true, false, Drag("U1", 2000000, 0), Placed({{"U1", 0, 0}})},
+    {"MoveOfAnotherKeepsTheHostsFlags", "qen-board.json", true, false, Drag("U1", 2000000, 0),
      [](HostDesign& expected, const HostDesign& after, const Session& s) {
          HostComponent* u1 = expected.FindComponent("U1");
          u1->x = s.Instance("U1")->location.x;

@@ -81,7 +81,9 @@ TEST_F(QenEventRecordTest, AKeyBoundToARecordFilePlaysItsInputIntoTheProgramsWin
     ASSERT_TRUE(u1 && c1);
     const AppPoint u1Before = u1->GetLocation();
     const GenPoint grab = BodyPoint(u1);
-    const GenPoint drop(grab.x + (u1->box.x2 - u1->box.x1), grab.y - (u1->box.y2 - u1->box.y1) / 2);
+    // The drag carries U1 as far as the pointer's grid point moves: 20 mm right and 8 mm
+    // down the board take the pointer past the grid's coarse steps on both axes.
+    const GenPoint drop(grab.x + 2000000, grab.y - 800000);
     const GenPoint c1Body = BodyPoint(c1);
     // Select C1 and turn it; select U1 and drag it by its body; write the design back.
     testsupport::WriteFileBytes(folder.temp.File("session.evr"),

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,6 +197,15 @@ protected:
         QApplication::sendEvent(focus, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, TextOf(key, modifiers));
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focus, &release);
+        // The modifiers are let go as well, so that no later test finds them held.
+        for (const auto& [modifier, modifierKey] : {std::pair{Qt::ControlModifier, Qt::Key_Control},
+                                                    std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                                    std::pair{Qt::AltModifier, Qt::Key_Alt}}) {
+            if (!(modifiers & modifier))
+                continue;
+            QKeyEvent letGo(QEvent::KeyRelease, modifierKey, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focus, &letGo);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/core/ResourceString.h"
 #include "platform/MessageBox.h"
+#include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,46 @@ INSTANTIATE_TEST_SUITE_P(Boards, QenRefusedEditsTest, ::testing::ValuesIn(kCases
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A drag of U1 that comes back to where it began before the button is let go moves
+// nothing: the design stays unmarked and nothing waits to be taken back. The test holds
+// its own keyboard: an earlier test's Ctrl+S, sent without Ctrl's own release, leaves Ctrl
+// held in the program's key state, and the press then began a copy, which QEN refuses.
+class QenUnmovedDragTest : public qenapptest::LoadedBoardTest {
+protected:
+    std::string BoardFile() const override { return kSmallBoard; }
+};
+
+TEST_F(QenUnmovedDragTest, ADragBackToItsStartChangesNothing)
+{
+    FocusView();
+    testsupport::FakeKeyState keys;
+    QenMainFrame* frame = app.GetMainFrame();
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    const GenPoint from = Device(BodyPoint(u1));
+    Click(from);
+    ASSERT_TRUE(u1->IsSelected());
+    const AppPoint location = u1->GetLocation();
+    view->OnMouseMove(from.x, from.y);
+    keys.Press(platform::kVkLeftButton);
+    view->OnLButtonDown(from.x, from.y);
+    for (const int dx : {10, 20, 40, 20, 10})
+        view->OnMouseMove(from.x + dx, from.y + dx / 2);
+    view->OnMouseMove(from.x, from.y);
+    ASSERT_EQ(dynamic_cast<QenSelectTool*>(design->GetSelectTool())->GetState(), SelectTool::kMovingSelection)
+        << "the drag is under way";
+    keys.Release(platform::kVkLeftButton);
+    view->OnLButtonUp(from.x, from.y);
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    CompInstance* after = Instance("U1");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetLocation(), location);
+    EXPECT_TRUE(after->IsSelected());
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_FALSE(frame->GetCommandState(qencmd::kUndo).enabled);
+}
 
 }  // namespace
 

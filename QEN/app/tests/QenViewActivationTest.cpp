@@ -189,7 +189,12 @@ TEST_F(QenViewActivationTest, ADragReachingTheOtherViewGoesOnThereAndEndsThere)
     EXPECT_EQ(Patch(Shown(first), copyInFirst), Patch(firstBefore, copyInFirst)) << "the copy left the first view";
     EXPECT_FALSE(first->GetPort()->IsDrawing());
     EXPECT_TRUE(second->GetPort()->IsDrawing()) << "the bracket went with the drag";
-    EXPECT_LT(Distance(CopiedPad(), kSecondSpot), shift / 3.0) << "the copy follows the pointer there";
+    GenPoint overInFirst = over;
+    ASSERT_TRUE(first->Mapping().DeviceToWorld(&overInFirst));
+    // The copy moves as far as the pointer's grid point: near the spot, within the
+    // board grid's coarse steps, and far from where the first view has that point.
+    EXPECT_LT(Distance(CopiedPad(), kSecondSpot), Distance(CopiedPad(), overInFirst))
+        << "the copy follows the pointer there";
     const GenPoint copyInSecond = Device(second, CopiedPad());
     EXPECT_NE(Patch(Shown(second), copyInSecond), Patch(secondBefore, copyInSecond)) << "and shows in the second view";
 
@@ -203,7 +208,7 @@ TEST_F(QenViewActivationTest, ADragReachingTheOtherViewGoesOnThereAndEndsThere)
     const GenPoint pad(moved->GetPads()[1]->location);
     GenPoint firstWorld = over;
     ASSERT_TRUE(first->Mapping().DeviceToWorld(&firstWorld));
-    EXPECT_LT(Distance(pad, kSecondSpot), shift / 3.0) << pad.x << ", " << pad.y;
+    EXPECT_LT(Distance(pad, kSecondSpot), Distance(pad, firstWorld)) << pad.x << ", " << pad.y;
     EXPECT_GT(Distance(pad, firstWorld), 2 * shift / 3.0) << "not where the first view has that point";
 
     // One undo puts it back.

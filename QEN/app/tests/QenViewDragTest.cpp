@@ -76,8 +76,9 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     const std::vector<QenPad*> padsBefore = u1->GetPads();
     ASSERT_FALSE(padsBefore.empty());
     const GenPoint padBefore = padsBefore.front()->location;
-    // A drag of 40 device units right and 24 down.
-    Drag(grab, GenPoint(grab.x + 40, grab.y + 24));
+    // A drag of 20 mm right and 10 mm down, past the board grid's coarse steps.
+    const GenPoint grabWorld = u1->GetPads()[1]->location;
+    Drag(grab, Device(GenPoint(grabWorld.x + 2000000, grabWorld.y - 1000000)));
     EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
 
     // The moved instance is the one placed under its name now.
@@ -126,9 +127,10 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     EXPECT_EQ(Instance("U1")->GetLocation(), before);
 
     // Drag it again and write the design back: a fresh load finds it where it was left.
-    const GenPoint again = BodyPoint(Instance("U1"));
+    const GenPoint againWorld = LoadedBoardTest::BodyPoint(Instance("U1"));
+    const GenPoint again = Device(againWorld);
     Click(again);
-    Drag(again, GenPoint(again.x + 40, again.y + 24));
+    Drag(again, Device(GenPoint(againWorld.x + 2000000, againWorld.y - 1000000)));
     const AppPoint placed = Instance("U1")->GetLocation();
     ASSERT_NE(placed, before);
     ASSERT_TRUE(design->DoSave(nullptr));
