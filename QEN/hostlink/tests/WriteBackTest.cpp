@@ -212,6 +212,11 @@ TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
         order.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
     EXPECT_EQ(order, (std::vector<std::string> {"TModifyComponent R1", "TRotateComponent U1", "TModifyComponent U1",
                                                  "TRotateComponent U2", "TFlipComponent U2", "TModifyComponent U2"}));
+    // Each component the write changes is read again before it is changed; no other is.
+    std::vector<std::string> readAgain;
+    for (const auto& request : Sent({"ZUB_TGetCompByRefDes"}))
+        readAgain.push_back(TextParameter(request, ParamRefDes));
+    EXPECT_EQ(readAgain, (std::vector<std::string> {"R1", "U1", "U2"}));
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(IntParameter(sent[1], 0), 900);
     // A quarter turn about the pivot takes the old location to the new one.
@@ -612,8 +617,8 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinition
     EXPECT_EQ(Snapshot().Dump(), before);
 }
 
-// A design written back at once after its load sends no component: each compares equal to
-// the host's, also those whose definition the load told apart from another of the same
+// A design written back at once after its load sends no component, nor reads one again:
+// each compares equal to the host's, also those whose definition the load told apart from another of the same
 // host name by a suffix (U2's on both boards, C1's on the QEN board).
 TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
 {
@@ -628,6 +633,8 @@ TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
         host.ServeDesign(Fixture(board));
         host.SetReplyFilter([&](const char* command, const std::string& request, std::string&, std::uint32_t&) {
             const std::string name = command;
+            if (name == "ZUB_TGetCompByRefDes")
+                sent.push_back("TGetCompByRefDes");
             if (name != "ZUB_TRotateComponent" && name != "ZUB_TFlipComponent" && name != "ZUB_TModifyComponent")
                 return;
             ParameterBlock block;
