@@ -130,6 +130,8 @@ public:
     std::int32_t DeleteOnHost(MComponent* item) override { return Send(sent.deleted, *item); }
     std::int32_t AddOnHost(MComponent* item) override { return Send(sent.added, *item); }
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent*) override { return Send(sent.modified, *hostItem); }
+    // The host holds each component as its list gave it.
+    std::int32_t ReadAgainOnHost(MComponent*) override { return 0; }
 
 private:
     static std::int32_t Send(std::vector<AString>& to, const MComponent& item)

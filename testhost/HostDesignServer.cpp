@@ -380,6 +380,7 @@ const HostDesignServer::Command HostDesignServer::kCommands[] = {
     SERVE_WALK(Net, Net),
     SERVE_WALK(NetItem, NetItem),
     SERVE_WALK(Component, Component),
+    SERVE(GetCompByRefDes),
     SERVE_WALK(CompPin, CompPin),
     SERVE_WALK(CompPad, CompPad),
     SERVE_WALK(NetClass, NetClass),
@@ -1214,6 +1215,18 @@ int HostDesignServer::GetFirstNetItem(Call& call)
 int HostDesignServer::GetFirstComponent(Call& call)
 {
     return StartWalk(call, Family::Component, KeySteps(m_design.components));
+}
+
+int HostDesignServer::GetCompByRefDes(Call& call)
+{
+    std::string refDes;
+    if (!ReadText(call.request, ParamRefDes, &refDes))
+        return ZubBadInput;
+    const HostComponent* component = m_design.FindComponent(refDes);
+    if (component == nullptr)
+        return ZubComponentNotFound;
+    ReplyRecord(call, ParamComponent, ComponentRecordOf(*component));
+    return ZubStatusOk;
 }
 
 int HostDesignServer::GetFirstCompPin(Call& call)

@@ -136,6 +136,7 @@ private:
     int GetFirstNet(Call& call);
     int GetFirstNetItem(Call& call);
     int GetFirstComponent(Call& call);
+    int GetCompByRefDes(Call& call);
     int GetFirstCompPin(Call& call);
     int GetFirstCompPad(Call& call);
     int GetFirstNetClass(Call& call);

@@ -209,6 +209,21 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     return status;
 }
 
+std::int32_t MergeComponentDataInterface::ReadAgainOnHost(MComponent* hostItem)
+{
+    const std::string refDes = FieldText(hostItem->refDes);
+    MComponent now;
+    const std::int32_t status = TGetCompByRefDes(context, refDes.c_str(), &now);
+    if (status == ZubComponentNotFound)
+        return kHostListsDisagree;
+    if (status != 0)
+        return status;
+    if (MergeKeyOf(now) != MergeKeyOf(*hostItem))
+        return kHostListsDisagree;
+    *hostItem = now;
+    return 0;
+}
+
 bool MergeComponentDataInterface::MayModifyOnHost(const MComponent& hostItem, const MComponent& localItem)
 {
     const std::string refDes = FieldText(localItem.refDes);

@@ -33,6 +33,11 @@ public:
     // gives it, then sends the fixed state, the location and the graphics with a modify.
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
 
+    // The host's component as it is now, read by its reference designator just before
+    // the merge decides on it: the list was read whole before the first component was
+    // sent. One that has gone from the host, or that the host answers under another
+    // designator, ends the merge (kHostListsDisagree).
+    std::int32_t ReadAgainOnHost(MComponent* hostItem) override;
     // By the design's inventory a component the host moved, turned, flipped or fixed
     // since QEN read it keeps the host's placement unless the user chooses QEN's
     // (HostChanges).

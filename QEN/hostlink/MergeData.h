@@ -165,6 +165,17 @@ public:
         (void)localItem;
         return true;
     }
+    // Reads the host's item again when MergeMaps meets it differing from QEN's, just before
+    // it decides whether and how to change it: over `hostItem` as the list read it; the
+    // host's status. The list is read whole before the merge begins: an interface whose
+    // host reads one item by its key answers what the host holds now, so that another
+    // client's change since the list was read is not written over unseen. By default the
+    // list's item stands.
+    virtual std::int32_t ReadAgainOnHost(Item* hostItem)
+    {
+        (void)hostItem;
+        return 0;
+    }
     // Told of each pair of items the merge leaves alike: QEN's sent over the host's, or
     // found alike. `hostItem` is the host's as it holds it now.
     virtual void MatchedOnHost(const Item& hostItem, const Item& localItem)
@@ -244,6 +255,8 @@ public:
             } else {
                 Item itemA = a->begin()->second.Unpack();
                 Item itemB = b->begin()->second.Unpack();
+                if (const std::int32_t status = ReadAgainIfDiffering(itemA, &itemB); status != 0)
+                    return status;
                 if (!ItemsDiffer(itemA, itemB)) {
                     MatchedOnHost(itemB, itemA);
                 } else if (MayModifyOnHost(itemB, itemA)) {
@@ -345,6 +358,13 @@ private:
         if (!ReadLocalList())
             return LocalReadFailure();
         return merge();
+    }
+
+    // The host's item of a pair that differs, read again before the merge decides on it:
+    // one request for each item the merge may change, none for an item alike.
+    std::int32_t ReadAgainIfDiffering(const Item& localItem, Item* hostItem)
+    {
+        return ItemsDiffer(localItem, *hostItem) ? ReadAgainOnHost(hostItem) : 0;
     }
 
     // A second item of a name cannot be told from the first: false, and the map keeps

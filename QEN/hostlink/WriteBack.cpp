@@ -276,6 +276,15 @@ std::string FailureCause(std::int32_t status, bool writing)
     return FormattedText(kAnsweredStatusMessage, static_cast<int>(status));
 }
 
+// What the write had sent the host when it ended unwritten, as the last line of the
+// message that says so: what went, or that nothing had been written. A failure and a
+// cancel say it alike.
+std::string WentBeforeText(const WriteSession& write)
+{
+    const std::string written = WrittenBeforeText(write.Counts());
+    return written.empty() ? LoadedText(kNothingWrittenMessage) : written;
+}
+
 // Says why the write failed: the message of `messageId`, its cause and what had been
 // written before. kFailed; kRefused when the attempt before failed the same way and
 // nothing went since: another attempt would meet the same failure again, and the message
@@ -285,8 +294,7 @@ AttemptEnd ShowWriteFailure(WriteSession& write, int messageId, const std::strin
     std::string text = LoadedText(messageId);
     if (!cause.empty() && cause != text)
         text += "\n\n" + cause;
-    if (const std::string written = WrittenBeforeText(write.Counts()); !written.empty())
-        text += "\n\n" + written;
+    text += "\n\n" + WentBeforeText(write);
     const bool repeated = text == write.lastFailure;
     write.lastFailure = text;
     if (repeated)
@@ -309,8 +317,7 @@ void ShowWriteCancelled(const WriteSession& write, std::int32_t status)
     std::string text = LoadedText(kCancelledMessage);
     if (HostStoppedAnswering(status))
         text += " " + LoadedText(kCancelledWaitingMessage);
-    const std::string written = WrittenBeforeText(write.Counts());
-    text += "\n\n" + (written.empty() ? LoadedText(kNothingWrittenMessage) : written);
+    text += "\n\n" + WentBeforeText(write);
     ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), LoadedText(kReconnectCaption).c_str(),
                    platform::GetMainWindow());
 }
@@ -414,7 +421,7 @@ Attempt WriteOnce(WriteSession& write, bool reconnect)
                 progress.Close();
                 if (cancelled)
                     return {AttemptEnd::kCancelled, failure.status};
-                ShowHostError(failure);
+                ShowWriteFailure(write, FailureMessageId(failure), failure.text);
             }
             return {AttemptEnd::kRefused, 1};
         }

@@ -515,6 +515,40 @@ TEST_F(HostDesignServerTest, ComponentChanges)
     EXPECT_EQ(Call("ZUB_TDeleteComponent", {Record(8, 932, {}, {{4, "U1"}})}, 8).status, ZubComponentNotFound);
 }
 
+// A component read by its reference designator: found whatever the letters' case, with
+// its record as the walk gives it and as the design holds it now; an unknown or empty
+// designator answers 32215 and no record.
+TEST_F(HostDesignServerTest, AComponentIsReadByItsReferenceDesignator)
+{
+    struct Case {
+        const char* key;
+        int status;
+        const char* refDes;
+        std::int32_t x;
+    };
+    const Case kCases[] = {
+        {"U1", 0, "U1", 1000}, {"u1", 0, "U1", 1000}, {"r1", 0, "R1", 0},
+        {"U9", ZubComponentNotFound, "", 0}, {"U", ZubComponentNotFound, "", 0}, {"", ZubComponentNotFound, "", 0},
+    };
+    for (const Case& c : kCases) {
+        const Answer answer = Call("ZUB_TGetCompByRefDes", {Text(49, c.key), kComponent}, 8);
+        EXPECT_EQ(answer.status, c.status) << c.key;
+        if (c.status != 0) {
+            EXPECT_EQ(answer.count, 0) << c.key;
+            continue;
+        }
+        ASSERT_EQ(answer.record.size(), 932u) << c.key;
+        EXPECT_EQ(TextAt(answer.record, 4), c.refDes) << c.key;
+        EXPECT_EQ(WordAt(answer.record, 660), c.x) << c.key;
+    }
+    const Answer u1 = Call("ZUB_TGetCompByRefDes", {Text(49, "U1"), kComponent}, 8);
+    EXPECT_EQ(u1.record, Call("ZUB_TGetFirstComponent", {kComponent}, 8).record) << "the walk's record";
+    EXPECT_EQ(Call("ZUB_TGetCompByRefDes", {kComponent}, 8).status, ZubBadInput) << "no designator";
+
+    design.FindComponent("U1")->x = 7000;
+    EXPECT_EQ(WordAt(Call("ZUB_TGetCompByRefDes", {Text(49, "U1"), kComponent}, 8).record, 660), 7000);
+}
+
 // The dump names every object and what a change did to it.
 TEST_F(HostDesignServerTest, DumpShowsChanges)
 {

@@ -220,6 +220,16 @@ TEST_F(ZubHostEndToEndTest, ClientWalksTheSmallBoard)
     EXPECT_EQ(components, (std::vector<std::string> {"U1@1016000,1524000/3", "U2@3048000,2286000/2",
                                                      "R1@3556000,2286000/2", "C1@1270000,2032000/2"}));
 
+    // One component read by its designator, in letters of another case; an unknown one
+    // leaves the record as it was.
+    ComponentRecord one;
+    ASSERT_EQ(TGetCompByRefDes(&context, "u2", &one), 0);
+    EXPECT_STREQ(one.refDes, "U2");
+    EXPECT_EQ(one.x, 3048000);
+    EXPECT_EQ(one.y, 2286000);
+    EXPECT_EQ(TGetCompByRefDes(&context, "U9", &one), ZubComponentNotFound);
+    EXPECT_STREQ(one.refDes, "U2");
+
     // Layer 0: the components, the free pad and the keepout.
     std::vector<std::int32_t> board;
     ItemRecord item;

@@ -1,6 +1,7 @@
 // The test host in-process, serving a design over the channel: injected failures as
 // the client sees them, the journal, and scripts over the design.
 #include "Zub32/Zub32.h"
+#include "protocol/ComponentRecords.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "testhost/HostDesign.h"
@@ -146,6 +147,49 @@ TEST_F(ZubTestHostDesignTest, AnUnendedAttributeFillsItsFieldsWithoutTheirEnds)
     ASSERT_EQ(TGetFirstNetAttribute(&context, 3, &record), 0);
     EXPECT_EQ(std::string(record.value), value.substr(0, 255));
     EXPECT_EQ(record.valueLength, 255);
+}
+
+// A client of every version reads one component by its reference designator, in letters
+// of any case, as a record of 932 bytes; an unknown designator answers 32215 and leaves
+// the record as it was.
+TEST(ZubTestHostComponentTest, EveryClientVersionReadsAComponentByItsDesignator)
+{
+    alarm(60);
+    HostDesign design;
+    testsupport::HostComponent u2;
+    u2.refDes = "U2";
+    u2.typeName = "LM358";
+    u2.x = 3048000;
+    u2.y = 2286000;
+    u2.rotation = 900;
+    u2.flipped = 1;
+    design.AddComponent(u2);
+    ZubTestHost host;
+    host.ServeDesign(design);
+    ASSERT_TRUE(host.Start());
+    for (const std::int32_t version : {14000, 15000, 18000}) {
+        SCOPED_TRACE(version);
+        ZubContext context {};
+        ASSERT_EQ(TOpenDesign(0, version, "", &context), ZubStatusOk);
+        for (const char* key : {"U2", "u2"}) {
+            ComponentRecord record;
+            ASSERT_EQ(TGetCompByRefDes(&context, key, &record), 0) << key;
+            EXPECT_STREQ(record.refDes, "U2");
+            EXPECT_STREQ(record.componentType, "LM358");
+            EXPECT_EQ(record.x, 3048000);
+            EXPECT_EQ(record.y, 2286000);
+            EXPECT_EQ(record.rotation, 900);
+            EXPECT_EQ(record.flipped, 1);
+            EXPECT_EQ(host.Requests().back().parameters.back().second.size(), 932u);
+        }
+        ComponentRecord untouched;
+        untouched.x = -5;
+        EXPECT_EQ(TGetCompByRefDes(&context, "U3", &untouched), ZubComponentNotFound);
+        EXPECT_EQ(untouched.x, -5);
+        EXPECT_EQ(TCloseDesign(&context, ""), 0);
+    }
+    host.Stop();
+    alarm(0);
 }
 
 // A host without a design answers what it does not serve with 32121.

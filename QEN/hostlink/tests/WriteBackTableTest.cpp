@@ -179,6 +179,73 @@ std::int32_t ReplyStatus(const std::string& reply)
     return status;
 }
 
+// The component a request or a reply names: its reference-designator key, else the
+// designator in its component record; empty when it names none.
+std::string ComponentIn(const std::string& block)
+{
+    ParameterBlock parameters;
+    if (!parameters.Deserialize(block.data(), static_cast<int>(block.size())))
+        return {};
+    for (const int id : {static_cast<int>(ParamRefDes), static_cast<int>(ParamComponent)}) {
+        const int index = parameters.FindItem(id);
+        const int length = index >= 0 ? parameters.GetItemLengthAt(index) : 0;
+        const std::size_t offset = id == ParamComponent ? 4 : 0;
+        if (length <= static_cast<int>(offset))
+            continue;
+        std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
+        if (parameters.GetItem(id, bytes.data(), length) == 0)
+            return std::string(bytes.c_str() + offset);
+    }
+    return {};
+}
+
+// One request of a write as the host served it: its command, the component it asked
+// about and the component its reply carried.
+struct Served {
+    std::string command;
+    std::string asked;
+    std::string answered;
+};
+
+// Records every request the host serves while it lives.
+class ServedRequests {
+public:
+    explicit ServedRequests(testsupport::ZubTestHost& host) : host(host)
+    {
+        host.SetReplyFilter([this](const char* command, const std::string& request, std::string& reply,
+                                   std::uint32_t&) { served.push_back({command, ComponentIn(request), ComponentIn(reply)}); });
+    }
+    ~ServedRequests() { host.SetReplyFilter({}); }
+    ServedRequests(const ServedRequests&) = delete;
+    ServedRequests& operator=(const ServedRequests&) = delete;
+
+    std::vector<Served> served;
+
+private:
+    testsupport::ZubTestHost& host;
+};
+
+bool ChangesComponent(const Served& request, const std::string& refDes)
+{
+    return request.asked == refDes &&
+           (request.command == "ZUB_TRotateComponent" || request.command == "ZUB_TFlipComponent" ||
+            request.command == "ZUB_TModifyComponent");
+}
+
+// Where the honest write first and last sends a change of `refDes`; 0 when it sends none.
+std::pair<std::size_t, std::size_t> ChangesOf(const std::vector<Served>& served, const std::string& refDes)
+{
+    std::pair<std::size_t, std::size_t> span {0, 0};
+    for (std::size_t at = 0; at < served.size(); ++at) {
+        if (!ChangesComponent(served[at], refDes))
+            continue;
+        if (span.first == 0)
+            span.first = at;
+        span.second = at;
+    }
+    return span;
+}
+
 // The pair of a walk's commands: "ZUB_TGetFirstX" for "ZUB_TGetNextX" and the other way.
 std::string WalkKey(const std::string& command)
 {
@@ -361,9 +428,9 @@ void OtherClientChanges(HostDesign& d)
 // object they touched ends as the other client left it, unless the write's one question
 // named it and the user chose QEN's version (then QEN's is there). Every other edit of the
 // user's is written, the write succeeds, and no check fails. The exception no client can
-// avoid (see the README): a move of U1 that comes after the write read the host's
-// components and before it sent U1's placement is met by nothing the host answers, and
-// QEN's placement goes over it. A delete of the rule between POWER and SIGNAL at any
+// avoid (see the README): a move of U1 that comes between the write's last read of U1 and
+// its last change of U1, the requests that place it, is met by nothing the host answers,
+// and QEN's placement goes over it. A delete of the rule between POWER and SIGNAL at any
 // point is named like any other change: the write makes no rule the host listed. A net or
 // component put back where QEN holds it leaves the class or room the other client moved it
 // to, and the Designer made again is the host's as it was, unit code and all.
@@ -381,31 +448,21 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
         host.ServeDesign(original);
         ASSERT_TRUE(host.Start());
 
-        // The honest write's requests: where it reads the components for the last time, and
-        // where it sends the last of them.
-        std::vector<std::string> commands;
+        // The honest write's requests: where it sends the first and the last change of U1.
+        std::vector<Served> served;
         {
             LoadTestDesign design;
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             Edit(design);
-            host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
-                commands.push_back(command);
-            });
+            ServedRequests recorded(host);
             ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
-            host.SetReplyFilter({});
+            served = recorded.served;
         }
         hostlink::CloseHostDesign();
-        const std::uint64_t requests = commands.size();
+        const std::uint64_t requests = served.size();
         ASSERT_GT(requests, 50u);
-        std::uint64_t componentsRead = 0;
-        std::uint64_t componentsSent = 0;
-        for (std::uint64_t at = 0; at < requests; ++at) {
-            if (commands[at] == "ZUB_TGetFirstComponent")
-                componentsRead = at;
-            if (commands[at] == "ZUB_TModifyComponent")
-                componentsSent = at;
-        }
-        ASSERT_LT(componentsRead, componentsSent);
+        const auto [firstU1Change, lastU1Change] = ChangesOf(served, "U1");
+        ASSERT_GT(firstU1Change, 0u);
 
         for (std::uint64_t position = 0; position < requests; ++position) {
             const bool writeOurs = position % 2 != 0;
@@ -466,7 +523,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
                 c1InOutput = C1InRoom(d, "OUTPUT");
             });
             const bool u1Chosen = chose("component U1");
-            const bool unseen = position > componentsRead && position <= componentsSent;
+            const bool unseen = position >= firstU1Change && position <= lastU1Change;
             if (!unseen) {
                 EXPECT_EQ(std::abs(u1 - wanted.at("U1").x) <= 2, u1Chosen) << where;
                 if (!u1Chosen) {
@@ -764,6 +821,106 @@ TEST(WriteBackTable, AClassAnotherClientDeletesDuringTheWriteIsNamedAndYesMakesI
         }
         // The class-to-class step meets the delete before many of its requests.
         EXPECT_GT(named, 4) << "writes whose question named the class";
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// Another client moves U2, which the user moved and flipped too, after the write's walk
+// of the host's components read U2 and before the write places it: while the walk reads
+// the rest of the components and while the write places those that come before U2. The
+// write reads U2 again just before it places it and meets the move like any other: its one
+// question names U2; No keeps U2 where the other client put it, Yes writes QEN's placement.
+// Every other edit is written either way. Only a move between that read and U2's own
+// requests is met by nothing the host answers (see the README).
+TEST(WriteBackTable, AnotherClientsMoveOfAComponentAfterTheWalkReadItIsAsked)
+{
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    for (const char* fixture : {"small-board.json", "qen-board.json"}) {
+        SCOPED_TRACE(fixture);
+        alarm(600);
+        const HostDesign original = Fixture(fixture);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(original);
+        ASSERT_TRUE(host.Start());
+
+        std::vector<Served> served;
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+            Edit(design);
+            ServedRequests recorded(host);
+            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
+            served = recorded.served;
+        }
+        hostlink::CloseHostDesign();
+        // The walk's read of U2 that the write places it after, and its first change.
+        const std::size_t firstU2Change = ChangesOf(served, "U2").first;
+        ASSERT_GT(firstU2Change, 0u);
+        std::size_t walkRead = 0;
+        for (std::size_t at = 0; at < firstU2Change; ++at) {
+            if (served[at].answered == "U2" && WalkKey(served[at].command) == "Component")
+                walkRead = at;
+        }
+        ASSERT_GT(walkRead, 0u);
+        ASSERT_GT(firstU2Change - walkRead, 2u) << "the rest of the walk and other components' changes lie between";
+
+        const std::int32_t theirX = original.components.at(original.FindComponentSerial("U2")).x + 50800;
+        std::size_t rows = 0;
+        for (std::size_t position = walkRead + 1; position <= firstU2Change; ++position) {
+            // The move that falls after U2 was read again is met by nothing the host answers.
+            const Served& before = served[position - 1];
+            if (before.command == "ZUB_TGetCompByRefDes" && before.asked == "U2")
+                continue;
+            for (const bool writeOurs : {false, true}) {
+                ++rows;
+                const std::string where = "before request " + std::to_string(position) + " (" +
+                                          served[position].command + " " + served[position].asked + "), " +
+                                          (writeOurs ? "QEN's version chosen" : "the host's kept");
+                host.InspectDesign([&](HostDesign& d) { d = original; });
+                LoadTestDesign design;
+                ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
+                const std::map<std::string, Placement> wanted = Edit(design);
+                std::size_t seen = 0;
+                host.SetReplyFilter([&](const char*, const std::string&, std::string&, std::uint32_t&) {
+                    if (++seen == position)
+                        host.InspectDesign([&](HostDesign& d) { d.FindComponent("U2")->x = theirX; });
+                });
+                AnsweredQuestion question(writeOurs);
+                AnsweredBoxes boxes;
+                const int result = hostlink::UpdateHostDesign(design);
+                host.SetReplyFilter({});
+                EXPECT_EQ(result, 0) << where;
+                EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                ASSERT_EQ(question.asked.size(), 1u) << where << ": QEN's placement went over the other client's move";
+                EXPECT_NE(question.asked[0].find("component U2 (changed in QEN too)"), std::string::npos)
+                    << where << ": " << question.asked[0];
+                std::string missing;
+                testsupport::HostComponent u2;
+                host.InspectDesign([&](HostDesign& d) {
+                    missing = MissingEdits(d, wanted);
+                    u2 = *d.FindComponent("U2");
+                });
+                const testsupport::HostComponent& theirs = original.components.at(original.FindComponentSerial("U2"));
+                if (writeOurs) {
+                    EXPECT_EQ(missing, "") << where;
+                } else {
+                    EXPECT_EQ(missing, "component U2\n") << where;
+                    EXPECT_EQ(u2.x, theirX) << where;
+                    EXPECT_EQ(u2.y, theirs.y) << where;
+                    EXPECT_EQ(u2.flipped, theirs.flipped) << where;
+                    EXPECT_EQ(u2.rotation, theirs.rotation) << where;
+                }
+                hostlink::CloseHostDesign();
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        EXPECT_GE(rows, 2 * (firstU2Change - walkRead - 1)) << "at most the one request after U2's read goes unasked";
         host.Stop();
     }
     hostlink::SetHostTopic("");

@@ -212,6 +212,11 @@ TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
         order.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
     EXPECT_EQ(order, (std::vector<std::string> {"TModifyComponent R1", "TRotateComponent U1", "TModifyComponent U1",
                                                  "TRotateComponent U2", "TFlipComponent U2", "TModifyComponent U2"}));
+    // Each component the write changes is read again before it is changed; no other is.
+    std::vector<std::string> readAgain;
+    for (const auto& request : Sent({"ZUB_TGetCompByRefDes"}))
+        readAgain.push_back(TextParameter(request, ParamRefDes));
+    EXPECT_EQ(readAgain, (std::vector<std::string> {"R1", "U1", "U2"}));
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(IntParameter(sent[1], 0), 900);
     // A quarter turn about the pivot takes the old location to the new one.
@@ -663,8 +668,8 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveNamesItsComponentsByItsOwnDefinition
     EXPECT_EQ(Snapshot().Dump(), before);
 }
 
-// A design written back at once after its load sends no component: each compares equal to
-// the host's, also those whose definition the load told apart from another of the same
+// A design written back at once after its load sends no component, nor reads one again:
+// each compares equal to the host's, also those whose definition the load told apart from another of the same
 // host name by a suffix (U2's on both boards, C1's on the QEN board).
 TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
 {
@@ -679,6 +684,8 @@ TEST(WriteBackUntouched, ALoadWrittenAtOnceSendsNoComponent)
         host.ServeDesign(Fixture(board));
         host.SetReplyFilter([&](const char* command, const std::string& request, std::string&, std::uint32_t&) {
             const std::string name = command;
+            if (name == "ZUB_TGetCompByRefDes")
+                sent.push_back("TGetCompByRefDes");
             if (name != "ZUB_TRotateComponent" && name != "ZUB_TFlipComponent" && name != "ZUB_TModifyComponent")
                 return;
             ParameterBlock block;
@@ -1141,6 +1148,7 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
     };
     const std::string question = LoadedText(21060);
     const std::string nets = LoadedText(5513);
+    const std::string nothing = "\n\nNothing had been written to the host before this.";
     const Case cases[] = {
         {"the host ends the connection",
          [](WriteBackTest& t) {
@@ -1149,7 +1157,7 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          nullptr,
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
          1,
-         {nets + "\n\nThe host editor has ended, or it closed the connection.", question}},
+         {nets + "\n\nThe host editor has ended, or it closed the connection." + nothing, question}},
         {"the host answers a status",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::WithStatus(ZubServerError));
@@ -1157,7 +1165,7 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          nullptr,
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel},
          1,
-         {nets + "\n\n" + LoadedText(21018), question}},
+         {nets + "\n\n" + LoadedText(21018) + nothing, question}},
         {"the host answers the same status at every attempt: the second says so and asks no more",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::WithStatus(ZubServerError));
@@ -1165,8 +1173,8 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          nullptr,
          {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
          1,
-         {nets + "\n\n" + LoadedText(21018), question,
-          nets + "\n\n" + LoadedText(21018) + "\n\n" + LoadedText(21351)}},
+         {nets + "\n\n" + LoadedText(21018) + nothing, question,
+          nets + "\n\n" + LoadedText(21018) + nothing + "\n\n" + LoadedText(21351)}},
         {"the host ends, and connecting again finds none",
          [](WriteBackTest& t) {
              t.host->Script("ZUB_TGetFirstNetAttribute", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
@@ -1174,7 +1182,8 @@ TEST_F(WriteBackTest, AFailedWriteNamesItsCauseAndOffersOnlyWhatCanHelp)
          [](WriteBackTest& t) { t.host->Stop(); },
          {MessageBoxChoice::Ok, MessageBoxChoice::Ok, MessageBoxChoice::Ok},
          ZubConnectionError,
-         {nets + "\n\nThe host editor has ended, or it closed the connection.", question, LoadedText(21015)}},
+         {nets + "\n\nThe host editor has ended, or it closed the connection." + nothing, question,
+          LoadedText(21015) + nothing}},
         {"another design open in the host",
          [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.info.name = "C:\\other.pcb"; }); },
          nullptr,
@@ -1234,6 +1243,79 @@ TEST_F(WriteBackTest, CancelDuringTheWriteEndsItAndSaysSo)
     EXPECT_EQ(boxes.Boxes()[0].request.text,
               "The write to the host was cancelled.\n\nNothing had been written to the host before this.");
     EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+}
+
+// A write that ends unwritten, by a failure or by Cancel, ends its message with what it had
+// written to the host before: the counts, or, when nothing had gone, that nothing had been
+// written. A failure and a cancel in the same state say it alike.
+TEST_F(WriteBackTest, AWriteThatEndsUnwrittenSaysWhatHadBeenWrittenBefore)
+{
+    struct Case {
+        const char* name;
+        // The request (a read) whose answer is a failure, or on whose answer Cancel is
+        // pressed, and which of its requests since the write began.
+        const char* command;
+        int call;
+        bool cancel;
+        // U1 moved: the component step sends it.
+        bool moveU1;
+        // The message's first paragraph and its last.
+        std::string first;
+        std::string last;
+    };
+    const std::string nothing = "Nothing had been written to the host before this.";
+    const std::string oneComponent = "Written to the host before this: components 1, rules 0, net-class and room entries 0.";
+    const std::string cancelled = "The write to the host was cancelled.";
+    const Case kCases[] = {
+        {"the nets' step fails", "ZUB_TGetFirstNetAttribute", 0, false, false, LoadedText(5513), nothing},
+        {"the nets' step is cancelled", "ZUB_TGetFirstNetAttribute", 0, true, false, cancelled, nothing},
+        // The component step's own walk: the write's second of the host's component list.
+        {"the components' step fails", "ZUB_TGetFirstComponent", 1, false, true, LoadedText(5514), nothing},
+        {"the components' step is cancelled", "ZUB_TGetFirstComponent", 1, true, true, cancelled, nothing},
+        {"the design's step fails", "ZUB_TGetFirstDesignAttribute", 0, false, false, LoadedText(5511), nothing},
+        {"the components' attributes fail after U1 went", "ZUB_TGetFirstCompAttribute", 0, false, true,
+         LoadedText(5515), oneComponent},
+        {"the components' attributes are cancelled after U1 went", "ZUB_TGetFirstCompAttribute", 0, true, true,
+         cancelled, oneComponent},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.moveU1)
+            Instance("U1").location.x += 2540;
+        int calls = 0;
+        host->SetReplyFilter([&](const char* command, const std::string&, std::string& reply, std::uint32_t& size) {
+            if (std::string(command) != c.command || calls++ != c.call)
+                return;
+            if (c.cancel) {
+                QMetaObject::invokeMethod(program.window.get(), [] {
+                    if (CancelDlg* dialog = hostlink::GetProgressDialog())
+                        dialog->OnControl(2, 0, 0);
+                }, Qt::QueuedConnection);
+                return;
+            }
+            ParameterBlock failed;
+            const std::int32_t status = ZubServerError;
+            failed.AddItem(ParamStatus, &status, sizeof status);
+            reply.assign(static_cast<std::size_t>(failed.GetSerializedSize()), '\0');
+            EXPECT_TRUE(failed.Serialize(reply.data(), static_cast<int>(reply.size())));
+            size = static_cast<std::uint32_t>(reply.size());
+        });
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        if (!c.cancel)
+            boxes.Answer(MessageBoxChoice::Cancel);
+        EXPECT_NE(hostlink::UpdateHostDesign(*design), 0);
+        host->SetReplyFilter({});
+        ASSERT_EQ(boxes.Boxes().size(), c.cancel ? 1u : 2u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_EQ(text.substr(0, text.find("\n\n")), c.first) << text;
+        const std::size_t lastBreak = text.rfind("\n\n");
+        ASSERT_NE(lastBreak, std::string::npos) << text;
+        EXPECT_EQ(text.substr(lastBreak + 2), c.last) << text;
+        EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+    }
 }
 
 // The host stops answering after it has moved U1 (paused, as by SIGSTOP), with the whole
