@@ -50,15 +50,17 @@ function(suite_tests target)
   target_compile_definitions(${exe} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  # One ctest test per program: a process per test case would cost more in start-up
-  # under the sanitizers than the cases themselves. Leaks that outside libraries keep
+  # One ctest test per program, or per shard: a process per test case would cost more in
+  # start-up under the sanitizers than the cases themselves. Leaks that outside libraries keep
   # for the process's life are not ours to report.
   set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
   if(NOT ARG_SHARDS)
     add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${exe} PROPERTIES LABELS ${label} ENVIRONMENT "${environment}")
+    set_property(TARGET ${exe} PROPERTY SUITE_CTEST_NAMES ${exe})
     return()
   endif()
+  set(names)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
@@ -66,7 +68,16 @@ function(suite_tests target)
     add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS ${label}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    list(APPEND names ${name})
   endforeach()
+  set_property(TARGET ${exe} PROPERTY SUITE_CTEST_NAMES ${names})
+endfunction()
+
+# suite_tests_properties(<program> <property> <value> ...): sets the ctest properties of a
+# test program of suite_tests on each of its ctest tests (one, or one a shard).
+function(suite_tests_properties exe)
+  get_property(names TARGET ${exe} PROPERTY SUITE_CTEST_NAMES)
+  set_tests_properties(${names} PROPERTIES ${ARGN})
 endfunction()
 
 # suite_test_pch(): the target suite_test_pch, once, whose precompiled GoogleTest header every

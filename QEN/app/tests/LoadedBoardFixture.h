@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qenapptest {
@@ -113,13 +114,25 @@ protected:
         view->OnLButtonDown(device.x, device.y);
         view->OnLButtonUp(device.x, device.y);
     }
-    // A key as the window system delivers it to the placement view's window.
+    // A key as the window system delivers it to the placement view's window, its modifier
+    // keys let go after it as a keyboard does: the program's key state keeps no modifier
+    // held for the next test.
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        QWidget* window = view->QtWindow().GetWidget();
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(view->QtWindow().GetWidget(), &press);
+        QApplication::sendEvent(window, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(view->QtWindow().GetWidget(), &release);
+        QApplication::sendEvent(window, &release);
+        const std::pair<Qt::KeyboardModifier, int> kModifierKeys[] = {
+            {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+        for (const auto& [modifier, modifierKey] : kModifierKeys) {
+            if (!(modifiers & modifier))
+                continue;
+            modifiers &= ~modifier;
+            QKeyEvent letGo(QEvent::KeyRelease, modifierKey, modifiers);
+            QApplication::sendEvent(window, &letGo);
+        }
     }
     CompInstance* Instance(const char* refDes)
     {
