@@ -259,7 +259,9 @@ void QenSessionTest::RunSession()
     ASSERT_TRUE(frame->OnCommand(qencmd::kClearanceOverlay) || view->OnCommand(qencmd::kClearanceOverlay));
     ASSERT_TRUE(IsClearanceOverlayOn());
     const AppPoint u1Before = u1->GetLocation();
-    const GenPoint to(grab.x + 40, grab.y + 24);
+    // 20 mm right and 10 mm down, past the board grid's coarse steps.
+    const GenPoint grabWorld = qenapptest::BodyPointOf(*view, u1);
+    const GenPoint to = Device(GenPoint(grabWorld.x + 2000000, grabWorld.y - 1000000));
     MoveTo(grab);
     Press(grab);
     for (int i = 1; i <= 8; ++i)

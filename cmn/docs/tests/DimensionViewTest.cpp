@@ -110,13 +110,13 @@ TEST_F(DimensionViewTest, APlacedDimensionMovesWithTheSelectToolAndUndoTakesItBa
     Drag(Mils(600, 600), Mils(900, 600));
     Dimension* moved = TheDimension();
     ASSERT_NE(moved, nullptr);
-    // The drag carries the dimension's reference point (P0) to the cursor.
+    // The dimension keeps its place under the pointer: it moves as far as the pointer did.
     ASSERT_EQ(moved->PlacementPoints().size(), 3u);
-    EXPECT_EQ(moved->PlacementPoints()[0], Mils(900, 600));
-    EXPECT_EQ(moved->PlacementPoints()[1], Mils(1500, 600));
-    EXPECT_EQ(moved->PlacementPoints()[2], Mils(1200, 1100));
-    EXPECT_EQ(moved->referencePoint, Mils(900, 600));
-    EXPECT_EQ(moved->GetLabelBox(0).GetCenter(), Mils(1200, 1100));
+    EXPECT_EQ(moved->PlacementPoints()[0], Mils(900, 400));
+    EXPECT_EQ(moved->PlacementPoints()[1], Mils(1500, 400));
+    EXPECT_EQ(moved->PlacementPoints()[2], Mils(1200, 900));
+    EXPECT_EQ(moved->referencePoint, Mils(900, 400));
+    EXPECT_EQ(moved->GetLabelBox(0).GetCenter(), Mils(1200, 900));
     EXPECT_EQ(FirstLabelText(*moved), "600.0");
     EXPECT_TRUE(moved->IsSelected());
 
@@ -130,7 +130,7 @@ TEST_F(DimensionViewTest, APlacedDimensionMovesWithTheSelectToolAndUndoTakesItBa
     nets.Undo().Redo(model::DrawPort::Current());
     Dimension* again = TheDimension();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->PlacementPoints()[0], Mils(900, 600));
+    EXPECT_EQ(again->PlacementPoints()[0], Mils(900, 400));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
