@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <utility>
@@ -80,8 +81,10 @@ public:
         // The key that started the work is down now: its repeats must not start it again.
         platform::KeyStateSource& keys = platform::GetKeyStateSource();
         for (int key = 0; key < kKeyCount; ++key)
-            if (!IsMouseButton(key) && keys.IsKeyDown(key))
+            if (!IsMouseButton(key) && keys.IsKeyDown(key)) {
                 held.set(static_cast<std::size_t>(key));
+                released.reset(static_cast<std::size_t>(key));
+            }
         Install();
     }
     void End()
@@ -134,29 +137,38 @@ private:
         return kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Popup;
     }
 
-    // Notes the key of a key event the gate keeps (`kept`) and lets go a held key on its
-    // release; true when the event is a repeat of a held key, which goes nowhere.
+    // Notes the key of a key event the gate keeps (`kept`), and when a held key was let
+    // go; true when the event is a repeat of a held key, which goes nowhere. The display's
+    // repeat is not always marked as one: a repeat may come as a release and a press at
+    // one and the same time, and a press of a key not let go since is a repeat whatever
+    // its mark.
     bool TakeKey(const QKeyEvent& key, bool kept)
     {
         const int code = VirtualKeyOf(key);
         if (code <= 0 || code >= kKeyCount)
             return false;
         const auto bit = static_cast<std::size_t>(code);
-        if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat()) {
-            held.reset(bit);
-            return false;
+        if (key.type() == QEvent::KeyRelease) {
+            if (held.test(bit) && !key.isAutoRepeat()) {
+                released.set(bit);
+                releasedAt[bit] = key.timestamp();
+            }
+            return held.test(bit) && key.isAutoRepeat();
         }
         if (kept) {
             held.set(bit);
+            released.reset(bit);
             return false;
         }
         if (!held.test(bit))
             return false;
-        if (key.isAutoRepeat())
+        if (key.isAutoRepeat() || !released.test(bit) || key.timestamp() == releasedAt[bit])
             return true;
         // A fresh press once the work has ended is the person's new wish.
-        if (!running)
+        if (!running) {
             held.reset(bit);
+            released.reset(bit);
+        }
         return false;
     }
 
@@ -184,6 +196,9 @@ private:
     bool installed = false;
     std::vector<QPointer<QWidget>> stood;
     std::bitset<kKeyCount> held;
+    // The held keys let go since, and when.
+    std::bitset<kKeyCount> released;
+    std::array<quint64, kKeyCount> releasedAt {};
 };
 
 struct GateState {

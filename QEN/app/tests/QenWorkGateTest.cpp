@@ -79,7 +79,7 @@ protected:
     // A key as the window system delivers it, with or without its release; `repeat` marks
     // a press the display's key repeat made.
     void Key(int key, Qt::KeyboardModifiers modifiers, QEvent::Type type, bool repeat = false,
-             QWidget* target = nullptr)
+             QWidget* target = nullptr, quint64 at = 0)
     {
         // The text a key carries: a control character with Ctrl.
         const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
@@ -87,6 +87,8 @@ protected:
                              : (modifiers & Qt::ControlModifier) ? QString(QChar(key - Qt::Key_A + 1))
                                                                   : QString(QChar(key - Qt::Key_A + 'a'));
         QKeyEvent event(type, key, modifiers, text, repeat);
+        // The display's clock: each event a millisecond after the one before, unless given.
+        event.setTimestamp(at != 0 ? at : ++now);
         QApplication::sendEvent(target ? target : ViewWidget(), &event);
     }
     void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -144,6 +146,7 @@ protected:
     CompInstance* u1 = nullptr;
     Placement turned;
     bool boxWasUp = false;
+    quint64 now = 1000;
 };
 
 // A key binding (Ctrl+S, R), a toolbar button (Undo) and a drag in the view while the
@@ -248,7 +251,13 @@ TEST_F(QenWorkGateTest, AHeldCtrlSWritesOnceUntilItIsLetGo)
         Key(Qt::Key_S, Qt::ControlModifier, QEvent::KeyPress, true, window);
         Settle();
     }
+    // A repeat may come unmarked, as a release and a press at one time.
+    const quint64 pair = now + 100;
+    Key(Qt::Key_S, Qt::ControlModifier, QEvent::KeyRelease, false, window, pair);
+    Key(Qt::Key_S, Qt::ControlModifier, QEvent::KeyPress, false, window, pair);
+    Settle();
     EXPECT_EQ(StatusText(), written) << "a repeat wrote again";
+    now = pair;
 
     // Let go and pressed again: a write of the unchanged design says so.
     Key(Qt::Key_S, Qt::ControlModifier, QEvent::KeyRelease, false, window);

@@ -3,6 +3,7 @@
 #include "cmn/framework/PostedMessageQueue.h"
 #include "platform/ApplicationKeyState.h"
 #include "platform/KeyState.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,12 @@ protected:
     void mousePressEvent(QMouseEvent*) override { heard.push_back("click"); }
 };
 
+// A key event at the next millisecond of the display's clock.
 void Key(QWidget& widget, QEvent::Type type, int key, bool repeat = false)
 {
+    static quint64 now = 1000;
     QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(++now);
     QApplication::sendEvent(&widget, &event);
 }
 
@@ -62,6 +66,7 @@ public:
 
 class WorkGateTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
     WorkGateTest()
     {
         platform::SetKeyStateSource(&keys);
@@ -103,7 +108,7 @@ TEST_F(WorkGateTest, InputReachesOnlyTheWindowsTheWorkBringsUp)
 }
 
 // A key down when the work began, or kept from a window while it ran, does not repeat
-// into the windows after it: its repeats go nowhere until it is let go, or pressed anew.
+// into the windows after it: its repeats go nowhere until it is let go and pressed anew.
 TEST_F(WorkGateTest, AHeldKeyRepeatsIntoNothingUntilItIsLetGo)
 {
     const std::string s = std::to_string(Qt::Key_S);
@@ -117,10 +122,14 @@ TEST_F(WorkGateTest, AHeldKeyRepeatsIntoNothingUntilItIsLetGo)
     Key(window, QEvent::KeyPress, Qt::Key_S, true);
     Key(window, QEvent::KeyPress, Qt::Key_T, true);
     EXPECT_TRUE(window.heard.empty());
-    // S let go, then held again: its repeats are heard. T pressed anew is heard at once.
+    // A press of T not let go since is a repeat, marked as one or not.
+    Key(window, QEvent::KeyPress, Qt::Key_T);
+    EXPECT_TRUE(window.heard.empty());
+    // S let go, then held again: its repeats are heard; so is T let go and pressed anew.
     Key(window, QEvent::KeyRelease, Qt::Key_S);
     Key(window, QEvent::KeyPress, Qt::Key_S);
     Key(window, QEvent::KeyPress, Qt::Key_S, true);
+    Key(window, QEvent::KeyRelease, Qt::Key_T);
     Key(window, QEvent::KeyPress, Qt::Key_T);
     EXPECT_EQ(window.heard, (std::vector<std::string>{"key " + s, "repeat " + s, "key " + t}));
 }
