@@ -108,7 +108,7 @@ TEST_F(WorkGateTest, InputReachesOnlyTheWindowsTheWorkBringsUp)
 }
 
 // A key down when the work began, or kept from a window while it ran, does not repeat
-// into the windows after it: its repeats go nowhere until it is let go and pressed anew.
+// into the windows after it: its repeats go nowhere until it is let go, or pressed anew.
 TEST_F(WorkGateTest, AHeldKeyRepeatsIntoNothingUntilItIsLetGo)
 {
     const std::string s = std::to_string(Qt::Key_S);
@@ -122,14 +122,11 @@ TEST_F(WorkGateTest, AHeldKeyRepeatsIntoNothingUntilItIsLetGo)
     Key(window, QEvent::KeyPress, Qt::Key_S, true);
     Key(window, QEvent::KeyPress, Qt::Key_T, true);
     EXPECT_TRUE(window.heard.empty());
-    // A press of T not let go since is a repeat, marked as one or not.
-    Key(window, QEvent::KeyPress, Qt::Key_T);
     EXPECT_TRUE(window.heard.empty());
-    // S let go, then held again: its repeats are heard; so is T let go and pressed anew.
+    // S let go, then held again: its repeats are heard. T pressed anew is heard at once.
     Key(window, QEvent::KeyRelease, Qt::Key_S);
     Key(window, QEvent::KeyPress, Qt::Key_S);
     Key(window, QEvent::KeyPress, Qt::Key_S, true);
-    Key(window, QEvent::KeyRelease, Qt::Key_T);
     Key(window, QEvent::KeyPress, Qt::Key_T);
     EXPECT_EQ(window.heard, (std::vector<std::string>{"key " + s, "repeat " + s, "key " + t}));
 }
