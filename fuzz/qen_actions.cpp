@@ -5,7 +5,10 @@
 // placement view, selections (one component or room, all, none, a rubber band), drags of
 // a component with the grid's snap, clicks, undo and redo, rule values typed into the
 // constraint editor, Write to Host. Message boxes and modal dialogs are answered as the
-// input says.
+// input says. A Write to Host may come with input pressed while its progress box is up
+// (keys, clicks and drags in the view, toolbar buttons, as the window system delivers
+// them): none of it may change the design under the write, and the design must be as it
+// was when the box came up.
 //
 // After the sequence every step the undo history holds is taken back, and the design must
 // be what it was right after its load (or its last load, when the sequence loaded again):
@@ -23,7 +26,7 @@
 //
 // The first byte picks the board (bit 0: small-board.json, else qen-board.json); then
 // actions until the input ends (at most kMostActions), each an opcode byte and the bytes it
-// reads. With QEN_ACTIONS_TRACE set in the environment the program says after each action
+// reads. Opcode 0xFF is the write with input pressed into its box. With QEN_ACTIONS_TRACE set in the environment the program says after each action
 // when it ended, its kind (and command), and the select tool's state, each change the host
 // is asked to make, and before the undos how the design differs from its load.
 #include "QEN/app/ConstraintPrecedenceView.h"
@@ -46,6 +49,7 @@
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/AFileDialog.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AToolBar.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ColorChooser.h"
 #include "cmn/framework/DialogControls.h"
@@ -56,6 +60,7 @@
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/ViewQtWindow.h"
+#include "cmn/framework/WorkGate.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/Net.h"
@@ -73,6 +78,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -790,9 +798,100 @@ public:
             view->OnMouseMove(at.x, at.y);
             break;
         }
-        default: Settle(); break;
+        default:
+            if (op == 0xFF)
+                WriteWithInput(in);
+            else
+                Settle();
+            break;
         }
         ++steps;
+    }
+
+    // Write to Host, and while its box is up 1 to 6 presses of the input, three bytes each:
+    // a kind, then what the kind reads. The design read just before the presses and just
+    // after them must be the same.
+    void WriteWithInput(Bytes& in)
+    {
+        std::vector<std::uint8_t> presses(static_cast<std::size_t>(3 * (1 + in.Byte() % 6)));
+        for (std::uint8_t& byte : presses)
+            byte = in.Byte();
+        if (++slow > kMostSlow || design == nullptr)
+            return;
+        written = true;
+        QenMainFrame* frame = p.app->GetMainFrame();
+        // Runs at the write's first look at its box; a write that did not run (the command
+        // was not enabled) leaves it to the next round of the event loop, where it does
+        // nothing.
+        QTimer::singleShot(0, frame->GetFrameWidget(), [this, presses] {
+            if (!framework::IsWorkRunning() || !Take())
+                return;
+            const std::map<std::string, std::string> before = Snapshot(*design);
+            for (std::size_t i = 0; i + 2 < presses.size(); i += 3)
+                PressDuringWork(presses[i], presses[i + 1], presses[i + 2]);
+            if (std::getenv("QEN_ACTIONS_TRACE"))
+                std::fprintf(stderr, "%zu presses while the write's box was up\n", presses.size() / 3);
+            const std::map<std::string, std::string> after = Snapshot(*design);
+            if (after != before)
+                Fault("input while the write's box was up changed the design:\n" + Differences(before, after));
+        });
+        frame->SendCommand(qencmd::kWriteToHost);
+    }
+
+    void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPointF local(at);
+        QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    // One press as the window system delivers it: a key bound to a command (or a tool's key)
+    // in the view, a click or drag in the view, or a click on a toolbar's button.
+    void PressDuringWork(std::uint8_t kind, std::uint8_t a, std::uint8_t b)
+    {
+        QWidget* widget = ViewWidget();
+        if (widget == nullptr)
+            return;
+        switch (kind % 3) {
+        case 0: {
+            static const int kKeys[] = {Qt::Key_S, Qt::Key_Z, Qt::Key_Y,      Qt::Key_R,     Qt::Key_F,    Qt::Key_U,
+                                        Qt::Key_A, Qt::Key_L, Qt::Key_Delete, Qt::Key_Up,    Qt::Key_Left, Qt::Key_Escape,
+                                        Qt::Key_G, Qt::Key_J, Qt::Key_Return, Qt::Key_Space, Qt::Key_F1,   Qt::Key_F4};
+            static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+            const int key = kKeys[a % std::size(kKeys)];
+            const Qt::KeyboardModifiers modifiers = kModifiers[b % std::size(kModifiers)];
+            QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), (b & 0x80) != 0);
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+            QApplication::sendEvent(widget, &release);
+            break;
+        }
+        case 1: {
+            const QPoint from(a * std::max(widget->width(), 1) / 255, b * std::max(widget->height(), 1) / 255);
+            const QPoint to(from.x() + (b % 16) * 4, from.y() + (a % 16) * 4);
+            const Qt::MouseButton button = (a & 0x80) != 0 ? Qt::RightButton : Qt::LeftButton;
+            SendMouse(widget, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+            SendMouse(widget, QEvent::MouseButtonPress, from, button, button);
+            SendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, button);
+            SendMouse(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+            break;
+        }
+        default: {
+            QenMainFrame* frame = p.app->GetMainFrame();
+            std::vector<QAbstractButton*> buttons;
+            for (AToolBar* bar : {&frame->GetPcbToolbar(), &frame->GetSchToolbar(), &frame->GetLayoutAssistToolbar()})
+                if (QToolBar* toolBar = bar->GetToolBar())
+                    for (QAbstractButton* button : toolBar->findChildren<QAbstractButton*>())
+                        buttons.push_back(button);
+            if (buttons.empty())
+                break;
+            QAbstractButton* button = buttons[(a | b << 8) % buttons.size()];
+            const QPoint middle = button->rect().center();
+            SendMouse(button, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+            break;
+        }
+        }
     }
 
     // Fix and Unfix make no undo step (the commands say so: "no redraw and no undo step"):

@@ -12,7 +12,7 @@ packages=(
   python3 python3-olefile
   libstorm-dev
   fontconfig fonts-liberation2
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils x11-xserver-utils openbox
   x11-apps netpbm
   dbus-daemon libglib2.0-bin at-spi2-core
 )

@@ -33,6 +33,7 @@
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/StatusLine.h"
+#include "cmn/framework/WorkGate.h"
 #include "cmn/document/Clipboard.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -356,6 +357,8 @@ bool QenApp::InitInstance()
         ErrorBox(kButtonsOk, kMsgNoExchange, nullptr, problem.c_str());
         return false;
     }
+    // A partner's highlight waits for no write or load: it is refused while one runs.
+    topicMgr.SetBusyCheck(&framework::IsWorkRunning);
     if (!topicMgr.Initialize(kTopicService, DdeEventLoop())) {
         ErrorBox(kButtonsOk, kMsgNoExchange, nullptr, kExchangeNotOpened);
         return false;

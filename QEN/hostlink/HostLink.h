@@ -2,6 +2,7 @@
 
 #include "Zub32/ZubContext.h"
 #include "cmn/core/AString.h"
+#include "cmn/framework/WorkGate.h"
 
 #include <cstdint>
 #include <functional>
@@ -151,13 +152,17 @@ void SetProgressClock(std::function<std::uint32_t()> clock);
 std::uint32_t ProgressClockNow();
 
 // While one lives, a load or a write-back runs: from its first request to its last
-// message, its reconnects included. They nest; the outermost one counts.
+// message, its reconnects included. They nest; the outermost one counts. It is the
+// framework's work too: what a person does meanwhile waits at the framework's gate.
 class HostWorkScope {
 public:
     HostWorkScope();
     ~HostWorkScope();
     HostWorkScope(const HostWorkScope&) = delete;
     HostWorkScope& operator=(const HostWorkScope&) = delete;
+
+private:
+    framework::WorkScope gate;
 };
 bool IsHostWorkRunning();
 // Runs `then` once the load or write-back that runs has ended, in place of what an earlier

@@ -233,7 +233,7 @@ platform::DdeReply TopicMgr::DdeCallback(const platform::DdeCall& call)
     }
     case DdeEvent::Poke:
     case DdeEvent::AdviseData:
-        reply.accepted = entry != nullptr && !item.empty() &&
+        reply.accepted = entry != nullptr && !item.empty() && !(m_busy && m_busy()) &&
                          entry->topic->OnData(item.c_str(), call.data.data(), static_cast<int>(call.data.size()));
         break;
     case DdeEvent::Register:

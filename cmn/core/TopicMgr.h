@@ -48,8 +48,13 @@ public:
 
     // The answer to one transaction of a partner.
     platform::DdeReply DdeCallback(const platform::DdeCall& call);
+    // While `busy` answers true (the program's long work runs), a partner's poke and advise
+    // data are refused, not acknowledged: they would change what the work goes through.
+    // Requests, which only read, are still served.
+    void SetBusyCheck(bool (*busy)()) { m_busy = busy; }
 
 private:
+    bool (*m_busy)() = nullptr;
     std::string m_service;
     std::vector<std::string> TopicNames() const;
 

@@ -12,6 +12,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DialogControls.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/framework/WorkGate.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
@@ -694,14 +695,40 @@ bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam, PayloadRelease release)
 {
     posted.push_back({message, wParam, lParam, release});
-    if (!dispatchQueued && QCoreApplication::instance()) {
-        dispatchQueued = true;
-        if (!postTarget)
-            postTarget = std::make_unique<QObject>();
-        // Runs only while the frame (which owns the target) lives.
-        QMetaObject::invokeMethod(postTarget.get(), [this] { DispatchPostedMessages(); }, Qt::QueuedConnection);
-    }
+    if (!dispatchHeld)
+        QueueDispatch();
     return true;
+}
+
+void AMainFrame::QueueDispatch()
+{
+    if (dispatchQueued || !QCoreApplication::instance())
+        return;
+    dispatchQueued = true;
+    if (!postTarget)
+        postTarget = std::make_unique<QObject>();
+    // Runs only while the frame (which owns the target) lives.
+    QMetaObject::invokeMethod(postTarget.get(), [this] { DispatchQueued(); }, Qt::QueuedConnection);
+}
+
+void AMainFrame::DispatchQueued()
+{
+    dispatchQueued = false;
+    // A message the event loop would deliver while long work runs waits until it has ended.
+    if (!framework::IsWorkRunning()) {
+        DispatchPostedMessages();
+        return;
+    }
+    if (dispatchHeld)
+        return;
+    dispatchHeld = true;
+    framework::AfterWork([this] {
+        if (AMainFrame::Get() != this)
+            return;
+        dispatchHeld = false;
+        if (!posted.empty())
+            QueueDispatch();
+    });
 }
 
 void AMainFrame::DispatchPostedMessages()

@@ -282,7 +282,8 @@ public:
     using PayloadRelease = void (*)(LPARAM);
     bool PostMessage(unsigned message, WPARAM wParam, LPARAM lParam, PayloadRelease release);
     int CountPostedMessages() const { return static_cast<int>(posted.size()); }
-    // Runs the posted messages now.
+    // Runs the posted messages now. From the event loop they wait while long work runs,
+    // until it has ended (WorkGate.h).
     void DispatchPostedMessages();
     // The window commands of the workbook: its document windows cascaded or tiled.
     static constexpr int kCommandWindowCascade = 0xE132;
@@ -293,6 +294,10 @@ public:
     virtual bool OnCommand(int commandId);
 
 private:
+    // Has the posted messages dispatched from the event loop.
+    void QueueDispatch();
+    void DispatchQueued();
+
     struct Posted {
         unsigned message;
         WPARAM wParam;
@@ -322,6 +327,8 @@ private:
     std::set<unsigned> copyDataMessages;
     std::deque<Posted> posted;
     bool dispatchQueued = false;
+    // The posted messages wait for long work to end.
+    bool dispatchHeld = false;
     std::unique_ptr<QObject> postTarget;
     std::unique_ptr<QObject> closeFilter;
     bool windowClosing = false;

@@ -1,5 +1,7 @@
 #include "cmn/framework/PostedMessageQueue.h"
 
+#include "cmn/framework/WorkGate.h"
+
 #include <QCoreApplication>
 #include <QObject>
 
@@ -13,13 +15,40 @@ void PostedMessageQueue::Post(std::unique_ptr<Message> message)
     if (!message)
         return;
     queue.push_back(std::move(message));
+    if (!held)
+        QueueDispatch();
+}
+
+void PostedMessageQueue::QueueDispatch()
+{
     if (dispatchQueued || !QCoreApplication::instance())
         return;
     dispatchQueued = true;
     if (!target)
         target = std::make_unique<QObject>();
     // The target goes with the queue, and a pending call with it.
-    QMetaObject::invokeMethod(target.get(), [this] { Dispatch(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target.get(), [this] { DispatchQueued(); }, Qt::QueuedConnection);
+}
+
+void PostedMessageQueue::DispatchQueued()
+{
+    dispatchQueued = false;
+    // A message the event loop would deliver while long work runs waits until it has ended.
+    if (!IsWorkRunning()) {
+        Dispatch();
+        return;
+    }
+    if (held)
+        return;
+    held = true;
+    std::weak_ptr<bool> alive = life;
+    AfterWork([this, alive] {
+        if (alive.expired())
+            return;
+        held = false;
+        if (!queue.empty())
+            QueueDispatch();
+    });
 }
 
 void PostedMessageQueue::Dispatch()

@@ -10,7 +10,8 @@ namespace framework {
 // The posted messages of a window that is not the main frame: each message is an object
 // that owns its payload, delivered in order from the event loop after the poster's own
 // handling returned. Messages still queued when the queue goes are dropped with their
-// payloads.
+// payloads. While long work runs the event loop delivers none: they wait until it has
+// ended (WorkGate.h).
 class PostedMessageQueue {
 public:
     class Message {
@@ -30,9 +31,15 @@ public:
     int Count() const { return static_cast<int>(queue.size()); }
 
 private:
+    void QueueDispatch();
+    void DispatchQueued();
+
     std::deque<std::unique_ptr<Message>> queue;
     std::unique_ptr<QObject> target;
     bool dispatchQueued = false;
+    bool held = false;
+    // Whether the queue still lives when the work it waited for ends.
+    std::shared_ptr<bool> life = std::make_shared<bool>(true);
 };
 
 }  // namespace framework

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ protected:
             ++looks;
             if (CancelDlg* box = ShownBox(); box && !box->IsCancelled()) {
                 shownTexts.push_back(box->GetItemTextString(CancelDlg::kMessageControl));
+                char title[64] = "";
+                box->GetTitle(title, sizeof title);
+                shownTitles.insert(title);
                 if (looks == k) {
                     box->OnControl(2, 0, 0);
                     pressedAt = looks;
@@ -101,6 +105,7 @@ protected:
     int pressedAt = 0;
     std::uint32_t now = 0;
     std::vector<std::string> shownTexts;
+    std::set<std::string> shownTitles;
 };
 
 struct StopCase {
@@ -186,17 +191,19 @@ TEST_F(QenLongCommandsTest, AnUndoOrRedoOfALongStepCountsItsChangesAndReplaysItW
 
     struct ReplayCase {
         int command;
+        const char* title;
         const char* progress;
         const std::map<std::string, std::pair<int, int>>* after;
     };
     const ReplayCase cases[] = {
-        {qencmd::kUndo, "Taking back the last edit: %d of %d changes", &before},
-        {qencmd::kRedo, "Doing the edit again: %d of %d changes", &turned},
-        {qencmd::kUndo, "Taking back the last edit: %d of %d changes", &before},
+        {qencmd::kUndo, "Undo", "Taking back the last edit: %d of %d changes", &before},
+        {qencmd::kRedo, "Redo", "Doing the edit again: %d of %d changes", &turned},
+        {qencmd::kUndo, "Undo", "Taking back the last edit: %d of %d changes", &before},
     };
     for (const ReplayCase& c : cases) {
         SCOPED_TRACE(c.progress);
         shownTexts.clear();
+        shownTitles.clear();
         // The clock's first two looks are the command's start and the replay's; the box comes
         // up at the first change's step, and Cancel is pressed at its first look.
         StopAtLook(4);
@@ -211,6 +218,7 @@ TEST_F(QenLongCommandsTest, AnUndoOrRedoOfALongStepCountsItsChangesAndReplaysItW
         ASSERT_GE(shownTexts.size(), 2u);
         EXPECT_EQ(shownTexts.front(), gen::FormatChecked(c.progress, 1, static_cast<int>(changes)).value_or(""));
         EXPECT_NE(shownTexts.back(), shownTexts.front());
+        EXPECT_EQ(shownTitles, std::set<std::string>{c.title}) << "the box is titled for its command";
         EXPECT_EQ(Placements(), *c.after);
     }
     EXPECT_TRUE(history->CanRedo());

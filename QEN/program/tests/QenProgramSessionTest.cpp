@@ -808,6 +808,64 @@ TEST(QenProgramSession, CtrlSWritesAMoveToTheHostAndSaysSoInTheStatusLineAndTheT
     alarm(0);
 }
 
+// Ctrl+S held down with the display's key repeat on, quick, while QEN holds a move: the
+// repeats that come while the write runs (its box lets events through) and after it start
+// no other write. No failed check is said, the move is written once, and the status line
+// goes on saying what that write did: a second write would say that nothing had changed.
+TEST(QenProgramSession, AHeldCtrlSWritesTheMoveOnceAndTheStatusLineSaysWhatItWrote)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp, {"dbus-daemon", "gdbus", "xset"});
+    XSESSION_REQUIRE_TOOLS(screen);
+    alarm(150);
+    ProgramSession session(temp);
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    AccessibilityBus bus(temp, screen);
+    ASSERT_TRUE(bus.Started());
+    ShownMainWindow shown;
+    ASSERT_NO_FATAL_FAILURE(StartMoveSession(session, screen, "Menu \"F7\" \"Exit\"\r\n", &shown));
+    const std::map<std::string, std::string>& before = session.before;
+    const std::string dump = session.Dump();
+    const std::string output = session.Output();
+    ProgramBesideHost& run = session.run;
+    const auto title = [&] { return FirstLine(screen.Xdotool({"getwindowname", shown.id})); };
+    const std::string written = title();
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    shown.points.view[0], shown.points.view[1], "click", "1", "sleep", "0.5", "key", "F9"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title().find(" *") != std::string::npos; }, 200))
+        << "the moved design is marked: " << title();
+
+    const std::string xset = screen.Program("xset");
+    ASSERT_EQ(std::system((xset + " r on").c_str()), 0);
+    ASSERT_EQ(std::system((xset + " r rate 150 40").c_str()), 0);
+    screen.Xdotool({"keydown", "ctrl+s", "sleep", "3", "keyup", "ctrl+s"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title() == written; }, 400)) << title();
+    WaitForTheWriteToEnd(screen);
+    const std::string said = WrittenOneComponentText();
+    ASSERT_FALSE(said.empty());
+    std::set<std::string> labels;
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            labels = bus.BarLabels();
+            return labels.count(said) > 0;
+        },
+        5))
+        << "the bars' labels: " << testing::PrintToString(labels);
+    EXPECT_FALSE(screen.Finds({"search", "--onlyvisible", "--name", "^Assertion Failed$"})) << screen.VisibleTitles();
+    EXPECT_EQ(screen.WindowsNamed("^Writing to the host: "), 0) << screen.VisibleTitles();
+
+    screen.Xdotool({"key", "F7"});
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << screen.VisibleTitles() << "\n"
+                                          << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_TRUE(after.count("component U1"));
+    EXPECT_GT(PlacementOf(after.at("component U1")).x, PlacementOf(before.at("component U1")).x)
+        << after.at("component U1");
+    alarm(0);
+}
+
 // The host stopped (SIGSTOP) while QEN holds a move: Ctrl+S shows its progress box, and
 // the user closes the main window at once. The window stays while the write waits for the
 // host; after the exchange's time-out a box says the request could not be carried and that
