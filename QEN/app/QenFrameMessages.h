@@ -161,9 +161,11 @@ public:
     virtual void OnGridChanged() = 0;
 
     // The active view: the world rectangle its port shows, centring it on a point,
+    // showing a world rectangle centred (the port widens one side to keep its aspect),
     // moving the drawing cursor (and the mouse) to a point, and a full redraw.
     virtual GenRect GetWorldWindow() = 0;
     virtual void CenterAt(const GenPoint& point) = 0;
+    virtual void ZoomToRectCentered(const GenRect& rect) = 0;
     virtual void JumpCursorTo(const GenPoint& point) = 0;
     virtual void RequestRedraw() = 0;
     // The design's views told of a change (hint 0) or of the selection (hint 2), the

@@ -97,6 +97,12 @@ void QenFrameToolLinks::CenterAt(const GenPoint& point)
         views->CenterAt(point, 2);
 }
 
+void QenFrameToolLinks::ZoomToRectCentered(const GenRect& rect)
+{
+    if (ViewMgr* views = ViewMgr::Get(); GEN_CHECK(views != nullptr))
+        views->ZoomToRectCentered(rect);
+}
+
 void QenFrameToolLinks::JumpCursorTo(const GenPoint& point) { ACursor::JumpCursorTo(&point); }
 
 void QenFrameToolLinks::RequestRedraw()

@@ -25,6 +25,7 @@ public:
     void OnGridChanged() override;
     GenRect GetWorldWindow() override;
     void CenterAt(const GenPoint& point) override;
+    void ZoomToRectCentered(const GenRect& rect) override;
     void JumpCursorTo(const GenPoint& point) override;
     void RequestRedraw() override;
     void UpdateAllViews(int hint) override;

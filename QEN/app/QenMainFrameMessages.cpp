@@ -21,7 +21,11 @@
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,6 +52,33 @@ CompInstance* FindInstance(Design& design, const char* refDes)
     auto* instance = nets ? dynamic_cast<CompInstance*>(nets->FindPlacedObject(refDes)) : nullptr;
     GEN_CHECK(instance != nullptr);
     return instance;
+}
+
+// A component that Jump To finds shown smaller than this share of the window's shorter side
+// is hard to make out (on a large board in full view it is a few pixels); the window is then
+// made this many times the component's size.
+constexpr std::int64_t kJumpToShownShare = 8;
+
+// Whether a component of this box, in this window, is too small to be seen plainly; when it
+// is, `shown` is the square around the point that shows it at the share above and holds all
+// of the box. A box without size (a place alone) needs no zoom: centring shows it.
+bool NeedsZoomToShow(GenRect box, const GenRect& window, const GenPoint& point, GenRect* shown)
+{
+    box.Normalize();
+    const std::int64_t side = std::max(std::int64_t {box.x2} - box.x1, std::int64_t {box.y2} - box.y1);
+    const std::int64_t span = std::min(std::abs(std::int64_t {window.x2} - window.x1),
+                                       std::abs(std::int64_t {window.y2} - window.y1));
+    if (side <= 0 || side * kJumpToShownShare >= span)
+        return false;
+    std::int64_t half = side * kJumpToShownShare / 2;
+    half = std::max({half, point.x - std::int64_t {box.x1}, std::int64_t {box.x2} - point.x,
+                     point.y - std::int64_t {box.y1}, std::int64_t {box.y2} - point.y});
+    const auto clamp = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    };
+    *shown = GenRect(clamp(point.x - half), clamp(point.y - half), clamp(point.x + half), clamp(point.y + half));
+    return true;
 }
 
 Net* FindNet(Design& design, const char* name)
@@ -762,9 +793,15 @@ QenMainFrame::LRESULT QenMainFrame::OnJumpToComponent(const CString* name)
     LayerMgr* layers = design->GetLayerMgr();
     if (layers && instance->layerId != layers->GetCurrentLayerId())
         layers->SetCurrentLayer(instance->layerId, 1);
+    const NameList names{*name};
+    SelectOnly(&names);
     GenPoint point = instance->GetLocation();
     instance->GetSnapPoint(&point);
-    toolLinks->CenterAt(point);
+    GenRect shown;
+    if (NeedsZoomToShow(instance->box, toolLinks->GetWorldWindow(), point, &shown))
+        toolLinks->ZoomToRectCentered(shown);
+    else
+        toolLinks->CenterAt(point);
     toolLinks->JumpCursorTo(point);
     return 1;
 }

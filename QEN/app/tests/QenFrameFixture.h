@@ -199,6 +199,11 @@ public:
     void OnGridChanged() override { Log("grid changed"); }
     GenRect GetWorldWindow() override { return window; }
     void CenterAt(const GenPoint& p) override { Log("centre " + ClickTool::Text(p)); }
+    void ZoomToRectCentered(const GenRect& r) override
+    {
+        Log("zoom to " + ClickTool::Text(GenPoint(r.x1, r.y1)) + " " + ClickTool::Text(GenPoint(r.x2, r.y2)));
+        window = r;
+    }
     void JumpCursorTo(const GenPoint& p) override { Log("cursor " + ClickTool::Text(p)); }
     void RequestRedraw() override { Log("redraw"); }
     void UpdateAllViews(int hint) override { Log("update views " + std::to_string(hint)); }

@@ -4,6 +4,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
 #include "cmn/framework/AMainFrame.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -281,6 +283,65 @@ TEST_F(LoadCommandTest, TheFramesMessagesWorkOnTheLoadedDesignsTools)
     // Arranging leaves the select tool waiting for the click that places the row.
     frame->SendMessage(qen::QM_SELECT_AND_ARRANGE_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
     EXPECT_TRUE(design->IsCurrentToolBusy());
+    host.reset();
+    alarm(0);
+}
+
+// Jump To on a board shown whole, where every component is a few pixels and centring cannot
+// move the window: the component is brought into the view at a size a person can make out
+// and is the one selected; a second jump, to a component outside the zoomed view, pans there.
+TEST_F(LoadCommandTest, JumpToShowsTheComponentPlainlyAndSelectsIt)
+{
+    alarm(120);
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string> {"--generated", "60", "100", "200"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenDesign* design = nullptr;
+    QenView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(qenapptest::TakeLoadedDesign(app, &design, &view));
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    NetMgr* nets = design->GetNetMgr();
+    ASSERT_NE(nets, nullptr);
+    model::SelectionLinks* selection = design->GetSelectTool();
+    ASSERT_NE(selection, nullptr);
+    const auto window = [&] {
+        GenRect rect = view->GetPort()->GetWorldWindow();
+        rect.Normalize();
+        return rect;
+    };
+    const auto shorterSide = [](const GenRect& rect) { return std::min(rect.x2 - rect.x1, rect.y2 - rect.y1); };
+    const auto longerSide = [](const GenRect& rect) { return std::max(rect.x2 - rect.x1, rect.y2 - rect.y1); };
+    const auto holds = [](const GenRect& outer, const GenRect& inner) {
+        return outer.x1 <= inner.x1 && inner.x2 <= outer.x2 && outer.y1 <= inner.y1 && inner.y2 <= outer.y2;
+    };
+
+    DrawObj* first = nets->FindPlacedObject("U1");
+    DrawObj* last = nets->FindPlacedObject("U60");
+    ASSERT_TRUE(first && last);
+    const qen::NameList others {"U2", "U3"};
+    frame->SendMessage(qen::QM_SELECT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&others));
+    ASSERT_EQ(selection->GetSelectionCount(), 2);
+    const GenRect whole = window();
+    ASSERT_TRUE(holds(whole, first->box) && holds(whole, last->box)) << "the board is in view";
+    ASSERT_LT(longerSide(first->box) * 20, shorterSide(whole)) << "its components are specks";
+
+    for (const char* name : {"U1", "U60"}) {
+        SCOPED_TRACE(name);
+        DrawObj* target = nets->FindPlacedObject(name);
+        const GenRect before = window();
+        const CString text(name);
+        frame->SendMessage(qen::QM_JUMP_TO_COMPONENT, 0, reinterpret_cast<win::LPARAM>(&text));
+        const GenRect after = window();
+        EXPECT_NE(after, before) << "the view moved";
+        EXPECT_TRUE(holds(after, target->box));
+        EXPECT_GE(longerSide(target->box) * 10, shorterSide(after)) << "shown at a size one can see";
+        EXPECT_TRUE(target->IsSelected());
+        EXPECT_EQ(selection->GetSelectionCount(), 1);
+    }
+    EXPECT_FALSE(first->IsSelected());
     host.reset();
     alarm(0);
 }

@@ -250,6 +250,44 @@ TEST_F(QenMainFrameMessagesTest, JumpToPinSplitsAtTheFirstDash)
     }
 }
 
+// Jump To selects the component alone and centres on it; a component shown as a speck of
+// the window is zoomed in on until it fills an eighth of the window's shorter side.
+TEST_F(QenMainFrameMessagesTest, JumpToComponentSelectsItAndZoomsInOnlyOnASpeck)
+{
+    struct Case {
+        GenRect window;
+        GenRect box;
+        Strings view;
+    };
+    const GenRect body(900, 900, 1100, 1100);
+    const Case kCases[] = {
+        {{0, 0, 1000000, 1000000}, body, {"zoom to 200,200 1800,1800", "cursor 1000,1000"}},
+        // Already an eighth of the window: centring is enough.
+        {{0, 0, 1600, 2000}, body, {"centre 1000,1000", "cursor 1000,1000"}},
+        {{0, 0, 1601, 2000}, body, {"zoom to 200,200 1800,1800", "cursor 1000,1000"}},
+        // A box away from the component's place is held whole.
+        {{0, 0, 1000000, 1000000}, {2000, 2000, 2100, 2100}, {"zoom to -100,-100 2100,2100", "cursor 1000,1000"}},
+        // A component that has only its place (no pattern) is centred on.
+        {{0, 0, 1000000, 1000000}, {1000, 1000, 1000, 1000}, {"centre 1000,1000", "cursor 1000,1000"}},
+    };
+    for (const Case& c : kCases) {
+        const NameList other{"R"};
+        frame.SendMessage(qen::QM_SELECT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&other));
+        tools.window = c.window;
+        u1->box = c.box;
+        tools.Take();
+        const CString text("U1");
+        frame.SendMessage(qen::QM_JUMP_TO_COMPONENT, 0, reinterpret_cast<win::LPARAM>(&text));
+        Strings view;
+        for (const std::string& line : tools.Take()) {
+            if (line.rfind("zoom", 0) == 0 || line.rfind("centre", 0) == 0 || line.rfind("cursor", 0) == 0)
+                view.push_back(line);
+        }
+        EXPECT_EQ(view, c.view) << c.window.x2 << " " << c.box.y2;
+        EXPECT_EQ(Selected(), Strings{"U1"});
+    }
+}
+
 TEST_F(QenMainFrameMessagesTest, GotoPositionIsRelativeToTheAlternateOriginAndStaysInTheWorkspace)
 {
     Strings clicks;
