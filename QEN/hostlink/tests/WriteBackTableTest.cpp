@@ -246,6 +246,21 @@ std::pair<std::size_t, std::size_t> ChangesOf(const std::vector<Served>& served,
     return span;
 }
 
+// The requests of the honest write: the host's design loaded, the user's edits made and
+// written while no other client works.
+void HonestWrite(testsupport::ZubTestHost& host, std::vector<Served>* served)
+{
+    {
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+        Edit(design);
+        ServedRequests recorded(host);
+        ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
+        *served = recorded.served;
+    }
+    hostlink::CloseHostDesign();
+}
+
 // The pair of a walk's commands: "ZUB_TGetFirstX" for "ZUB_TGetNextX" and the other way.
 std::string WalkKey(const std::string& command)
 {
@@ -450,15 +465,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
 
         // The honest write's requests: where it sends the first and the last change of U1.
         std::vector<Served> served;
-        {
-            LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
-            Edit(design);
-            ServedRequests recorded(host);
-            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
-            served = recorded.served;
-        }
-        hostlink::CloseHostDesign();
+        ASSERT_NO_FATAL_FAILURE(HonestWrite(host, &served));
         const std::uint64_t requests = served.size();
         ASSERT_GT(requests, 50u);
         const auto [firstU1Change, lastU1Change] = ChangesOf(served, "U1");
@@ -847,15 +854,7 @@ TEST(WriteBackTable, AnotherClientsMoveOfAComponentAfterTheWalkReadItIsAsked)
         ASSERT_TRUE(host.Start());
 
         std::vector<Served> served;
-        {
-            LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
-            Edit(design);
-            ServedRequests recorded(host);
-            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
-            served = recorded.served;
-        }
-        hostlink::CloseHostDesign();
+        ASSERT_NO_FATAL_FAILURE(HonestWrite(host, &served));
         // The walk's read of U2 that the write places it after, and its first change.
         const std::size_t firstU2Change = ChangesOf(served, "U2").first;
         ASSERT_GT(firstU2Change, 0u);
