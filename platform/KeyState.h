@@ -6,6 +6,8 @@ namespace platform {
 constexpr int kVkLeftButton = 0x01;
 constexpr int kVkRightButton = 0x02;
 constexpr int kVkMiddleButton = 0x04;
+constexpr int kVkXButton1 = 0x05;
+constexpr int kVkXButton2 = 0x06;
 constexpr int kVkShift = 0x10;
 constexpr int kVkControl = 0x11;
 constexpr int kVkMenu = 0x12;

@@ -120,7 +120,7 @@ private:
     static bool IsMouseButton(int key)
     {
         return key == platform::kVkLeftButton || key == platform::kVkRightButton || key == platform::kVkMiddleButton ||
-               key == 0x05 || key == 0x06;
+               key == platform::kVkXButton1 || key == platform::kVkXButton2;
     }
 
     // Whether input to `window` waits out the work: every window that stood when it
