@@ -12,7 +12,6 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DialogControls.h"
 #include "cmn/framework/Macro.h"
-#include "cmn/framework/WorkGate.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
@@ -23,7 +22,6 @@
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <atomic>
@@ -695,45 +693,13 @@ bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam, PayloadRelease release)
 {
     posted.push_back({message, wParam, lParam, release});
-    if (!dispatchHeld)
-        QueueDispatch();
+    postedDispatch.Request();
     return true;
-}
-
-void AMainFrame::QueueDispatch()
-{
-    if (dispatchQueued || !QCoreApplication::instance())
-        return;
-    dispatchQueued = true;
-    if (!postTarget)
-        postTarget = std::make_unique<QObject>();
-    // Runs only while the frame (which owns the target) lives.
-    QMetaObject::invokeMethod(postTarget.get(), [this] { DispatchQueued(); }, Qt::QueuedConnection);
-}
-
-void AMainFrame::DispatchQueued()
-{
-    dispatchQueued = false;
-    // A message the event loop would deliver while long work runs waits until it has ended.
-    if (!framework::IsWorkRunning()) {
-        DispatchPostedMessages();
-        return;
-    }
-    if (dispatchHeld)
-        return;
-    dispatchHeld = true;
-    framework::AfterWork([this] {
-        if (AMainFrame::Get() != this)
-            return;
-        dispatchHeld = false;
-        if (!posted.empty())
-            QueueDispatch();
-    });
 }
 
 void AMainFrame::DispatchPostedMessages()
 {
-    dispatchQueued = false;
+    postedDispatch.Delivered();
     while (!posted.empty()) {
         const Posted next = posted.front();
         posted.pop_front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/Autosave.h"
+#include "cmn/framework/GatedDispatch.h"
 #include "cmn/framework/FrameWindow.h"
 #include "cmn/framework/ViewTool.h"
 #include "cmn/framework/WinMessages.h"
@@ -294,10 +295,6 @@ public:
     virtual bool OnCommand(int commandId);
 
 private:
-    // Has the posted messages dispatched from the event loop.
-    void QueueDispatch();
-    void DispatchQueued();
-
     struct Posted {
         unsigned message;
         WPARAM wParam;
@@ -326,10 +323,8 @@ private:
     platform::Document* activeDocument = nullptr;
     std::set<unsigned> copyDataMessages;
     std::deque<Posted> posted;
-    bool dispatchQueued = false;
-    // The posted messages wait for long work to end.
-    bool dispatchHeld = false;
-    std::unique_ptr<QObject> postTarget;
+    // Has the posted messages dispatched from the event loop.
+    framework::GatedDispatch postedDispatch{[this] { DispatchPostedMessages(); }, [this] { return !posted.empty(); }};
     std::unique_ptr<QObject> closeFilter;
     bool windowClosing = false;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "cmn/framework/GatedDispatch.h"
+
 #include <deque>
 #include <memory>
-
-class QObject;
 
 namespace framework {
 
@@ -31,15 +31,8 @@ public:
     int Count() const { return static_cast<int>(queue.size()); }
 
 private:
-    void QueueDispatch();
-    void DispatchQueued();
-
     std::deque<std::unique_ptr<Message>> queue;
-    std::unique_ptr<QObject> target;
-    bool dispatchQueued = false;
-    bool held = false;
-    // Whether the queue still lives when the work it waited for ends.
-    std::shared_ptr<bool> life = std::make_shared<bool>(true);
+    GatedDispatch dispatch;
 };
 
 }  // namespace framework
