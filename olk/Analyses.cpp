@@ -376,9 +376,7 @@ bool FindParallelSegmentsWithin(TraceSegment& p, TraceSegment& q, const Parallel
     if (!(overlap > parameters.minimumViolation))
         return false;
 
-    pairs.push_front(std::make_unique<ParallelPair>(&p, &q, overlap, std::fabs(s)));
-    p.pairs.push_front(pairs.front().get());
-    q.pairs.push_front(pairs.front().get());
+    pairs.AddFront(p, q, overlap, std::fabs(s));
     return true;
 }
 
@@ -675,7 +673,7 @@ void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, 
         }
         InputPacer pacer(ui);
         for (const auto& segment : net->traceSegments) {
-            for (const ParallelPair* pair : segment->pairs) {
+            for (const ParallelPair* pair : segment->Pairs()) {
                 if (!pacer.Step())
                     return;
                 const bool aIsOther = pair->segmentA->netName != net->name;

@@ -3,8 +3,6 @@
 #include "olk/AnalysisNet.h"
 #include "olk/Stackup.h"
 
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,9 +76,6 @@ struct ParallelismParameters {
     double minimumViolation = 400.0;
     bool adjacentLayers = false;
 };
-
-// The pairs found, latest first; the analysis owns them.
-using ParallelPairs = std::deque<std::unique_ptr<ParallelPair>>;
 
 // Whether p and q run parallel within the search distance over more than the minimum;
 // a pair found is put at the front of `pairs` and of both segments' pair lists.

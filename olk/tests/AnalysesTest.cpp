@@ -173,10 +173,10 @@ TEST(ParallelismTest, FindParallelSegments)
         EXPECT_EQ(FindParallelSegments(p, q, parameters, LayerIndex(), pairs), c.found) << c.what;
         if (!c.found || pairs.empty())
             continue;
-        EXPECT_NEAR(pairs.front()->overlapLength, c.overlap, 1e-6) << c.what;
-        EXPECT_NEAR(pairs.front()->distance, c.distance, 1e-6) << c.what;
-        EXPECT_EQ(p.pairs.front(), pairs.front().get());
-        EXPECT_EQ(q.pairs.front(), pairs.front().get());
+        EXPECT_NEAR(pairs.front().overlapLength, c.overlap, 1e-6) << c.what;
+        EXPECT_NEAR(pairs.front().distance, c.distance, 1e-6) << c.what;
+        EXPECT_EQ(p.Pairs().front(), &pairs.front());
+        EXPECT_EQ(q.Pairs().front(), &pairs.front());
     }
 }
 
@@ -234,9 +234,27 @@ TEST(ParallelismTest, OneNetAgainstTheDesignSeveralAmongThemselves)
     ComparePairs(kept, all, parameters, LayerIndex(), pairs, ui);
     ASSERT_EQ(pairs.size(), 2u);
     // Later pairs first.
-    EXPECT_EQ(kept[0]->traceSegments[0]->pairs.front()->segmentB->netName, "C");
-    EXPECT_EQ(kept[0]->traceSegments[0]->pairs.back()->segmentB->netName, "B");
+    const auto others = [](const AnalysisNet& net) {
+        std::vector<std::string> names;
+        for (const ParallelPair* pair : net.traceSegments[0]->Pairs())
+            names.push_back(pair->segmentA->netName == net.name ? pair->segmentB->netName : pair->segmentA->netName);
+        return names;
+    };
+    EXPECT_EQ(others(*kept[0]), (std::vector<std::string> {"C", "B"}));
     EXPECT_EQ(kept[0]->hasParallelSegments, 1);
+
+    // Each segment lists the pairs that hold it, on either side, latest first: (A, B),
+    // (A, C) and (B, C) were found in that order.
+    AnalysisNets abc;
+    abc.push_back(makeNet(1, "A", 0));
+    abc.push_back(makeNet(2, "B", 5));
+    abc.push_back(makeNet(3, "C", -5));
+    ParallelPairs among;
+    ComparePairs(abc, all, parameters, LayerIndex(), among, ui);
+    ASSERT_EQ(among.size(), 3u);
+    EXPECT_EQ(others(*abc[0]), (std::vector<std::string> {"C", "B"}));
+    EXPECT_EQ(others(*abc[1]), (std::vector<std::string> {"C", "A"}));
+    EXPECT_EQ(others(*abc[2]), (std::vector<std::string> {"B", "A"}));
 
     AnalysisNets three;
     three.push_back(makeNet(1, "A", 0));
@@ -273,12 +291,12 @@ TEST(ParallelismTest, TheSearchFindsWhatEverySegmentAgainstEveryOtherFinds)
             << "seed " << seed << ", " << netCount << " nets, " << kept << " kept";
 
         const double d = reference.parameters.searchDistance;
-        for (const auto& pair : expected) {
-            const TraceSegment& a = *pair->segmentA;
-            const TraceSegment& b = *pair->segmentB;
+        for (const ParallelPair& pair : expected) {
+            const TraceSegment& a = *pair.segmentA;
+            const TraceSegment& b = *pair.segmentB;
             ++pairs;
-            atTheLimit += d == std::round(d) && d > 0 && pair->distance == d;
-            onTheLine += pair->distance == 0.0;
+            atTheLimit += d == std::round(d) && d > 0 && pair.distance == d;
+            onTheLine += pair.distance == 0.0;
             neighbouringLayers += a.layerId != b.layerId;
             reversed += (static_cast<double>(a.x2) - a.x1) * (static_cast<double>(b.x2) - b.x1) +
                             (static_cast<double>(a.y2) - a.y1) * (static_cast<double>(b.y2) - b.y1) <

@@ -97,9 +97,9 @@ inline std::string Outcome(const ParallelismDesign& design, const olk::ParallelP
     name("all", design.all);
     std::string text = report.bytes;
     char lengths[80];
-    for (const auto& pair : pairs) {
-        std::snprintf(lengths, sizeof lengths, " %a %a\n", pair->overlapLength, pair->distance);
-        text += names[pair->segmentA] + " " + names[pair->segmentB] + lengths;
+    for (const olk::ParallelPair& pair : pairs) {
+        std::snprintf(lengths, sizeof lengths, " %a %a\n", pair.overlapLength, pair.distance);
+        text += names[pair.segmentA] + " " + names[pair.segmentB] + lengths;
     }
     for (const olk::AnalysisNets* nets : {&design.kept, &design.all}) {
         for (const auto& net : *nets)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -113,32 +114,32 @@ int main(int argc, char** argv)
         olktest::ParallelismDesign reference = ReadDesign(host);
         const olk::LayerIndex index({"Top       1    10mils"});
         olktest::SilentUi ui;
-        olk::ParallelPairs found;
+        std::optional<olk::ParallelPairs> found;
         // The search, quick beside the machine's moods, is timed at its best of five; each
         // run starts from nets without pairs, and the last one's pairs are compared.
         searchSeconds[i] = 1e9;
         for (int run = 0; run < kSearchRuns; ++run) {
-            found.clear();
+            found.emplace();
             searched = ReadDesign(host);
             const Clock::time_point start = Clock::now();
-            olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, found, ui);
+            olk::ComparePairs(searched.kept, searched.all, searched.parameters, index, *found, ui);
             searchSeconds[i] = std::min(searchSeconds[i], Seconds(start));
         }
         olk::ParallelPairs expected;
         const Clock::time_point start = Clock::now();
         olktest::AllPairsReference(reference.kept, reference.all, reference.parameters, index, expected);
         referenceSeconds[i] = Seconds(start);
-        if (expected.empty() || olktest::Outcome(searched, found) != olktest::Outcome(reference, expected)) {
+        if (expected.empty() || olktest::Outcome(searched, *found) != olktest::Outcome(reference, expected)) {
             std::fprintf(stderr,
                          "olk_parallelism_benchmark: %d nets: the search found %zu pairs, every segment against "
                          "every other %zu%s; no figure to report\n",
-                         sizes[i], found.size(), expected.size(),
+                         sizes[i], found->size(), expected.size(),
                          expected.empty() ? "" : ", and the reports or the pairs lists differ");
             return 1;
         }
         std::printf("%6d nets, %7zu segments, %7zu pairs, same report and pairs: search %8.1f ms (best of %d), "
                     "every segment against every other %9.1f ms (%.0fx)\n",
-                    sizes[i], SegmentCount(searched.kept), found.size(), 1e3 * searchSeconds[i], kSearchRuns,
+                    sizes[i], SegmentCount(searched.kept), found->size(), 1e3 * searchSeconds[i], kSearchRuns,
                     1e3 * referenceSeconds[i], referenceSeconds[i] / searchSeconds[i]);
     }
     const double growth = std::log(static_cast<double>(sizes[2]) / sizes[0]);
