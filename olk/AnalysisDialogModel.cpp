@@ -63,6 +63,15 @@ std::string ProgressCaption(AnalysisKind kind)
 
 }  // namespace
 
+// What a run reads and works out. Run keeps it until the run's end has been said: on a
+// large design letting it go takes a moment, and a stopped run says so at once.
+struct AnalysisDialogModel::RunData {
+    AnalysisNets nets;
+    // With one net selected, the parallelism's every net of the design.
+    AnalysisNets allNets;
+    ParallelPairs pairs;
+};
+
 bool ReportFileExists(const std::string& path)
 {
     std::FILE* file = platform::OpenFile(path.c_str(), "rb");
@@ -228,6 +237,7 @@ void AnalysisDialogModel::Run()
     const std::string shown = ShownReportPath(m_settings.reportPath);
     if (replacing && !m_ui.AskYesNo(shown + "\nThis file already exists.\n\nReplace existing file?"))
         return;
+    RunData data;
     m_ui.ProgressShow(ProgressCaption(m_kind));
     FileReportStream report;
     if (!report.Open(m_settings.reportPath)) {
@@ -238,7 +248,7 @@ void AnalysisDialogModel::Run()
     m_stopRequested = false;
     m_running = true;
     RunUi run(m_ui, m_stopRequested);
-    RunAnalysis(report, run);
+    RunAnalysis(report, run, data);
     m_running = false;
     // The input that came while the last net was written, and then whether the run was
     // stopped, asked before the box goes: a box the user closed tells the cancel only while
@@ -262,7 +272,7 @@ void AnalysisDialogModel::Run()
         m_ui.ShowReport(m_settings.reportPath);
 }
 
-void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
+void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui, RunData& data)
 {
     const bool mils = m_settings.unitsMils;
     const double f = UnitsFactor(mils);
@@ -270,7 +280,7 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
     const LayerIndex index(m_settings.stackupLines);
 
     ui.ProgressText("Reading nets...");
-    AnalysisNets nets;
+    AnalysisNets& nets = data.nets;
     if (m_settings.selectByAttribute) {
         m_settings.attributeName = m_nameEdit;
         m_settings.attributeValue = m_valueEdit;
@@ -328,15 +338,14 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         ReadNetConnections(m_client, ui, nets, kItemCopperLine);
         const LayerNames names = ReadLayerNames(m_client, ui);
         ui.ProgressText("Creating report...");
-        AnalysisNets allNets;
+        AnalysisNets& allNets = data.allNets;
         if (nets.size() == 1) {
             allNets = ReadAllNets(m_client, ui, f);
             ReadNetConnections(m_client, ui, allNets, kItemCopperLine);
         }
         if (ui.Stopped())
             return;
-        ParallelPairs pairs;
-        ComparePairs(nets, allNets, parameters, index, pairs, ui);
+        ComparePairs(nets, allNets, parameters, index, data.pairs, ui);
         if (ui.Stopped())
             return;
         WriteParallelismReport(report, {m_settings.designName, f}, nets, names, ui);

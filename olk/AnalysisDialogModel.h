@@ -78,7 +78,8 @@ private:
     void FillList();
     void ReadNetList();
     std::vector<std::string> SelectedNames() const;
-    void RunAnalysis(ReportStream& report, OlkUi& ui);
+    struct RunData;
+    void RunAnalysis(ReportStream& report, OlkUi& ui, RunData& data);
 
     AnalysisKind m_kind;
     OlkSettings m_settings;
