@@ -51,6 +51,7 @@ constexpr int kStoppedAnsweringMessage = 21300;
 constexpr int kHostMayHoldPartMessage = 21301;
 constexpr int kHostEndedMessage = 21302;
 constexpr int kAnsweredStatusMessage = 21303;
+constexpr int kAnsweredMeaningMessage = 21463;
 constexpr int kWrittenBeforeMessage = 21304;
 constexpr int kReconnectingMessage = 21305;
 constexpr int kOtherDesignAdvice = 21306;
@@ -273,6 +274,8 @@ std::string FailureCause(std::int32_t status, bool writing)
     const int messageId = HostErrorMessageId(status);
     if (messageId != kUnlistedStatusMessage)
         return LoadedText(messageId);
+    if (const int meaning = HostStatusMeaningId(status); meaning != 0)
+        return FormattedText(kAnsweredMeaningMessage, static_cast<int>(status), LoadedText(meaning).c_str());
     return FormattedText(kAnsweredStatusMessage, static_cast<int>(status));
 }
 
