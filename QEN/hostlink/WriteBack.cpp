@@ -169,10 +169,13 @@ std::string CountsText(int messageId, const WriteCounts& counts)
 std::string WrittenText(const WriteCounts& counts)
 {
     std::string text = NothingWent(counts) ? LoadedText(kNothingChangedMessage) : CountsText(kWrittenMessage, counts);
-    if (!counts.kept.empty()) {
+    // What the host deleted and the exchange cannot make again stays as the host has it too.
+    std::vector<std::string> kept = counts.kept;
+    kept.insert(kept.end(), counts.goneFromHost.begin(), counts.goneFromHost.end());
+    if (!kept.empty()) {
         // The status line is one line.
-        const std::string kept = ListedObjects(counts.kept, "; ");
-        text += FormattedText(kKeptMessage, kept.c_str());
+        const std::string listed = ListedObjects(kept, "; ");
+        text += FormattedText(kKeptMessage, listed.c_str());
     }
     return text;
 }

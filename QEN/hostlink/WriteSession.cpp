@@ -5,6 +5,7 @@
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/PlacementDesign.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hostlink {
@@ -44,6 +45,14 @@ bool WriteSession::NotesComponentForQuestion(const std::string& refDes, bool cha
 {
     return !changes.WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),
                               DescribeHostComponent(refDes), changedHere);
+}
+
+void WriteSession::NoteRoomGoneFromHost(const std::string& name, bool changedHere)
+{
+    const std::string description = DescribeRoomGoneFromHost(name, changedHere);
+    std::vector<std::string>& gone = counts.goneFromHost;
+    if (std::find(gone.begin(), gone.end(), description) == gone.end())
+        gone.push_back(description);
 }
 
 bool WriteSession::Noted(const HostInventory::Owner& owner, const std::string& name) const
