@@ -297,6 +297,7 @@ void DeleteTheRoomAtEveryRequest(const DeletedRoom& row)
             metInRoomStep += position >= afterRoomWalk && position <= lastAboutRoom ? 1 : 0;
             const std::string status = hostlink::WrittenText(counts);
             EXPECT_EQ(status.find(gone) != std::string::npos, met) << where << ": " << status;
+            EXPECT_EQ(status.find(gone, status.find(gone) + 1), std::string::npos) << where << ": named once";
             if (position == 0) {
                 EXPECT_NE(status.find(" The host's version was kept of: "), std::string::npos) << where;
                 EXPECT_NE(status.find(named), std::string::npos) << where << ": " << status;
@@ -332,7 +333,8 @@ void DeleteTheRoomAtEveryRequest(const DeletedRoom& row)
 
 TEST(WriteBackRoomsTable, AnotherClientDeletesRoomAnalogOfTheSmallBoard)
 {
-    DeleteTheRoomAtEveryRequest({"small-board.json", "ANALOG", "room ANALOG (deleted on the host; changed in QEN too)"});
+    DeleteTheRoomAtEveryRequest(
+        {"small-board.json", "ANALOG", "room ANALOG (deleted on the host; changed in QEN too)"});
 }
 
 TEST(WriteBackRoomsTable, AnotherClientDeletesRoomOutputOfTheSmallBoard)
@@ -342,7 +344,8 @@ TEST(WriteBackRoomsTable, AnotherClientDeletesRoomOutputOfTheSmallBoard)
 
 TEST(WriteBackRoomsTable, AnotherClientDeletesRoomAnalogOfTheQenBoard)
 {
-    DeleteTheRoomAtEveryRequest({"qen-board.json", "ANALOG", "room ANALOG (deleted on the host; changed in QEN too)"});
+    DeleteTheRoomAtEveryRequest(
+        {"qen-board.json", "ANALOG", "room ANALOG (deleted on the host; changed in QEN too)"});
 }
 
 // The statuses a write meets when a request names what the host does not hold, or an
@@ -412,7 +415,8 @@ TEST(WriteBackRoomsTable, AStatusTheExchangeGivesAMeaningIsSaidWithIt)
             EXPECT_NE(hostlink::UpdateHostDesign(design), 0) << where;
             ASSERT_EQ(boxes.texts.size(), 2u) << where << ": the failure, then the reconnect question";
             const std::string failure = boxes.texts[0];
-            EXPECT_EQ(failure.rfind("The rooms could not be written to the host.\n\n", 0), 0u) << where << ": " << failure;
+            EXPECT_EQ(failure.rfind("The rooms could not be written to the host.\n\n", 0), 0u)
+                << where << ": " << failure;
             const std::string said = std::string(request.before) + "status " + std::to_string(s.status) + ": " +
                                      s.meaning + request.after;
             EXPECT_NE(failure.find(said), std::string::npos) << where << ": " << failure;
