@@ -5,7 +5,8 @@
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/PlacementDesign.h"
 
-#include <algorithm>
+#include "platform/AsciiCase.h"
+
 #include <utility>
 
 namespace hostlink {
@@ -49,10 +50,8 @@ bool WriteSession::NotesComponentForQuestion(const std::string& refDes, bool cha
 
 void WriteSession::NoteRoomGoneFromHost(const std::string& name, bool changedHere)
 {
-    const std::string description = DescribeRoomGoneFromHost(name, changedHere);
-    std::vector<std::string>& gone = counts.goneFromHost;
-    if (std::find(gone.begin(), gone.end(), description) == gone.end())
-        gone.push_back(description);
+    if (goneRooms.insert(platform::AsciiUpper(name)).second)
+        counts.goneFromHost.push_back(DescribeRoomGoneFromHost(name, changedHere));
 }
 
 bool WriteSession::Noted(const HostInventory::Owner& owner, const std::string& name) const

@@ -101,6 +101,8 @@ public:
 
 private:
     std::set<std::string> writtenComponents;
+    // The rooms named in counts.goneFromHost, in capitals.
+    std::set<std::string> goneRooms;
     std::string refusal;
 };
 
