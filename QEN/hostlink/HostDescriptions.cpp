@@ -31,6 +31,8 @@ constexpr int kNetClassText = 21400;
 constexpr int kClassMemberText = 21401;
 constexpr int kClassPairText = 21402;
 constexpr int kRoomMemberText = 21403;
+constexpr int kRoomGoneText = 21470;
+constexpr int kRoomGoneChangedHereText = 21471;
 
 using List = HostInventory::List;
 
@@ -110,6 +112,11 @@ std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owne
 std::string DescribeHostComponent(const std::string& refDes)
 {
     return FormattedText(kComponentText, refDes.c_str());
+}
+
+std::string DescribeRoomGoneFromHost(const std::string& name, bool changedHere)
+{
+    return FormattedText(changedHere ? kRoomGoneChangedHereText : kRoomGoneText, name.c_str());
 }
 
 std::string ListedObjects(const std::vector<std::string>& descriptions, const char* separator)

@@ -20,6 +20,9 @@ class PlacementDesign;
 std::string DescribeHostEntry(PlacementDesign& design, const HostInventory::Owner& owner, const std::string& name);
 // How the user knows a component.
 std::string DescribeHostComponent(const std::string& refDes);
+// How the user knows a room QEN holds that the host no longer has, "changed in QEN too"
+// when `changedHere`.
+std::string DescribeRoomGoneFromHost(const std::string& name, bool changedHere);
 // The descriptions one to a line (or between separators), at most kMaxListedObjects of
 // them and then how many more.
 std::string ListedObjects(const std::vector<std::string>& descriptions, const char* separator = "\n");

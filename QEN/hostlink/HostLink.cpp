@@ -66,6 +66,14 @@ constexpr HostErrorRow kHostErrors[] = {
     {32102, 21023}, {32104, 21024}, {32105, 21025},
 };
 constexpr int kGenericHostError = 21027;
+// What the exchange says a status means that the table above gives no message of its own:
+// a request that names what another program took from the host's design meanwhile, or an
+// answer without its record. A write says it with the status.
+constexpr HostErrorRow kHostStatusMeanings[] = {
+    {32215, 21461},
+    {32225, 21460},
+    {32258, 21462},
+};
 constexpr int kNoBoardOutlineMessage = 21026;
 constexpr int kLoadCameThisFar = 21055;
 constexpr int kHostListsDisagreeMessage = 21067;
@@ -120,12 +128,14 @@ HostFailure WriteStepFailure(int messageId, const std::string& refusal)
 
 std::string WriteRefusalText(int messageId, const std::string& first, const std::string& second, std::int32_t status)
 {
-    // The table's text where it has one of its own; the general one speaks of a load.
-    const int said = HostErrorMessageId(status);
+    // The table's text where it has one of its own (the general one speaks of a load), else
+    // the status's meaning where the exchange gives one.
+    int said = HostErrorMessageId(status);
+    if (said == kGenericHostError)
+        said = HostStatusMeaningId(status);
     const int code = static_cast<int>(status);
-    const std::string statusText = said != kGenericHostError
-                                       ? FormattedText(kStatusWithText, code, LoadedText(said).c_str())
-                                       : FormattedText(kStatusOnly, code);
+    const std::string statusText = said != 0 ? FormattedText(kStatusWithText, code, LoadedText(said).c_str())
+                                             : FormattedText(kStatusOnly, code);
     const std::string refused =
         second.empty() ? FormattedMessage(messageId, first.c_str(), statusText.c_str())
                        : FormattedMessage(messageId, first.c_str(), second.c_str(), statusText.c_str());
@@ -184,6 +194,15 @@ int HostErrorMessageId(std::int32_t status)
             return row.messageId;
     }
     return kGenericHostError;
+}
+
+int HostStatusMeaningId(std::int32_t status)
+{
+    for (const HostErrorRow& row : kHostStatusMeanings) {
+        if (row.status == status)
+            return row.messageId;
+    }
+    return 0;
 }
 
 int FailureMessageId(const HostFailure& failure)

@@ -110,6 +110,10 @@ void CloseHostDesign();
 
 // The message id the table gives a host status; every status it does not list shows 21027.
 int HostErrorMessageId(std::int32_t status);
+// The message id of what the exchange says a status means, where HostErrorMessageId's
+// table gives it none: "no such room" (32225), "no such component" (32215), an answer
+// without its record (32258); 0 for every other status.
+int HostStatusMeaningId(std::int32_t status);
 // The message id of a failure: a host status's by the table, each of QEN's own reasons
 // its own (a cancel has none: 0); a failure that carries a message id of its own, that one.
 int FailureMessageId(const HostFailure& failure);

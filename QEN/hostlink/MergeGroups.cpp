@@ -1006,8 +1006,93 @@ std::int32_t WriteRoomAttributes(ZubContext* context, WriteSession& write, QenRo
     return merge.MergeToHostByLookup();
 }
 
+// Whether the user changed the room since QEN knew it on the host: its components or its
+// attributes.
+bool RoomChangedHere(const HostInventory& inventory, QenRoom& room)
+{
+    using List = HostInventory::List;
+    const std::string name = room.GetName().GetString();
+    std::set<std::string> local;
+    for (const AString& refDes : *room.GetComponentList())
+        local.insert(platform::AsciiUpper(refDes.GetString()));
+    const std::vector<std::string> known = inventory.KnownNames(HostInventory::Owner::Named(List::RoomMember, name));
+    return local != std::set<std::string>(known.begin(), known.end()) ||
+           AttributesChangedHere(inventory, HostInventory::Owner::Named(List::RoomAttribute, name),
+                                 *room.GetAttributes());
+}
+
+// The rooms of the design matched with the host's by name. A room the host does not list
+// gets no host id, so that nothing is written into the host room that now has its old id.
+class RoomMatch {
+public:
+    RoomMatch(ZubContext* context, RoomMgr& rooms) : context(context), rooms(rooms)
+    {
+        for (Room* room : rooms.GetRooms()) {
+            if (auto* qenRoom = dynamic_cast<QenRoom*>(room))
+                local.push_back(qenRoom);
+        }
+    }
+
+    // Each room of the design gets the id of the host's room of its name. A room the first
+    // walk does not list is looked for in a second (the host may have ended the first
+    // early); one the second does not list either is gone from the host and keeps no id.
+    // 0, else the status of the walk that failed, or kRunawayWalk past its bound.
+    std::int32_t Match()
+    {
+        const auto unmatched = [&] {
+            std::vector<std::string> names;
+            for (QenRoom* room : local) {
+                if (room->hostRoomId == kNoHostRoom)
+                    names.push_back(room->GetName().GetString());
+            }
+            return names;
+        };
+        return WalkUntilKnownMet([&] { return Walk(); }, unmatched, [](const std::string&) {});
+    }
+
+    // A request about the room ended with `status`. 32225 (no such room) from a room the
+    // host no longer lists, in two walks, means that another client deleted it since the
+    // rooms were matched: it is met as a room gone before the write (0). Otherwise the
+    // status stands.
+    std::int32_t GoneSinceMatched(QenRoom& room, std::int32_t status)
+    {
+        if (status != ZubRoomNotFound || Match() != 0 || room.hostRoomId != kNoHostRoom)
+            return status;
+        return 0;
+    }
+
+    static constexpr std::int32_t kNoHostRoom = -1;
+    ZubContext* context;
+    RoomMgr& rooms;
+    std::vector<QenRoom*> local;
+
+private:
+    std::int32_t Walk()
+    {
+        for (QenRoom* room : local)
+            room->hostRoomId = kNoHostRoom;
+        RoomRecord record;
+        WriteWalkBound bound(kMaxWalkLength);
+        std::int32_t status = TGetFirstRoom(context, &record);
+        for (; status == 0; status = TGetNextRoom(context, &record)) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            // A host room of a name QEN cannot hold was left out by the load: it is never
+            // written.
+            const AString name(FieldText(record.name));
+            if (!Room::IsValidRoomName(name))
+                continue;
+            if (auto* room = dynamic_cast<QenRoom*>(rooms.FindRoomByName(name)))
+                room->hostRoomId = record.id;
+        }
+        return EndsWalk(HostWalk::kRooms, status) ? 0 : status;
+    }
+};
+
 }  // namespace
 
+// No request of the exchange makes a room: a room another client deleted on the host stays
+// deleted, and the write names it with what it kept as the host has it, unasked.
 std::int32_t WriteRooms(WriteSession& write)
 {
     Design& document = write.Document();
@@ -1017,37 +1102,25 @@ std::int32_t WriteRooms(WriteSession& write)
     // Rooms lie on the board layer; a design without it has no rooms to write.
     if (rooms == nullptr || roomLayer == nullptr || roomLayer->locator == nullptr)
         return 0;
-    std::vector<QenRoom*> local;
-    for (Room* room : rooms->GetRooms()) {
-        if (auto* qenRoom = dynamic_cast<QenRoom*>(room)) {
-            // A room the host no longer holds under its name must not write into the host
-            // room that now has its old id.
-            qenRoom->hostRoomId = -1;
-            local.push_back(qenRoom);
-        }
-    }
-    ZubContext* context = &GetHostContext();
-    RoomRecord record;
-    WriteWalkBound bound(kMaxWalkLength);
-    std::int32_t status = TGetFirstRoom(context, &record);
-    for (; status == 0; status = TGetNextRoom(context, &record)) {
-        if (!bound.Step())
-            return kRunawayWalk;
-        // A host room of a name QEN cannot hold was left out by the load: it is never
-        // written.
-        const AString name(FieldText(record.name));
-        if (!Room::IsValidRoomName(name))
-            continue;
-        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(name)))
-            room->hostRoomId = record.id;
-    }
-    status = EndsWalk(HostWalk::kRooms, status) ? 0 : status;
-    for (QenRoom* room : local) {
+    RoomMatch match(&GetHostContext(), *rooms);
+    std::int32_t status = match.Match();
+    for (QenRoom* room : match.local) {
         if (status != 0)
             break;
-        status = WriteIncludedComponents(context, write, *room, local);
+        // A room gone from the host while earlier rooms were written is matched no more.
+        if (room->hostRoomId == RoomMatch::kNoHostRoom) {
+            write.NoteRoomGoneFromHost(room->GetName().GetString(), RoomChangedHere(write.inventory, *room));
+            continue;
+        }
+        status = WriteIncludedComponents(match.context, write, *room, match.local);
         if (status == 0)
-            status = WriteRoomAttributes(context, write, *room);
+            status = WriteRoomAttributes(match.context, write, *room);
+        if (status != 0 && match.GoneSinceMatched(*room, status) == 0) {
+            // What the host refused was a change of the room that is no longer there.
+            write.TakeRefusal();
+            write.NoteRoomGoneFromHost(room->GetName().GetString(), RoomChangedHere(write.inventory, *room));
+            status = 0;
+        }
     }
     return status;
 }

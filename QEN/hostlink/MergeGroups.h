@@ -21,7 +21,9 @@ std::int32_t WriteNetClasses(WriteSession& write);
 // already holds is kept) and its attributes and per-layer rules written.
 std::int32_t WriteClassToClass(WriteSession& write);
 // Rooms matched with the host's by name; each matched room's included components and
-// attributes written. Rooms are neither created nor deleted.
+// attributes written. Rooms are neither created nor deleted: one the host no longer lists,
+// before the write or during it, is left as the host has it and named with what the write
+// kept.
 std::int32_t WriteRooms(WriteSession& write);
 
 // The net-name hash of the member comparison: 1009 buckets of names compared exactly.

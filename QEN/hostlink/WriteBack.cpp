@@ -51,6 +51,7 @@ constexpr int kStoppedAnsweringMessage = 21300;
 constexpr int kHostMayHoldPartMessage = 21301;
 constexpr int kHostEndedMessage = 21302;
 constexpr int kAnsweredStatusMessage = 21303;
+constexpr int kAnsweredMeaningMessage = 21463;
 constexpr int kWrittenBeforeMessage = 21304;
 constexpr int kReconnectingMessage = 21305;
 constexpr int kOtherDesignAdvice = 21306;
@@ -168,10 +169,13 @@ std::string CountsText(int messageId, const WriteCounts& counts)
 std::string WrittenText(const WriteCounts& counts)
 {
     std::string text = NothingWent(counts) ? LoadedText(kNothingChangedMessage) : CountsText(kWrittenMessage, counts);
-    if (!counts.kept.empty()) {
+    // What the host deleted and the exchange cannot make again stays as the host has it too.
+    std::vector<std::string> kept = counts.kept;
+    kept.insert(kept.end(), counts.goneFromHost.begin(), counts.goneFromHost.end());
+    if (!kept.empty()) {
         // The status line is one line.
-        const std::string kept = ListedObjects(counts.kept, "; ");
-        text += FormattedText(kKeptMessage, kept.c_str());
+        const std::string listed = ListedObjects(kept, "; ");
+        text += FormattedText(kKeptMessage, listed.c_str());
     }
     return text;
 }
@@ -273,6 +277,8 @@ std::string FailureCause(std::int32_t status, bool writing)
     const int messageId = HostErrorMessageId(status);
     if (messageId != kUnlistedStatusMessage)
         return LoadedText(messageId);
+    if (const int meaning = HostStatusMeaningId(status); meaning != 0)
+        return FormattedText(kAnsweredMeaningMessage, static_cast<int>(status), LoadedText(meaning).c_str());
     return FormattedText(kAnsweredStatusMessage, static_cast<int>(status));
 }
 

@@ -5,6 +5,8 @@
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/PlacementDesign.h"
 
+#include "platform/AsciiCase.h"
+
 #include <utility>
 
 namespace hostlink {
@@ -44,6 +46,12 @@ bool WriteSession::NotesComponentForQuestion(const std::string& refDes, bool cha
 {
     return !changes.WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),
                               DescribeHostComponent(refDes), changedHere);
+}
+
+void WriteSession::NoteRoomGoneFromHost(const std::string& name, bool changedHere)
+{
+    if (goneRooms.insert(platform::AsciiUpper(name)).second)
+        counts.goneFromHost.push_back(DescribeRoomGoneFromHost(name, changedHere));
 }
 
 bool WriteSession::Noted(const HostInventory::Owner& owner, const std::string& name) const

@@ -27,6 +27,9 @@ struct WriteCounts {
     // The objects another client changed on the host since QEN read them whose host's
     // version the write kept, as the user knows them.
     std::vector<std::string> kept = {};
+    // The objects QEN holds that another client deleted on the host and that no request of
+    // the exchange makes again (rooms): they stay as the host has them, unasked.
+    std::vector<std::string> goneFromHost = {};
 };
 
 // One write of a design into the host, from the user's command to its end, its attempts
@@ -60,6 +63,10 @@ public:
     bool NotesDeleteForQuestion(const HostInventory::Owner& owner, const std::string& name);
     // The same for a component's placement.
     bool NotesComponentForQuestion(const std::string& refDes, bool changedHere);
+    // A room QEN holds that the host no longer lists: the write leaves it as the host has it
+    // and names it with what it kept, "changed in QEN too" when `changedHere` (the user's
+    // changes of it did not go). Named once, whatever passes meet it.
+    void NoteRoomGoneFromHost(const std::string& name, bool changedHere);
     // Whether this pass noted the entry: the host's version of it stays.
     bool Noted(const HostInventory::Owner& owner, const std::string& name) const;
     // Whether the user chose QEN's version of the entry the question named.
@@ -94,6 +101,8 @@ public:
 
 private:
     std::set<std::string> writtenComponents;
+    // The rooms named in counts.goneFromHost, in capitals.
+    std::set<std::string> goneRooms;
     std::string refusal;
 };
 
