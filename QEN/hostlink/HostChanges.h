@@ -41,6 +41,10 @@ public:
     bool WriteOver(const std::string& key, const std::string& description, bool changedHere);
     // The same for an object the user deleted in QEN: it is noted as deleted in QEN.
     bool WriteDeleteOver(const std::string& key, const std::string& description);
+    // The object the user chose QEN's version of changed on the host again since this pass
+    // wrote it (a class made again that another client deleted again): the choice does not
+    // cover the new change, which is noted as WriteOver notes one.
+    void NoteChangedAgain(const std::string& key, const std::string& description, bool changedHere);
     // The user chose QEN's version for every noted object.
     void WriteOverNoted();
     // The descriptions of the objects noted in this pass, in the order met.
