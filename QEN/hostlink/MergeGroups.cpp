@@ -209,7 +209,8 @@ std::int32_t ClassChangedOnHost(ZubContext* context, WriteSession& write, const 
     for (int reading = 0; reading < 2; ++reading) {
         NetNameHash none;
         std::set<std::string> listed;
-        if (const std::int32_t status = WalkHostMembers(context, write, className, hostId, none, MemberDeletes::kNone, &listed);
+        if (const std::int32_t status =
+                WalkHostMembers(context, write, className, hostId, none, MemberDeletes::kNone, &listed);
             status != 0)
             return status;
         *changed = listed != known;
@@ -794,9 +795,8 @@ public:
         for (const Pair& pair : pairs) {
             if (listed.count(HostInventory::ClassPairName(pair.firstName, pair.secondName)) == 0) {
                 const std::int32_t created = Create(pair);
-                if (const std::int32_t status = GoneSinceRead(pair, created); status != 0)
+                if (const std::int32_t status = ClassGoneBeforeCreate(pair, created); status != 0)
                     return status;
-                // A rule whose class went meanwhile stays as the host has it.
                 if (created != 0)
                     continue;
             }
@@ -946,6 +946,23 @@ private:
             !NotesGoneWithClass(pair, classesNow))
             return status;
         // What the host refused was a change of the rule that is no longer there.
+        write.TakeRefusal();
+        return 0;
+    }
+
+    // The host refused to make the rule with `status`. When a class of it went from the
+    // host since the classes were read, the rule stays unmade in this pass, named with the
+    // class (0). Otherwise the failure stands.
+    std::int32_t ClassGoneBeforeCreate(const Pair& pair, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        std::vector<HostClass> classesNow;
+        std::int32_t id = 0;
+        if (ReadHostClasses(classesNow) != 0 ||
+            (HostIdOf(classesNow, pair.firstName, &id) && HostIdOf(classesNow, pair.secondName, &id)) ||
+            !NotesGoneWithClass(pair, classesNow))
+            return status;
         write.TakeRefusal();
         return 0;
     }
