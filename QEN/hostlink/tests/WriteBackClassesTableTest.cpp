@@ -232,11 +232,11 @@ const Timing kTimings[] = {
 // Another client moves a net out of a class of qen-board into the other class and deletes
 // the class it left (with the rule between the two), in either order, before the write or
 // at any request of the write's net-class and class-to-class steps (a change before an
-// earlier step is one before the write for them). Whatever the write
-// meets is asked about; Yes ends with each class holding exactly QEN's nets, no net in two
-// classes, and the rule written whole, the moved net named in a question (its class
-// changes on the host); No, or a write that met nothing, leaves the host as the other
-// client left it. The write succeeds and says no failure.
+// earlier step is one before the write for them). Whatever the write meets is asked
+// about; Yes ends with each class holding exactly QEN's nets, no net in two classes, and
+// the rule written whole, the moved net named in a question (its class changes on the
+// host); No, or a write that met nothing, leaves the host as the other client left it.
+// The write succeeds and says no failure.
 TEST(WriteBackClassesTable, ANetMovedAndItsClassDeletedEndsInOneClass)
 {
     LoadProgram program;
