@@ -55,6 +55,12 @@ bool HostChanges::WriteDeleteOver(const std::string& key, const std::string& des
     return WriteOver(key, FormattedText(kDeletedHereText, description.c_str()), false);
 }
 
+void HostChanges::NoteChangedAgain(const std::string& key, const std::string& description, bool changedHere)
+{
+    chosen.erase(key);
+    WriteOver(key, description, changedHere);
+}
+
 void HostChanges::WriteOverNoted()
 {
     for (const auto& entry : noted)

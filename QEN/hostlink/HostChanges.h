@@ -10,8 +10,8 @@
 // user by the objects' names (HostDescriptions.h).
 namespace hostlink {
 
-// The question a write asks once when it met objects the host changed since QEN read
-// them: whether QEN's version goes over all of them (true) or the host's stays (false).
+// The question a write asks when it met objects the host changed since QEN read them:
+// whether QEN's version goes over all of them (true) or the host's stays (false).
 // The application may put its own in place; without one a message box asks.
 class HostChangeQuestion {
 public:
@@ -23,10 +23,11 @@ public:
 void SetHostChangeQuestion(HostChangeQuestion* question);
 bool AskWriteOursOver(const std::vector<std::string>& descriptions);
 
-// The objects of one write that the host changed since QEN read them. The first pass of a
-// write keeps the host's version of each and notes it; when the user then chooses QEN's
-// version, a second pass writes it over exactly the noted objects. A reconnect that
-// writes again keeps what the user chose. A new object holds nothing noted or chosen.
+// The objects of one write that the host changed since QEN read them. A pass of a write
+// keeps the host's version of each and notes it; when the user then chooses QEN's version,
+// the next pass writes it over exactly the noted objects, and notes only what the choice
+// did not cover. A reconnect that writes again keeps what the user chose. A new object
+// holds nothing noted or chosen.
 class HostChanges {
 public:
     // A pass of the write (the first, the second, or one after a reconnect): nothing noted.
@@ -41,6 +42,10 @@ public:
     bool WriteOver(const std::string& key, const std::string& description, bool changedHere);
     // The same for an object the user deleted in QEN: it is noted as deleted in QEN.
     bool WriteDeleteOver(const std::string& key, const std::string& description);
+    // The object the user chose QEN's version of changed on the host again since this pass
+    // wrote it (a class made again that another client deleted again): the choice does not
+    // cover the new change, which is noted as WriteOver notes one.
+    void NoteChangedAgain(const std::string& key, const std::string& description, bool changedHere);
     // The user chose QEN's version for every noted object.
     void WriteOverNoted();
     // The descriptions of the objects noted in this pass, in the order met.

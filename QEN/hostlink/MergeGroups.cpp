@@ -137,14 +137,23 @@ bool ClassChangedHere(const HostInventory& inventory, NetClass& netClass, NetMgr
                                  netClass.GetLayerRules());
 }
 
+// Which of the host's members of a class that the hash does not hold a walk deletes.
+enum class MemberDeletes {
+    kNone,
+    // Those QEN read there, and those in `putBackElsewhere`.
+    kReadOrPutBack,
+    // Those in `putBackElsewhere` alone: the class is not one the write makes QEN's.
+    kPutBackOnly,
+};
+
 // Walks the host's members of the class; members the hash holds are taken out of it, the
-// others deleted when asked and QEN read them, or when they are in `putBackElsewhere` (in
-// capitals). A member the host lists again after it was taken is still QEN's and stays.
-// `listed`, when given, gets the name of every member the host lists, in capitals. 0 at the normal end of the walk, else its status, the status of
-// a delete the host refused, kRunawayWalk past the walk's bound, or kHostListsDisagree for
-// a member without a name.
+// others deleted as `deletes` says, `putBackElsewhere` holding names in capitals. A member
+// the host lists again after it was taken is still QEN's and stays. `listed`, when given,
+// gets the name of every member the host lists and the walk leaves there, in capitals. 0
+// at the normal end of the walk, else its status, the status of a delete the host refused,
+// kRunawayWalk past the walk's bound, or kHostListsDisagree for a member without a name.
 std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std::string& className,
-                             std::int32_t hostId, NetNameHash& hash, bool deleteOthers,
+                             std::int32_t hostId, NetNameHash& hash, MemberDeletes deletes,
                              std::set<std::string>* listed = nullptr,
                              const std::set<std::string>* putBackElsewhere = nullptr)
 {
@@ -161,22 +170,25 @@ std::int32_t WalkHostMembers(ZubContext* context, WriteSession& write, const std
         const std::string name = FieldText(record.name);
         if (name.empty())
             return kHostListsDisagree;
-        if (listed != nullptr)
-            listed->insert(platform::AsciiUpper(name));
+        const bool putBack =
+            putBackElsewhere != nullptr && putBackElsewhere->count(platform::AsciiUpper(name)) != 0;
         // QEN holds net names in capitals: a host member whose name differs from QEN's in
         // the case of ASCII letters alone is the same net, as the host finds nets by name.
         if (hash.Take(name) || hash.Take(platform::AsciiUpper(name))) {
             taken.insert(name);
-        } else if (deleteOthers && taken.count(name) == 0 &&
-                   (inventory.Knows(members, name) ||
-                    (putBackElsewhere != nullptr && putBackElsewhere->count(platform::AsciiUpper(name)) != 0))) {
+        } else if (deletes != MemberDeletes::kNone && taken.count(name) == 0 &&
+                   (putBack || (deletes == MemberDeletes::kReadOrPutBack && inventory.Knows(members, name)))) {
             if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0) {
                 write.NoteRefusal(kWriteRefusedClassMemberDelete, name, className, deleted);
                 return deleted;
             }
             inventory.Forget(members, name);
             ++write.counts.groups;
+            status = TGetNextNetClassNet(context, &record);
+            continue;
         }
+        if (listed != nullptr)
+            listed->insert(platform::AsciiUpper(name));
         status = TGetNextNetClassNet(context, &record);
     }
     return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
@@ -197,7 +209,8 @@ std::int32_t ClassChangedOnHost(ZubContext* context, WriteSession& write, const 
     for (int reading = 0; reading < 2; ++reading) {
         NetNameHash none;
         std::set<std::string> listed;
-        if (const std::int32_t status = WalkHostMembers(context, write, className, hostId, none, false, &listed);
+        if (const std::int32_t status =
+                WalkHostMembers(context, write, className, hostId, none, MemberDeletes::kNone, &listed);
             status != 0)
             return status;
         *changed = listed != known;
@@ -212,9 +225,12 @@ std::int32_t ClassChangedOnHost(ZubContext* context, WriteSession& write, const 
 // Adds QEN's members the host's class lacks. A member QEN knows there that the host does
 // not list is looked for in a second walk (the host may have ended the first early); one
 // the second does not list either was taken out by another client, and is added only when
-// the user chooses QEN's version.
+// the user chooses QEN's version. So is one the host holds in another class (in
+// `elsewhere`, in capitals): the add would take it from there, as a net is in one class.
+// `knownBefore` holds the members QEN knew in the class before the write (in capitals).
 std::int32_t AddMissingMembers(ZubContext* context, WriteSession& write, NetClass& netClass, NetMgr& nets,
-                               std::int32_t hostId)
+                               std::int32_t hostId, const std::set<std::string>& elsewhere,
+                               const std::set<std::string>& knownBefore)
 {
     HostInventory& inventory = write.inventory;
     const std::string className = NameOf(netClass);
@@ -225,7 +241,7 @@ std::int32_t AddMissingMembers(ZubContext* context, WriteSession& write, NetClas
     const auto walk = [&] {
         listed.clear();
         hash = MembersOf(netClass, nets);
-        return WalkHostMembers(context, write, className, hostId, hash, false, &listed);
+        return WalkHostMembers(context, write, className, hostId, hash, MemberDeletes::kNone, &listed);
     };
     const auto unlisted = [&] {
         std::vector<std::string> names;
@@ -239,7 +255,11 @@ std::int32_t AddMissingMembers(ZubContext* context, WriteSession& write, NetClas
     std::int32_t status = WalkUntilKnownMet(walk, unlisted, [&](const std::string& known) { gone.insert(known); });
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
-        if (gone.count(platform::AsciiUpper(entry.name)) != 0 && write.NotesForQuestion(members, entry.name, false))
+        const std::string upper = platform::AsciiUpper(entry.name);
+        if (gone.count(upper) != 0 && write.NotesForQuestion(members, entry.name, false))
+            continue;
+        if (gone.count(upper) == 0 && elsewhere.count(upper) != 0 &&
+            write.NotesForQuestion(members, entry.name, knownBefore.count(upper) == 0))
             continue;
         NetRecord record;
         record.id = entry.id;
@@ -352,6 +372,13 @@ public:
         : write(write), inventory(write.inventory), context(&GetHostContext()), classes(classes), nets(nets),
           locals(LocalClasses(classes)), policy(write, HostInventory::List::NetClass)
     {
+        for (NetClass* netClass : locals) {
+            const std::string name = NameOf(*netClass);
+            const std::vector<std::string> known = inventory.KnownNames(
+                HostInventory::Owner::Named(HostInventory::List::NetClassMember, name));
+            for (const std::string& member : known)
+                knownMembers[platform::AsciiUpper(name)].insert(platform::AsciiUpper(member));
+        }
     }
 
     // A class QEN read and the user deleted goes, with what the inventory knows of it. A
@@ -418,19 +445,44 @@ public:
     }
 
     // The host's members of each class made QEN's: members QEN knows there that the class
-    // no longer has go, then QEN's members the host lacks are added.
+    // no longer has go, then QEN's members the host lacks are added, but for those the host
+    // holds in another class, which change class only when the user chooses QEN's version.
     std::int32_t WriteMembers()
     {
+        hostMembers.clear();
         for (NetClass* netClass : Written()) {
             if (const std::int32_t status = GoneSinceRead(*netClass, DeleteRemovedMembers(*netClass)); status != 0)
                 return status;
         }
+        if (const std::int32_t status = ListOtherClasses(); status != 0)
+            return status;
         for (NetClass* netClass : Written()) {
-            const std::int32_t added = AddMissingMembers(context, write, *netClass, nets, hostIds[netClass]);
+            const std::string name = platform::AsciiUpper(NameOf(*netClass));
+            const std::int32_t added = AddMissingMembers(context, write, *netClass, nets, hostIds[netClass],
+                                                         HeldElsewhere(name), knownMembers[name]);
             if (const std::int32_t status = GoneSinceRead(*netClass, added); status != 0)
                 return status;
         }
         return 0;
+    }
+
+    // A class another client deleted that stays so in this pass is made again whole when
+    // the user chooses QEN's version: a net of it that the host holds in another class
+    // would change class, and is named too.
+    void NoteMembersHeldElsewhere()
+    {
+        for (NetClass* netClass : locals) {
+            if (kept.count(netClass) == 0)
+                continue;
+            const std::string name = NameOf(*netClass);
+            const std::string upper = platform::AsciiUpper(name);
+            const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
+            const std::set<std::string> elsewhere = HeldElsewhere(upper);
+            for (const std::string& member : MemberNames(*netClass, nets)) {
+                if (elsewhere.count(member) != 0)
+                    write.NotesForQuestion(members, member, knownMembers[upper].count(member) == 0);
+            }
+        }
     }
 
     std::int32_t WriteRules()
@@ -477,8 +529,86 @@ private:
             }
             inventory.ForgetNetClass(name);
             ++write.counts.groups;
+            const std::int32_t id = record.id;
+            std::erase_if(hostClasses, [id](const HostClass& host) { return host.id == id; });
         }
         return 0;
+    }
+
+    // The nets QEN puts into classes that another class may hold on the host: a member of
+    // a class this pass writes that the host's class lacks, or any of a class another
+    // client deleted.
+    bool MembersToPlace()
+    {
+        for (NetClass* netClass : locals) {
+            const auto listed = hostMembers.find(platform::AsciiUpper(NameOf(*netClass)));
+            for (const std::string& member : MemberNames(*netClass, nets)) {
+                if (kept.count(netClass) != 0 || listed == hostMembers.end() || listed->second.count(member) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The members of the host's classes this pass does not write (another client's, or one
+    // the user deleted that stays), read into hostMembers when a net of QEN's may be among
+    // them. A net there the user chose to put back into its class of QEN's goes, as a net
+    // is in one class. A class another client deleted meanwhile holds none.
+    std::int32_t ListOtherClasses()
+    {
+        if (!MembersToPlace())
+            return 0;
+        const std::set<std::string> putBack = PutBack(nullptr);
+        std::set<std::int32_t> walked;
+        for (const HostClass& host : std::vector<HostClass>(hostClasses)) {
+            if (classes.FindByName(host.name.c_str()) != nullptr || !walked.insert(host.id).second)
+                continue;
+            const std::string upper = platform::AsciiUpper(host.name);
+            std::set<std::string>& listed = hostMembers[upper];
+            listed.clear();
+            NetNameHash none;
+            const std::int32_t status = WalkHostMembers(context, write, host.name, host.id, none,
+                                                        MemberDeletes::kPutBackOnly, &listed, &putBack);
+            if (status == 0)
+                continue;
+            std::vector<HostClass> now;
+            std::int32_t id = 0;
+            if (WalkHostClasses(context, now, [](NetClassRecord&) { return std::int32_t {0}; }) != 0 ||
+                HostIdOf(now, host.name, &id))
+                return status;
+            write.TakeRefusal();
+            hostMembers.erase(upper);
+        }
+        return 0;
+    }
+
+    // The names (in capitals) of the nets the host's classes other than `className` hold,
+    // as this pass last listed them.
+    std::set<std::string> HeldElsewhere(const std::string& className) const
+    {
+        std::set<std::string> held;
+        for (const auto& [name, members] : hostMembers) {
+            if (name != className)
+                held.insert(members.begin(), members.end());
+        }
+        return held;
+    }
+
+    // The members (in capitals) of the classes this pass writes other than `except` that
+    // the user chose to put back there: a net is in one class, so they leave any other.
+    std::set<std::string> PutBack(const NetClass* except) const
+    {
+        std::set<std::string> putBack;
+        for (NetClass* other : Written()) {
+            if (other == except)
+                continue;
+            const auto held = HostInventory::Owner::Named(HostInventory::List::NetClassMember, NameOf(*other));
+            for (const std::string& member : MemberNames(*other, nets)) {
+                if (write.ChoseOurs(held, member))
+                    putBack.insert(member);
+            }
+        }
+        return putBack;
     }
 
     // A member QEN knows and the class no longer has that the walk left undeleted is
@@ -490,14 +620,7 @@ private:
         const std::string name = NameOf(netClass);
         const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
         const std::set<std::string> localNames = MemberNames(netClass, nets);
-        std::set<std::string> putBack;
-        for (NetClass* other : locals) {
-            const auto held = HostInventory::Owner::Named(HostInventory::List::NetClassMember, NameOf(*other));
-            for (const std::string& member : other != &netClass ? MemberNames(*other, nets) : std::set<std::string>()) {
-                if (write.ChoseOurs(held, member))
-                    putBack.insert(member);
-            }
-        }
+        const std::set<std::string> putBack = PutBack(&netClass);
         const auto removedHere = [&] {
             std::vector<std::string> names;
             for (const std::string& known : inventory.KnownNames(members)) {
@@ -506,9 +629,12 @@ private:
             }
             return names;
         };
+        std::set<std::string>& listed = hostMembers[platform::AsciiUpper(name)];
         const auto walk = [&] {
+            listed.clear();
             NetNameHash local = MembersOf(netClass, nets);
-            return WalkHostMembers(context, write, name, hostIds[&netClass], local, true, nullptr, &putBack);
+            return WalkHostMembers(context, write, name, hostIds[&netClass], local, MemberDeletes::kReadOrPutBack,
+                                   &listed, &putBack);
         };
         return WalkUntilKnownMet(walk, removedHere, [&](const std::string& known) { inventory.Forget(members, known); });
     }
@@ -525,12 +651,17 @@ private:
         std::vector<HostClass> listed;
         std::int32_t id = 0;
         if (WalkHostClasses(context, listed, [](NetClassRecord&) { return std::int32_t {0}; }) != 0 ||
-            HostIdOf(listed, name, &id) ||
-            !write.NotesForQuestion({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, netClass, nets)))
+            HostIdOf(listed, name, &id))
             return status;
+        // A class the user chose to make again that went again since is a new change, asked
+        // about in turn.
+        const bool changedHere = ClassChangedHere(inventory, netClass, nets);
+        if (!write.NotesForQuestion({HostInventory::List::NetClass}, name, changedHere))
+            write.NotesAgainForQuestion({HostInventory::List::NetClass}, name, changedHere);
         // What the host refused was a change of the class that is no longer there.
         write.TakeRefusal();
         kept.insert(&netClass);
+        hostMembers.erase(platform::AsciiUpper(name));
         return 0;
     }
 
@@ -556,6 +687,10 @@ private:
     std::vector<HostClass> hostClasses;
     std::map<NetClass*, std::int32_t> hostIds;
     std::set<NetClass*> kept;
+    // The members each host class holds after this pass's walk of it, and those QEN knew in
+    // each of its classes before the write: by class name, all in capitals.
+    std::map<std::string, std::set<std::string>> hostMembers;
+    std::map<std::string, std::set<std::string>> knownMembers;
 };
 
 }  // namespace
@@ -575,6 +710,8 @@ std::int32_t WriteNetClasses(WriteSession& write)
         status = step.WriteMembers();
     if (status == 0)
         status = step.WriteRules();
+    if (status == 0)
+        step.NoteMembersHeldElsewhere();
     return status;
 }
 
@@ -654,12 +791,18 @@ public:
                 inventory.ForgetClassPairContents(pairName);
             pairs.push_back(pair);
         }
+        std::vector<Pair> made;
         for (const Pair& pair : pairs) {
-            if (listed.count(HostInventory::ClassPairName(pair.firstName, pair.secondName)) != 0)
-                continue;
-            if (const std::int32_t status = Create(pair); status != 0)
-                return status;
+            if (listed.count(HostInventory::ClassPairName(pair.firstName, pair.secondName)) == 0) {
+                const std::int32_t created = Create(pair);
+                if (const std::int32_t status = ClassGoneBeforeCreate(pair, created); status != 0)
+                    return status;
+                if (created != 0)
+                    continue;
+            }
+            made.push_back(pair);
         }
+        pairs = made;
         return 0;
     }
 
@@ -728,23 +871,31 @@ private:
     // class. The net-class step made every class of the design there, but for one another
     // client deleted whose delete the user kept; a class missing otherwise was deleted
     // there since that step. The question names such a class as the step names a class gone
-    // (Yes makes it again, whole, before its rules), and the rule with it. False when a
-    // missing class or the rule is one the user chose to make again: it went again after
-    // this pass made it.
+    // (Yes makes it again, whole, before its rules), and the rule with it; the rule stays as
+    // the host has it while a class of it does. A class or a rule the user chose to make
+    // again went again after this pass made it: a new change, named for a question in turn.
+    // False only for a class the design does not hold.
     bool NotesGoneWithClass(const Pair& pair, const std::vector<HostClass>& listed)
     {
+        bool classGone = false;
         for (const std::string* name : {&pair.firstName, &pair.secondName}) {
             std::int32_t id = 0;
-            if (HostIdOf(listed, *name, &id) || KeptClass(*name))
+            if (HostIdOf(listed, *name, &id))
+                continue;
+            classGone = true;
+            if (KeptClass(*name))
                 continue;
             NetClass* netClass = classes.FindByName(name->c_str());
-            if (!GEN_CHECK(netClass != nullptr) ||
-                !write.NotesForQuestion({HostInventory::List::NetClass}, *name,
-                                        ClassChangedHere(inventory, *netClass, nets)))
+            if (!GEN_CHECK(netClass != nullptr))
                 return false;
+            const bool changedHere = ClassChangedHere(inventory, *netClass, nets);
+            if (!write.NotesForQuestion({HostInventory::List::NetClass}, *name, changedHere))
+                write.NotesAgainForQuestion({HostInventory::List::NetClass}, *name, changedHere);
         }
         const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
-        return write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair));
+        if (!write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)) && !classGone)
+            write.NotesAgainForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair));
+        return true;
     }
     // Whether the user changed the rule since QEN knew it on the host, or made it.
     bool ChangedHere(const Pair& pair) const
@@ -795,6 +946,23 @@ private:
             !NotesGoneWithClass(pair, classesNow))
             return status;
         // What the host refused was a change of the rule that is no longer there.
+        write.TakeRefusal();
+        return 0;
+    }
+
+    // The host refused to make the rule with `status`. When a class of it went from the
+    // host since the classes were read, the rule stays unmade in this pass, named with the
+    // class (0). Otherwise the failure stands.
+    std::int32_t ClassGoneBeforeCreate(const Pair& pair, std::int32_t status)
+    {
+        if (status == 0)
+            return 0;
+        std::vector<HostClass> classesNow;
+        std::int32_t id = 0;
+        if (ReadHostClasses(classesNow) != 0 ||
+            (HostIdOf(classesNow, pair.firstName, &id) && HostIdOf(classesNow, pair.secondName, &id)) ||
+            !NotesGoneWithClass(pair, classesNow))
+            return status;
         write.TakeRefusal();
         return 0;
     }

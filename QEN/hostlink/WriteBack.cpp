@@ -353,18 +353,25 @@ Attempt RunWriters(WriteSession& write, WriteProgress& progress)
     return {AttemptEnd::kWritten, 0};
 }
 
+// The questions one attempt asks at most: another client that changes what the user chose
+// again during every pass does not hold the write for ever.
+constexpr int kMaxQuestions = 4;
+
 // The objects another client changed on the host since QEN read them kept the host's
-// version in the pass that met them. The user is asked once whether QEN's version goes
-// over all of them; a second pass then writes over exactly those. The write's counts keep
-// what stays as the host has it, for the status line.
+// version in the pass that met them. The user is asked whether QEN's version goes over all
+// of them; another pass then writes over exactly those. A change that pass meets which the
+// answer did not cover (it came while the question was up, or during the pass) is kept
+// and asked about in turn, until a pass meets none, the user keeps the host's version or
+// the questions reach their bound. The write's counts keep what stays as the host has it,
+// for the status line.
 Attempt WriteOverHostChanges(WriteSession& write, WriteProgress& progress)
 {
     HostChanges& changes = write.changes;
     std::vector<std::string> noted = changes.Noted();
-    if (!noted.empty() && AskWriteOursOver(noted)) {
+    for (int asked = 0; !noted.empty() && asked < kMaxQuestions && AskWriteOursOver(noted); ++asked) {
         changes.WriteOverNoted();
-        if (const Attempt second = RunWriters(write, progress); second.end != AttemptEnd::kWritten)
-            return second;
+        if (const Attempt next = RunWriters(write, progress); next.end != AttemptEnd::kWritten)
+            return next;
         noted = changes.Noted();
     }
     write.counts.kept = noted;

@@ -42,6 +42,13 @@ bool WriteSession::NotesDeleteForQuestion(const HostInventory::Owner& owner, con
     return !changes.WriteDeleteOver(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name));
 }
 
+void WriteSession::NotesAgainForQuestion(const HostInventory::Owner& owner, const std::string& name,
+                                         bool changedHere)
+{
+    changes.NoteChangedAgain(HostInventory::EntryKey(owner, name), DescribeHostEntry(design, owner, name),
+                             changedHere);
+}
+
 bool WriteSession::NotesComponentForQuestion(const std::string& refDes, bool changedHere)
 {
     return !changes.WriteOver(HostInventory::EntryKey({HostInventory::List::Component}, refDes),

@@ -440,8 +440,10 @@ void OtherClientChanges(HostDesign& d)
 }
 
 // Whatever request another client's changes come before, none is undone unasked: each
-// object they touched ends as the other client left it, unless the write's one question
-// named it and the user chose QEN's version (then QEN's is there). Every other edit of the
+// object they touched ends as the other client left it, unless a question of the write
+// named it and the user chose QEN's version (then QEN's is there): the first, or the one
+// after it that names what the pass Yes started met and the first did not cover (changes
+// that came after the write was done with those objects). Every other edit of the
 // user's is written, the write succeeds, and no check fails. The exception no client can
 // avoid (see the README): a move of U1 that comes between the write's last read of U1 and
 // its last change of U1, the requests that place it, is met by nothing the host answers,
@@ -493,11 +495,13 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             host.SetReplyFilter({});
             EXPECT_EQ(result, 0) << where;
             EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
-            EXPECT_LE(question.asked.size(), 1u) << where;
+            EXPECT_LE(question.asked.size(), writeOurs ? 2u : 1u) << where;
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                 ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
 
-            const std::string named = question.asked.empty() ? std::string() : question.asked[0];
+            std::string named;
+            for (const std::string& asked : question.asked)
+                named += asked + "\n";
             const auto chose = [&](const std::string& object) {
                 return writeOurs && named.find(object) != std::string::npos;
             };

@@ -1067,8 +1067,9 @@ TEST_F(WriteBackTest, AComponentWrittenByTwoAttemptsCountsOnce)
     design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
     NetNamed("SIG2").SetNetClassId(0);
     BoxesWithActions boxes;
+    // The host is started afresh while the reconnect question is up, and not again.
     boxes.before = [&](const platform::MessageBoxRequest& request) {
-        if (request.caption == LoadedText(21061))
+        if (request.caption == LoadedText(21061) && request.text == LoadedText(21060))
             host->ServeDesign(Fixture());
     };
     // The host started afresh holds the moves of the first attempt no more: that is asked
