@@ -157,8 +157,16 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     }
     const std::int32_t status = ModifyCall(hostItem);
     if (status == 0)
-        ++write.counts.rules;
+        CountChange();
     return status;
+}
+
+void MergeAttributeDataInterface::CountChange()
+{
+    if (owner.list == HostInventory::List::CompAttribute)
+        write.CountComponent(owner.text);
+    else
+        ++write.counts.rules;
 }
 
 std::int32_t MergeAttributeDataInterface::ReadHostList()
@@ -321,13 +329,13 @@ void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
     const std::string name = FieldText(item.name);
     inventory.Remember(owner, name);
     inventory.RememberForm(owner, name, item);
-    ++write.counts.rules;
+    CountChange();
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
     inventory.Forget(owner, FieldText(item.name));
-    ++write.counts.rules;
+    CountChange();
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.

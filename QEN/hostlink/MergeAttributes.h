@@ -109,6 +109,9 @@ public:
 protected:
     // The owner's modify call with the host's record.
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
+    // Counts one change the merge sent: a rule, or for a component's attributes the
+    // component, which a write counts once however much of it changed.
+    void CountChange();
     // An attribute another client deleted that the write makes again is made as it was: in
     // the host's unit code where QEN reads that code as the record's unit.
     void TakeGoneUnit(MAttribute* record) const;

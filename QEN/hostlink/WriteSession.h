@@ -16,8 +16,9 @@ namespace hostlink {
 class PlacementDesign;
 struct UnendedField;
 
-// What a write sent the host: the components it moved, turned, flipped or fixed; the
-// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
+// What a write sent the host: the components it moved, turned, flipped or fixed, or whose
+// attributes it added, changed or deleted; the rules it added, changed or deleted (the
+// attributes and per-layer rules of the design, the layers, nets, net classes and rooms,
 // class-to-class rules); the net classes, net-class members and room contents it made or
 // took away.
 struct WriteCounts {
