@@ -50,9 +50,9 @@ public:
 
     bool GetFirstLocal(MAttribute* out) override;
     bool GetNextLocal(MAttribute* out) override;
-    // Gives the host's record QEN's unit, value and further texts where they differ and
-    // sends it; a per-layer length rule whose value here is no positive length is sent
-    // back as the host has it.
+    // Gives the host's record QEN's unit where it differs, and QEN's value and further
+    // texts, and sends it; a per-layer length rule whose value here is no positive length
+    // is sent back as the host has it.
     std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute* localItem) override;
     // Only attributes the design's inventory holds for this owner are deleted on the host;
     // what the merge adds or deletes there is entered or taken out.

@@ -10,6 +10,7 @@
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -37,6 +38,7 @@ using loadtest::NewAttr;
 using testsupport::HostAttribute;
 using testsupport::HostDesign;
 
+constexpr int kNothingChangedMessage = 21066;
 constexpr char kTopLayer[] = "Top";
 
 std::vector<HostAttribute>& HostRulesOnTop(std::vector<testsupport::HostLayerRule>& rules)
@@ -125,6 +127,45 @@ const Owner kOwners[] = {
      false, true},
 };
 
+// QEN's attribute of the row in the owner's list; null when the load left it out.
+Attr* QenAttribute(LoadTestDesign& design, const Owner& owner, const char* name)
+{
+    AttrMgr* list = owner.qen(design);
+    return list != nullptr ? list->FindByName(name) : nullptr;
+}
+
+std::string ValueOf(const Attr& attr)
+{
+    AString value;
+    attr.GetValueString(&value);
+    return value.GetString();
+}
+
+// The change requests (modify, add, delete, create) the host serves while it lives.
+class ChangeRequests {
+public:
+    explicit ChangeRequests(testsupport::ZubTestHost& host) : host(host)
+    {
+        host.SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
+            const std::string sent = command;
+            for (const char* change : {"ZUB_TModify", "ZUB_TAdd", "ZUB_TDelete", "ZUB_TCreate"}) {
+                if (sent.rfind(change, 0) == 0)
+                    requests.push_back(sent);
+            }
+        });
+    }
+    ~ChangeRequests() { host.SetReplyFilter({}); }
+    ChangeRequests(const ChangeRequests&) = delete;
+    ChangeRequests& operator=(const ChangeRequests&) = delete;
+
+    std::string First() const { return requests.empty() ? std::string() : requests[0]; }
+    bool None() const { return requests.empty(); }
+
+private:
+    testsupport::ZubTestHost& host;
+    std::vector<std::string> requests;
+};
+
 // The status line after a write that changed one component or one rule.
 std::string OneChangeOf(const Owner& owner)
 {
@@ -139,9 +180,143 @@ void ExpectNoFailedCheck(const std::string& where)
         ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
 }
 
+// A record whose length words and texts disagree, as a broken host sends it, or with the
+// old bytes a sound host may leave after a text. Each text ends at the length the host
+// gives it, or at a NUL before that; a length word the field cannot hold bounds nothing
+// and the text ends at its NUL. The load reads the texts so, and a write compares with the
+// host's record what the load read: an untouched write sends nothing and says that nothing
+// changed, and the host's record stays byte for byte as served. A record whose texts the
+// length words end loads even where no NUL follows them. A write of the user's change of
+// the attribute sends QEN's texts, and the host holds them as QEN shows them.
+struct TextRow {
+    const char* name;
+    HostAttribute attribute;
+    // The texts as QEN reads them.
+    const char* value;
+    const char* formula;
+    const char* auxiliary;
+};
+
 HostAttribute Tail(std::string value, std::string formula = {}, std::string auxiliary = {})
 {
     return {0, "Tail", std::move(value), std::move(formula), std::move(auxiliary), 0};
+}
+
+HostAttribute WithLength(HostAttribute attribute, int text, std::int32_t length, std::string after = {})
+{
+    attribute.lengthWords[static_cast<std::size_t>(text)] = length;
+    attribute.bytesAfter[static_cast<std::size_t>(text)] = std::move(after);
+    return attribute;
+}
+
+HostAttribute Unended(HostAttribute attribute)
+{
+    attribute.unended = true;
+    return attribute;
+}
+
+constexpr int kName = 0;
+constexpr int kValue = 1;
+constexpr int kFormula = 2;
+constexpr int kAuxiliary = 3;
+
+std::vector<TextRow> TextRows()
+{
+    const std::string fullValue(256, 'V');
+    return {
+        {"a formula of length 0 over a text", WithLength(Tail("10mil", "2*x"), kFormula, 0), "10mil", "", ""},
+        {"a formula of length 0 over a field without a NUL",
+         WithLength(Unended(Tail("10mil", std::string(512, 'F'))), kFormula, 0), "10mil", "", ""},
+        {"an auxiliary text of length 0 over a text", WithLength(Tail("10mil", "", "note"), kAuxiliary, 0), "10mil",
+         "", ""},
+        {"an auxiliary text of length 0 over a field without a NUL",
+         WithLength(Unended(Tail("10mil", "", std::string(256, 'T'))), kAuxiliary, 0), "10mil", "", ""},
+        {"a value of length 0 over a text", WithLength(Tail("10mil"), kValue, 0), "", "", ""},
+        {"a value longer than its length", WithLength(Tail("10mil"), kValue, 3), "10m", "", ""},
+        {"a value whose length runs past its NUL over old bytes", WithLength(Tail("10mil"), kValue, 9, "old"),
+         "10mil", "", ""},
+        {"a value with old bytes after its NUL", WithLength(Tail("10mil"), kValue, 5, "old"), "10mil", "", ""},
+        {"a value its length ends in a field without a NUL", WithLength(Unended(Tail(fullValue)), kValue, 5),
+         "VVVVV", "", ""},
+        {"a name of length 0", WithLength(Tail("10mil"), kName, 0), "10mil", "", ""},
+        {"a formula longer than its length", WithLength(Tail("10mil", "2*xyz"), kFormula, 3), "10mil", "2*x", ""},
+        {"a formula whose length runs past its NUL over old bytes",
+         WithLength(Tail("10mil", "2*x"), kFormula, 7, "yz"), "10mil", "2*x", ""},
+    };
+}
+
+TEST(WriteBackTextsTable, AHostTextIsReadByItsLengthWordAndAnUntouchedWriteLeavesItAsServed)
+{
+    LoadProgram program;
+    alarm(600);
+    const HostDesign original = Fixture("small-board.json");
+    const std::vector<TextRow> rows = TextRows();
+    for (const char* topic : {"PCB", "SCH"}) {
+        const bool pcb = std::string(topic) == "PCB";
+        testsupport::ZubTestHost host(pcb ? "TIRVO PCB" : "Tirvo Schematic");
+        host.ServeDesign(original);
+        ASSERT_TRUE(host.Start());
+        hostlink::SetHostTopic(topic);
+        for (const Owner& owner : kOwners) {
+            if (owner.pcbOnly && !pcb)
+                continue;
+            for (const TextRow& row : rows) {
+                const std::string where = std::string(topic) + ", " + owner.name + ", " + row.name;
+                HostDesign served = original;
+                const std::int32_t id = served.AddAttribute(owner.host(served), row.attribute);
+                ASSERT_NE(id, 0) << where;
+                host.ServeDesign(served);
+                const std::string before = host.DumpDesign();
+                {
+                    LoadTestDesign design;
+                    {
+                        AnsweredBoxes boxes;
+                        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr))
+                            << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+                        EXPECT_TRUE(boxes.texts.empty()) << where << ": " << boxes.texts[0];
+                    }
+                    const Attr* read = QenAttribute(design, owner, "Tail");
+                    ASSERT_NE(read, nullptr) << where;
+                    EXPECT_EQ(ValueOf(*read), row.value) << where;
+                    EXPECT_STREQ(read->GetFormula().GetString(), row.formula) << where;
+                    EXPECT_STREQ(read->GetAuxiliaryText().GetString(), row.auxiliary) << where;
+
+                    {
+                        ChangeRequests changes(host);
+                        AnsweredBoxes boxes;
+                        hostlink::WriteCounts counts;
+                        EXPECT_EQ(hostlink::UpdateHostDesign(design, &counts), 0) << where;
+                        EXPECT_TRUE(boxes.texts.empty()) << where << ": " << boxes.texts[0];
+                        EXPECT_TRUE(changes.None()) << where << ": " << changes.First();
+                        EXPECT_EQ(hostlink::WrittenText(counts), LoadedText(kNothingChangedMessage)) << where;
+                        EXPECT_EQ(host.DumpDesign(), before) << where;
+                    }
+
+                    // The user's change of the attribute: its value.
+                    QenAttribute(design, owner, "Tail")->SetValue("12mil");
+                    AnsweredBoxes boxes;
+                    hostlink::WriteCounts counts;
+                    EXPECT_EQ(hostlink::UpdateHostDesign(design, &counts), 0) << where;
+                    EXPECT_TRUE(boxes.texts.empty()) << where << ": " << boxes.texts[0];
+                    EXPECT_EQ(hostlink::WrittenText(counts), OneChangeOf(owner)) << where;
+                    host.InspectDesign([&](HostDesign& d) {
+                        const HostAttribute* written = loadtest::FindAttribute(owner.host(d), "Tail");
+                        ASSERT_NE(written, nullptr) << where;
+                        EXPECT_EQ(written->value, "12mil") << where;
+                        EXPECT_EQ(written->formula, row.formula) << where;
+                        EXPECT_EQ(written->auxiliary, row.auxiliary) << where;
+                    });
+                }
+                hostlink::CloseHostDesign();
+                ExpectNoFailedCheck(where);
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
 }
 
 // What a write says it changed: a change of a component's attributes is a change of the
