@@ -80,6 +80,9 @@ public:
     // The host's record of an entry whose text `field` runs to the end of its field, which
     // ends the running step: the write does not go over a record it cannot read whole.
     void NoteUnendedText(const HostInventory::Owner& owner, const std::string& name, const UnendedField& field);
+    // Whether the noted refusal stays until the user mends the host's design: connecting
+    // again would meet the same record.
+    bool RefusalOutlastsReconnect() const { return refusalOutlastsReconnect; }
     // The refused change with what the user can do, as a line of a message; empty when
     // none was noted. Taking it forgets it.
     std::string TakeRefusal();
@@ -96,6 +99,7 @@ public:
 private:
     std::set<std::string> writtenComponents;
     std::string refusal;
+    bool refusalOutlastsReconnect = false;
 };
 
 }  // namespace hostlink
