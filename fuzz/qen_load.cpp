@@ -135,23 +135,26 @@ std::string Text(const std::string& bytes, std::size_t offset, std::size_t size)
 }
 
 // The attribute record as the exchange lays it out: the name, the value, the formula and
-// the auxiliary text, and the lengths that say whether the last two are there.
+// the auxiliary text, and the length words of the last three.
 constexpr std::size_t kAttributeRecordSize = 1212;
 struct TextField {
     std::size_t offset;
     std::size_t size;
-    // The offset of the length that says the text is there; 0 for a text always read.
+    // The offset of the text's length word; 0 for the name, which ends at its NUL alone.
     std::size_t lengthOffset;
 };
-constexpr TextField kAttributeTexts[] = {{4, 100, 0}, {104, 256, 0}, {360, 512, 1136}, {872, 256, 1140}};
+constexpr TextField kAttributeTexts[] = {{4, 100, 0}, {104, 256, 1132}, {360, 512, 1136}, {872, 256, 1140}};
 
+// A text ends at its length word where the field can hold that length (the bytes after it
+// are the host's old ones), else at its NUL, and has no end when the field holds none.
 bool HasUnendedText(const std::string& record)
 {
     if (record.size() < kAttributeRecordSize)
         return false;
     return std::any_of(std::begin(kAttributeTexts), std::end(kAttributeTexts), [&](const TextField& field) {
-        const bool read = field.lengthOffset == 0 || Word(record, field.lengthOffset) != 0;
-        return read && record.find('\0', field.offset) >= field.offset + field.size;
+        const std::int32_t length = field.lengthOffset == 0 ? -1 : Word(record, field.lengthOffset);
+        const bool bounded = length >= 0 && static_cast<std::size_t>(length) < field.size;
+        return !bounded && record.find('\0', field.offset) >= field.offset + field.size;
     });
 }
 
@@ -212,8 +215,8 @@ struct Served {
     bool failedReply = false;
     // The command of the first such reply, for the report.
     std::string failedCommand;
-    // An attribute or rule record reached the client with its name or value, or a formula
-    // or auxiliary text its length says it has, running to the end of its field.
+    // An attribute or rule record reached the client with a text that no length word ends
+    // and that runs to the end of its field.
     bool unendedText = false;
 };
 

@@ -412,7 +412,15 @@ void DumpAttributes(std::ostream& out, const std::vector<HostAttribute>& attribu
             out << " formula \"" << a.formula << "\"";
         if (!a.auxiliary.empty())
             out << " text \"" << a.auxiliary << "\"";
-        out << " unit " << a.unitCode << "\n";
+        out << " unit " << a.unitCode;
+        static const char* const kTexts[] = {"name", "value", "formula", "text"};
+        for (std::size_t text = 0; text < a.lengthWords.size(); ++text) {
+            if (a.lengthWords[text])
+                out << " " << kTexts[text] << " length " << *a.lengthWords[text];
+            if (!a.bytesAfter[text].empty())
+                out << " " << kTexts[text] << " after \"" << a.bytesAfter[text] << "\"";
+        }
+        out << "\n";
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,6 +28,13 @@ struct HostAttribute {
     // longer filling the field, without the NUL it owes it: a faulty host, for tests of
     // what clients make of such a record. Otherwise a text is cut to leave room for it.
     bool unended = false;
+    // A record as a host may send it whose length words and texts disagree, for tests of
+    // what clients make of one. By text (name, value, formula, auxiliary text, in this
+    // order): the length word sent in place of the text's length, where one is given, and
+    // bytes the field holds after the text's NUL (as much as the field has room for). A
+    // change a client sends the attribute keeps neither.
+    std::array<std::optional<std::int32_t>, 4> lengthWords = {};
+    std::array<std::string, 4> bytesAfter = {};
 };
 
 // The rules of one layer of a net, a net class or a class pair.

@@ -127,6 +127,14 @@ std::int32_t TextLength(const char (&field)[Size])
     return static_cast<std::int32_t>(end != nullptr ? static_cast<const char*>(end) - field : Size);
 }
 
+// Bytes a host left in a field after its text's NUL.
+template <std::size_t Size>
+void SetBytesAfter(char (&field)[Size], const std::string& bytes)
+{
+    const std::size_t from = std::min(static_cast<std::size_t>(TextLength(field)) + 1, Size);
+    std::memcpy(field + from, bytes.data(), std::min(bytes.size(), Size - from));
+}
+
 template <std::size_t Size>
 std::string GetText(const char (&field)[Size])
 {
@@ -155,6 +163,14 @@ AttributeRecord AttributeRecordOf(const HostAttribute& attribute)
     record.valueLength = TextLength(record.value);
     record.formulaLength = TextLength(record.formula);
     record.auxiliaryLength = TextLength(record.auxiliaryText);
+    const auto given = [&attribute](std::size_t text, auto& field, std::int32_t& length) {
+        SetBytesAfter(field, attribute.bytesAfter[text]);
+        length = attribute.lengthWords[text].value_or(length);
+    };
+    given(0, record.name, record.nameLength);
+    given(1, record.value, record.valueLength);
+    given(2, record.formula, record.formulaLength);
+    given(3, record.auxiliaryText, record.auxiliaryLength);
     record.valueType = attribute.unitCode;
     return record;
 }

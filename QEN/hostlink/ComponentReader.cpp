@@ -240,7 +240,7 @@ void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record
                            taken.AddRecord(attribute);
                            const std::string name = FieldText(attribute.name);
                            // An empty value names no partition; the attribute is kept.
-                           const std::string value = FieldText(attribute.value);
+                           const std::string value = RecordText(attribute, kFieldValue);
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
                        });

@@ -123,12 +123,12 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     Attr* attr = Attr::AttrWithStyle(0);
     if (!GEN_CHECK(attr != nullptr))
         return nullptr;
-    attr->SetName(FieldText(record.name).c_str());
-    attr->SetValue(FieldText(record.value).c_str());
+    attr->SetName(RecordText(record, kFieldName).c_str());
+    attr->SetValue(RecordText(record, kFieldValue).c_str());
     if (record.formulaLength != 0)
-        attr->SetFormula(FieldText(record.formula).c_str());
+        attr->SetFormula(RecordText(record, kFieldFormula).c_str());
     if (record.auxiliaryLength != 0)
-        attr->SetAuxiliaryText(FieldText(record.auxiliaryText).c_str());
+        attr->SetAuxiliaryText(RecordText(record, kFieldAuxiliary).c_str());
     attr->SetValueType(ZubUnitToUnit(record.valueType));
     attr->SetVisibilityBits(0);
     return attr;

@@ -119,24 +119,59 @@ void RefuseUnendedName(const std::string& what, std::size_t fieldSize)
 
 namespace {
 
-template <std::size_t Size>
-bool HoldsEnd(const char (&field)[Size])
+// One text field of an attribute record, with the length word that bounds it (none for the
+// name, the key of the host's entry, which the host matches up to its NUL).
+struct TextField {
+    const char* bytes;
+    std::size_t size;
+    const std::int32_t* length;
+};
+
+TextField FieldOf(const AttributeRecord& record, int fieldId)
 {
-    return std::memchr(field, '\0', Size) != nullptr;
+    switch (fieldId) {
+    case kFieldValue:
+        return {record.value, sizeof record.value, &record.valueLength};
+    case kFieldFormula:
+        return {record.formula, sizeof record.formula, &record.formulaLength};
+    case kFieldAuxiliary:
+        return {record.auxiliaryText, sizeof record.auxiliaryText, &record.auxiliaryLength};
+    default:
+        break;
+    }
+    return {record.name, sizeof record.name, nullptr};
 }
+
+// Where the field's text ends; none when it has no end within the field.
+std::optional<std::size_t> TextEnd(const TextField& field)
+{
+    std::size_t bound = field.size;
+    if (field.length != nullptr && *field.length >= 0 && static_cast<std::size_t>(*field.length) < field.size)
+        bound = static_cast<std::size_t>(*field.length);
+    if (const void* nul = std::memchr(field.bytes, '\0', bound))
+        return static_cast<std::size_t>(static_cast<const char*>(nul) - field.bytes);
+    if (bound < field.size)
+        return bound;
+    return std::nullopt;
+}
+
+constexpr int kRecordTextFields[] = {kFieldName, kFieldValue, kFieldFormula, kFieldAuxiliary};
 
 }  // namespace
 
+std::string RecordText(const AttributeRecord& record, int fieldId)
+{
+    const TextField field = FieldOf(record, fieldId);
+    return std::string(field.bytes, TextEnd(field).value_or(field.size));
+}
+
 std::optional<UnendedField> FindUnendedField(const AttributeRecord& record)
 {
-    if (!HoldsEnd(record.name))
-        return UnendedField {kFieldName, sizeof record.name};
-    if (!HoldsEnd(record.value))
-        return UnendedField {kFieldValue, sizeof record.value};
-    if (record.formulaLength != 0 && !HoldsEnd(record.formula))
-        return UnendedField {kFieldFormula, sizeof record.formula};
-    if (record.auxiliaryLength != 0 && !HoldsEnd(record.auxiliaryText))
-        return UnendedField {kFieldAuxiliary, sizeof record.auxiliaryText};
+    for (const int fieldId : kRecordTextFields) {
+        const TextField field = FieldOf(record, fieldId);
+        if (!TextEnd(field))
+            return UnendedField {fieldId, field.size};
+    }
     return std::nullopt;
 }
 

@@ -116,9 +116,16 @@ inline constexpr int kFieldName = 21287;
 inline constexpr int kFieldValue = 21284;
 inline constexpr int kFieldFormula = 21285;
 inline constexpr int kFieldAuxiliary = 21286;
-// The first such field of the record: the name and the value are always read, the formula
-// and the auxiliary text only when their length fields say the record has them. None when
-// every text the record gives ends within its field.
+// A text of an attribute or rule record as QEN reads it, the load and the write alike, so
+// that a write compares with the host's record what the load took from it: `fieldId` (one
+// of kField...) says which. The name runs to its NUL. The value, the formula and the
+// auxiliary text run to the length the host gives each, or to a NUL before it: the length
+// word is the host's, and a sound host may leave old bytes after the text it bounds. A
+// length word the field cannot hold (below 0, or the field's size or more) bounds nothing,
+// and the text runs to its NUL. A text with no end within its field is the whole field.
+std::string RecordText(const AttributeRecord& record, int fieldId);
+// The first field of the record whose text, read as RecordText reads it, has no end within
+// the field. None when every text the record gives ends within its field.
 std::optional<UnendedField> FindUnendedField(const AttributeRecord& record);
 // The message that names the record `what` (as DescribeHostEntry names it) and its field
 // without an end: `messageId` is the load's or the write's.

@@ -40,12 +40,6 @@ namespace {
 constexpr int kFirstLayerRuleName = 14554;
 constexpr int kLayerRuleNameCount = 6;
 
-template <std::size_t Size>
-bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
-{
-    return FieldText(a) == FieldText(b);
-}
-
 // Two exchange unit codes that QEN reads as one unit are the same unit: a host code QEN
 // has no unit of its own for (0 and the codes beyond the table all read as "no unit")
 // stays as the host keeps it unless the attribute's unit was changed here.
@@ -64,12 +58,15 @@ int DisplayUnit()
 
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {
-    if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || !SameUnit(a.valueType, b.valueType))
+    // The texts as the load reads them, not the host's bytes or length words: a host's
+    // record the load read as QEN's is alike, whatever bytes it leaves after its texts.
+    if (!SameUnit(a.valueType, b.valueType))
         return true;
-    if (AString(FieldText(a.name)) != AString(FieldText(b.name)))
+    if (AString(RecordText(a, kFieldName)) != AString(RecordText(b, kFieldName)))
         return true;
-    return !FieldsEqual(a.value, b.value) || !FieldsEqual(a.formula, b.formula) ||
-           !FieldsEqual(a.auxiliaryText, b.auxiliaryText);
+    return RecordText(a, kFieldValue) != RecordText(b, kFieldValue) ||
+           RecordText(a, kFieldFormula) != RecordText(b, kFieldFormula) ||
+           RecordText(a, kFieldAuxiliary) != RecordText(b, kFieldAuxiliary);
 }
 
 std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes)
@@ -132,7 +129,7 @@ bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
 bool MergeAttributeDataInterface::HasPositiveLength(const MAttribute& record)
 {
     int length = -1;
-    ParseLength(FieldText(record.value).c_str(), &length, DisplayUnit());
+    ParseLength(RecordText(record, kFieldValue).c_str(), &length, DisplayUnit());
     return length > 0;
 }
 
@@ -143,22 +140,24 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
         return ModifyCall(hostItem);
     if (!SameUnit(hostItem->valueType, localItem->valueType))
         hostItem->valueType = localItem->valueType;
-    if (!FieldsEqual(hostItem->value, localItem->value)) {
-        std::memcpy(hostItem->value, localItem->value, sizeof hostItem->value);
-        hostItem->valueLength = localItem->valueLength;
-    }
-    if (!FieldsEqual(hostItem->formula, localItem->formula)) {
-        std::memcpy(hostItem->formula, localItem->formula, sizeof hostItem->formula);
-        hostItem->formulaLength = localItem->formulaLength;
-    }
-    if (!FieldsEqual(hostItem->auxiliaryText, localItem->auxiliaryText)) {
-        std::memcpy(hostItem->auxiliaryText, localItem->auxiliaryText, sizeof hostItem->auxiliaryText);
-        hostItem->auxiliaryLength = localItem->auxiliaryLength;
-    }
+    // The texts go as QEN holds them, those alike too, each ended and with its length: the
+    // host is not to take old bytes it left after a text, or a length word at odds with it,
+    // for part of what QEN writes.
+    hostItem->valueLength = CopyField(hostItem->value, RecordText(*localItem, kFieldValue));
+    hostItem->formulaLength = CopyField(hostItem->formula, RecordText(*localItem, kFieldFormula));
+    hostItem->auxiliaryLength = CopyField(hostItem->auxiliaryText, RecordText(*localItem, kFieldAuxiliary));
     const std::int32_t status = ModifyCall(hostItem);
     if (status == 0)
-        ++write.counts.rules;
+        CountChange();
     return status;
+}
+
+void MergeAttributeDataInterface::CountChange()
+{
+    if (owner.list == HostInventory::List::CompAttribute)
+        write.CountComponent(owner.text);
+    else
+        ++write.counts.rules;
 }
 
 std::int32_t MergeAttributeDataInterface::ReadHostList()
@@ -321,13 +320,13 @@ void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
     const std::string name = FieldText(item.name);
     inventory.Remember(owner, name);
     inventory.RememberForm(owner, name, item);
-    ++write.counts.rules;
+    CountChange();
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
     inventory.Forget(owner, FieldText(item.name));
-    ++write.counts.rules;
+    CountChange();
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.

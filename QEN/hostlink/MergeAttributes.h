@@ -50,9 +50,9 @@ public:
 
     bool GetFirstLocal(MAttribute* out) override;
     bool GetNextLocal(MAttribute* out) override;
-    // Gives the host's record QEN's unit, value and further texts where they differ and
-    // sends it; a per-layer length rule whose value here is no positive length is sent
-    // back as the host has it.
+    // Gives the host's record QEN's unit where it differs, and QEN's value and further
+    // texts, and sends it; a per-layer length rule whose value here is no positive length
+    // is sent back as the host has it.
     std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute* localItem) override;
     // Only attributes the design's inventory holds for this owner are deleted on the host;
     // what the merge adds or deletes there is entered or taken out.
@@ -109,6 +109,9 @@ public:
 protected:
     // The owner's modify call with the host's record.
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
+    // Counts one change the merge sent: a rule, or for a component's attributes the
+    // component, which a write counts once however much of it changed.
+    void CountChange();
     // An attribute another client deleted that the write makes again is made as it was: in
     // the host's unit code where QEN reads that code as the record's unit.
     void TakeGoneUnit(MAttribute* record) const;

@@ -94,9 +94,10 @@ inline AString MergeKeyOf(const MAttribute& item)
 }
 
 // Whether two items differ in a field the write-back keeps in step. Component texts
-// compare exactly; attribute names compare by the suite's rule, while values and the
-// further texts compare exactly, so that a change of letter case alone reaches the host.
-// Attribute unit codes compare by the unit QEN reads them as.
+// compare exactly; attribute texts compare as the load reads them (RecordText), names by
+// the suite's rule, while values and the further texts compare exactly, so that a change of
+// letter case alone reaches the host. Attribute unit codes compare by the unit QEN reads
+// them as.
 bool ItemsDiffer(const MComponent& a, const MComponent& b);
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b);
 

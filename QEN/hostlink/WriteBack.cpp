@@ -344,11 +344,14 @@ Attempt RunWriters(WriteSession& write, WriteProgress& progress)
         if (cancelled)
             return {AttemptEnd::kCancelled, status};
         // A change the host refused is named with the host's status; any other failure
-        // says its cause.
+        // says its cause. A record the host must mend first is said once, and no reconnect
+        // is offered: it would meet the record again.
+        const bool hostMustMend = write.RefusalOutlastsReconnect();
         std::string cause = write.TakeRefusal();
         if (cause.empty())
             cause = FailureCause(status, true);
-        return {ShowWriteFailure(write, step.messageId, cause), 1};
+        const AttemptEnd end = ShowWriteFailure(write, step.messageId, cause);
+        return {hostMustMend ? AttemptEnd::kRefused : end, 1};
     }
     return {AttemptEnd::kWritten, 0};
 }

@@ -82,16 +82,19 @@ void WriteSession::NoteRefusal(int messageId, const std::string& first, const st
                                std::int32_t status)
 {
     refusal = WriteRefusalText(messageId, first, second, status);
+    refusalOutlastsReconnect = false;
 }
 
 void WriteSession::NoteUnendedText(const HostInventory::Owner& owner, const std::string& name,
                                    const UnendedField& field)
 {
     refusal = UnendedFieldText(kUnendedTextMessage, DescribeHostEntry(design, owner, name), field);
+    refusalOutlastsReconnect = true;
 }
 
 std::string WriteSession::TakeRefusal()
 {
+    refusalOutlastsReconnect = false;
     return std::exchange(refusal, std::string());
 }
 

@@ -16,8 +16,9 @@ namespace hostlink {
 class PlacementDesign;
 struct UnendedField;
 
-// What a write sent the host: the components it moved, turned, flipped or fixed; the
-// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
+// What a write sent the host: the components it moved, turned, flipped or fixed, or whose
+// attributes it added, changed or deleted; the rules it added, changed or deleted (the
+// attributes and per-layer rules of the design, the layers, nets, net classes and rooms,
 // class-to-class rules); the net classes, net-class members and room contents it made or
 // took away.
 struct WriteCounts {
@@ -89,6 +90,9 @@ public:
     // The host's record of an entry whose text `field` runs to the end of its field, which
     // ends the running step: the write does not go over a record it cannot read whole.
     void NoteUnendedText(const HostInventory::Owner& owner, const std::string& name, const UnendedField& field);
+    // Whether the noted refusal stays until the user mends the host's design: connecting
+    // again would meet the same record.
+    bool RefusalOutlastsReconnect() const { return refusalOutlastsReconnect; }
     // The refused change with what the user can do, as a line of a message; empty when
     // none was noted. Taking it forgets it.
     std::string TakeRefusal();
@@ -107,6 +111,7 @@ private:
     // The rooms named in counts.goneFromHost, in capitals.
     std::set<std::string> goneRooms;
     std::string refusal;
+    bool refusalOutlastsReconnect = false;
 };
 
 }  // namespace hostlink

@@ -149,6 +149,31 @@ TEST_F(ZubTestHostDesignTest, AnUnendedAttributeFillsItsFieldsWithoutTheirEnds)
     EXPECT_EQ(record.valueLength, 255);
 }
 
+// An attribute may go with the length words and the bytes after its texts' NULs a test
+// gives it; the dump shows them, and a client's change of the attribute keeps neither.
+TEST_F(ZubTestHostDesignTest, AnAttributeGoesWithTheLengthWordsAndBytesATestGivesIt)
+{
+    testsupport::HostAttribute given {0, "Tail", "10mil", "2*x", "", 0};
+    given.lengthWords[1] = 3;
+    given.lengthWords[2] = 0;
+    given.bytesAfter[1] = "old";
+    host.InspectDesign([&](HostDesign& design) { design.AddAttribute(design.FindNet(2)->attributes, given); });
+    AttributeRecord record;
+    ASSERT_EQ(TGetFirstNetAttribute(&context, 2, &record), 0);
+    EXPECT_EQ(std::string(record.value, 10), std::string("10mil\0old\0", 10));
+    EXPECT_EQ(record.valueLength, 3);
+    EXPECT_STREQ(record.formula, "2*x");
+    EXPECT_EQ(record.formulaLength, 0);
+    EXPECT_EQ(record.nameLength, 4);
+    EXPECT_NE(host.DumpDesign().find("\"Tail\" = \"10mil\" formula \"2*x\" unit 0 value length 3 value after \"old\" "
+                                     "formula length 0\n"),
+              std::string::npos)
+        << host.DumpDesign();
+    ASSERT_EQ(TModifyNetAttribute(&context, 2, &record), 0);
+    EXPECT_NE(host.DumpDesign().find("\"Tail\" = \"10mil\" formula \"2*x\" unit 0\n"), std::string::npos)
+        << host.DumpDesign();
+}
+
 // A client of every version reads one component by its reference designator, in letters
 // of any case, as a record of 932 bytes; an unknown designator answers 32215 and leaves
 // the record as it was.

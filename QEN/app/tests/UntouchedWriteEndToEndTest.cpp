@@ -264,7 +264,8 @@ TEST_F(HostWriteThroughAppTest, EveryFixtureWrittenUntouchedStaysAsTheHostHasIt)
 }
 
 // One rule's value typed in the constraint editor: the host gets that value under the
-// unit code it gave the rule, and nothing else changes. A number typed without a unit into
+// unit code it gave the rule, and nothing else changes; the status line counts a changed
+// attribute of a component as a changed component. A number typed without a unit into
 // a rule of a length unit is written in that unit.
 TEST_F(HostWriteThroughAppTest, AnEditedValueChangesThatRuleAloneUnderTheHostsUnitCode)
 {
@@ -312,7 +313,10 @@ TEST_F(HostWriteThroughAppTest, AnEditedValueChangesThatRuleAloneUnderTheHostsUn
         ASSERT_NE(row, 0);
         editor->GetGrid().EditCell(row, 1, c.typed);
         editor->DispatchPostedMessages();
-        EXPECT_EQ(Write(), hostlink::WrittenText({0, 1, 0}));
+        // A changed attribute of a component counts as a change of the component.
+        const hostlink::WriteCounts counts =
+            c.path.front() == "Components" ? hostlink::WriteCounts {1, 0, 0} : hostlink::WriteCounts {0, 1, 0};
+        EXPECT_EQ(Write(), hostlink::WrittenText(counts));
         EXPECT_EQ(host->DumpDesign(), expected.Dump());
     }
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -389,6 +390,82 @@ TEST(HostValues, ValuesAtTheEdgesLoad)
     host.Stop();
     hostlink::SetHostTopic("");
     alarm(0);
+}
+
+// The texts of an attribute record as the load reads them and a write compares them, from
+// the record's wire bytes: a text ends at the length word the host gives it, or at a NUL
+// before that; a length word the field cannot hold (below 0, or the field's size or more)
+// bounds nothing, and the text then ends at its NUL or has no end. The name ends at its NUL
+// alone.
+TEST(HostValues, AnAttributeTextEndsAtItsLengthWordOrANulBeforeIt)
+{
+    struct Row {
+        const char* name;
+        // The field's offset and size, and the offset of its length word.
+        int offset;
+        int size;
+        int lengthOffset;
+        std::string bytes;
+        std::int32_t length;
+        int fieldId;
+        // The text read; empty with `unended`.
+        std::string text;
+        bool unended;
+    };
+    using R = AttributeRecord;
+    const Row rows[] = {
+        {"a value and its length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, std::string("10mil\0old", 9),
+         5, hostlink::kFieldValue, "10mil", false},
+        {"a value longer than its length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, "10mil", 3,
+         hostlink::kFieldValue, "10m", false},
+        {"a value of length 0", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, "10mil", 0,
+         hostlink::kFieldValue, "", false},
+        {"a value whose length runs past its NUL", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength,
+         std::string("10mil\0old", 9), 9, hostlink::kFieldValue, "10mil", false},
+        {"a value of a negative length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, "10mil", -1,
+         hostlink::kFieldValue, "10mil", false},
+        {"a value of the field's length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, "10mil", 256,
+         hostlink::kFieldValue, "10mil", false},
+        {"a full value its length ends", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength, std::string(256, 'V'),
+         255, hostlink::kFieldValue, std::string(255, 'V'), false},
+        {"a full value of the field's length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength,
+         std::string(256, 'V'), 256, hostlink::kFieldValue, "", true},
+        {"a full value of a negative length", R::kOffsetValue, R::kValueSize, R::kOffsetValueLength,
+         std::string(256, 'V'), -7, hostlink::kFieldValue, "", true},
+        {"a formula of length 0 over a text", R::kOffsetFormula, R::kFormulaSize, R::kOffsetFormulaLength, "2*x", 0,
+         hostlink::kFieldFormula, "", false},
+        {"a full formula of its whole length", R::kOffsetFormula, R::kFormulaSize, R::kOffsetFormulaLength,
+         std::string(512, 'F'), 600, hostlink::kFieldFormula, "", true},
+        {"a full formula of length 0", R::kOffsetFormula, R::kFormulaSize, R::kOffsetFormulaLength,
+         std::string(512, 'F'), 0, hostlink::kFieldFormula, "", false},
+        {"an auxiliary text longer than its length", R::kOffsetAuxiliary, R::kAuxiliarySize,
+         R::kOffsetAuxiliaryLength, std::string("ab\0cd", 5), 5, hostlink::kFieldAuxiliary, "ab", false},
+        {"a name longer than its length", R::kOffsetName, R::kNameSize, R::kOffsetNameLength, "Width", 3,
+         hostlink::kFieldName, "Width", false},
+        {"a full name with a length", R::kOffsetName, R::kNameSize, R::kOffsetNameLength, std::string(100, 'N'), 4,
+         hostlink::kFieldName, "", true},
+    };
+    for (const Row& row : rows) {
+        unsigned char wire[AttributeRecord::kSize] {};
+        std::memcpy(wire + AttributeRecord::kOffsetName, "Tail", 4);
+        std::memcpy(wire + AttributeRecord::kOffsetValue, "1", 1);
+        platform::WriteLE32(wire + AttributeRecord::kOffsetNameLength, 4);
+        platform::WriteLE32(wire + AttributeRecord::kOffsetValueLength, 1);
+        std::memset(wire + row.offset, 0, static_cast<std::size_t>(row.size));
+        std::memcpy(wire + row.offset, row.bytes.data(), row.bytes.size());
+        platform::WriteLE32(wire + row.lengthOffset, static_cast<std::uint32_t>(row.length));
+        AttributeRecord record;
+        ASSERT_TRUE(record.Decode(wire, AttributeRecord::kSize));
+        const std::optional<hostlink::UnendedField> unended = hostlink::FindUnendedField(record);
+        EXPECT_EQ(unended.has_value(), row.unended) << row.name;
+        if (row.unended) {
+            ASSERT_TRUE(unended.has_value()) << row.name;
+            EXPECT_EQ(unended->fieldId, row.fieldId) << row.name;
+            EXPECT_EQ(unended->fieldSize, static_cast<std::size_t>(row.size)) << row.name;
+            continue;
+        }
+        EXPECT_EQ(hostlink::RecordText(record, row.fieldId), row.text) << row.name;
+    }
 }
 
 }  // namespace

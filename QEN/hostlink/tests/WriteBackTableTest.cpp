@@ -50,6 +50,7 @@ using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
 
 constexpr int kReconnectCaption = 21061;
+constexpr int kNothingWrittenMessage = 21342;
 
 struct Placement {
     std::int32_t x;
@@ -571,7 +572,8 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
 // value, the formula or the auxiliary text filling its whole field. A load refuses it with
 // one message that names the record and the field, whichever owner it belongs to: read
 // whole it would go back cut short. A write whose reading meets it (the host sent it ended
-// at the load) says so and sends nothing: the untouched design leaves the host as it was.
+// at the load) says so in one message, with what went before, asks nothing and sends
+// nothing: the untouched design leaves the host as it was.
 struct TextOwner {
     const char* name;
     std::vector<testsupport::HostAttribute>& (*list)(HostDesign& d);
@@ -698,15 +700,17 @@ TEST(WriteBackTable, AHostTextWithoutItsEndIsRefusedAtTheLoadAndNeverWrittenOver
                             changes.push_back(sent);
                     }
                 });
-                AnsweredBoxes boxes(LoadedText(kReconnectCaption));
+                AnsweredBoxes boxes;
                 EXPECT_NE(hostlink::UpdateHostDesign(design), 0) << where;
                 host.SetReplyFilter({});
                 EXPECT_EQ(host.DumpDesign(), before) << where;
                 EXPECT_TRUE(changes.empty()) << where << ": " << (changes.empty() ? "" : changes[0]);
-                ASSERT_EQ(boxes.texts.size(), 2u) << where;
-                for (const std::string& named : {described, std::string(field.name), withinField})
+                // Said once, with what went before: connecting again would meet the record
+                // again, so it is not offered.
+                ASSERT_EQ(boxes.texts.size(), 1u) << where << ": " << boxes.texts.back();
+                for (const std::string& named : {described, std::string(field.name), withinField,
+                                                 LoadedText(kNothingWrittenMessage)})
                     EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << where << ": " << boxes.texts[0];
-                EXPECT_EQ(boxes.captions[1], LoadedText(kReconnectCaption)) << where;
                 for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
                     ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
                 hostlink::CloseHostDesign();
