@@ -28,11 +28,14 @@
 #include <QEvent>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -255,30 +258,133 @@ TEST_F(QenViewDragTest, TheCurrentToolGoesWithItsDesign)
 
 namespace {
 
-// The key F puts the selected component on the other side, one undo step. A turn or flip
-// of a component with nets ends with the selection empty (the nets' update clears it), so
-// a second key acts on nothing.
-TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
+// What the user does to the selected component.
+enum class Act { kTurn, kFlip, kDrag };
+
+const char* NameOf(Act act)
+{
+    switch (act) {
+    case Act::kTurn: return "R";
+    case Act::kFlip: return "F";
+    case Act::kDrag: return "drag";
+    }
+    return "";
+}
+
+// Where a component lies, how it is turned and on which side.
+struct Placement {
+    AppPoint location;
+    int rotation = 0;
+    int side = 0;
+    bool operator==(const Placement& other) const
+    {
+        return location == other.location && rotation == other.rotation && side == other.side;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& placement)
+{
+    return out << "(" << placement.location.x << ", " << placement.location.y << ") rotation "
+               << placement.rotation << " side " << placement.side;
+}
+
+// R turns the selected component a quarter turn and F puts it on the other side, each
+// one undo step; a drag moves it. The component, which has nets, stays selected after
+// each, so the next key acts on it again: R twice is a half turn, F twice brings it
+// back. Undo takes the acts back one by one and empties the selection.
+TEST_F(QenViewDragTest, TheSelectedComponentStaysSelectedWhileItIsTurnedFlippedAndMoved)
 {
     QenSelectTool* tool = SelectToolOf();
     ASSERT_NE(tool, nullptr);
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
+    struct Case {
+        std::vector<Act> acts;
+    };
+    const Case cases[] = {
+        {{Act::kTurn, Act::kTurn}},
+        {{Act::kFlip, Act::kFlip}},
+        {{Act::kDrag, Act::kTurn, Act::kFlip}},
+        {{Act::kTurn, Act::kDrag, Act::kTurn}},
+    };
+    const auto placementOf = [this] {
+        CompInstance* c1 = Instance("C1");
+        return c1 ? Placement{c1->GetLocation(), c1->rotation, c1->GetSide()} : Placement{};
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const Act act : c.acts)
+            what += std::string(what.empty() ? "" : ", ") + NameOf(act);
+        SCOPED_TRACE(what);
+        CompInstance* c1 = Instance("C1");
+        ASSERT_NE(c1, nullptr);
+        const std::vector<QenPad*> pads = c1->GetPads();
+        ASSERT_TRUE(std::any_of(pads.begin(), pads.end(), [](const QenPad* pad) { return pad && pad->netId != 0; }))
+            << "C1 has nets";
+        tool->ClearSelection();
+        Click(BodyPoint(c1));
+        ASSERT_EQ(tool->selection.GetCount(), 1);
+        ASSERT_EQ(tool->selection.GetFirst(), c1);
+
+        std::vector<Placement> placements{placementOf()};
+        for (const Act act : c.acts) {
+            SCOPED_TRACE(NameOf(act));
+            const Placement before = placements.back();
+            switch (act) {
+            case Act::kTurn:
+                EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
+                break;
+            case Act::kFlip:
+                EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
+                break;
+            case Act::kDrag: {
+                // 20 mm right and 10 mm down, past the board grid's coarse steps.
+                const GenPoint world = LoadedBoardTest::BodyPoint(Instance("C1"));
+                Drag(Device(world), Device(GenPoint(world.x + 2000000, world.y - 1000000)));
+                break;
+            }
+            }
+            EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+            const Placement after = placementOf();
+            switch (act) {
+            case Act::kTurn:
+                EXPECT_EQ(after.rotation, (before.rotation + 900) % 3600);
+                EXPECT_EQ(after.side, before.side);
+                break;
+            case Act::kFlip:
+                EXPECT_EQ(after.side, 1 - before.side);
+                break;
+            case Act::kDrag:
+                EXPECT_FALSE(after.location == before.location);
+                EXPECT_EQ(after.rotation, before.rotation);
+                EXPECT_EQ(after.side, before.side);
+                break;
+            }
+            ASSERT_EQ(tool->selection.GetCount(), 1) << "the component stays selected";
+            EXPECT_EQ(tool->selection.GetFirst(), Instance("C1"));
+            placements.push_back(after);
+        }
+        if (c.acts == std::vector<Act>{Act::kFlip, Act::kFlip}) {
+            EXPECT_EQ(placements.back(), placements.front()) << "F twice brings it back";
+        }
+
+        // Undo takes each act back, newest first; what it changed is no longer selected.
+        for (std::size_t step = c.acts.size(); step > 0; --step) {
+            ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+            EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
+            EXPECT_EQ(placementOf(), placements[step - 1]) << "undo " << c.acts.size() - step + 1;
+            EXPECT_EQ(tool->selection.GetCount(), 0);
+            EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+        }
+    }
+    // Picked again, the component turns from where the undos left it.
     CompInstance* c1 = Instance("C1");
     ASSERT_NE(c1, nullptr);
+    const int rotation = c1->rotation;
     Click(BodyPoint(c1));
     ASSERT_EQ(tool->selection.GetCount(), 1);
-    ASSERT_EQ(c1->GetSide(), 0);
-
-    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
-    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
-    EXPECT_EQ(Instance("C1")->GetSide(), 1);
-    EXPECT_EQ(tool->selection.GetCount(), 0);
-    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
-    EXPECT_EQ(Instance("C1")->GetSide(), 1);
-    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
-    EXPECT_EQ(Instance("C1")->GetSide(), 0);
+    EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
+    EXPECT_EQ(Instance("C1")->rotation, (rotation + 900) % 3600);
 }
 
 }  // namespace
