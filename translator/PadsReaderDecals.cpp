@@ -50,6 +50,8 @@ bool TPADSReader::LoadFootprint()
 {
     if (SectionCode() != PadsSection::PartDecal)
         return true;
+    // The decal's own line, for a message given once the whole decal is read.
+    const int line = Line();
     auto decal = std::make_unique<TPADSFootPrint>(&Board());
     const TPadsFileStructure& design = *Design();
     bool ok = true;
@@ -131,7 +133,8 @@ bool TPADSReader::LoadFootprint()
         Log("Number of pins         :" + std::to_string(decal->TerminalCount), PadsLog::Event, 3);
     const std::string name = decal->Name;
     if (!Board().Decals.AddPadsItemObject(name, std::move(decal)) && Logging(PadsLog::Warning, 1))
-        Log("Footprint " + name + " in line: " + LineText() + " repeats the name of an earlier one; the first is used.",
+        Log("Footprint " + name + " in line: " + std::to_string(line) +
+                " repeats the name of an earlier one; the first is used.",
             PadsLog::Warning, 1);
     return textsOk;
 }
@@ -286,6 +289,7 @@ bool TPADSReader::LoadPinInfo(TPADSFootPrint& decal)
 
 bool TPADSReader::LoadPadStack(TPadStack& stack)
 {
+    const int line = Line();
     bool ok = true;
     if (TokenIs("PAD")) {
         NextToken();
@@ -299,7 +303,7 @@ bool TPADSReader::LoadPadStack(TPadStack& stack)
     SkipToLineEnd();
     if (!header) {
         if (Logging(PadsLog::Error, 1))
-            Log("Bad pad stack data in line: " + LineText() + ". Can't load pad stack.", PadsLog::Error, 1);
+            Log("Bad pad stack data in line: " + std::to_string(line) + ". Can't load pad stack.", PadsLog::Error, 1);
         ok = false;
     }
     const uint8_t section = SectionCode();
@@ -319,6 +323,8 @@ bool TPADSReader::LoadPad(TPad& pad)
 {
     TPadsFileStructure& design = *Design();
     SkipLineEnds();
+    // The pad's line: a shape word or a value last on it leaves the reader at its end.
+    const int line = Line();
     pad.Plated = true;
     pad.Drill = 0;
     bool ok = ReadInteger(pad.Layer);
@@ -336,7 +342,8 @@ bool TPADSReader::LoadPad(TPad& pad)
     if (!known) {
         pad.Shape = PadsShape::Round;
         if (Logging(PadsLog::Warning, 1))
-            Log("Unknown pad shape: " + word + " in line:" + LineText() + ". Converting PAD shape to round form.",
+            Log("Unknown pad shape: " + word + " in line:" + std::to_string(line) +
+                    ". Converting PAD shape to round form.",
                 PadsLog::Warning, 1);
     }
     if (pad.Layer > 0 && pad.Layer < design.MaxLayer && pad.Shape < PadsShape::RoundThermal)
@@ -380,7 +387,7 @@ bool TPADSReader::LoadPad(TPad& pad)
         if (Logging(PadsLog::Event, 3))
             Log("Pad data loaded, line: " + LineText() + ".", PadsLog::Event, 3);
     } else if (Logging(PadsLog::Error, 1)) {
-        Log("Bad pad data in line: " + LineText() + ".", PadsLog::Error, 1);
+        Log("Bad pad data in line: " + std::to_string(line) + ".", PadsLog::Error, 1);
     }
     return ok;
 }
@@ -394,6 +401,8 @@ bool TPADSReader::LoadPartType()
 {
     if (SectionCode() != PadsSection::PartType)
         return true;
+    // The part type's own line, for a message given once the whole type is read.
+    const int line = Line();
     auto type = std::make_unique<TPADSPartType>(&Board());
     bool ok = true;
     ReadString(type->Name);
@@ -473,7 +482,8 @@ bool TPADSReader::LoadPartType()
         Log("Loaded part type: " + type->Name + ".", PadsLog::Event, 3);
     const std::string name = type->Name;
     if (!Board().PartTypes.AddPadsItemObject(name, std::move(type)) && Logging(PadsLog::Warning, 1))
-        Log("Part type " + name + " in line: " + LineText() + " repeats the name of an earlier one; the first is used.",
+        Log("Part type " + name + " in line: " + std::to_string(line) +
+                " repeats the name of an earlier one; the first is used.",
             PadsLog::Warning, 1);
     return true;
 }

@@ -96,6 +96,8 @@ bool TPADSReader::LoadLineItem()
     // A bad text is dropped on its own; it only marks the section as having errors.
     bool textsOk = true;
     for (int32_t i = 0; i < item->TextCount && SectionCode() == PadsSection::Lines && !AtEnd(); ++i) {
+        SkipLineEnds();
+        const int line = Line();
         auto text = std::make_unique<TPadsText>(item.get());
         if (LoadTextData(*text)) {
             item->Texts.Add(std::move(text));
@@ -104,7 +106,8 @@ bool TPADSReader::LoadLineItem()
         } else {
             textsOk = false;
             if (Logging(PadsLog::Error, 1))
-                Log("Error in line: " + LineText() + ". Can't load Text Data. Please check data in this and previous line.",
+                Log("Error in line: " + std::to_string(line) +
+                        ". Can't load Text Data. Please check data in this and previous line.",
                     PadsLog::Error, 1);
         }
     }
@@ -210,6 +213,7 @@ bool TPADSReader::LoadDrawingPiece(TPadsAbstractComplexPolygon& owner)
 bool TPADSReader::LoadLinePrimitive(TPadsAbstractPolygon& piece)
 {
     SkipLineEnds();
+    const int line = Line();
     auto corner = std::make_unique<TPadsLinePrimitive>(&piece);
     bool ok = ReadNumber(corner->X);
     ok = ReadNumber(corner->Y) && ok;
@@ -238,7 +242,8 @@ bool TPADSReader::LoadLinePrimitive(TPadsAbstractPolygon& piece)
         if (Logging(PadsLog::Event, 3))
             Log("Loaded line primitive from line: " + LineText(), PadsLog::Event, 3);
     } else if (Logging(PadsLog::Error, 1)) {
-        Log("Bad line primitive data in line: " + LineText() + ". Data will be discarded.", PadsLog::Error, 1);
+        Log("Bad line primitive data in line: " + std::to_string(line) + ". Data will be discarded.", PadsLog::Error,
+            1);
     }
     SkipToLineEnd();
     return ok;

@@ -34,6 +34,8 @@ void TPADSReader::LoadPartSection()
 
 bool TPADSReader::LoadPart()
 {
+    // The part's own line, for a message given once its labels are read.
+    const int line = Line();
     auto part = std::make_unique<TPadsPart>(&Board());
     bool ok = true;
     ReadString(part->Name);
@@ -83,7 +85,7 @@ bool TPADSReader::LoadPart()
     const std::string name = part->Name;
     if (!Board().Parts.AddPadsItemObject(name, std::move(part))) {
         if (Logging(PadsLog::Error, 1))
-            Log("Part " + name + " in line: " + LineText() +
+            Log("Part " + name + " in line: " + std::to_string(line) +
                     " repeats a reference designator; the second part and its connections are dropped.",
                 PadsLog::Error, 1);
         return false;
@@ -98,6 +100,7 @@ void TPADSReader::LoadJumperSection()
 
 bool TPADSReader::LoadJumper()
 {
+    const int line = Line();
     auto jumper = std::make_unique<TPadsJumper>(&Board());
     bool ok = true;
     ReadString(jumper->Name);
@@ -126,7 +129,7 @@ bool TPADSReader::LoadJumper()
 
     if (!ok) {
         if (Logging(PadsLog::Error, 1))
-            Log("Bad jumper data in line: " + LineText() + ". Jumper not Loaded.", PadsLog::Error, 1);
+            Log("Bad jumper data in line: " + std::to_string(line) + ". Jumper not Loaded.", PadsLog::Error, 1);
         return false;
     }
     if (Logging(PadsLog::Event, 3))
@@ -187,10 +190,12 @@ void TPADSReader::LoadRouteSection()
 
 TPadsSignal* TPADSReader::LoadSignal(TPadsPinPairConnection& values)
 {
+    const int line = Line();
     NextToken();
     if (AtLineEnd()) {
         if (Logging(PadsLog::Error, 1))
-            Log("Error in line: " + LineText() + ". The signal header names no signal; its connections are left out.",
+            Log("Error in line: " + std::to_string(line) +
+                    ". The signal header names no signal; its connections are left out.",
                 PadsLog::Error, 1);
         return nullptr;
     }
@@ -262,6 +267,7 @@ bool TPADSReader::SkipUnknownPartConnection(const TPadsSignal& signal)
 bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values)
 {
     SkipLineEnds();
+    const int line = Line();
     auto connection = std::make_unique<TPadsPinPairConnection>(&signal);
     connection->SignalNumber1 = values.SignalNumber1;
     connection->SignalInt1 = values.SignalInt1;
@@ -292,7 +298,8 @@ bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairCo
 
     if (!ok) {
         if (Logging(PadsLog::Error, 2))
-            Log("Error in line: " + LineText() + ". Bad  connection header information for signal: " + signal.Name,
+            Log("Error in line: " + std::to_string(line) + ". Bad  connection header information for signal: " +
+                    signal.Name,
                 PadsLog::Error, 2);
         return false;
     }
@@ -347,7 +354,7 @@ void TPADSReader::SkipSegmentReuseTag(TPadsTrackOrArc& segment)
 bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
 {
     SkipLineEnds();
-    // The line number, kept for the message should the line end before its layer.
+    // The line number, kept for the messages given once the line's end is read.
     const int line = m_line;
     // Read in place at the end of the corners; taken back when the line is refused.
     TPadsTrackOrArc* segment = &m_segments.emplace_back();
@@ -466,7 +473,7 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
     if (!ok) {
         m_segments.pop_back();
         if (Logging(PadsLog::Error, 2))
-            Log("Error in line: " + LineText() + ". Bad connection/track data.", PadsLog::Error, 2);
+            Log("Error in line: " + std::to_string(line) + ". Bad connection/track data.", PadsLog::Error, 2);
         return false;
     }
     if (segment->Layer <= Design()->MaxAssociatedLayer)

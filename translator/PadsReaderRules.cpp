@@ -89,6 +89,8 @@ bool TPADSReader::LoadNetClass()
     TPadsRulesCollection& rules = Design()->Rules;
     auto netClass = std::make_unique<TPadsNetClass>(&rules);
     NextToken();
+    // The class's own line: an empty class is told once the next class's keyword is read.
+    const int line = Line();
     netClass->Name = Token();
     m_pendingNetClass = false;
     bool ok = false;
@@ -97,7 +99,7 @@ bool TPADSReader::LoadNetClass()
     } else if (TokenEquals("NET_CLASS")) {
         // The keyword just read opens the next class; this one stays, empty.
         if (Logging(PadsLog::Warning, 1))
-            Log("Empty Net class: " + netClass->Name + " in line: " + LineText(), PadsLog::Warning, 1);
+            Log("Empty Net class: " + netClass->Name + " in line: " + std::to_string(line), PadsLog::Warning, 1);
         m_pendingNetClass = true;
         ok = true;
     } else {
@@ -208,6 +210,8 @@ bool TPADSReader::LoadRuleSet()
 
     if (NextTokenIs("LAYER")) {
         NextToken();
+        // The value ends its line: once read, the reader stands on the next one.
+        const int line = Line();
         int32_t layer = 0;
         if (ReadInteger(layer)) {
             if (layer == -1)
@@ -215,7 +219,7 @@ bool TPADSReader::LoadRuleSet()
             const int32_t maxAssociated = design.MaxAssociatedLayer;
             if (layer < 0 || layer > maxAssociated + 1) {
                 if (Logging(PadsLog::Error, 1))
-                    Log("Layer information out of range for ruleset :" + rule->Name + " in line: " + LineText(),
+                    Log("Layer information out of range for ruleset :" + rule->Name + " in line: " + std::to_string(line),
                         PadsLog::Error, 1);
             } else {
                 rule->LayerScope.Kind = PadsScope::Layer;
@@ -367,13 +371,15 @@ bool TPADSReader::ReadRuleBody(TPadsRule& rule, uint8_t ruleType)
                 ok = false;
         } else if (ruleType == PadsRuleType::Route && TokenEquals("VALID_LAYER")) {
             int32_t layer = 0;
-            if (ReadNextInteger(layer)) {
+            NextToken();
+            const int line = Line();
+            if (ReadInteger(layer)) {
                 if (layer == -1)
                     layer = 0;
                 if (layer > 0 && layer <= design.MaxAssociatedLayer && layer < 256) {
                     rule.ValidLayers.set(static_cast<std::size_t>(layer));
                 } else if (Logging(PadsLog::Error, 1)) {
-                    Log("Layer information out of range for ruleset :" + rule.Name + " in line: " + LineText(),
+                    Log("Layer information out of range for ruleset :" + rule.Name + " in line: " + std::to_string(line),
                         PadsLog::Error, 1);
                 }
             } else {

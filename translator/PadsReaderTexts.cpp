@@ -207,6 +207,7 @@ void TPADSReader::LoadTextSection()
         // An empty section ends here: the header just read belongs to the next one.
         if (SectionCode() != PadsSection::Text || TokenKind() == PadsToken::SectionHeader)
             break;
+        const int line = Line();
         auto text = std::make_unique<TPadsText>(&Board());
         if (LoadTextData(*text)) {
             Board().Texts.Add(std::move(text));
@@ -215,7 +216,8 @@ void TPADSReader::LoadTextSection()
         } else {
             ok = false;
             if (Logging(PadsLog::Error, 1))
-                Log("Error in line: " + LineText() + ". Can't load Text Data. Please check data in this and previous line.",
+                Log("Error in line: " + std::to_string(line) +
+                        ". Can't load Text Data. Please check data in this and previous line.",
                     PadsLog::Error, 1);
         }
     }
@@ -251,23 +253,30 @@ bool TPADSReader::LoadTextData(TPadsText& text)
     if (!AtLineEnd())
         SkipReuseTag(text);
 
+    // The line the string stands on, for the message of an empty one.
+    int stringLine = 0;
     std::string first;
     if (FormatId() < 14 || AtLineEnd()) {
+        SkipToLineEnd();
+        stringLine = Line();
         ReadWholeLine(first);
     } else {
+        stringLine = Line();
         first = Token();
         std::string rest;
         ReadRestOfLine(rest);
         if (!rest.empty())
             first += " " + rest;
     }
-    if (FormatId() >= 18 && IsFontLine(first))
+    if (FormatId() >= 18 && IsFontLine(first)) {
+        stringLine = Line();
         ReadWholeLine(text.Text);
-    else
+    } else {
         text.Text = first;
+    }
 
     if (text.Text.empty() && Logging(PadsLog::Warning, 1))
-        Log("Error in line: " + LineText() + ". Nothing to load, empty line!", PadsLog::Warning, 1);
+        Log("Error in line: " + std::to_string(stringLine) + ". Nothing to load, empty line!", PadsLog::Warning, 1);
     return ok;
 }
 
@@ -328,13 +337,15 @@ bool TPADSReader::LoadLabels(TPADSLabelList& labels)
 // The first line of a label, token by token.
 bool TPADSReader::LoadLabelLine(TPadsLabel& label)
 {
+    // A line that ends early leaves the reader at its end, on the line after it.
+    const int line = Line();
     bool ok = true;
     const int visibility = AtEnd() ? -1 : WordIndex(TokenText(), kLabelVisibility);
     if (visibility >= 0) {
         label.Visibility = static_cast<uint8_t>(visibility);
     } else {
         if (Logging(PadsLog::Error, 1))
-            Log("Error loading label visibility attribute from line: " + LineText(), PadsLog::Error, 1);
+            Log("Error loading label visibility attribute from line: " + std::to_string(line), PadsLog::Error, 1);
         ok = false;
     }
     NextToken();
@@ -351,7 +362,7 @@ bool TPADSReader::LoadLabelLine(TPadsLabel& label)
         label.Mirrored = false;
     } else {
         if (Logging(PadsLog::Error, 1))
-            Log("Error loading label mirrored attribute from line: " + LineText(), PadsLog::Error, 1);
+            Log("Error loading label mirrored attribute from line: " + std::to_string(line), PadsLog::Error, 1);
         ok = false;
     }
     if (!AtLineEnd())
@@ -364,7 +375,8 @@ bool TPADSReader::LoadLabelLine(TPadsLabel& label)
             label.RightReading = static_cast<uint8_t>(rightReading);
         } else {
             if (Logging(PadsLog::Error, 1))
-                Log("Error loading label right-reading attribute from line: " + LineText(), PadsLog::Error, 1);
+                Log("Error loading label right-reading attribute from line: " + std::to_string(line), PadsLog::Error,
+                    1);
             ok = false;
         }
     }
@@ -378,19 +390,24 @@ bool TPADSReader::LoadLabel(TPadsLabel& label)
     if (!TakePlainLabelLine(label))
         ok = LoadLabelLine(label);
 
+    // The line the string stands on, for the message of an empty one.
+    SkipToLineEnd();
+    int stringLine = Line();
     if (FormatId() <= 17) {
         ReadWholeLine(label.Text);
     } else {
         std::string font;
         ReadWholeLine(font);
         // A line without a font style is the label's text itself, as for design texts.
-        if (IsFontLine(font))
+        if (IsFontLine(font)) {
+            stringLine = Line();
             ReadWholeLine(label.Text);
-        else
+        } else {
             label.Text = font;
+        }
     }
     if (label.Text.empty() && Logging(PadsLog::Warning, 1))
-        Log("Error in line: " + LineText() + ". Nothing to load, empty line!", PadsLog::Warning, 1);
+        Log("Error in line: " + std::to_string(stringLine) + ". Nothing to load, empty line!", PadsLog::Warning, 1);
     return ok;
 }
 
@@ -398,6 +415,7 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
 {
     if (FormatId() < 14 || AtLineEnd())
         return true;
+    const int line = Line();
     std::string horizontal;
     std::string vertical;
     ReadString(horizontal);
@@ -409,7 +427,8 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
     if (column < 0) {
         text.Justification = 0;
         if (Logging(PadsLog::Error, 1))
-            Log("Error loading label text justification attributes from line: " + LineText(), PadsLog::Error, 1);
+            Log("Error loading label text justification attributes from line: " + std::to_string(line), PadsLog::Error,
+                1);
         return false;
     }
     if (const int row = WordIndex(vertical, kJustifyRows); row >= 0)

@@ -188,6 +188,7 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
 bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
 {
     SkipLineEnds();
+    const int line = Line();
     double x = 0, y = 0, startAngle = 0, sweepAngle = 0;
     bool ok = ReadNumber(x);
     ok = ReadNumber(y) && ok;
@@ -199,7 +200,8 @@ bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
     SkipToLineEnd();
     if (!ok) {
         if (Logging(PadsLog::Error, 1))
-            Log("Bad line primitive data from line: " + LineText() + ". Primitive not loaded.", PadsLog::Error, 1);
+            Log("Bad line primitive data from line: " + std::to_string(line) + ". Primitive not loaded.", PadsLog::Error,
+                1);
         return false;
     }
     if (m_pourPiecesKept) {
@@ -227,6 +229,7 @@ void TPADSReader::LoadClusterSection()
 
 bool TPADSReader::LoadCluster()
 {
+    const int line = Line();
     auto cluster = std::make_unique<TPadsCluster>(&Board());
     bool ok = true;
     ReadString(cluster->Name);
@@ -242,7 +245,8 @@ bool TPADSReader::LoadCluster()
     }
     if (!ok) {
         if (Logging(PadsLog::Error, 1))
-            Log("Error in line: " + LineText() + ". Can't load data for cluster: " + cluster->Name, PadsLog::Error, 1);
+            Log("Error in line: " + std::to_string(line) + ". Can't load data for cluster: " + cluster->Name,
+                PadsLog::Error, 1);
         return false;
     }
     if (Logging(PadsLog::Event, 3))

@@ -491,6 +491,8 @@ void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
     NetMgr* nets = m_net->GetNetMgr();
     if (!nets)
         return;
+    DesignContext* design = m_net->GetDesign();
+    model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr;
     std::vector<DrawObj*> snapshot;
     for (DrawObj* obj = m_net->GetFirstMember(); obj; obj = obj->nextInNet)
         snapshot.push_back(obj);
@@ -500,6 +502,10 @@ void QenNetConnectivityGraph::PruneDanglingFromTos(model::DrawPort* port)
         obj->connectivityMarks &= static_cast<std::uint8_t>(~kLostConnectionMark);
         if (!IsFromTo(obj) || LinkCount(obj) >= 2)
             continue;
+        // A selected line leaves the selection with the design; the rest of the selection
+        // stays, so a component just moved or turned is still selected.
+        if (obj->IsSelected() && selection)
+            selection->SetObjectSelected(obj, false, true);
         const bool recorded = nets->IsRecordingUndo();
         if (!GEN_CHECK(nets->RemoveObject(obj, 0, 1, 1, 1)))
             continue;
@@ -521,9 +527,6 @@ void QenNetConnectivityGraph::Update(model::DrawPort* port)
         NetMgr* nets = m_net->GetNetMgr();
         if (GEN_CHECK(design != nullptr) && GEN_CHECK(nets != nullptr)) {
             AutomaticUndoStep step(*nets);
-            model::SelectionLinks* selection = design->GetSelectTool();
-            if (selection && selection->GetSelectionCount() > 0)
-                selection->ClearSelection();
             PruneDanglingFromTos(port);
             JoinClusters(port);
         }

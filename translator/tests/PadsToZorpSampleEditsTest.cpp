@@ -178,7 +178,8 @@ TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
          PadsExit::Incomplete,
          {"(COMPINST \"R1\""},
          {},
-         {"Part R1 in line: ", "repeats a reference designator; the second part and its connections are dropped."}},
+         // The second R1's own line, not the blank line after its label.
+         {"Part R1 in line: 107 repeats a reference designator; the second part and its connections are dropped."}},
         {"a route via the via section does not define",
          {{"850 500 1 12 0 STDVIA", "850 500 1 12 0 NOVIA"}},
          PadsExit::Incomplete,

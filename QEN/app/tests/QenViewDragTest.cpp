@@ -14,6 +14,7 @@
 #include "cmn/framework/AToolBar.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/ViewQtWindow.h"
 #include "cmn/tools/MeasureTool.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -28,11 +29,15 @@
 #include <QEvent>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -255,30 +260,168 @@ TEST_F(QenViewDragTest, TheCurrentToolGoesWithItsDesign)
 
 namespace {
 
-// The key F puts the selected component on the other side, one undo step. A turn or flip
-// of a component with nets ends with the selection empty (the nets' update clears it), so
-// a second key acts on nothing.
-TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
+// What the user does to the selected components.
+enum class Act { kTurn, kFlip, kDrag, kAlign };
+
+const char* NameOf(Act act)
+{
+    switch (act) {
+    case Act::kTurn: return "R";
+    case Act::kFlip: return "F";
+    case Act::kDrag: return "drag";
+    case Act::kAlign: return "Align";
+    }
+    return "";
+}
+
+// Where a component lies, how it is turned and on which side.
+struct Placement {
+    AppPoint location;
+    int rotation = 0;
+    int side = 0;
+    bool operator==(const Placement& other) const
+    {
+        return location == other.location && rotation == other.rotation && side == other.side;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& placement)
+{
+    return out << "(" << placement.location.x << ", " << placement.location.y << ") rotation "
+               << placement.rotation << " side " << placement.side;
+}
+
+// R turns the selected components a quarter turn and F puts them on the other side, each
+// one undo step; a drag moves them and Align puts them in a row. The components, which
+// have nets, stay selected after each, so the next key acts on them again: R twice is a
+// half turn, F twice brings them back. Undo takes the acts back one by one and empties
+// the selection.
+TEST_F(QenViewDragTest, TheSelectedComponentsStaySelectedWhileTheyAreTurnedFlippedAndMoved)
 {
     QenSelectTool* tool = SelectToolOf();
     ASSERT_NE(tool, nullptr);
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
+    struct Case {
+        std::vector<std::string> picked;
+        std::vector<Act> acts;
+    };
+    const Case cases[] = {
+        {{"C1"}, {Act::kTurn, Act::kTurn}},
+        {{"C1"}, {Act::kFlip, Act::kFlip}},
+        {{"C1"}, {Act::kDrag, Act::kTurn, Act::kFlip}},
+        {{"C1"}, {Act::kTurn, Act::kDrag, Act::kTurn}},
+        {{"U1", "C1"}, {Act::kTurn, Act::kFlip, Act::kAlign, Act::kTurn}},
+    };
+    const auto placementsOf = [this](const std::vector<std::string>& names) {
+        std::vector<Placement> placements;
+        for (const std::string& name : names) {
+            CompInstance* instance = Instance(name.c_str());
+            placements.push_back(instance ? Placement{instance->GetLocation(), instance->rotation, instance->GetSide()}
+                                          : Placement{});
+        }
+        return placements;
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& name : c.picked)
+            what += name + " ";
+        for (const Act act : c.acts)
+            what += std::string(NameOf(act)) + " ";
+        SCOPED_TRACE(what);
+        tool->ClearSelection();
+        for (const std::string& name : c.picked) {
+            CompInstance* instance = Instance(name.c_str());
+            ASSERT_NE(instance, nullptr);
+            const std::vector<QenPad*> pads = instance->GetPads();
+            ASSERT_TRUE(
+                std::any_of(pads.begin(), pads.end(), [](const QenPad* pad) { return pad && pad->netId != 0; }))
+                << name << " has nets";
+            if (c.picked.size() == 1)
+                Click(BodyPoint(instance));
+            else
+                tool->SetObjectSelected(instance, true, true);
+        }
+        tool->UpdateSelectionState();
+        ASSERT_EQ(tool->selection.GetCount(), static_cast<int>(c.picked.size()));
+
+        std::vector<std::vector<Placement>> placements{placementsOf(c.picked)};
+        for (const Act act : c.acts) {
+            SCOPED_TRACE(NameOf(act));
+            const std::vector<Placement> before = placements.back();
+            switch (act) {
+            case Act::kTurn:
+                EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
+                break;
+            case Act::kFlip:
+                EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
+                break;
+            case Act::kDrag: {
+                // 20 mm right and 10 mm down, past the board grid's coarse steps.
+                const GenPoint world = LoadedBoardTest::BodyPoint(Instance(c.picked.front().c_str()));
+                Drag(Device(world), Device(GenPoint(world.x + 2000000, world.y - 1000000)));
+                break;
+            }
+            case Act::kAlign: {
+                framework::ScriptedModalDriver driver;
+                driver.Then([](framework::DialogInput& in) { in.PressEnter(); });
+                EXPECT_TRUE(frame->OnCommand(qencmd::kAlign));
+                QApplication::processEvents();
+                break;
+            }
+            }
+            EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+            const std::vector<Placement> after = placementsOf(c.picked);
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                SCOPED_TRACE(c.picked[i]);
+                switch (act) {
+                case Act::kTurn: {
+                    // A quarter turn; on the bottom side it may count the other way.
+                    const int turned = (after[i].rotation - before[i].rotation + 3600) % 3600;
+                    EXPECT_TRUE(turned == 900 || (before[i].side != 0 && turned == 2700)) << turned;
+                    EXPECT_EQ(after[i].side, before[i].side);
+                    break;
+                }
+                case Act::kFlip:
+                    EXPECT_EQ(after[i].side, 1 - before[i].side);
+                    break;
+                case Act::kDrag:
+                    EXPECT_FALSE(after[i].location == before[i].location);
+                    [[fallthrough]];
+                case Act::kAlign:
+                    EXPECT_EQ(after[i].rotation, before[i].rotation);
+                    EXPECT_EQ(after[i].side, before[i].side);
+                    break;
+                }
+            }
+            std::set<DrawObj*> expected;
+            for (const std::string& name : c.picked)
+                expected.insert(Instance(name.c_str()));
+            const std::vector<DrawObj*> selected = tool->selection.GetMembers();
+            EXPECT_EQ(std::set<DrawObj*>(selected.begin(), selected.end()), expected) << "they stay selected";
+            placements.push_back(after);
+        }
+        if (c.acts == std::vector<Act>{Act::kFlip, Act::kFlip}) {
+            EXPECT_EQ(placements.back(), placements.front()) << "F twice brings it back";
+        }
+
+        // Undo takes each act back, newest first; what it changed is no longer selected.
+        for (std::size_t step = c.acts.size(); step > 0; --step) {
+            ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+            EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
+            EXPECT_EQ(placementsOf(c.picked), placements[step - 1]) << "undo " << c.acts.size() - step + 1;
+            EXPECT_EQ(tool->selection.GetCount(), 0);
+            EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+        }
+    }
+    // Picked again, the component turns from where the undos left it.
     CompInstance* c1 = Instance("C1");
     ASSERT_NE(c1, nullptr);
+    const int rotation = c1->rotation;
     Click(BodyPoint(c1));
     ASSERT_EQ(tool->selection.GetCount(), 1);
-    ASSERT_EQ(c1->GetSide(), 0);
-
-    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
-    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
-    EXPECT_EQ(Instance("C1")->GetSide(), 1);
-    EXPECT_EQ(tool->selection.GetCount(), 0);
-    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
-    EXPECT_EQ(Instance("C1")->GetSide(), 1);
-    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
-    EXPECT_EQ(Instance("C1")->GetSide(), 0);
+    EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
+    EXPECT_EQ(Instance("C1")->rotation, (rotation + 900) % 3600);
 }
 
 }  // namespace

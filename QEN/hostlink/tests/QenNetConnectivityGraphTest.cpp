@@ -318,13 +318,19 @@ TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
     design.ecoMgr = nullptr;
 }
 
-// A select tool that always holds one object, counting how often it is emptied.
+// A select tool that always holds one object, noting what it is asked to deselect and
+// how often it is emptied.
 struct CountingSelectTool : model::SelectionLinks {
-    void SetObjectSelected(DrawObj*, bool, bool) override {}
+    void SetObjectSelected(DrawObj* obj, bool selected, bool) override
+    {
+        if (!selected)
+            deselected.push_back(obj);
+    }
     int GetSelectionCount() override { return 1; }
     void ClearSelection() override { ++cleared; }
     bool IsAligning() override { return false; }
     int cleared = 0;
+    std::vector<DrawObj*> deselected;
 };
 
 // Another open design made the active one while it lives: its own layers, select tool,
@@ -350,9 +356,10 @@ struct ActiveOtherDesign {
 };
 
 // A net of a design that is not the active one keeps its lines in its own design: an
-// update enters them in the design's layer and undo step and empties the design's own
-// selection, a line lit lights its own net, and pruning takes the lines out of that
-// design again. The active design sees none of it.
+// update enters them in the design's layer and undo step and leaves the selection as it
+// is, a line lit lights its own net, and pruning takes the lines out of that design
+// again, a selected one out of the design's own selection. The active design sees none
+// of it.
 TEST_P(QenNetConnectivityGraphTest, ANetOfADesignThatIsNotActiveKeepsItsLinesInItsOwnDesign)
 {
     CountingSelectTool ownTool;
@@ -377,7 +384,7 @@ TEST_P(QenNetConnectivityGraphTest, ANetOfADesignThatIsNotActiveKeepsItsLinesInI
     Undo().CollectAddedInCurrentStep(&added);
     EXPECT_EQ(added.size(), 2u);
     nets.EndUndoStep(false);
-    EXPECT_EQ(ownTool.cleared, 1);
+    EXPECT_EQ(ownTool.cleared, 0);
     EXPECT_EQ(other.tool.cleared, 0);
 
     ASSERT_FALSE(first.empty());
@@ -385,11 +392,16 @@ TEST_P(QenNetConnectivityGraphTest, ANetOfADesignThatIsNotActiveKeepsItsLinesInI
     for (DrawObj* member : std::vector<DrawObj*>{a, b, c, first.back()})
         EXPECT_EQ(member->GetHighlight(0), 2);
 
+    first.front()->SetSelected(true);
     net->RemoveNode(b, 0, 1);
     net->Update(0, Port());
     EXPECT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {3000, 0}}}));
     for (QenFromTo* line : first)
         EXPECT_FALSE(LocatorHolds(line, 0));
+    EXPECT_EQ(ownTool.deselected, std::vector<DrawObj*>{first.front()});
+    EXPECT_EQ(ownTool.cleared, 0);
+    EXPECT_TRUE(other.tool.deselected.empty());
+    EXPECT_EQ(other.tool.cleared, 0);
     EXPECT_EQ(other.nets.GetObjectCount(), 0);
 }
 
