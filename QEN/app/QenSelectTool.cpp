@@ -209,6 +209,9 @@ bool QenSelectTool::BeginDrag(GenPoint pt, bool move)
     if (state == kMovingSelection)
         if (AView* view = AView::GetActive())
             view->ReleaseCursorClip();
+    // The placement area is shaded while the selection moves, and only then.
+    if (AnyPlacementOverlayOn())
+        NotifySelectionChanged();
     return true;
 }
 
@@ -402,7 +405,8 @@ bool QenSelectTool::AllSelectedOnBoard()
 
 CompInstance* QenSelectTool::GetDraggedInstance()
 {
-    if (selection.GetCount() != 1)
+    // A component that stays selected after its drag is no longer moving.
+    if (selection.GetCount() != 1 || (state != kMovingSelection && state != kCopyDragging))
         return nullptr;
     DrawObj* obj = movingList.GetCount() == 1 ? movingList.GetFirst() : selection.GetFirst();
     return dynamic_cast<CompInstance*>(obj);
