@@ -617,8 +617,13 @@ public:
         if (what >= 0xF0) {
             // A label typed into the tree's editor and ended with Enter.
             const std::string text = in.Text(24);
-            if (item != nullptr && tree.CanEditLabels() && pane->OnBeginLabelEdit(tree, item))
+            if (item != nullptr && tree.CanEditLabels() && pane->OnBeginLabelEdit(tree, item)) {
+                // A net class renamed in the pane is renamed outside any undo step, as one
+                // made there is made: the new name stays after the undos.
+                const std::map<std::string, std::string> before = Snapshot(*design);
                 pane->OnEndLabelEdit(tree, item, &text);
+                KeepClassRenames(before);
+            }
             return;
         }
         const std::span<const DesignManagerView::CommandRow> rows = DesignManagerView::CommandTable();
@@ -906,6 +911,22 @@ public:
             if (key.rfind("fixed ", 0) == 0 && found != before.end() && found->second != line && baseline.count(key) != 0)
                 baseline[key] = line;
         }
+    }
+
+    // The classes a rename in the design manager took away and gave: the baseline follows.
+    void KeepClassRenames(const std::map<std::string, std::string>& before)
+    {
+        if (!Take())
+            return;
+        const std::map<std::string, std::string> after = Snapshot(*design);
+        for (const auto& [key, line] : before)
+            if (key.rfind("class ", 0) == 0 && after.count(key) == 0 && baseline.erase(key) != 0)
+                classesMade = true;
+        for (const auto& [key, line] : after)
+            if (key.rfind("class ", 0) == 0 && before.count(key) == 0) {
+                baseline[key] = line;
+                classesMade = true;
+            }
     }
 
     // The components whose fixed state Fix or Unfix left other than the load had it: a

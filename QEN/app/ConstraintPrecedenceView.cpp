@@ -332,8 +332,11 @@ win::LRESULT ConstraintPrecedenceView::ApplyGridEdit(std::unique_ptr<qen::GridRo
     for (std::uint32_t row : *rows) {
         if (!GEN_CHECK(row != 0))
             continue;
+        // The grid may have been filled anew since the edit (another selection): a row it
+        // no longer has names nothing.
         const std::string name = grid.GetValueRowCol(static_cast<int>(row), 0);
-        GEN_CHECK(!name.empty());
+        if (name.empty())
+            continue;
         const std::string text = grid.GetValueRowCol(static_cast<int>(row), column);
         for (int i = 0; i < collected.GetCount(); ++i) {
             Constraint* c = collected.GetAt(i);
@@ -385,6 +388,13 @@ win::LRESULT ConstraintPrecedenceView::OnGridDeleteRows(std::unique_ptr<qen::Gri
 {
     if (!GEN_CHECK(rows != nullptr && !rows->empty()))
         return 1;
+    // The grid may have been filled anew since the rows were chosen: rows it no longer has
+    // are no question.
+    const auto stands = [this](std::uint32_t row) {
+        return row != 0 && !grid.GetValueRowCol(static_cast<int>(row), 0).empty();
+    };
+    if (!design || std::none_of(rows->begin(), rows->end(), stands))
+        return 1;
     if (WarningBoxIds(kButtonsYesNo, nullptr, kConfirmDeleteId) != kAnswerOkYes)
         return 1;
     ConstraintList deletable;
@@ -396,7 +406,8 @@ win::LRESULT ConstraintPrecedenceView::OnGridDeleteRows(std::unique_ptr<qen::Gri
         if (row == 0)
             continue;
         const std::string name = grid.GetValueRowCol(static_cast<int>(row), 0);
-        GEN_CHECK(!name.empty());
+        if (name.empty())
+            continue;
         for (int i = 0; i < deletable.GetCount(); ++i)
             if (const Constraint* c = deletable.GetAt(i); c && SameNoCase(c->GetAttrName(), name))
                 deletion.Add(*c);

@@ -12,6 +12,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/PostedMessageQueue.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 using qen::NameList;
 using Item = QenTreeCtrl::Item;
@@ -81,27 +84,58 @@ std::string PartitionOf(CompInstance& instance)
 
 }  // namespace
 
+namespace {
+
+// One of the pane's messages while it waits in the queue; the name it carries goes with it
+// when it is never delivered.
+class PaneMessage : public framework::PostedMessageQueue::Message {
+public:
+    PaneMessage(DesignManagerView& pane, unsigned message, win::LPARAM lParam)
+        : pane(pane), message(message), lParam(lParam)
+    {
+    }
+    ~PaneMessage() override
+    {
+        if (lParam != 0 && CarriesName(message))
+            delete reinterpret_cast<AString*>(lParam);
+    }
+    PaneMessage(const PaneMessage&) = delete;
+    PaneMessage& operator=(const PaneMessage&) = delete;
+    // The handler owns the name from here on.
+    void Deliver() override { pane.OnMessage(message, 0, std::exchange(lParam, 0)); }
+
+private:
+    static bool CarriesName(unsigned message)
+    {
+        return message == DesignManagerView::QM_UPDATE_COMPONENT_ROW ||
+               message == DesignManagerView::QM_NET_CLASS_NAME_CHANGED ||
+               message == DesignManagerView::QM_PARTITION_NAME_CHANGED;
+    }
+
+    DesignManagerView& pane;
+    unsigned message;
+    win::LPARAM lParam;
+};
+
+}  // namespace
+
 void DesignManagerView::PostToPane(unsigned message, win::LPARAM lParam)
 {
     if (panePoster) {
         panePoster(message, lParam);
         return;
     }
-    posted.push_back({message, lParam});
-    if (timers && posted.size() == 1)
-        timers->Start(kPostedTimerId, 0, [this] {
-            if (timers)
-                timers->Stop(kPostedTimerId);
-            DispatchPostedMessages();
-        });
+    posted->Post(std::make_unique<PaneMessage>(*this, message, lParam));
 }
 
 void DesignManagerView::DispatchPostedMessages()
 {
-    std::vector<Posted> now;
-    now.swap(posted);
-    for (const Posted& message : now)
-        OnMessage(message.message, 0, message.lParam);
+    posted->Dispatch();
+}
+
+int DesignManagerView::CountPostedMessages() const
+{
+    return posted->Count();
 }
 
 void DesignManagerView::InvalidateBoard()

@@ -8,6 +8,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/ADockingPane.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/PostedMessageQueue.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -136,7 +137,7 @@ int CompareComponentRows(const ComponentRow& a, const ComponentRow& b)
     return GenStrNaturalCompareNoCase(a[0].GetString(), b[0].GetString());
 }
 
-DesignManagerView::DesignManagerView()
+DesignManagerView::DesignManagerView() : posted(std::make_unique<framework::PostedMessageQueue>())
 {
     componentList.SetTextSource([this](int row, int column, std::string& text) { return RowText(row, column, text); });
     componentList.SetColumnClickHook([this](int column) { OnColumnClick(column); });
@@ -186,14 +187,8 @@ DesignManagerView::~DesignManagerView()
     panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
     if (typeAheadTimer != 0 && timers)
         timers->Stop(typeAheadTimer);
-    if (timers)
-        timers->Stop(kPostedTimerId);
-    // Messages still queued own their names.
-    for (const Posted& message : posted) {
-        if (message.message == QM_UPDATE_COMPONENT_ROW || message.message == QM_NET_CLASS_NAME_CHANGED ||
-            message.message == QM_PARTITION_NAME_CHANGED)
-            delete reinterpret_cast<AString*>(message.lParam);
-    }
+    // Messages still queued go with their names.
+    posted.reset();
     // The windows go before the rows and controls their texts come from.
     tabWindow.Destroy();
 }
@@ -721,11 +716,13 @@ QenTreeCtrl::Item DesignManagerView::InsertTopLevelSorted(QenTreeCtrl& tree, con
 
 void DesignManagerView::OnGroupNameChanged(QenTreeCtrl& tree, const AString& name, bool netClasses)
 {
+    // The group may be gone since the rename: Undo took the name back, the group was
+    // deleted, or the trees were filled anew. The trees show it as it is then.
+    QenTreeCtrl::Item old = FindTopLevel(tree, name);
+    if (old == nullptr)
+        return;
     if (netClasses)
         tree.ClearSelection();
-    QenTreeCtrl::Item old = FindTopLevel(tree, name);
-    if (!GEN_CHECK(old != nullptr))
-        return;
     const bool expanded = tree.IsExpanded(old);
     std::vector<std::string> children = tree.GetChildTexts(old);
     tree.DeleteItem(old);

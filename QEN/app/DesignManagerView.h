@@ -20,6 +20,7 @@ class ADockingPane;
 class QWidget;
 namespace framework {
 class DragData;
+class PostedMessageQueue;
 }
 class CompInstance;
 class QenDesign;
@@ -59,8 +60,6 @@ public:
     static constexpr unsigned QM_UPDATE_COMPONENT_ROW = 2482;
     // Type-ahead.
     static constexpr std::uintptr_t kTypeAheadTimerId = 1;
-    // Runs the messages the pane posts to itself.
-    static constexpr std::uintptr_t kPostedTimerId = 2;
     static constexpr int kTypeAheadMilliseconds = 1500;
     // Room for a prefix as long as the longest reference designator a host gives (99).
     static constexpr int kTypeAheadBufferSize = 100;
@@ -130,11 +129,14 @@ public:
     // component instances of the design in the net manager's order.
     std::vector<AString> GetPlacementSelection() const;
     void SetTickSource(TickSource source) { tickSource = std::move(source); }
-    // Posts one of the pane's messages to it, run later from the event loop; a queued
-    // name is freed also when the pane goes first.
+    // Posts one of the pane's messages to it, run later from the event loop once no work
+    // runs (WorkGate.h); a queued name is freed also when the pane goes first. What the
+    // message names may be gone by then (a group renamed back by Undo, a design loaded
+    // anew): it is then dropped.
     void PostToPane(unsigned message, win::LPARAM lParam);
     // Runs the messages the pane posted to itself.
     void DispatchPostedMessages();
+    int CountPostedMessages() const;
 
     // Context menus and commands.
     // The menu resource offered for the tab's selection; 0 when none.
@@ -280,11 +282,7 @@ private:
     PanePoster panePoster;
     SelectionSource selectionSource;
     TickSource tickSource;
-    struct Posted {
-        unsigned message;
-        win::LPARAM lParam;
-    };
-    std::vector<Posted> posted;
+    std::unique_ptr<framework::PostedMessageQueue> posted;
     std::map<int, QenTreeCtrl::Item> commandMap;
     bool contextMenuOpen = false;
     bool labelEditOpen = false;

@@ -483,7 +483,9 @@ bool QenApp::LoadFromHost(const char* kind)
     if (GEN_CHECK(child != nullptr))
         child->HideFrame();
 
+    design->SetLoading(true);
     if (LoadActiveDesign() != 0) {
+        design->SetLoading(false);
         if (GEN_CHECK(Design::GetActiveDesign() != nullptr)) {
             Design::GetActiveDesign()->SetModifiedFlag(false);
             Design::GetActiveDesign()->SetChanged(false);
@@ -513,6 +515,9 @@ bool QenApp::LoadFromHost(const char* kind)
         mainFrame->SetupMenusForHostKind();
         mainFrame->ShowLoadedDesign();
     }
+    // The load has settled the design: its windows show its mark from here on.
+    design->SetLoading(false);
+    QenMainFrame::ShowDesignCaptions(*design);
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

@@ -110,6 +110,8 @@ QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool&
 
 void QenConstraintSync::MarkModified()
 {
+    if (settlingLoad)
+        return;
     if (DesignContext* design = site.GetDesign())
         design->SetModified();
 }
@@ -123,7 +125,22 @@ void QenConstraintSync::ShowLoadedDesign()
     if (!GEN_CHECK(design != nullptr))
         return;
     auto* document = dynamic_cast<ADesign*>(design);
-    if (BuildConstraintsFromDesign(kModeAfterLoad)) {
+    // The build writes the rules' values back into the attributes they came from: the
+    // loaded design is changed only where the conflict pass changed a value. It is not
+    // marked meanwhile: its windows show no modified mark while the panes fill, which
+    // takes long for a large design.
+    bool built = false;
+    {
+        settlingLoad = true;
+        const struct Settled {
+            bool& flag;
+            ~Settled() { flag = false; }
+        } settled{settlingLoad};
+        built = BuildConstraintsFromDesign(kModeAfterLoad);
+    }
+    if (built) {
+        if (valuesChanged)
+            MarkModified();
         site.ShowDesignInPanes(*design);
         if (!valuesChanged && document) {
             document->SetModifiedFlag(false);

@@ -154,4 +154,7 @@ private:
     bool& valuesChanged;
     // Set while a processed constraint is one the rule overlay shows.
     bool& overlayRedrawPending;
+    // While the constraints of a design just loaded are built, what they write back does
+    // not mark the design.
+    bool settlingLoad = false;
 };

@@ -63,6 +63,11 @@ public:
     void OnCloseDocument() override;
     void OnChangedViewList() override;
     void OnModifiedFlagChanged() override;
+    // While a load fills the design from the host, its windows show no modified mark:
+    // what the load adds is the host's design as it is. The load's end settles the mark.
+    void SetLoading(bool loading) { this->loading = loading; }
+    // Whether the windows mark the design as modified.
+    bool ShowsModifiedMark() const { return IsModified() && !loading; }
     // A save never asks for a file: it writes back to the host.
     bool DoSave(const char* path);
 
@@ -139,6 +144,7 @@ protected:
     virtual RoomMgr* MakeRoomMgr();
 
 private:
+    bool loading = false;
     // Asks the framework's save question for a modified design: Yes saves (a failed save
     // keeps the document open), No drops the changes, Cancel keeps it open.
     bool SaveQuestion() override;

@@ -653,7 +653,9 @@ void QenMainFrame::UpdateCommandUI()
 
 void QenMainFrame::ShowDesignCaptions(const platform::Document& design)
 {
-    const std::string caption = design.GetTitle() + (design.IsModified() ? kModifiedMark : "");
+    const auto* placement = dynamic_cast<const QenDesign*>(&design);
+    const bool marked = placement ? placement->ShowsModifiedMark() : design.IsModified();
+    const std::string caption = design.GetTitle() + (marked ? kModifiedMark : "");
     for (platform::DocumentView* view : design.GetViews()) {
         if (QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view)))
             child->SetCaption(caption.c_str());
@@ -758,7 +760,8 @@ const char* QenMainFrame::GetTabLabel(int windowNumber)
     label = text;
     // Each tab marks the design's changes the host does not have yet, as the caption of a
     // window filling the workbook does.
-    if (design && design->IsModified())
+    const auto* placement = dynamic_cast<const QenDesign*>(design);
+    if (design && (placement ? placement->ShowsModifiedMark() : design->IsModified()))
         label += kModifiedMark;
     return label.c_str();
 }

@@ -769,7 +769,8 @@ QenMainFrame::LRESULT QenMainFrame::OnSelectAndArrange(WPARAM mode, const NameLi
 
 QenMainFrame::LRESULT QenMainFrame::OnDragComponents(std::unique_ptr<NameList> names)
 {
-    if (!names || names->empty())
+    // Posted: the design the components were dragged into may be closed by now.
+    if (!names || names->empty() || !Design::GetActiveDesign())
         return 1;
     SelectOnly(names.get());
     Design* design = Design::GetActiveDesign();
@@ -1135,11 +1136,13 @@ QenMainFrame::LRESULT QenMainFrame::OnSetGridText(char** text)
 
 QenMainFrame::LRESULT QenMainFrame::OnSelectGrid(int index)
 {
+    // Posted by the status line: the design may be closed by now, or another one with
+    // fewer grids active.
     Design* design = Design::GetActiveDesign();
-    if (!GEN_CHECK(design != nullptr))
+    if (!design)
         return 0;
     GridMngr& grids = GridsOf(*design);
-    if (!GEN_CHECK(index >= 0 && index < grids.GetGridCount()))
+    if (index < 0 || index >= grids.GetGridCount())
         return 0;
     const SavedSteps saved(grids);
     if (grids.IsPrimaryInUse())
@@ -1155,8 +1158,11 @@ QenMainFrame::LRESULT QenMainFrame::OnSelectGrid(int index)
 
 QenMainFrame::LRESULT QenMainFrame::OnToggleTopBottomLayer()
 {
+    // Posted by the key: the design may be closed by now.
     Design* design = Design::GetActiveDesign();
-    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    if (!design)
+        return 0;
+    LayerMgr* layers = design->GetLayerMgr();
     if (!GEN_CHECK(layers != nullptr))
         return 0;
     Layer* current = layers->GetCurrentLayer();

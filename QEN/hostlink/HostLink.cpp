@@ -36,9 +36,9 @@ struct HostLinkState {
     int stageMessage = 0;
     int stageCount = 0;
     int shownCount = -1;
-    // The work scopes that live, and what runs when the outermost ends.
-    int workScopes = 0;
+    // What runs when the work that runs ends, and whether the gate has it in hand.
     std::function<void()> afterHostWork;
+    bool afterHostWorkQueued = false;
 };
 
 HostLinkState& State()
@@ -267,23 +267,9 @@ void ShowHostErrorText(int messageId, const std::string& text)
     ShowFailureBox(messageId, text.c_str());
 }
 
-HostWorkScope::HostWorkScope()
-{
-    ++State().workScopes;
-}
-
-HostWorkScope::~HostWorkScope()
-{
-    HostLinkState& state = State();
-    if (--state.workScopes > 0)
-        return;
-    if (std::function<void()> then = std::exchange(state.afterHostWork, {}))
-        then();
-}
-
 bool IsHostWorkRunning()
 {
-    return State().workScopes > 0;
+    return framework::IsWorkRunning();
 }
 
 void AfterHostWork(std::function<void()> then)
@@ -293,7 +279,16 @@ void AfterHostWork(std::function<void()> then)
             then();
         return;
     }
-    State().afterHostWork = std::move(then);
+    HostLinkState& state = State();
+    state.afterHostWork = std::move(then);
+    if (std::exchange(state.afterHostWorkQueued, true))
+        return;
+    framework::AfterWork([] {
+        HostLinkState& ended = State();
+        ended.afterHostWorkQueued = false;
+        if (std::function<void()> latest = std::exchange(ended.afterHostWork, {}))
+            latest();
+    });
 }
 
 bool HostStoppedAnswering(std::int32_t status)

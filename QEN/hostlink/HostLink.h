@@ -156,21 +156,16 @@ void SetProgressClock(std::function<std::uint32_t()> clock);
 std::uint32_t ProgressClockNow();
 
 // While one lives, a load or a write-back runs: from its first request to its last
-// message, its reconnects included. They nest; the outermost one counts. It is the
-// framework's work too: what a person does meanwhile waits at the framework's gate.
+// message, its reconnects included. It is the framework's work (WorkGate.h), counted by
+// the framework's gate alone: what a person does meanwhile waits there.
 class HostWorkScope {
-public:
-    HostWorkScope();
-    ~HostWorkScope();
-    HostWorkScope(const HostWorkScope&) = delete;
-    HostWorkScope& operator=(const HostWorkScope&) = delete;
-
 private:
     framework::WorkScope gate;
 };
+// Whether work runs: a load, a write-back, or another long work at the framework's gate.
 bool IsHostWorkRunning();
-// Runs `then` once the load or write-back that runs has ended, in place of what an earlier
-// call gave; at once when none runs.
+// Runs `then` once the work that runs has ended, in place of what an earlier call gave;
+// at once when none runs.
 void AfterHostWork(std::function<void()> then);
 
 // Whether a request that failed with `status` was given up because the host did not

@@ -140,7 +140,8 @@ private:
     // Notes the key of a key event the gate keeps (`kept`), and when a held key was let
     // go; true when the event is a repeat of a held key, which goes nowhere. The display's
     // repeat is not always marked as one: it may come as a release and a press at one and
-    // the same time.
+    // the same time. A key event without a time (0: made by the program, as the event
+    // player makes them) is no display's repeat unless marked.
     bool TakeKey(const QKeyEvent& key, bool kept)
     {
         const int code = VirtualKeyOf(key);
@@ -161,7 +162,7 @@ private:
         }
         if (!held.test(bit))
             return false;
-        if (key.isAutoRepeat() || (released.test(bit) && key.timestamp() == releasedAt[bit]))
+        if (key.isAutoRepeat() || (released.test(bit) && key.timestamp() != 0 && key.timestamp() == releasedAt[bit]))
             return true;
         // A fresh press once the work has ended is the person's new wish.
         if (!running) {

@@ -14,8 +14,10 @@
 // - a key that was down when the work began, or that came to a window the gate keeps, does
 //   not repeat into a command afterwards: its repeats are dropped until it is let go (a
 //   held Ctrl+S writes once);
-// - the main frame's posted messages wait until the work has ended, and partner programs'
-//   pokes are refused (the DDE topics ask IsWorkRunning).
+// - the posted messages of the main frame and of the panes' queues (GatedDispatch.h) wait
+//   until the work has ended, and partner programs' pokes are refused (the DDE topics ask
+//   IsWorkRunning). This is the one count of work running: the host link's load and
+//   write-back count here too.
 // Repaints, window moves and closes are no input and pass: a close of the main window is
 // the frame's to put off until the work has ended.
 namespace framework {

@@ -1,4 +1,5 @@
 #include "QEN/app/ConstraintPaneCommands.h"
+#include "QEN/app/ConstraintPaneMessages.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 
 #include "QEN/app/tests/DesignFixture.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,30 @@ TEST_F(ConstraintEditorTest, TheGridShowsTheConstraintsAllSelectedObjectsShare)
     EXPECT_EQ(view.GetGrid().GetRowCount(), 0);
     Select({});
     EXPECT_EQ(view.GetGrid().GetRowCount(), 0);
+}
+
+// The grid's posted messages name its rows; by the time one is delivered the grid may
+// show another selection with fewer rows. A row it no longer has names nothing: the
+// message changes nothing, asks nothing and fails no check.
+TEST_F(ConstraintEditorTest, AGridMessageWhoseRowsAreGoneIsDropped)
+{
+    const unsigned kMessages[] = {qen::QM_GRID_VALUES_EDITED, qen::QM_GRID_FORMULAS_EDITED,
+                                  qen::QM_GRID_COMMENTS_EDITED, qen::QM_GRID_DELETE_ROWS};
+    view.SetDesign(&design);
+    for (const unsigned message : kMessages) {
+        Select({Member("Nets", "GND"), Member("Nets", "N2")});
+        ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+        sent.clear();
+        view.PostGridMessage(message, 0, std::make_unique<qen::GridRows>(qen::GridRows {1}));
+        Select({Member("Nets", "GND"), Member("Rooms", "R1")});
+        ASSERT_EQ(view.GetGrid().GetRowCount(), 0);
+        testsupport::ScriptedMessageBox boxes;
+        view.DispatchPostedMessages();
+        EXPECT_TRUE(testsupport::TakeAsserts().empty()) << message;
+        EXPECT_TRUE(sent.empty()) << message;
+        EXPECT_TRUE(boxes.Boxes().empty()) << message;
+        EXPECT_EQ(view.CountPostedMessages(), 0) << message;
+    }
 }
 
 TEST_F(ConstraintEditorTest, EachEditedColumnBecomesAChangeListForTheMainFrame)

@@ -1,6 +1,11 @@
 #include "QEN/app/tests/DesignManagerFixture.h"
+#include "cmn/framework/WorkGate.h"
 
 #include <QApplication>
+
+#include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -402,5 +407,128 @@ TEST_F(DesignManagerGroupsTest, NewPartitionsAndThePlacementSelection)
     view->DispatchPostedMessages();
     EXPECT_EQ(Column(4), (Texts{name, "P1", name, "", name}));
 }
+
+// The pane's own messages wait at the one gate: while work runs (a write's progress box
+// lets the event loop turn) none is delivered; once it has ended the event loop delivers
+// them.
+TEST_F(DesignManagerGroupsTest, ThePanesMessagesWaitForTheEndOfTheWork)
+{
+    Select(view->GetPartitionsTree(), {{"P1"}});
+    {
+        const framework::WorkScope work;
+        ASSERT_TRUE(view->OnCommand(qencmd::kRenamePartition));
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        EXPECT_EQ(view->CountPostedMessages(), 1);
+        EXPECT_FALSE(view->IsEditingLabel());
+    }
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    EXPECT_EQ(view->CountPostedMessages(), 0);
+    EXPECT_TRUE(view->IsEditingLabel());
+    view->GetPartitionsTree().EndLabelEdit(false);
+}
+
+// The pane's posted messages name a group or a component; by the time one is delivered
+// the name may stand for nothing: the rename was taken back and the trees filled anew, the
+// group deleted, the pane emptied with its design. The message is then dropped without a
+// failed check, and the trees show the design as it is.
+enum class Posts { kPartitionRename, kClassRename, kLabelEditor };
+enum class GoesAway { kRenamedBack, kDeleted, kPaneEmptied };
+struct GoneCase {
+    const char* what;
+    Posts posts;
+    GoesAway goesAway;
+    Texts partitions;
+    Texts classes;
+};
+void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.what; }
+const GoneCase kGoneCases[] = {
+    {"PartitionRenamedBack", Posts::kPartitionRename, GoesAway::kRenamedBack, {"Unassigned", "P1", "P2"},
+     {"No Class", "PWR", "SIG"}},
+    {"PartitionDeleted", Posts::kPartitionRename, GoesAway::kDeleted, {"Unassigned", "P2"}, {"No Class", "PWR", "SIG"}},
+    {"PartitionsPaneEmptied", Posts::kPartitionRename, GoesAway::kPaneEmptied, {}, {}},
+    {"ClassRenamedBack", Posts::kClassRename, GoesAway::kRenamedBack, {"Unassigned", "P1", "P2"},
+     {"No Class", "PWR", "SIG"}},
+    {"ClassDeleted", Posts::kClassRename, GoesAway::kDeleted, {"Unassigned", "P1", "P2"}, {"No Class", "PWR"}},
+    {"ClassesPaneEmptied", Posts::kClassRename, GoesAway::kPaneEmptied, {}, {}},
+    {"LabelEditorPaneEmptied", Posts::kLabelEditor, GoesAway::kPaneEmptied, {}, {}},
+};
+
+class DesignManagerPostedGoneTest : public DesignManagerGroupsTest, public ::testing::WithParamInterface<GoneCase> {
+protected:
+    void Post(Posts posts)
+    {
+        switch (posts) {
+        case Posts::kPartitionRename:
+            Select(view->GetPartitionsTree(), {{"P1"}});
+            Rename(view->GetPartitionsTree(), qencmd::kRenamePartition, "Alpha");
+            break;
+        case Posts::kClassRename:
+            RenameClassesAsTheFrameDoes();
+            Select(view->GetNetClassesTree(), {{"SIG"}});
+            Rename(view->GetNetClassesTree(), qencmd::kRenameNetClass, "CLOCKS");
+            break;
+        case Posts::kLabelEditor:
+            Select(view->GetPartitionsTree(), {{"P1"}});
+            ASSERT_TRUE(view->OnCommand(qencmd::kRenamePartition));
+            break;
+        }
+    }
+    void GoAway(Posts posts, GoesAway goesAway)
+    {
+        const bool partition = posts == Posts::kPartitionRename;
+        switch (goesAway) {
+        case GoesAway::kRenamedBack: {
+            // Undo as the frame shows it: the design takes the name back, the pane fills anew.
+            if (partition) {
+                ASSERT_TRUE(design->GetPartitionMgr().Rename("Alpha", "P1"));
+            } else {
+                NetClassMgr& classes = *design->GetNetClassMgr();
+                classes.RenameNetClass(classes.FindByName("CLOCKS"), "SIG");
+            }
+            view->Clear();
+            view->SetDesign(design.get());
+            break;
+        }
+        case GoesAway::kDeleted: {
+            QenTreeCtrl& tree = partition ? view->GetPartitionsTree() : view->GetNetClassesTree();
+            Select(tree, {{partition ? "Alpha" : "CLOCKS"}});
+            // A class is deleted once its question is answered Yes; a partition asks none.
+            testsupport::ScriptedMessageBox boxes;
+            if (!partition)
+                boxes.Answer(MessageBoxChoice::Yes);
+            frameAnswer = [this](unsigned message, win::LPARAM lParam) -> win::LRESULT {
+                if (message == qen::QM_DELETE_NET_CLASSES) {
+                    NetClassMgr& classes = *design->GetNetClassMgr();
+                    for (const CString& name : *reinterpret_cast<const qen::NameList*>(lParam))
+                        std::unique_ptr<NetClass>(classes.DeleteNetClass(classes.FindByName(name.GetString())));
+                }
+                return 1;
+            };
+            ASSERT_TRUE(view->OnCommand(partition ? qencmd::kDeletePartitions : qencmd::kDeleteNetClasses));
+            break;
+        }
+        case GoesAway::kPaneEmptied: view->Clear(); break;
+        }
+    }
+};
+
+TEST_P(DesignManagerPostedGoneTest, AMessageWhoseGroupIsGoneIsDropped)
+{
+    const GoneCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Post(c.posts));
+    ASSERT_GT(view->CountPostedMessages(), 0);
+    ASSERT_NO_FATAL_FAILURE(GoAway(c.posts, c.goesAway));
+    view->DispatchPostedMessages();
+    EXPECT_TRUE(testsupport::TakeAsserts().empty());
+    EXPECT_EQ(view->CountPostedMessages(), 0);
+    EXPECT_FALSE(view->IsEditingLabel());
+    EXPECT_EQ(TopTexts(view->GetPartitionsTree()), c.partitions);
+    EXPECT_EQ(TopTexts(view->GetNetClassesTree()), c.classes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posted, DesignManagerPostedGoneTest, ::testing::ValuesIn(kGoneCases),
+                         [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

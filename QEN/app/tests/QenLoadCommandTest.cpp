@@ -16,11 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,6 +77,90 @@ TEST_F(LoadCommandTest, ALoadOpensOneNewDesignInItsChildFrame)
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
     EXPECT_EQ(OpenDocuments(), 1);
     EXPECT_NE(ActiveQenDesign(), nullptr);
+}
+
+bool EndsWithMark(const std::string& text)
+{
+    const std::string mark = QenMainFrame::kModifiedMark;
+    return text.size() >= mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0;
+}
+
+// Every title a window takes, and at each turn of the event loop the label of the
+// workbook's tab of the active design.
+class TitleWatch : public QObject {
+public:
+    explicit TitleWatch(QenMainFrame& frame)
+    {
+        QApplication::instance()->installEventFilter(this);
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [this, &frame] {
+            if (Design::GetActiveDesign() && EndsWithMark(frame.GetTabLabel(0)))
+                markedTab = frame.GetTabLabel(0);
+        });
+        turns.start();
+    }
+    ~TitleWatch() override { QApplication::instance()->removeEventFilter(this); }
+    // The titles that carried the modified mark.
+    std::vector<std::string> Marked() const
+    {
+        std::vector<std::string> marked;
+        for (const std::string& title : titles)
+            if (EndsWithMark(title))
+                marked.push_back(title);
+        return marked;
+    }
+
+    std::vector<std::string> titles;
+    // A tab label seen with the mark; empty when none.
+    std::string markedTab;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType())
+            titles.push_back(static_cast<QWidget*>(watched)->windowTitle().toStdString());
+        return false;
+    }
+
+private:
+    QTimer turns;
+};
+
+// A load that changes nothing leaves the design unmarked from its first title on: the
+// window never shows the modified mark, during the load nor at any turn of the event loop
+// after it, whatever the size of the design (the large one takes the work's progress box
+// through several steps).
+TEST_F(LoadCommandTest, ALoadThatChangesNothingNeverShowsTheModifiedMark)
+{
+    alarm(240);
+    struct Case {
+        const char* what;
+        std::vector<std::string> host;
+    };
+    const Case kCases[] = {
+        {"the small board", {"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json"}},
+        {"the test board", {"--design", qenapptest::kQenBoard}},
+        {"a generated design", {"--generated", "2000", "1000", "4000"}},
+    };
+    app.realLoad = true;
+    for (const Case& c : kCases) {
+        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, c.host);
+        ASSERT_TRUE(host.WaitForWindow("TIRVO PCB")) << c.what;
+        // A load, and a second one that replaces the design.
+        for (int load = 0; load < 2; ++load) {
+            TitleWatch watch(*app.GetMainFrame());
+            ASSERT_TRUE(app.OnLoadFromPcbEditor()) << c.what;
+            for (int round = 0; round < 20; ++round)
+                QApplication::processEvents();
+            ASSERT_NE(ActiveQenDesign(), nullptr) << c.what;
+            EXPECT_FALSE(ActiveQenDesign()->IsModified()) << c.what;
+            EXPECT_EQ(watch.markedTab, "") << c.what << ", load " << load;
+            EXPECT_EQ(watch.Marked(), std::vector<std::string>()) << c.what << ", load " << load;
+            EXPECT_FALSE(watch.titles.empty()) << c.what;
+        }
+        app.CloseAllDocuments();
+    }
+    alarm(0);
 }
 
 TEST_F(LoadCommandTest, CancellingTheSaveQuestionKeepsTheOldDesignAndLoadsNothing)

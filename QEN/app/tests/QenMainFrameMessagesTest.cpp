@@ -1,12 +1,15 @@
 #include "QEN/app/QenMainFrame.h"
 
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/tests/QenFrameFixture.h"
 #include "cmn/framework/GridMngr.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +213,48 @@ TEST_F(QenMainFrameMessagesTest, ADraggedListIsSelectedAndDraggedFromItsFirstCom
     frame.DispatchPostedMessages();
     EXPECT_EQ(Selected(), (Strings{"R", "U1"}));
     EXPECT_EQ(tools.Take().back(), "drag at 5000,5000");
+}
+
+// The frame's posted messages act on the design active when they are delivered: by then it
+// may be closed, or hold fewer grids than the status line listed. The message is dropped
+// without a failed check, and its data is freed.
+TEST_F(QenMainFrameMessagesTest, APostedMessageWhoseDesignIsGoneIsDropped)
+{
+    GridMngr& grids = *static_cast<GridMngr*>(design->GetGridLinks());
+    const int gridCount = grids.GetGridCount();
+    struct Case {
+        const char* what;
+        std::function<void()> post;
+        bool designCloses;
+    };
+    const Case kCases[] = {
+        {"components dragged in", [&] { frame.PostDragComponents(std::make_unique<NameList>(NameList{"R", "U1"})); },
+         true},
+        {"grid toggled", [&] { frame.PostMessage(qen::QM_TOGGLE_GRID, 0, 0); }, true},
+        {"grid chosen", [&] { frame.PostMessage(qen::QM_SELECT_GRID, 0, 0); }, true},
+        {"grid chosen past the design's grids", [&] { frame.PostMessage(qen::QM_SELECT_GRID, 0, gridCount); }, false},
+        {"top and bottom swapped", [&] { frame.PostMessage(qen::QM_TOGGLE_TOP_BOTTOM_LAYER, 0, 0); }, true},
+        {"zoom window key", [&] { frame.PostMessage(win::WM_COMMAND, qencmd::kZoomWindowMode, 0); }, true},
+    };
+    for (const Case& c : kCases) {
+        ClearModified();
+        design->select.ClearSelection();
+        const int layer = design->Layers()->GetCurrentLayerId();
+        tools.Take();
+        c.post();
+        ASSERT_EQ(frame.CountPostedMessages(), 1) << c.what;
+        if (c.designCloses)
+            testsupport::SetActiveDesign(nullptr);
+        frame.DispatchPostedMessages();
+        testsupport::SetActiveDesign(design.get());
+        EXPECT_TRUE(testsupport::TakeAsserts().empty()) << c.what;
+        EXPECT_EQ(frame.CountPostedMessages(), 0) << c.what;
+        EXPECT_FALSE(Modified()) << c.what;
+        EXPECT_TRUE(Selected().empty()) << c.what;
+        EXPECT_EQ(design->Layers()->GetCurrentLayerId(), layer) << c.what;
+        EXPECT_EQ(grids.GetGridCount(), gridCount) << c.what;
+        EXPECT_TRUE(tools.Take().empty()) << c.what;
+    }
 }
 
 TEST(QenMainFramePostTest, AMessageStillQueuedWhenTheFrameGoesHasItsDataFreed)

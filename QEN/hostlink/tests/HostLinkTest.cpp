@@ -153,6 +153,30 @@ TEST(HostLinkWork, WorkAskedForDuringHostWorkRunsWhenItEnds)
     EXPECT_EQ(ran, (std::vector<std::string> {"close", "now"}));
 }
 
+// The framework's gate keeps the one count of work: another long work at the gate (a long
+// command's progress) is work running for the host link too, and what waits for its end
+// runs once the gate's outermost work has ended.
+TEST(HostLinkWork, TheGatesWorkIsTheHostLinksWork)
+{
+    std::vector<std::string> ran;
+    {
+        const framework::WorkScope command;
+        EXPECT_TRUE(hostlink::IsHostWorkRunning());
+        {
+            const hostlink::HostWorkScope load;
+            EXPECT_TRUE(framework::IsWorkRunning());
+        }
+        EXPECT_TRUE(framework::IsWorkRunning());
+        EXPECT_TRUE(hostlink::IsHostWorkRunning());
+        hostlink::AfterHostWork([&] { ran.push_back("first"); });
+        hostlink::AfterHostWork([&] { ran.push_back("close"); });
+        EXPECT_TRUE(ran.empty());
+    }
+    EXPECT_FALSE(hostlink::IsHostWorkRunning());
+    EXPECT_FALSE(framework::IsWorkRunning());
+    EXPECT_EQ(ran, (std::vector<std::string> {"close"}));
+}
+
 // Window messages are let through at most every 100 ms of the progress clock; a Cancel
 // pressed in between is still seen at the very next step.
 TEST_F(HostLinkWindowTest, ProgressStepsPollAtMostEveryHundredMillisecondsAndSeeCancelAtOnce)

@@ -131,6 +131,28 @@ TEST_F(WorkGateTest, AHeldKeyRepeatsIntoNothingUntilItIsLetGo)
     EXPECT_EQ(window.heard, (std::vector<std::string>{"key " + s, "repeat " + s, "key " + t}));
 }
 
+// Key events the program makes carry no time (an event player's, a dialog driven by a
+// script): a key kept from a window while the work ran and let go is heard when pressed
+// anew after it, though its release and the new press both say 0.
+TEST_F(WorkGateTest, AKeyWithoutATimePressedAnewAfterTheWorkIsHeard)
+{
+    const auto untimed = [this](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        event.setTimestamp(0);
+        QApplication::sendEvent(&window, &event);
+    };
+    {
+        const framework::WorkScope work;
+        untimed(QEvent::KeyPress, Qt::Key_Escape);
+        untimed(QEvent::KeyRelease, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(window.heard.empty());
+    untimed(QEvent::KeyPress, Qt::Key_Escape);
+    untimed(QEvent::KeyRelease, Qt::Key_Escape);
+    untimed(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(window.heard, (std::vector<std::string>(2, "key " + std::to_string(Qt::Key_Escape))));
+}
+
 // What was posted while work ran is delivered once it has ended, in order, with what runs
 // after the work.
 TEST_F(WorkGateTest, PostedMessagesAndAfterWorkWaitForTheWorksEnd)
