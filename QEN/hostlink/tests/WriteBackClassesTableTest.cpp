@@ -10,6 +10,7 @@
 #include "QEN/hostlink/tests/AnsweredBoxes.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/WriteBackTableSupport.h"
 
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ResourceString.h"
@@ -30,11 +31,13 @@
 namespace {
 
 using loadtest::AnsweredBoxes;
-using loadtest::Fixture;
 using loadtest::FindAttribute;
+using loadtest::Fixture;
 using loadtest::LoadProgram;
 using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
+using writebacktable::ExpectNoFailedCheck;
+using writebacktable::NetInClass;
 
 constexpr int kReconnectCaption = 21061;
 // The questions one attempt of a write asks at most.
@@ -102,14 +105,6 @@ private:
     std::function<void()> whileShown;
     platform::MessageBoxPresenter* previous;
 };
-
-bool NetInClass(HostDesign& d, const char* net, const char* className)
-{
-    const testsupport::HostNetClass* netClass = d.FindNetClassByName(className);
-    const testsupport::HostNet* member = d.FindNetByName(net);
-    return netClass != nullptr && member != nullptr &&
-           std::find(netClass->nets.begin(), netClass->nets.end(), member->id) != netClass->nets.end();
-}
 
 // The other client's net move: `net` leaves whatever class holds it for `to`.
 void MoveNet(HostDesign& d, const char* net, const char* to)
@@ -189,12 +184,6 @@ std::vector<std::string> HonestWrite(testsupport::ZubTestHost& host)
     }
     hostlink::CloseHostDesign();
     return commands;
-}
-
-void ExpectNoFailedCheck(const std::string& where)
-{
-    for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-        ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
 }
 
 // The other client's two changes of a row: a net moved into another class and the class

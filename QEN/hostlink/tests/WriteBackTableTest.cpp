@@ -11,6 +11,7 @@
 #include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/WriteBackTableSupport.h"
 
 #include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
@@ -40,135 +41,26 @@
 
 namespace {
 
-using loadtest::Fixture;
 using loadtest::AnsweredBoxes;
 using loadtest::FindAttribute;
-using loadtest::NewAttr;
+using loadtest::Fixture;
 using loadtest::LoadProgram;
 using loadtest::LoadTestDesign;
+using loadtest::NewAttr;
 using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
+using writebacktable::Edit;
+using writebacktable::ExpectNoFailedCheck;
+using writebacktable::MissingEdits;
+using writebacktable::NetInClass;
+using writebacktable::Placement;
+using writebacktable::PowerSignal;
+using writebacktable::PowerSignalPair;
+using writebacktable::RoomNamed;
+using writebacktable::RulesOnTop;
 
 constexpr int kReconnectCaption = 21061;
 constexpr int kNothingWrittenMessage = 21342;
-
-struct Placement {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t rotation;
-    bool flipped;
-    bool fixed;
-};
-
-// The edits of the table: components moved, turned, flipped and fixed; a net's rule
-// changed and its rules on one layer deleted; a net class's rule changed; a new net class
-// with a net taken from another and a new class-to-class rule between it and POWER; a
-// room's rule deleted. Answers where each component is to end.
-std::map<std::string, Placement> Edit(LoadTestDesign& design)
-{
-    struct Move {
-        const char* refDes;
-        std::int32_t dx;
-        std::int32_t dy;
-        std::int32_t rotation;
-        bool flip;
-        bool fix;
-    };
-    const Move moves[] = {
-        {"U1", 254000, 0, 900, false, false},
-        {"U2", 0, -127001, 0, true, false},
-        {"R1", -50801, 25400, 2700, false, false},
-        {"C1", 0, 0, -1, false, true},
-    };
-    std::map<std::string, Placement> wanted;
-    for (const Move& m : moves) {
-        auto* instance = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject(m.refDes));
-        EXPECT_NE(instance, nullptr) << m.refDes;
-        if (instance == nullptr)
-            continue;
-        instance->location.x += m.dx;
-        instance->location.y += m.dy;
-        if (m.rotation >= 0)
-            instance->rotation = m.rotation;
-        if (m.flip)
-            instance->SetSide(instance->IsFlipped() ? 0 : 1);
-        if (m.fix)
-            instance->SetFixed(1);
-        wanted[m.refDes] = {instance->location.x, instance->location.y, instance->rotation, instance->IsFlipped(),
-                            instance->GetHostFixed() != 0};
-    }
-
-    auto* gnd = static_cast<Net*>(design.nets->FindByName("GND"));
-    gnd->GetAttrMgr()->FindByName("Width")->SetValue("25mil");
-    gnd->GetLayerRules()->RemoveLayer("Top");
-
-    NetClassMgr& classes = *design.GetNetClassMgr();
-    NetClass* power = classes.FindByName("POWER");
-    power->GetAttrs().FindByName("Width")->SetValue("28mil");
-    NetClass* signal = classes.FindByName("SIGNAL");
-    auto* sig2 = static_cast<Net*>(design.nets->FindByName("SIG2"));
-    signal->RemoveNet(sig2);
-    sig2->SetNetClassId(0);
-    auto fast = std::make_unique<NetClass>(classes.GetFreeId());
-    fast->SetName("FAST");
-    NetClass* held = fast.get();
-    EXPECT_TRUE(classes.Add(fast.release()));
-    EXPECT_TRUE(held->AddNet(sig2));
-    EXPECT_TRUE(classes.AddClassToClass(held, power, nullptr, nullptr));
-    classes.GetClassToClassAttrMgr("FAST", "POWER")->Add(NewAttr("Clearance", "9mil"));
-
-    // A schematic load holds no rooms.
-    if (!design.rooms->GetRooms().empty()) {
-        AttrMgr* room = design.rooms->GetRooms().front()->GetAttributes();
-        delete room->Remove(room->FindByName("Room Height"));
-    }
-    return wanted;
-}
-
-// The edits the host's design lacks, one line each; empty when it holds every one. A
-// component turned about a pivot may land a unit or two beside the exact point.
-std::string MissingEdits(HostDesign& d, const std::map<std::string, Placement>& wanted)
-{
-    std::string missing;
-    for (const auto& [refDes, to] : wanted) {
-        const testsupport::HostComponent* c = d.FindComponent(refDes);
-        if (c == nullptr || std::abs(c->x - to.x) > 2 || std::abs(c->y - to.y) > 2 || c->rotation != to.rotation ||
-            (c->flipped != 0) != to.flipped || (c->fixed != 0) != to.fixed)
-            missing += "component " + refDes + "\n";
-    }
-    const testsupport::HostNet* gnd = d.FindNetByName("GND");
-    const testsupport::HostAttribute* width = gnd != nullptr ? FindAttribute(gnd->attributes, "Width") : nullptr;
-    if (width == nullptr || width->value != "25mil")
-        missing += "GND's width\n";
-    for (const auto& rule : gnd != nullptr ? gnd->layerRules : std::vector<testsupport::HostLayerRule>()) {
-        if (testsupport::HostNamesEqual(rule.layerName, "Top") && !rule.attributes.empty())
-            missing += "GND's rules on Top deleted\n";
-    }
-    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
-    const testsupport::HostAttribute* classWidth =
-        power != nullptr ? FindAttribute(power->attributes, "Width") : nullptr;
-    if (classWidth == nullptr || classWidth->value != "28mil")
-        missing += "POWER's width\n";
-    const testsupport::HostNetClass* fast = d.FindNetClassByName("FAST");
-    const testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
-    const testsupport::HostNet* sig2 = d.FindNetByName("SIG2");
-    const auto holds = [&](const testsupport::HostNetClass* c) {
-        return c != nullptr && sig2 != nullptr && std::find(c->nets.begin(), c->nets.end(), sig2->id) != c->nets.end();
-    };
-    if (!holds(fast) || holds(signal))
-        missing += "SIG2 moved to FAST\n";
-    const std::int32_t pair =
-        fast != nullptr && power != nullptr ? d.FindClassToClass(fast->id, power->id) : 0;
-    const testsupport::HostAttribute* clearance =
-        pair != 0 ? FindAttribute(d.classToClass.at(pair).attributes, "Clearance") : nullptr;
-    if (clearance == nullptr || clearance->value != "9mil")
-        missing += "the rule FAST to POWER\n";
-    for (const auto& [id, room] : d.rooms) {
-        if (testsupport::HostNamesEqual(room.name, "ANALOG") && FindAttribute(room.attributes, "Room Height") != nullptr)
-            missing += "ANALOG's height deleted\n";
-    }
-    return missing;
-}
 
 // The status a reply carries; 0 when it has none.
 std::int32_t ReplyStatus(const std::string& reply)
@@ -334,8 +226,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
                 AnsweredBoxes boxes(LoadedText(kReconnectCaption));
                 const int result = hostlink::UpdateHostDesign(design);
-                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                ExpectNoFailedCheck(where);
                 EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
                 std::string missing;
                 host.InspectDesign([&](HostDesign& d) { missing = MissingEdits(d, wanted); });
@@ -374,33 +265,9 @@ using loadtest::AnsweredQuestion;
 // OUTPUT (taken out of ANALOG alone where the design has no OUTPUT).
 constexpr std::int32_t kTheirU1X = 1041400;
 
-testsupport::HostRoom* RoomNamed(HostDesign& d, const char* name)
-{
-    for (auto& [id, room] : d.rooms) {
-        if (testsupport::HostNamesEqual(room.name, name))
-            return &room;
-    }
-    return nullptr;
-}
-
 testsupport::HostRoom* Analog(HostDesign& d)
 {
     return RoomNamed(d, "ANALOG");
-}
-
-std::int32_t PowerSignal(HostDesign& d)
-{
-    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
-    const testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
-    return power != nullptr && signal != nullptr ? d.FindClassToClass(power->id, signal->id) : 0;
-}
-
-bool NetInClass(HostDesign& d, const char* net, const char* className)
-{
-    const testsupport::HostNetClass* netClass = d.FindNetClassByName(className);
-    const testsupport::HostNet* member = d.FindNetByName(net);
-    return netClass != nullptr && member != nullptr &&
-           std::find(netClass->nets.begin(), netClass->nets.end(), member->id) != netClass->nets.end();
 }
 
 bool C1InRoom(HostDesign& d, const char* name)
@@ -497,8 +364,7 @@ TEST(WriteBackTable, AnotherClientsChangeBeforeAnyRequestIsNeverUndoneUnasked)
             EXPECT_EQ(result, 0) << where;
             EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
             EXPECT_LE(question.asked.size(), writeOurs ? 2u : 1u) << where;
-            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+            ExpectNoFailedCheck(where);
 
             std::string named;
             for (const std::string& asked : question.asked)
@@ -581,21 +447,6 @@ struct TextOwner {
     const char* described;
     bool pcbOnly = false;
 };
-
-std::vector<testsupport::HostAttribute>& RulesOnTop(std::vector<testsupport::HostLayerRule>& rules)
-{
-    for (testsupport::HostLayerRule& rule : rules) {
-        if (testsupport::HostNamesEqual(rule.layerName, "Top"))
-            return rule.attributes;
-    }
-    rules.push_back({"Top", {}});
-    return rules.back().attributes;
-}
-
-testsupport::HostClassToClass& PowerSignalPair(HostDesign& d)
-{
-    return d.classToClass.at(PowerSignal(d));
-}
 
 const TextOwner kTextOwners[] = {
     {"the design", [](HostDesign& d) -> auto& { return d.attributes; }, "the design's attribute %s"},
@@ -711,8 +562,7 @@ TEST(WriteBackTable, AHostTextWithoutItsEndIsRefusedAtTheLoadAndNeverWrittenOver
                 for (const std::string& named : {described, std::string(field.name), withinField,
                                                  LoadedText(kNothingWrittenMessage)})
                     EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << where << ": " << boxes.texts[0];
-                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                ExpectNoFailedCheck(where);
                 hostlink::CloseHostDesign();
                 if (testing::Test::HasFailure())
                     return;
@@ -785,8 +635,7 @@ TEST(WriteBackTable, AClassAnotherClientDeletesDuringTheWriteIsNamedAndYesMakesI
                 EXPECT_EQ(result, 0) << where;
                 EXPECT_TRUE(boxes.texts.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
                 EXPECT_LE(question.asked.size(), 1u) << where;
-                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                ExpectNoFailedCheck(where);
 
                 const std::string asked = question.asked.empty() ? std::string() : question.asked[0];
                 const bool namesClass = asked.find("net class SIGNAL") != std::string::npos;
@@ -901,8 +750,7 @@ TEST(WriteBackTable, AnotherClientsMoveOfAComponentAfterTheWalkReadItIsAsked)
                 host.SetReplyFilter({});
                 EXPECT_EQ(result, 0) << where;
                 EXPECT_TRUE(boxes.captions.empty()) << where << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
-                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                ExpectNoFailedCheck(where);
                 ASSERT_EQ(question.asked.size(), 1u) << where << ": QEN's placement went over the other client's move";
                 EXPECT_NE(question.asked[0].find("component U2 (changed in QEN too)"), std::string::npos)
                     << where << ": " << question.asked[0];

@@ -9,6 +9,7 @@
 #include "QEN/hostlink/tests/AnsweredBoxes.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/WriteBackTableSupport.h"
 
 #include "cmn/core/ResourceString.h"
 #include "cmn/model/objects/Attr.h"
@@ -37,26 +38,12 @@ using loadtest::LoadTestDesign;
 using loadtest::NewAttr;
 using testsupport::HostAttribute;
 using testsupport::HostDesign;
+using writebacktable::ExpectNoFailedCheck;
+using writebacktable::PowerSignalPair;
+using writebacktable::RulesOnTop;
 
 constexpr int kNothingChangedMessage = 21066;
 constexpr char kTopLayer[] = "Top";
-
-std::vector<HostAttribute>& HostRulesOnTop(std::vector<testsupport::HostLayerRule>& rules)
-{
-    for (testsupport::HostLayerRule& rule : rules) {
-        if (testsupport::HostNamesEqual(rule.layerName, kTopLayer))
-            return rule.attributes;
-    }
-    rules.push_back({kTopLayer, {}});
-    return rules.back().attributes;
-}
-
-testsupport::HostClassToClass& HostPowerSignal(HostDesign& d)
-{
-    const testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
-    const testsupport::HostNetClass* signal = d.FindNetClassByName("SIGNAL");
-    return d.classToClass.at(d.FindClassToClass(power->id, signal->id));
-}
 
 Net* QenNet(LoadTestDesign& design, const char* name)
 {
@@ -89,7 +76,7 @@ const Owner kOwners[] = {
      false, true},
     {"a net", [](HostDesign& d) -> auto& { return d.FindNetByName("GND")->attributes; },
      [](LoadTestDesign& design) { return QenNet(design, "GND")->GetAttrMgr(); }},
-    {"a net's rules on Top", [](HostDesign& d) -> auto& { return HostRulesOnTop(d.FindNetByName("GND")->layerRules); },
+    {"a net's rules on Top", [](HostDesign& d) -> auto& { return RulesOnTop(d.FindNetByName("GND")->layerRules); },
      [](LoadTestDesign& design) { return QenNet(design, "GND")->GetLayerRules()->GetLayerRules(kTopLayer); }},
     {"a component", [](HostDesign& d) -> auto& { return d.FindComponent("U1")->attributes; },
      [](LoadTestDesign& design) {
@@ -100,11 +87,11 @@ const Owner kOwners[] = {
     {"a net class", [](HostDesign& d) -> auto& { return d.FindNetClassByName("POWER")->attributes; },
      [](LoadTestDesign& design) { return &QenClass(design, "POWER")->GetAttrs(); }},
     {"a net class's rules on Top",
-     [](HostDesign& d) -> auto& { return HostRulesOnTop(d.FindNetClassByName("POWER")->layerRules); },
+     [](HostDesign& d) -> auto& { return RulesOnTop(d.FindNetClassByName("POWER")->layerRules); },
      [](LoadTestDesign& design) { return QenClass(design, "POWER")->GetLayerRules().GetLayerRules(kTopLayer); }},
-    {"a class pair", [](HostDesign& d) -> auto& { return HostPowerSignal(d).attributes; },
+    {"a class pair", [](HostDesign& d) -> auto& { return PowerSignalPair(d).attributes; },
      [](LoadTestDesign& design) { return design.GetNetClassMgr()->GetClassToClassAttrMgr("POWER", "SIGNAL"); }},
-    {"a class pair's rules on Top", [](HostDesign& d) -> auto& { return HostRulesOnTop(HostPowerSignal(d).layerRules); },
+    {"a class pair's rules on Top", [](HostDesign& d) -> auto& { return RulesOnTop(PowerSignalPair(d).layerRules); },
      [](LoadTestDesign& design) {
          LayerRulesMgr* rules = design.GetNetClassMgr()->GetClassToClassLayerRules("POWER", "SIGNAL");
          return rules != nullptr ? rules->GetLayerRules(kTopLayer) : nullptr;
@@ -172,12 +159,6 @@ std::string OneChangeOf(const Owner& owner)
     return owner.component
                ? "The design was written to the host. Changed: components 1, rules 0, net-class and room entries 0."
                : "The design was written to the host. Changed: components 0, rules 1, net-class and room entries 0.";
-}
-
-void ExpectNoFailedCheck(const std::string& where)
-{
-    for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-        ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
 }
 
 // A record whose length words and texts disagree, as a broken host sends it, or with the
