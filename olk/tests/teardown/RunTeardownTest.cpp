@@ -7,8 +7,8 @@
 #include "olk/ExchangeClient.h"
 #include "olk/OlkUi.h"
 #include "olk/tests/FakeExchangeClient.h"
-#include "olk/tests/teardown/CountedFrees.h"
 #include "platform/FileSystem.h"
+#include "testsupport/AllocationCount.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@ namespace {
 
 using namespace olk;
 using olktest::FakeExchangeClient;
-using olktest::FreesSoFar;
 
 constexpr std::int32_t kMil = 2540;
 constexpr int kNets = 200;
@@ -34,7 +33,7 @@ struct StopMark {
     {
         if (!reached) {
             reached = true;
-            frees = FreesSoFar();
+            frees = testsupport::AllocationsSoFar().frees;
         }
     }
 };
@@ -48,7 +47,7 @@ public:
     void ShowMessage(const std::string& text) override
     {
         if (messages.empty())
-            freesAtMessage = FreesSoFar();
+            freesAtMessage = testsupport::AllocationsSoFar().frees;
         messages.push_back(text);
     }
     bool AskYesNo(const std::string&) override { return true; }
@@ -167,7 +166,7 @@ TEST(RunTeardownTest, AStoppedRunSaysSoBeforeItFreesWhatItHeld)
         ui.stopAt = row.stopAt;
         client.goneAtNet = row.hostGoneAtNet;
         dialog.Run();
-        const std::uint64_t freesAtEnd = FreesSoFar();
+        const std::uint64_t freesAtEnd = testsupport::AllocationsSoFar().frees;
 
         ASSERT_TRUE(mark.reached) << "the run never came to its stop";
         ASSERT_EQ(ui.messages.size(), 1u);
