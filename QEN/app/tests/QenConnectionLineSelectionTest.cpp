@@ -6,6 +6,7 @@
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenSelectTool.h"
+#include "QEN/app/tests/ComponentPlacement.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
@@ -36,22 +37,8 @@ const std::string kSmallBoard = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtu
 
 constexpr int kGnd = 1;
 
-// Where a component lies and how it is turned.
-struct Placement {
-    AppPoint location;
-    int rotation = 0;
-    int side = 0;
-    bool operator==(const Placement& other) const
-    {
-        return location == other.location && rotation == other.rotation && side == other.side;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Placement& placement)
-{
-    return out << "(" << placement.location.x << ", " << placement.location.y << ") rotation "
-               << placement.rotation << " side " << placement.side;
-}
+using qenapptest::Placement;
+using qenapptest::PlacementOf;
 
 // How the user picks what the tools act on.
 enum class Pick { kComponentAndItsLine, kLineAlone, kComponentsAndLineByBand, kRoomWithMembersAndLines, kAll };
@@ -140,7 +127,7 @@ protected:
         std::map<std::string, Placement> placements;
         for (const char* refDes : {"U1", "U2", "R1", "C1"})
             if (CompInstance* instance = Instance(refDes))
-                placements[refDes] = {instance->GetLocation(), instance->rotation, instance->GetSide()};
+                placements[refDes] = PlacementOf(*instance);
         return placements;
     }
 

@@ -6,6 +6,7 @@
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewOverlay.h"
+#include "QEN/app/tests/ComponentPlacement.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNet.h"
@@ -260,6 +261,9 @@ TEST_F(QenViewDragTest, TheCurrentToolGoesWithItsDesign)
 
 namespace {
 
+using qenapptest::Placement;
+using qenapptest::PlacementOf;
+
 // What the user does to the selected components.
 enum class Act { kTurn, kFlip, kDrag, kAlign };
 
@@ -274,22 +278,6 @@ const char* NameOf(Act act)
     return "";
 }
 
-// Where a component lies, how it is turned and on which side.
-struct Placement {
-    AppPoint location;
-    int rotation = 0;
-    int side = 0;
-    bool operator==(const Placement& other) const
-    {
-        return location == other.location && rotation == other.rotation && side == other.side;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Placement& placement)
-{
-    return out << "(" << placement.location.x << ", " << placement.location.y << ") rotation "
-               << placement.rotation << " side " << placement.side;
-}
 
 // R turns the selected components a quarter turn and F puts them on the other side, each
 // one undo step; a drag moves them and Align puts them in a row. The components, which
@@ -317,8 +305,7 @@ TEST_F(QenViewDragTest, TheSelectedComponentsStaySelectedWhileTheyAreTurnedFlipp
         std::vector<Placement> placements;
         for (const std::string& name : names) {
             CompInstance* instance = Instance(name.c_str());
-            placements.push_back(instance ? Placement{instance->GetLocation(), instance->rotation, instance->GetSide()}
-                                          : Placement{});
+            placements.push_back(instance ? PlacementOf(*instance) : Placement{});
         }
         return placements;
     };
