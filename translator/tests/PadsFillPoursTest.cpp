@@ -1,5 +1,6 @@
 #include "translator/PadsFile.h"
 #include "translator/PadsReader.h"
+#include "translator/tests/ReaderMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@
 
 namespace {
 
-struct Sink : IPadsMessageSink {
-    std::vector<std::string> Messages;
-    bool AddMessage(int, const std::string& text) override
-    {
-        Messages.push_back(text);
-        return true;
-    }
-};
+using Sink = padstest::MessageSink;
 
 // A pour outline P1, a hatch P2 on layer 4 with a bad corner line, a void P3 on layer 7,
 // a pour outline named like the void (refused as a duplicate), and a thermal on layer 9.

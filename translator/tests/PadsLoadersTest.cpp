@@ -1,6 +1,7 @@
 // Section loaders by format generation and their recovery paths: a bad item is dropped
 // and the next item still loads.
 #include "translator/PadsReader.h"
+#include "translator/tests/ReaderMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 namespace {
 
+using Sink = padstest::MessageSink;
+using ErrorsOnly = padstest::ErrorsOnlyReader;
+
 constexpr const char* kV5 = "!PADS-PCB-V5-MILS!";
 constexpr const char* kV2 = "!PADS-POWERPCB-V2.0-MILS!";
 constexpr const char* kV3 = "!PADS-POWERPCB-V3.0-MILS!";
@@ -19,31 +23,6 @@ constexpr const char* kV4 = "!PADS-POWERPCB-V4.0-MILS!";
 constexpr const char* kV50 = "!PADS-POWERPCB-V5.0-MILS!";
 constexpr const char* kV2005 = "!PADS-POWERPCB-V2005.0-MILS!";
 constexpr const char* kV95 = "!PADS-POWERPCB-V9.5-MILS!";
-
-struct Sink : IPadsMessageSink {
-    std::vector<std::string> Messages;
-    bool AddMessage(int, const std::string& text) override
-    {
-        Messages.push_back(text);
-        return true;
-    }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& m : Messages) {
-            if (m.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-};
-
-// A reader that passes on no events: with events of tokens logged, no line is read in one scan.
-struct ErrorsOnly : TPADSReader {
-    bool Logging(int kind, int level) const override
-    {
-        return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
-    }
-};
 
 // A design loaded by a reader that passes on errors only, and those messages.
 struct BlockLoad {

@@ -2,6 +2,7 @@
 // is given once the item is read names the item's own line (or the line of the value at
 // fault), not the line the reader has reached by then.
 #include "translator/PadsReader.h"
+#include "translator/tests/ReaderMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,8 @@
 
 namespace {
 
-struct Sink : IPadsMessageSink {
-    std::vector<std::string> Messages;
-    bool AddMessage(int, const std::string& text) override
-    {
-        Messages.push_back(text);
-        return true;
-    }
-};
-
-// A reader that passes on no events, so that the lines most files hold are read in one
-// scan each.
-struct ErrorsOnly : TPADSReader {
-    bool Logging(int kind, int level) const override
-    {
-        return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
-    }
-};
+using Sink = padstest::MessageSink;
+using ErrorsOnly = padstest::ErrorsOnlyReader;
 
 std::vector<std::string> MessagesOf(TPADSReader& reader, const std::string& bytes)
 {
