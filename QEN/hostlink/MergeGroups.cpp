@@ -560,7 +560,7 @@ private:
             return 0;
         const std::set<std::string> putBack = PutBack(nullptr);
         std::set<std::int32_t> walked;
-        for (const HostClass& host : std::vector<HostClass>(hostClasses)) {
+        for (const HostClass& host : hostClasses) {
             if (classes.FindByName(host.name.c_str()) != nullptr || !walked.insert(host.id).second)
                 continue;
             const std::string upper = platform::AsciiUpper(host.name);
@@ -655,9 +655,7 @@ private:
             return status;
         // A class the user chose to make again that went again since is a new change, asked
         // about in turn.
-        const bool changedHere = ClassChangedHere(inventory, netClass, nets);
-        if (!write.NotesForQuestion({HostInventory::List::NetClass}, name, changedHere))
-            write.NotesAgainForQuestion({HostInventory::List::NetClass}, name, changedHere);
+        write.NotesAgainForQuestion({HostInventory::List::NetClass}, name, ClassChangedHere(inventory, netClass, nets));
         // What the host refused was a change of the class that is no longer there.
         write.TakeRefusal();
         kept.insert(&netClass);
@@ -888,9 +886,8 @@ private:
             NetClass* netClass = classes.FindByName(name->c_str());
             if (!GEN_CHECK(netClass != nullptr))
                 return false;
-            const bool changedHere = ClassChangedHere(inventory, *netClass, nets);
-            if (!write.NotesForQuestion({HostInventory::List::NetClass}, *name, changedHere))
-                write.NotesAgainForQuestion({HostInventory::List::NetClass}, *name, changedHere);
+            write.NotesAgainForQuestion({HostInventory::List::NetClass}, *name,
+                                        ClassChangedHere(inventory, *netClass, nets));
         }
         const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
         if (!write.NotesForQuestion({HostInventory::List::ClassToClass}, pairName, ChangedHere(pair)) && !classGone)

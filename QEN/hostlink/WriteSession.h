@@ -62,8 +62,9 @@ public:
     // The same for an entry the user deleted in QEN that another client changed on the
     // host: it is noted as deleted in QEN.
     bool NotesDeleteForQuestion(const HostInventory::Owner& owner, const std::string& name);
-    // The entry the user chose QEN's version of changed on the host again during this pass:
-    // it is noted for a new question.
+    // The entry changed on the host during this pass: it is noted for the question, also
+    // when the user chose QEN's version of it before (the choice does not cover the new
+    // change).
     void NotesAgainForQuestion(const HostInventory::Owner& owner, const std::string& name, bool changedHere);
     // The same for a component's placement.
     bool NotesComponentForQuestion(const std::string& refDes, bool changedHere);
