@@ -39,6 +39,14 @@
 
 namespace {
 
+// Whether the windows mark the design as changed: a QEN design shows no mark while a load
+// fills it.
+bool ShowsModifiedMark(const platform::Document& design)
+{
+    const auto* placement = dynamic_cast<const QenDesign*>(&design);
+    return placement ? placement->ShowsModifiedMark() : design.IsModified();
+}
+
 // --- the key bindings' tables ---
 
 // The menu commands a key can be bound to, and their names (string ids); the names end
@@ -653,9 +661,7 @@ void QenMainFrame::UpdateCommandUI()
 
 void QenMainFrame::ShowDesignCaptions(const platform::Document& design)
 {
-    const auto* placement = dynamic_cast<const QenDesign*>(&design);
-    const bool marked = placement ? placement->ShowsModifiedMark() : design.IsModified();
-    const std::string caption = design.GetTitle() + (marked ? kModifiedMark : "");
+    const std::string caption = design.GetTitle() + (ShowsModifiedMark(design) ? kModifiedMark : "");
     for (platform::DocumentView* view : design.GetViews()) {
         if (QenChildFrame* child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view)))
             child->SetCaption(caption.c_str());
@@ -760,8 +766,7 @@ const char* QenMainFrame::GetTabLabel(int windowNumber)
     label = text;
     // Each tab marks the design's changes the host does not have yet, as the caption of a
     // window filling the workbook does.
-    const auto* placement = dynamic_cast<const QenDesign*>(design);
-    if (design && (placement ? placement->ShowsModifiedMark() : design->IsModified()))
+    if (design && ShowsModifiedMark(*design))
         label += kModifiedMark;
     return label.c_str();
 }

@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -187,22 +188,29 @@ void CloseHostDesign()
         TCloseDesign(&context, "");
 }
 
-int HostErrorMessageId(std::int32_t status)
+namespace {
+
+// The message id `table` gives `status`; `otherwise` when it lists none.
+template <std::size_t N>
+int MessageIdIn(const HostErrorRow (&table)[N], std::int32_t status, int otherwise)
 {
-    for (const HostErrorRow& row : kHostErrors) {
+    for (const HostErrorRow& row : table) {
         if (row.status == status)
             return row.messageId;
     }
-    return kGenericHostError;
+    return otherwise;
+}
+
+}  // namespace
+
+int HostErrorMessageId(std::int32_t status)
+{
+    return MessageIdIn(kHostErrors, status, kGenericHostError);
 }
 
 int HostStatusMeaningId(std::int32_t status)
 {
-    for (const HostErrorRow& row : kHostStatusMeanings) {
-        if (row.status == status)
-            return row.messageId;
-    }
-    return 0;
+    return MessageIdIn(kHostStatusMeanings, status, 0);
 }
 
 int FailureMessageId(const HostFailure& failure)
