@@ -36,6 +36,7 @@ using loadtest::Fixture;
 using loadtest::LoadProgram;
 using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
+using writebacktable::CommandsOfHonestWrite;
 using writebacktable::ExpectNoFailedCheck;
 using writebacktable::NetInClass;
 
@@ -169,23 +170,6 @@ std::string MissingClasses(HostDesign& d)
     return missing;
 }
 
-// The requests of a write of qen-board as loaded, while no other client works.
-std::vector<std::string> HonestWrite(testsupport::ZubTestHost& host)
-{
-    std::vector<std::string> commands;
-    {
-        LoadTestDesign design;
-        EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
-        host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
-            commands.push_back(command);
-        });
-        EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
-        host.SetReplyFilter({});
-    }
-    hostlink::CloseHostDesign();
-    return commands;
-}
-
 // The other client's two changes of a row: a net moved into another class and the class
 // QEN holds it in deleted, with its rule to the other class.
 struct Scenario {
@@ -237,7 +221,7 @@ TEST(WriteBackClassesTable, ANetMovedAndItsClassDeletedEndsInOneClass)
         testsupport::ZubTestHost host(t.windowClass);
         host.ServeDesign(original);
         ASSERT_TRUE(host.Start());
-        const std::vector<std::string> commands = HonestWrite(host);
+        const std::vector<std::string> commands = CommandsOfHonestWrite(host, [](LoadTestDesign&) {});
         ASSERT_FALSE(testing::Test::HasFailure());
         const auto classSteps = std::find(commands.begin(), commands.end(), "ZUB_TGetFirstNetClass");
         const auto rooms = std::find(classSteps, commands.end(), "ZUB_TGetFirstRoom");

@@ -50,6 +50,7 @@ using loadtest::LoadTestDesign;
 using loadtest::NewAttr;
 using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
+using writebacktable::CommandsOfHonestWrite;
 using writebacktable::Edit;
 using writebacktable::ExpectNoFailedCheck;
 using writebacktable::MissingEdits;
@@ -263,18 +264,8 @@ TEST(WriteBackRoomsTable, AStatusTheExchangeGivesAMeaningIsSaidWithIt)
         analog->AddComponent(AString("R1"));
     };
 
-    std::vector<std::string> commands;
-    {
-        LoadTestDesign design;
-        ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
-        putR1InAnalog(design);
-        host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
-            commands.emplace_back(command);
-        });
-        ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
-        host.SetReplyFilter({});
-    }
-    hostlink::CloseHostDesign();
+    const std::vector<std::string> commands = CommandsOfHonestWrite(host, putR1InAnalog);
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     for (const Request& request : requests) {
         const auto at = std::find(commands.begin(), commands.end(), request.command);

@@ -3,7 +3,9 @@
 // What the write-back tables share: the user's edits of the loaded design and the check
 // that the host holds them, and the host's classes, rooms and rules as the rows look at them.
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/WriteBack.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "cmn/model/objects/Attr.h"
@@ -14,6 +16,7 @@
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -203,6 +207,26 @@ inline void ExpectNoFailedCheck(const std::string& where)
 {
     for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
         ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+}
+
+// The requests of a write of the host's design, loaded and edited by `edit`, while no
+// other client works, in the order the host served them.
+inline std::vector<std::string> CommandsOfHonestWrite(testsupport::ZubTestHost& host,
+                                                      const std::function<void(LoadTestDesign&)>& edit)
+{
+    std::vector<std::string> commands;
+    {
+        LoadTestDesign design;
+        EXPECT_FALSE(hostlink::LoadDesignFromHost(nullptr));
+        edit(design);
+        host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
+            commands.emplace_back(command);
+        });
+        EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
+        host.SetReplyFilter({});
+    }
+    hostlink::CloseHostDesign();
+    return commands;
 }
 
 }  // namespace writebacktable

@@ -49,6 +49,7 @@ using loadtest::LoadTestDesign;
 using loadtest::NewAttr;
 using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
+using writebacktable::CommandsOfHonestWrite;
 using writebacktable::Edit;
 using writebacktable::ExpectNoFailedCheck;
 using writebacktable::MissingEdits;
@@ -597,18 +598,9 @@ TEST(WriteBackTable, AClassAnotherClientDeletesDuringTheWriteIsNamedAndYesMakesI
         host.ServeDesign(original);
         ASSERT_TRUE(host.Start());
 
-        std::vector<std::string> commands;
-        {
-            LoadTestDesign design;
-            ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
-            Edit(design);
-            host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
-                commands.push_back(command);
-            });
-            ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
-            host.SetReplyFilter({});
-        }
-        hostlink::CloseHostDesign();
+        const std::vector<std::string> commands =
+            CommandsOfHonestWrite(host, [](LoadTestDesign& design) { Edit(design); });
+        ASSERT_FALSE(testing::Test::HasFailure());
         const auto classStep = std::find(commands.begin(), commands.end(), "ZUB_TGetFirstNetClass");
         ASSERT_NE(classStep, commands.end());
         const auto first = static_cast<std::uint64_t>(classStep - commands.begin());
