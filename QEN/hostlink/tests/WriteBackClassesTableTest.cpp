@@ -8,6 +8,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
 #include "QEN/hostlink/tests/AnsweredBoxes.h"
+#include "QEN/hostlink/tests/AnsweredQuestion.h"
 #include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/WriteBackTableSupport.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using loadtest::AnsweredBoxes;
+using loadtest::AnsweredQuestion;
 using loadtest::FindAttribute;
 using loadtest::Fixture;
 using loadtest::LoadProgram;
@@ -49,34 +51,6 @@ struct Topic {
     const char* windowClass;
 };
 const Topic kTopics[] = {{"PCB", "TIRVO PCB"}, {"SCH", "Tirvo Schematic"}};
-
-// Answers the write's questions with one choice, keeps what it was asked, and lets the
-// other client work while a question is up: `whileAsked` runs before each answer, with
-// the question's number (0 for the first).
-class QuestionWithChanges : public hostlink::HostChangeQuestion {
-public:
-    explicit QuestionWithChanges(bool writeOurs) : writeOurs(writeOurs) { hostlink::SetHostChangeQuestion(this); }
-    ~QuestionWithChanges() override { hostlink::SetHostChangeQuestion(nullptr); }
-    QuestionWithChanges(const QuestionWithChanges&) = delete;
-    QuestionWithChanges& operator=(const QuestionWithChanges&) = delete;
-    bool WriteOursOver(const std::string& objects) override
-    {
-        asked.push_back(objects);
-        if (whileAsked)
-            whileAsked(asked.size() - 1);
-        return writeOurs;
-    }
-    std::string All() const
-    {
-        std::string all;
-        for (const std::string& question : asked)
-            all += question + "\n";
-        return all;
-    }
-    bool writeOurs;
-    std::function<void(std::size_t)> whileAsked;
-    std::vector<std::string> asked;
-};
 
 // Answers every message box with OK and keeps its caption; `whileShown` runs before the
 // answer of a box captioned `caption`.
@@ -269,7 +243,7 @@ TEST(WriteBackClassesTable, ANetMovedAndItsClassDeletedEndsInOneClass)
                             if (seen == first || seen == second)
                                 host.InspectDesign([&](HostDesign& d) { changesAt(d, seen); });
                         });
-                        QuestionWithChanges question(writeOurs);
+                        AnsweredQuestion question(writeOurs);
                         AnsweredBoxes boxes;
                         const int result = hostlink::UpdateHostDesign(design);
                         host.SetReplyFilter({});
@@ -330,7 +304,7 @@ TEST(WriteBackClassesTable, AChangeTheQuestionDidNotCoverIsAskedInTurn)
             LoadTestDesign design;
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr));
             host.InspectDesign([&](HostDesign& d) { DeleteClass(d, "SIGNAL"); });
-            QuestionWithChanges question(true);
+            AnsweredQuestion question(true);
             std::uint64_t asked = 0;
             question.whileAsked = [&](std::size_t) { asked = host.RequestCount(); };
             ASSERT_EQ(hostlink::UpdateHostDesign(design), 0);
@@ -360,7 +334,7 @@ TEST(WriteBackClassesTable, AChangeTheQuestionDidNotCoverIsAskedInTurn)
                 LoadTestDesign design;
                 ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
                 host.InspectDesign([&](HostDesign& d) { DeleteClass(d, "SIGNAL"); });
-                QuestionWithChanges question(true);
+                AnsweredQuestion question(true);
                 std::uint64_t seen = 0;
                 bool armed = false;
                 const auto deletePower = [&] { host.InspectDesign([&](HostDesign& d) { DeleteClass(d, "POWER"); }); };
@@ -460,7 +434,7 @@ TEST(WriteBackClassesTable, AClassAnotherClientKeepsDeletingEndsTheQuestions)
             LoadTestDesign design;
             ASSERT_FALSE(hostlink::LoadDesignFromHost(nullptr)) << where;
             host.InspectDesign([&](HostDesign& d) { DeleteClass(d, "POWER"); });
-            QuestionWithChanges question(true);
+            AnsweredQuestion question(true);
             question.whileAsked = [&](std::size_t number) { question.writeOurs = number != noAt; };
             host.SetReplyFilter([&](const char* command, const std::string&, std::string&, std::uint32_t&) {
                 if (std::string(command) == "ZUB_TCreateNetClass")
